@@ -1,0 +1,363 @@
+// The table files: one SQLite database per table with its field list, its auto-increment counter
+// and its rows. A save goes to a temporary file that replaces the old one only when complete.
+
+#include "platform/ClientDataSet.h"
+#include "platform/ClientDataSetStorage.h"
+#include "platform/SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+using namespace DataSetStorage;
+
+namespace {
+
+const char formatName[] = "xw Tessora table";
+constexpr int formatVersion = 1;
+
+QString typeName(FieldType type)
+{
+    switch (type) {
+    case FieldType::Text: return u"text"_s;
+    case FieldType::Memo: return u"memo"_s;
+    case FieldType::Integer: return u"integer"_s;
+    case FieldType::AutoInc: return u"autoinc"_s;
+    case FieldType::Boolean: return u"boolean"_s;
+    case FieldType::Float: return u"float"_s;
+    case FieldType::Currency: return u"currency"_s;
+    case FieldType::Date: return u"date"_s;
+    case FieldType::DateTime: return u"datetime"_s;
+    case FieldType::Blob: return u"blob"_s;
+    }
+    return {};
+}
+
+std::optional<FieldType> typeFromName(const QString &name)
+{
+    static const FieldType all[] = {FieldType::Text, FieldType::Memo, FieldType::Integer, FieldType::AutoInc,
+                                    FieldType::Boolean, FieldType::Float, FieldType::Currency, FieldType::Date,
+                                    FieldType::DateTime, FieldType::Blob};
+    for (FieldType type : all)
+        if (typeName(type) == name)
+            return type;
+    return std::nullopt;
+}
+
+// Owns an open database and its statements.
+class Database
+{
+public:
+    ~Database()
+    {
+        for (sqlite3_stmt *statement : m_statements)
+            sqlite3_finalize(statement);
+        if (m_db)
+            sqlite3_close_v2(m_db);
+    }
+
+    bool open(const QString &path, int flags)
+    {
+        return sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) == SQLITE_OK;
+    }
+
+    bool exec(const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    sqlite3_stmt *prepare(const QByteArray &sql)
+    {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+            return nullptr;
+        m_statements.push_back(statement);
+        return statement;
+    }
+
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    std::vector<sqlite3_stmt *> m_statements;
+};
+
+QString columnText(sqlite3_stmt *statement, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+}
+
+QString nativeName(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString fileKey(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+ClientDataSet::LoadResult ClientDataSet::LoadFromFile(const QString &path)
+{
+    const auto unreadable = [&](const QString &why) {
+        m_unreadableFiles.insert(fileKey(path));
+        if (!m_defs.isEmpty())
+            CreateDataSet();
+        return LoadResult{LoadResult::Unreadable,
+                          u"Soubor %1 nelze načíst: %2 Tabulka zůstane prázdná a soubor nebude přepsán."_s.arg(nativeName(path), why)};
+    };
+
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        if (!m_defs.isEmpty())
+            CreateDataSet();
+        return {LoadResult::Missing, {}};
+    }
+    if (!info.isFile() || !info.isReadable())
+        return unreadable(u"soubor nelze otevřít."_s);
+
+    Database db;
+    if (!db.open(path, SQLITE_OPEN_READONLY))
+        return unreadable(u"soubor nelze otevřít."_s);
+    // Header: format, version and counter.
+    sqlite3_stmt *meta = db.prepare("SELECT key, value FROM tessora_table");
+    if (!meta)
+        return unreadable(u"není to tabulka programu xw Tessora nebo je poškozený."_s);
+    QString format;
+    qint64 version = 0;
+    qint64 counter = 1;
+    int rc;
+    while ((rc = sqlite3_step(meta)) == SQLITE_ROW) {
+        const QString key = columnText(meta, 0);
+        if (key == u"format"_s)
+            format = columnText(meta, 1);
+        else if (key == u"version"_s)
+            version = sqlite3_column_int64(meta, 1);
+        else if (key == u"autoinc"_s)
+            counter = sqlite3_column_int64(meta, 1);
+    }
+    if (rc != SQLITE_DONE || format != QString::fromLatin1(formatName))
+        return unreadable(u"není to tabulka programu xw Tessora nebo je poškozený."_s);
+    if (version > formatVersion)
+        return unreadable(u"soubor pochází z novější verze programu."_s);
+
+    // Field list, which must be the one this table declares.
+    sqlite3_stmt *fields = db.prepare("SELECT name, type, size FROM tessora_fields ORDER BY pos");
+    if (!fields)
+        return unreadable(u"soubor je poškozený."_s);
+    QList<FieldDef> fileDefs;
+    while ((rc = sqlite3_step(fields)) == SQLITE_ROW) {
+        const auto type = typeFromName(columnText(fields, 1));
+        if (!type)
+            return unreadable(u"soubor je poškozený."_s);
+        fileDefs.append({columnText(fields, 0), *type, int(sqlite3_column_int(fields, 2))});
+    }
+    if (rc != SQLITE_DONE || fileDefs.isEmpty())
+        return unreadable(u"soubor je poškozený."_s);
+    if (m_defs.isEmpty()) {
+        setFieldDefs(fileDefs);
+    } else {
+        bool same = fileDefs.size() == m_defs.size();
+        for (int i = 0; same && i < m_defs.size(); ++i)
+            same = fileDefs[i].name.compare(m_defs[i].name, Qt::CaseInsensitive) == 0 && fileDefs[i].type == m_defs[i].type;
+        if (!same)
+            return unreadable(u"tabulka v souboru má jiná pole, než program očekává."_s);
+    }
+
+    QByteArray select = "SELECT ";
+    for (int i = 0; i < m_defs.size(); ++i)
+        select += (i ? ", c" : "c") + QByteArray::number(i);
+    select += " FROM tessora_rows ORDER BY rowid";
+    sqlite3_stmt *rows = db.prepare(select);
+    if (!rows)
+        return unreadable(u"soubor je poškozený."_s);
+    sqlite3_stmt *count = db.prepare("SELECT max(rowid) FROM tessora_rows");
+    const qsizetype expected = count && sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : 0;
+
+    // Read into a fresh store so that a file failing half-way leaves no half table behind.
+    auto storage = std::make_unique<Storage>();
+    for (const FieldDef &def : m_defs) {
+        Column column;
+        column.kind = kindOf(def.type);
+        column.reserve(std::clamp<qsizetype>(expected, 0, 10'000'000));
+        storage->columns.push_back(std::move(column));
+    }
+    const int fieldTotal = fieldCount();
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        for (int f = 0; f < fieldTotal; ++f) {
+            Column &column = storage->columns[f];
+            if (column.kind == Kind::Text) {
+                // A text column answers NULL for a null value, which saves asking for the type.
+                const auto *text = static_cast<const QChar *>(sqlite3_column_text16(rows, f));
+                column.nulls.push_back(text == nullptr);
+                column.texts.append(text ? QString(text, sqlite3_column_bytes16(rows, f) / 2) : QString());
+                continue;
+            }
+            if (sqlite3_column_type(rows, f) == SQLITE_NULL) {
+                column.appendNull();
+                continue;
+            }
+            column.nulls.push_back(0);
+            switch (column.kind) {
+            case Kind::Text: break;
+            case Kind::Int: column.ints.push_back(sqlite3_column_int64(rows, f)); break;
+            case Kind::Real: column.reals.push_back(sqlite3_column_double(rows, f)); break;
+            case Kind::Blob: {
+                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(rows, f));
+                column.blobs.append(QByteArray(bytes, sqlite3_column_bytes(rows, f)));
+                break;
+            }
+            }
+        }
+        ++storage->rowCount;
+    }
+    if (rc != SQLITE_DONE)
+        return unreadable(u"soubor je poškozený."_s);
+    storage->deleted.assign(storage->rowCount, 0);
+
+    beginRowsReset();
+    if (m_state == State::Edit || m_state == State::Insert) {
+        m_buffer.clear();
+        m_editRow = -1;
+    }
+    m_storage = std::move(storage);
+    ++m_generation;
+    m_modified = false;
+    m_state = State::Browse;
+    m_autoIncNext = std::max<qint64>(counter, 1);
+    // A file written by hand or by an older copy may hold keys above its counter.
+    for (int f = 0; f < fieldTotal; ++f)
+        if (m_defs[f].type == FieldType::AutoInc)
+            for (int r = 0; r < m_storage->rowCount; ++r)
+                if (!m_storage->columns[f].nulls[r])
+                    m_autoIncNext = std::max(m_autoIncNext, m_storage->columns[f].ints[r] + 1);
+    m_order.resize(m_storage->rowCount);
+    for (int r = 0; r < m_storage->rowCount; ++r)
+        m_order[r] = r;
+    m_isVisible.assign(m_storage->rowCount, 0);
+    sortOrder();
+    rebuildVisible();
+    endRowsReset();
+    m_unreadableFiles.remove(fileKey(path));
+    m_bof = true;
+    m_eof = IsEmpty();
+    setCursor(0, true);
+    return {LoadResult::Loaded, {}};
+}
+
+bool ClientDataSet::SaveToFile(const QString &path, QString *error)
+{
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = u"Soubor %1 se nepodařilo uložit: %2"_s.arg(nativeName(path), why);
+        return false;
+    };
+    if (m_unreadableFiles.contains(fileKey(path)))
+        return fail(u"při otevření jej nebylo možné načíst, proto nebude přepsán prázdnou tabulkou."_s);
+    requireActive();
+    if (m_state == State::Edit || m_state == State::Insert)
+        Post();
+
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return fail(u"složku nelze vytvořit."_s);
+    const QString tempPath = TemporaryPathFor(path);
+    QFile::remove(tempPath);
+
+    bool written = false;
+    {
+        Database db;
+        if (!db.open(tempPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+            return fail(u"soubor nelze vytvořit."_s);
+        // A fresh temporary file needs no journal: if anything fails, it is simply thrown away.
+        db.exec("PRAGMA journal_mode=OFF");
+        db.exec("PRAGMA synchronous=OFF");
+        // Texts are kept as the program holds them, so loading copies them without converting.
+        db.exec("PRAGMA encoding='UTF-16le'");
+        written = db.exec("BEGIN")
+            && db.exec("CREATE TABLE tessora_table(key TEXT PRIMARY KEY, value)")
+            && db.exec("CREATE TABLE tessora_fields(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL, size INTEGER NOT NULL)");
+        QByteArray create = "CREATE TABLE tessora_rows(";
+        QByteArray insert = "INSERT INTO tessora_rows VALUES(";
+        for (int i = 0; i < m_defs.size(); ++i) {
+            create += (i ? ", c" : "c") + QByteArray::number(i);
+            insert += i ? ", ?" : "?";
+        }
+        create += ")";
+        insert += ")";
+        written = written && db.exec(create.constData());
+
+        sqlite3_stmt *meta = written ? db.prepare("INSERT INTO tessora_table VALUES(?, ?)") : nullptr;
+        const auto putMeta = [&](const char *key, const QVariant &value) {
+            sqlite3_reset(meta);
+            sqlite3_bind_text(meta, 1, key, -1, SQLITE_STATIC);
+            if (value.typeId() == QMetaType::QString) {
+                const QByteArray text = value.toString().toUtf8();
+                sqlite3_bind_text(meta, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_int64(meta, 2, value.toLongLong());
+            }
+            return sqlite3_step(meta) == SQLITE_DONE;
+        };
+        written = meta && putMeta("format", QString::fromLatin1(formatName)) && putMeta("version", formatVersion)
+            && putMeta("autoinc", m_autoIncNext);
+
+        sqlite3_stmt *field = written ? db.prepare("INSERT INTO tessora_fields VALUES(?, ?, ?, ?)") : nullptr;
+        written = written && field;
+        for (int i = 0; written && i < m_defs.size(); ++i) {
+            sqlite3_reset(field);
+            const QByteArray name = m_defs[i].name.toUtf8();
+            const QByteArray type = typeName(m_defs[i].type).toUtf8();
+            sqlite3_bind_int(field, 1, i);
+            sqlite3_bind_text(field, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(field, 3, type.constData(), int(type.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(field, 4, m_defs[i].size);
+            written = sqlite3_step(field) == SQLITE_DONE;
+        }
+
+        sqlite3_stmt *row = written ? db.prepare(insert) : nullptr;
+        written = written && row;
+        qint64 bytes = 0;
+        for (auto it = m_order.begin(); written && it != m_order.end(); ++it) {
+            const int r = *it;
+            sqlite3_reset(row);
+            for (int f = 0; f < m_defs.size(); ++f) {
+                const Column &column = m_storage->columns[f];
+                if (column.nulls[r]) {
+                    sqlite3_bind_null(row, f + 1);
+                    continue;
+                }
+                switch (column.kind) {
+                case Kind::Text: {
+                    const QString &text = column.texts[r];
+                    sqlite3_bind_text16(row, f + 1, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
+                    bytes += text.size();
+                    break;
+                }
+                case Kind::Int: sqlite3_bind_int64(row, f + 1, column.ints[r]); bytes += 8; break;
+                case Kind::Real: sqlite3_bind_double(row, f + 1, column.reals[r]); bytes += 8; break;
+                case Kind::Blob:
+                    sqlite3_bind_blob(row, f + 1, column.blobs[r].constData(), int(column.blobs[r].size()), SQLITE_STATIC);
+                    bytes += column.blobs[r].size();
+                    break;
+                }
+            }
+            written = !WriteFaults::shouldFailWrite(bytes) && sqlite3_step(row) == SQLITE_DONE;
+        }
+        written = written && !WriteFaults::shouldFailWrite(bytes) && db.exec("COMMIT");
+    }
+    if (!written || !SyncFile(tempPath)) {
+        QFile::remove(tempPath);
+        return fail(u"zápis selhal (plný disk nebo chybějící oprávnění)."_s);
+    }
+    QString replaceError;
+    if (!ReplaceFile(tempPath, path, &replaceError)) {
+        QFile::remove(tempPath);
+        if (error)
+            *error = replaceError;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,37 @@
+#include "platform/Clock.h"
+
+#include <optional>
+
+namespace {
+std::optional<QDateTime> fixedMoment;
+}
+
+namespace Clock {
+
+QDateTime now()
+{
+    return fixedMoment ? *fixedMoment : QDateTime::currentDateTime();
+}
+
+void setFixed(const QDateTime &moment)
+{
+    fixedMoment = moment;
+}
+
+void advance(qint64 milliseconds)
+{
+    if (fixedMoment)
+        fixedMoment = fixedMoment->addMSecs(milliseconds);
+}
+
+void reset()
+{
+    fixedMoment.reset();
+}
+
+bool isFixed()
+{
+    return fixedMoment.has_value();
+}
+
+} // namespace Clock

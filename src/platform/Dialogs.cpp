@@ -1,0 +1,242 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A box whose only way out by Esc or by the window's close button is its escape button. Without
+// one ({Yes,No}) the question must be answered: Qt would otherwise take "No" as the escape
+// button on its own.
+class AnswerRequiredMessageBox : public QMessageBox
+{
+    Q_OBJECT
+
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!escapeButton() && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (!escapeButton()) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
+
+QMessageBox::Icon iconOfKind(int kind)
+{
+    switch (kind) {
+    case mkWarning:
+        return QMessageBox::Warning;
+    case mkError:
+        return QMessageBox::Critical;
+    case mkInformation:
+        return QMessageBox::Information;
+    case mkConfirmation:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonFace
+{
+    DialogButton button;
+    QMessageBox::StandardButton standard;
+    QString text;
+    int answer;
+};
+
+// In the order the program lists them; the first one present is the default button.
+const std::array<ButtonFace, 4> &buttonFaces()
+{
+    static const std::array<ButtonFace, 4> faces{{
+        {mbYes, QMessageBox::Yes, u"Ano"_s, mrYes},
+        {mbNo, QMessageBox::No, u"Ne"_s, mrNo},
+        {mbOK, QMessageBox::Ok, u"OK"_s, mrOk},
+        {mbCancel, QMessageBox::Cancel, u"Storno"_s, mrCancel},
+    }};
+    return faces;
+}
+
+class RealDialogs final : public DialogHandler
+{
+public:
+    int messageBox(const MessageBoxRequest &request) override
+    {
+        std::unique_ptr<QMessageBox> box = CreateMessageBox(request);
+        // The parent window owns the box too: should it go away while the box runs, it takes
+        // the box with it and ours must not delete it a second time.
+        const QPointer<QMessageBox> alive(box.get());
+        box->exec();
+        if (!alive) {
+            (void)box.release();
+            return mrNone;
+        }
+        return MessageBoxAnswer(*box);
+    }
+
+    int showModal(QDialog &dialog) override { return dialog.exec(); }
+
+    QString chooseFile(const FileDialogRequest &request) override
+    {
+        QWidget *parent = QApplication::activeWindow();
+        switch (request.mode) {
+        case FileDialogRequest::Open:
+            return QFileDialog::getOpenFileName(parent, request.caption, request.directory,
+                                                request.filter);
+        case FileDialogRequest::Save:
+            return QFileDialog::getSaveFileName(parent, request.caption, request.directory,
+                                                request.filter);
+        case FileDialogRequest::Folder:
+            return QFileDialog::getExistingDirectory(parent, request.caption, request.directory);
+        }
+        return {};
+    }
+};
+
+RealDialogs realDialogs;
+DialogHandler *installedHandler = nullptr;
+
+QString chooseFile(FileDialogRequest::Mode mode, const QString &caption, const QString &directory,
+                   const QString &filter)
+{
+    FileDialogRequest request;
+    request.mode = mode;
+    request.caption = caption;
+    request.directory = directory;
+    request.filter = filter;
+    return dialogHandler().chooseFile(request);
+}
+
+} // namespace
+
+void setDialogHandler(DialogHandler *handler)
+{
+    installedHandler = handler;
+}
+
+DialogHandler &dialogHandler()
+{
+    return installedHandler ? *installedHandler : realDialogs;
+}
+
+QString messageKindCaption(int kind)
+{
+    switch (kind) {
+    case mkWarning:
+        return u"Varování"_s;
+    case mkError:
+        return u"Chyba"_s;
+    case mkInformation:
+        return u"Informace"_s;
+    case mkConfirmation:
+        return u"Potvrzení"_s;
+    default:
+        return {};
+    }
+}
+
+DialogButtons normalizedButtons(DialogButtons buttons)
+{
+    const std::array<DialogButtons, 3> shownSets{mbYes | mbNo | mbCancel, mbYes | mbNo,
+                                                 mbOK | mbCancel};
+    for (DialogButtons set : shownSets) {
+        if (buttons == set)
+            return set;
+    }
+    return mbOK;
+}
+
+std::unique_ptr<QMessageBox> CreateMessageBox(const MessageBoxRequest &request)
+{
+    auto box = std::make_unique<AnswerRequiredMessageBox>(QApplication::activeWindow());
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setWindowTitle(request.caption);
+    box->setIcon(iconOfKind(request.kind));
+    // Messages quote file names and typed text; a "<" there must not turn the box into HTML.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(request.text);
+
+    const DialogButtons buttons = normalizedButtons(request.buttons);
+    QPushButton *first = nullptr;
+    for (const ButtonFace &face : buttonFaces()) {
+        if (!buttons.testFlag(face.button))
+            continue;
+        QPushButton *button = box->addButton(face.standard);
+        button->setText(face.text);
+        if (!first)
+            first = button;
+    }
+    box->setDefaultButton(first);
+
+    if (buttons.testFlag(mbCancel))
+        box->setEscapeButton(QMessageBox::Cancel);
+    else if (buttons == mbOK)
+        box->setEscapeButton(QMessageBox::Ok);
+    return box;
+}
+
+int MessageBoxAnswer(const QMessageBox &box)
+{
+    const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
+    for (const ButtonFace &face : buttonFaces()) {
+        if (face.standard == clicked)
+            return face.answer;
+    }
+    return mrNone;
+}
+
+int ShowMessageBox(const QString &text, int kind, DialogButtons buttons)
+{
+    MessageBoxRequest request;
+    request.text = text;
+    request.kind = kind;
+    request.caption = messageKindCaption(kind);
+    request.buttons = normalizedButtons(buttons);
+    return dialogHandler().messageBox(request);
+}
+
+int ShowModal(QDialog &dialog)
+{
+    return dialogHandler().showModal(dialog);
+}
+
+QString GetOpenFileName(const QString &caption, const QString &directory, const QString &filter)
+{
+    return chooseFile(FileDialogRequest::Open, caption, directory, filter);
+}
+
+QString GetSaveFileName(const QString &caption, const QString &directory, const QString &filter)
+{
+    return chooseFile(FileDialogRequest::Save, caption, directory, filter);
+}
+
+QString GetExistingDirectory(const QString &caption, const QString &directory)
+{
+    return chooseFile(FileDialogRequest::Folder, caption, directory, {});
+}
+
+#include "Dialogs.moc"

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QFlags>
+#include <QString>
+
+#include <memory>
+
+class QDialog;
+class QMessageBox;
+class QWidget;
+
+// Every message box, modal window and file or folder chooser of the program goes through the
+// functions below. The program shows real Qt dialogs; tests install a DialogHandler that answers
+// in a scripted order and fails on anything it did not expect.
+
+// Kinds of message box: caption and icon.
+enum MessageKind : int {
+    mkWarning = 0,      // "Varování", exclamation
+    mkError = 1,        // "Chyba", stop
+    mkInformation = 2,  // "Informace", information
+    mkConfirmation = 3, // "Potvrzení", question
+};
+
+enum DialogButton : int {
+    mbOK = 0x1,
+    mbCancel = 0x2,
+    mbYes = 0x4,
+    mbNo = 0x8,
+};
+Q_DECLARE_FLAGS(DialogButtons, DialogButton)
+Q_DECLARE_OPERATORS_FOR_FLAGS(DialogButtons)
+
+// Modal results, with the numbers the windows store and compare.
+enum ModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+};
+
+// What a message box shows, after the kind and the button set were resolved.
+struct MessageBoxRequest
+{
+    QString text;
+    int kind = mkInformation;
+    QString caption;         // from the kind; empty for an unknown kind
+    DialogButtons buttons;   // one of {Yes,No,Cancel}, {Yes,No}, {OK,Cancel}, {OK}
+};
+
+struct FileDialogRequest
+{
+    enum Mode { Open, Save, Folder };
+    Mode mode = Open;
+    QString caption;
+    QString directory;
+    QString filter;
+};
+
+// Answers the dialogs. The default handler shows real windows.
+class DialogHandler
+{
+public:
+    virtual ~DialogHandler() = default;
+    virtual int messageBox(const MessageBoxRequest &request) = 0;
+    virtual int showModal(QDialog &dialog) = 0;
+    // Returns the chosen path, or an empty text when the user cancelled.
+    virtual QString chooseFile(const FileDialogRequest &request) = 0;
+};
+
+// Installs a handler (tests); nullptr puts the real dialogs back. The handler is not owned.
+void setDialogHandler(DialogHandler *handler);
+DialogHandler &dialogHandler();
+
+// Caption of a message kind: "Varování", "Chyba", "Informace", "Potvrzení", or empty.
+QString messageKindCaption(int kind);
+
+// Reduces any button set to one of the four sets a box can show (anything unknown shows OK alone).
+DialogButtons normalizedButtons(DialogButtons buttons);
+
+// Shows an application-modal message box and returns the modal result (mrOk, mrCancel, mrYes,
+// mrNo; mrNone when the box ended another way). The first button is the default one.
+int ShowMessageBox(const QString &text, int kind, DialogButtons buttons);
+
+// The box ShowMessageBox shows, configured but not shown: icon and caption by kind, Czech button
+// texts, the first button the default one, Esc on Cancel (or on OK alone), no Esc for {Yes,No}.
+// Its parent is the active window, if any.
+std::unique_ptr<QMessageBox> CreateMessageBox(const MessageBoxRequest &request);
+
+// The modal result of a box that has ended: the button clicked (Esc clicks the escape button),
+// or mrNone when no button was clicked.
+int MessageBoxAnswer(const QMessageBox &box);
+
+// Shows a dialog modally and returns its result code.
+int ShowModal(QDialog &dialog);
+
+QString GetOpenFileName(const QString &caption, const QString &directory, const QString &filter);
+QString GetSaveFileName(const QString &caption, const QString &directory, const QString &filter);
+QString GetExistingDirectory(const QString &caption, const QString &directory);

@@ -1,0 +1,132 @@
+#include "platform/SafeFile.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+qint64 failAfter = -1;
+bool failSwap = false;
+
+QString nativeName(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool syncPath(const QString &path, int flags)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    const int fd = ::open(encoded.constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+namespace WriteFaults {
+
+void failAfterBytes(qint64 bytes)
+{
+    failAfter = bytes;
+}
+
+void failReplace()
+{
+    failSwap = true;
+}
+
+void clear()
+{
+    failAfter = -1;
+    failSwap = false;
+}
+
+bool shouldFailWrite(qint64 bytesWrittenSoFar)
+{
+    return failAfter >= 0 && bytesWrittenSoFar >= failAfter;
+}
+
+bool shouldFailReplace()
+{
+    return failSwap;
+}
+
+} // namespace WriteFaults
+
+QString TemporaryPathFor(const QString &targetPath)
+{
+    static QAtomicInteger<quint64> counter;
+    return targetPath + u".tmp-"_s + QString::number(QCoreApplication::applicationPid()) + u'-'
+        + QString::number(counter.fetchAndAddRelaxed(1));
+}
+
+bool SyncFile(const QString &path)
+{
+    return syncPath(path, O_RDONLY);
+}
+
+bool ReplaceFile(const QString &temporaryPath, const QString &targetPath, QString *error)
+{
+    if (WriteFaults::shouldFailReplace()
+        || std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(targetPath).constData()) != 0) {
+        if (error)
+            *error = u"Soubor %1 se nepodařilo přepsat novou verzí."_s.arg(nativeName(targetPath));
+        return false;
+    }
+    // The rename itself must reach the disk too, or a power cut could bring the old name back.
+    syncPath(QFileInfo(targetPath).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const auto fail = [&](const QString &tempPath) {
+        if (!tempPath.isEmpty())
+            QFile::remove(tempPath);
+        if (error)
+            *error = u"Soubor %1 se nepodařilo uložit (plný disk nebo chybějící oprávnění)."_s.arg(nativeName(path));
+        return false;
+    };
+
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return fail({});
+    const QString tempPath = TemporaryPathFor(path);
+    QFile file(tempPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail({});
+
+    constexpr qint64 chunk = 1 << 16;
+    for (qint64 written = 0; written < bytes.size();) {
+        if (WriteFaults::shouldFailWrite(written))
+            return fail(tempPath);
+        const qint64 n = file.write(bytes.constData() + written, std::min(chunk, bytes.size() - written));
+        if (n <= 0)
+            return fail(tempPath);
+        written += n;
+    }
+    if (WriteFaults::shouldFailWrite(bytes.size()) && bytes.isEmpty())
+        return fail(tempPath);
+    if (!file.flush())
+        return fail(tempPath);
+    file.close();
+    if (!SyncFile(tempPath))
+        return fail(tempPath);
+    if (!ReplaceFile(tempPath, path, error)) {
+        QFile::remove(tempPath);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,645 @@
+#include "platform/ClientDataSet.h"
+#include "platform/DataSetModel.h"
+#include "platform/DateTime.h"
+#include "platform/Errors.h"
+#include "platform/SafeFile.h"
+
+#include "support/TessoraTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A small customer-like table: key, order key, name, count, flag, amount, date.
+void defineCustomers(ClientDataSet &ds)
+{
+    ds.addFieldDef(u"Cislo"_s, FieldType::AutoInc);
+    ds.addFieldDef(u"Sort"_s, FieldType::Text, 15);
+    ds.addFieldDef(u"Firma"_s, FieldType::Text, 10);
+    ds.addFieldDef(u"Pocet"_s, FieldType::Integer);
+    ds.addFieldDef(u"RT"_s, FieldType::Boolean);
+    ds.addFieldDef(u"Castka"_s, FieldType::Currency);
+    ds.addFieldDef(u"Datum"_s, FieldType::Date);
+    ds.addFieldDef(u"Poznamka"_s, FieldType::Memo);
+    ds.addFieldDef(u"Data"_s, FieldType::Blob);
+    ds.CreateDataSet();
+}
+
+void addRow(ClientDataSet &ds, const QString &sort, const QString &firma, int pocet = 0)
+{
+    ds.Append();
+    ds.FieldByName(u"Sort"_s).setAsString(sort);
+    ds.FieldByName(u"Firma"_s).setAsString(firma);
+    ds.FieldByName(u"Pocet"_s).setAsInteger(pocet);
+    ds.Post();
+}
+
+QStringList column(ClientDataSet &ds, const QString &field)
+{
+    QStringList values;
+    const int f = ds.fieldIndex(field);
+    for (int i = 0; i < ds.visibleCount(); ++i)
+        values.append(ds.visibleRow(i).text(f));
+    return values;
+}
+
+class ClientDataSetTest : public TessoraTest
+{
+protected:
+    void SetUp() override
+    {
+        TessoraTest::SetUp();
+        defineCustomers(ds);
+    }
+    ClientDataSet ds;
+};
+
+} // namespace
+
+TEST_F(ClientDataSetTest, FieldValuesConvertToTheirTypeAndTextsAreCutToTheirSize)
+{
+    ds.Append();
+    ds.FieldByName(u"Firma"_s).setAsString(u"Elektro Čížek s.r.o."_s);
+    ds.FieldByName(u"Pocet"_s).setAsString(u" 42 "_s);
+    ds.FieldByName(u"RT"_s).setAsString(u"True"_s);
+    ds.FieldByName(u"Castka"_s).setAsString(u"1234,5"_s);
+    ds.FieldByName(u"Datum"_s).setAsString(u"5.3.2024"_s);
+    ds.Post();
+
+    EXPECT_EQ(ds.FieldByName(u"Firma"_s).asString(), u"Elektro Čí"_s);
+    EXPECT_EQ(ds.FieldByName(u"Pocet"_s).asInteger(), 42);
+    EXPECT_TRUE(ds.FieldByName(u"RT"_s).asBoolean());
+    EXPECT_EQ(ds.FieldByName(u"RT"_s).asString(), u"True"_s);
+    EXPECT_DOUBLE_EQ(ds.FieldByName(u"Castka"_s).asFloat(), 1234.5);
+    EXPECT_EQ(ds.FieldByName(u"Castka"_s).asString(), u"1234,5"_s);
+    EXPECT_DOUBLE_EQ(ds.FieldByName(u"Datum"_s).asDateTime(), 45356.0);
+    EXPECT_EQ(ds.FieldByName(u"Datum"_s).asString(), u"5.3.24"_s);
+    // Field names are found whatever their letter case.
+    EXPECT_EQ(ds.FieldByName(u"firma"_s).index(), ds.fieldIndex(u"Firma"_s));
+}
+
+TEST_F(ClientDataSetTest, NullIsNotEmptyText)
+{
+    ds.Append();
+    ds.FieldByName(u"Firma"_s).setAsString(QString(u""_s));
+    ds.Post();
+    EXPECT_FALSE(ds.FieldByName(u"Firma"_s).isNull());
+    EXPECT_TRUE(ds.FieldByName(u"Poznamka"_s).isNull());
+    EXPECT_TRUE(ds.FieldByName(u"Pocet"_s).isNull());
+    EXPECT_EQ(ds.FieldByName(u"Pocet"_s).asInteger(), 0);
+    EXPECT_EQ(ds.FieldByName(u"Pocet"_s).asString(), QString());
+
+    ds.Edit();
+    ds.FieldByName(u"Firma"_s).clear();
+    ds.Post();
+    EXPECT_TRUE(ds.FieldByName(u"Firma"_s).isNull());
+}
+
+TEST_F(ClientDataSetTest, MisuseIsAnErrorNotACrash)
+{
+    EXPECT_THROW(ds.FieldByName(u"Neni"_s), DataSetError);
+    EXPECT_THROW(ds.FieldByName(u"Firma"_s).setAsString(u"x"_s), DataSetError); // not editing
+    EXPECT_THROW(ds.Delete(), DataSetError);                                    // no row
+    EXPECT_TRUE(ds.FieldByName(u"Firma"_s).isNull());                             // no row reads as null
+
+    ds.Append();
+    EXPECT_THROW(ds.FieldByName(u"Pocet"_s).setAsString(u"12a"_s), ConvertError);
+    EXPECT_THROW(ds.FieldByName(u"Datum"_s).setAsString(u"31.2.2024"_s), ConvertError);
+    EXPECT_THROW(ds.FieldByName(u"RT"_s).setAsString(u"snad"_s), ConvertError);
+    ds.Cancel();
+    EXPECT_TRUE(ds.IsEmpty());
+
+    addRow(ds, u"1"_s, u"abc"_s);
+    EXPECT_THROW(ds.FieldByName(u"Firma"_s).asInteger(), ConvertError);
+}
+
+TEST_F(ClientDataSetTest, CursorWalksTheVisibleRows)
+{
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(ds.RecNo(), 0);
+    ds.Next();
+    EXPECT_EQ(ds.RecNo(), 0);
+
+    for (const char *name : {"a", "b", "c"})
+        addRow(ds, QString::fromLatin1(name), QString::fromLatin1(name));
+    ds.First();
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_FALSE(ds.Eof());
+    EXPECT_EQ(ds.RecNo(), 1);
+
+    QStringList walked;
+    while (!ds.Eof()) {
+        walked.append(ds.FieldByName(u"Firma"_s).asString());
+        ds.Next();
+    }
+    EXPECT_EQ(walked, (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+    EXPECT_EQ(ds.RecNo(), 3); // stays on the last row
+
+    ds.Prior();
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_FALSE(ds.Bof());
+    EXPECT_FALSE(ds.Eof());
+    EXPECT_EQ(ds.MoveBy(-5), -1);
+    EXPECT_TRUE(ds.Bof());
+    ds.Last();
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(ds.RecordCount(), 3);
+    ds.setRecNo(2);
+    EXPECT_EQ(ds.FieldByName(u"Firma"_s).asString(), u"b"_s);
+}
+
+TEST_F(ClientDataSetTest, InsertDeleteAndCancelKeepTheCursorWhereTheUserExpectsIt)
+{
+    for (const char *name : {"a", "b", "c"})
+        addRow(ds, QString::fromLatin1(name), QString::fromLatin1(name));
+
+    ds.setRecNo(2);
+    ds.Insert();
+    EXPECT_EQ(ds.RecNo(), -1);
+    ds.FieldByName(u"Firma"_s).setAsString(u"new"_s);
+    ds.Post();
+    EXPECT_EQ(column(ds, u"Firma"_s), (QStringList{u"a"_s, u"new"_s, u"b"_s, u"c"_s}));
+    EXPECT_EQ(ds.RecNo(), 2);
+
+    ds.setRecNo(3);
+    ds.Edit();
+    ds.FieldByName(u"Firma"_s).setAsString(u"changed"_s);
+    ds.Cancel();
+    EXPECT_EQ(ds.FieldByName(u"Firma"_s).asString(), u"b"_s);
+    EXPECT_EQ(ds.RecNo(), 3);
+
+    ds.Delete();
+    EXPECT_EQ(ds.FieldByName(u"Firma"_s).asString(), u"c"_s); // the next row
+    ds.Delete();
+    EXPECT_EQ(ds.FieldByName(u"Firma"_s).asString(), u"new"_s); // the last row was deleted
+    EXPECT_EQ(column(ds, u"Firma"_s), (QStringList{u"a"_s, u"new"_s}));
+}
+
+TEST_F(ClientDataSetTest, MovingAwayFromAnEditedRowPostsIt)
+{
+    addRow(ds, u"1"_s, u"a"_s);
+    addRow(ds, u"2"_s, u"b"_s);
+    ds.First();
+    ds.Edit();
+    ds.FieldByName(u"Firma"_s).setAsString(u"x"_s);
+    ds.Next();
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(column(ds, u"Firma"_s), (QStringList{u"x"_s, u"b"_s}));
+
+    // An edit that changed nothing is just left.
+    ds.Edit();
+    ds.First();
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(ds.RecordCount(), 2);
+}
+
+TEST_F(ClientDataSetTest, EditOnAnEmptyTableStartsANewRow)
+{
+    ds.Edit();
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Insert);
+    ds.FieldByName(u"Firma"_s).setAsString(u"a"_s);
+    ds.Post();
+    EXPECT_EQ(ds.RecordCount(), 1);
+}
+
+TEST_F(ClientDataSetTest, AutoIncrementIsNeverReusedAcrossDeleteEmptySaveAndLoad)
+{
+    addRow(ds, u"1"_s, u"a"_s);
+    addRow(ds, u"2"_s, u"b"_s);
+    EXPECT_EQ(ds.FieldByName(u"Cislo"_s).asInteger(), 2);
+    ds.Delete(); // the last row, number 2
+    ds.EmptyDataSet();
+    addRow(ds, u"3"_s, u"c"_s);
+    EXPECT_EQ(ds.FieldByName(u"Cislo"_s).asInteger(), 3);
+    ds.Delete();
+
+    const QString path = dataPath(u"akce.xw"_s);
+    ASSERT_TRUE(ds.SaveToFile(path));
+    ClientDataSet loaded;
+    defineCustomers(loaded);
+    ASSERT_EQ(loaded.LoadFromFile(path).status, ClientDataSet::LoadResult::Loaded);
+    EXPECT_TRUE(loaded.IsEmpty());
+    addRow(loaded, u"4"_s, u"d"_s);
+    EXPECT_EQ(loaded.FieldByName(u"Cislo"_s).asInteger(), 4);
+
+    // A key given explicitly (a copied table) moves the counter past it.
+    loaded.Append();
+    loaded.FieldByName(u"Cislo"_s).setAsInteger(10);
+    loaded.Post();
+    addRow(loaded, u"5"_s, u"e"_s);
+    EXPECT_EQ(loaded.FieldByName(u"Cislo"_s).asInteger(), 11);
+}
+
+TEST_F(ClientDataSetTest, IndexOrdersRowsAndFollowsEveryPost)
+{
+    addRow(ds, u"3"_s, u"c"_s, 1);
+    addRow(ds, u"1"_s, u"a"_s, 2);
+    addRow(ds, u"2"_s, u"B"_s, 2);
+    ds.setIndexFieldNames(u"Sort"_s);
+    EXPECT_EQ(column(ds, u"Firma"_s), (QStringList{u"a"_s, u"B"_s, u"c"_s}));
+
+    // Changing a key moves the row, and the cursor goes with it.
+    ds.First();
+    ds.Edit();
+    ds.FieldByName(u"Sort"_s).setAsString(u"9"_s);
+    ds.Post();
+    EXPECT_EQ(column(ds, u"Firma"_s), (QStringList{u"B"_s, u"c"_s, u"a"_s}));
+    EXPECT_EQ(ds.RecNo(), 3);
+    EXPECT_EQ(ds.FieldByName(u"Firma"_s).asString(), u"a"_s);
+
+    // A new row lands at its place.
+    addRow(ds, u"25"_s, u"d"_s, 1);
+    EXPECT_EQ(column(ds, u"Firma"_s), (QStringList{u"B"_s, u"d"_s, u"c"_s, u"a"_s}));
+    EXPECT_EQ(ds.RecNo(), 2);
+
+    struct Case
+    {
+        QStringList fields;
+        QStringList descending;
+        bool caseInsensitive;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {{u"Firma"_s}, {}, false, {u"B"_s, u"a"_s, u"c"_s, u"d"_s}},
+        {{u"Firma"_s}, {}, true, {u"a"_s, u"B"_s, u"c"_s, u"d"_s}},
+        {{u"Firma"_s}, {u"Firma"_s}, true, {u"d"_s, u"c"_s, u"B"_s, u"a"_s}},
+        {{u"Pocet"_s, u"Firma"_s}, {u"Pocet"_s}, false, {u"B"_s, u"a"_s, u"c"_s, u"d"_s}},
+        {{u"Pocet"_s, u"Sort"_s}, {}, false, {u"d"_s, u"c"_s, u"B"_s, u"a"_s}},
+    };
+    for (const Case &c : cases) {
+        ds.setIndex(c.fields, c.descending, c.caseInsensitive);
+        EXPECT_EQ(column(ds, u"Firma"_s), c.expected) << c.fields.join(u';').toStdString();
+    }
+}
+
+TEST_F(ClientDataSetTest, IndexChangeKeepsTheCurrentRowAndNullsSortFirst)
+{
+    addRow(ds, u"2"_s, u"b"_s);
+    addRow(ds, u"1"_s, u"a"_s);
+    ds.Append();
+    ds.FieldByName(u"Firma"_s).setAsString(u"nosort"_s);
+    ds.Post();
+    ds.Locate(u"Firma"_s, u"b"_s);
+    ds.setIndexFieldNames(u"Sort"_s);
+    EXPECT_EQ(ds.FieldByName(u"Firma"_s).asString(), u"b"_s);
+    EXPECT_EQ(column(ds, u"Firma"_s), (QStringList{u"nosort"_s, u"a"_s, u"b"_s}));
+    EXPECT_THROW(ds.setIndexFieldNames(u"Neni"_s), DataSetError);
+}
+
+TEST_F(ClientDataSetTest, FilterHidesRowsAndFollowsPosts)
+{
+    for (int i = 1; i <= 6; ++i)
+        addRow(ds, QString::number(i), u"f%1"_s.arg(i), i % 2);
+    const int pocet = ds.fieldIndex(u"Pocet"_s);
+    ds.setFilter([pocet](const RowView &row) { return row.integer(pocet) == 1; });
+    EXPECT_EQ(ds.RecordCount(), 6); // not filtered yet
+    ds.setFiltered(true);
+    EXPECT_EQ(column(ds, u"Firma"_s), (QStringList{u"f1"_s, u"f3"_s, u"f5"_s}));
+    EXPECT_EQ(ds.RecNo(), 1);
+
+    // A row that no longer passes leaves the view after its post.
+    ds.Next();
+    ds.Edit();
+    ds.FieldByName(u"Pocet"_s).setAsInteger(0);
+    ds.Post();
+    EXPECT_EQ(column(ds, u"Firma"_s), (QStringList{u"f1"_s, u"f5"_s}));
+
+    // A new row that passes shows; one that does not is stored all the same.
+    addRow(ds, u"7"_s, u"f7"_s, 1);
+    addRow(ds, u"8"_s, u"f8"_s, 0);
+    EXPECT_EQ(column(ds, u"Firma"_s), (QStringList{u"f1"_s, u"f5"_s, u"f7"_s}));
+    ds.setFiltered(false);
+    EXPECT_EQ(ds.RecordCount(), 8);
+}
+
+TEST_F(ClientDataSetTest, FilteredAndIndexedInsertsLandBetweenTheirVisibleNeighbours)
+{
+    ds.setIndexFieldNames(u"Sort"_s);
+    for (int i = 1; i <= 9; ++i)
+        addRow(ds, QString::number(i * 10), u"f%1"_s.arg(i * 10), i % 3 == 0 ? 0 : 1);
+    const int pocet = ds.fieldIndex(u"Pocet"_s);
+    ds.setFilter([pocet](const RowView &row) { return row.integer(pocet) == 1; });
+    ds.setFiltered(true);
+    addRow(ds, u"35"_s, u"f35"_s, 1);
+    addRow(ds, u"65"_s, u"f65"_s, 1);
+    addRow(ds, u"05"_s, u"f05"_s, 1);
+    EXPECT_EQ(column(ds, u"Sort"_s),
+              (QStringList{u"05"_s, u"10"_s, u"20"_s, u"35"_s, u"40"_s, u"50"_s, u"65"_s, u"70"_s, u"80"_s}));
+    EXPECT_EQ(ds.FieldByName(u"Sort"_s).asString(), u"05"_s);
+}
+
+TEST_F(ClientDataSetTest, LocateAndLookupMatchExactlyUnlessAsked)
+{
+    addRow(ds, u"1"_s, u"Novák"_s, 5);
+    addRow(ds, u"2"_s, u"novák"_s, 6);
+    addRow(ds, u"3"_s, u"Nováková"_s, 7);
+    addRow(ds, u"4"_s, u"50% sleva"_s, 8);
+
+    struct Case
+    {
+        QString fields;
+        QVariantList values;
+        ClientDataSet::LocateOptions options;
+        QString expectedSort; // empty: not found
+    };
+    const std::vector<Case> cases = {
+        {u"Firma"_s, {u"novák"_s}, {}, u"2"_s},
+        {u"Firma"_s, {u"NOVÁK"_s}, {}, {}},
+        {u"Firma"_s, {u"NOVÁK"_s}, ClientDataSet::CaseInsensitive, u"1"_s},
+        {u"Firma"_s, {u"Nováko"_s}, {}, {}},
+        {u"Firma"_s, {u"Nováko"_s}, ClientDataSet::PartialKey, u"3"_s},
+        {u"Firma"_s, {u"50%"_s}, ClientDataSet::PartialKey, u"4"_s},
+        {u"Firma"_s, {u"_0% sleva"_s}, {}, {}},
+        {u"Firma;Pocet"_s, {u"Novák"_s, 6}, ClientDataSet::CaseInsensitive, u"2"_s},
+        {u"Pocet"_s, {7}, {}, u"3"_s},
+        {u"Pocet"_s, {u"8"_s}, {}, u"4"_s},
+        {u"Poznamka"_s, {QVariant()}, {}, u"1"_s},
+    };
+    for (const Case &c : cases) {
+        ds.Last();
+        const bool found = ds.Locate(c.fields, c.values, c.options);
+        EXPECT_EQ(found, !c.expectedSort.isEmpty()) << c.fields.toStdString() << " " << c.values.first().toString().toStdString();
+        if (found) {
+            EXPECT_EQ(ds.FieldByName(u"Sort"_s).asString(), c.expectedSort) << c.values.first().toString().toStdString();
+        } else {
+            EXPECT_EQ(ds.RecNo(), 4); // a failed locate leaves the cursor alone
+        }
+    }
+
+    ds.First();
+    EXPECT_EQ(ds.Lookup(u"Pocet"_s, 7, u"Firma"_s).toString(), u"Nováková"_s);
+    EXPECT_TRUE(ds.Lookup(u"Pocet"_s, 99, u"Firma"_s).isNull());
+    EXPECT_EQ(ds.RecNo(), 1);
+}
+
+// The binary search on the index must find exactly what a walk over the rows finds.
+TEST_F(ClientDataSetTest, IndexedLocateAgreesWithAWalk)
+{
+    QRandomGenerator random(7);
+    for (int i = 0; i < 300; ++i) {
+        ds.Append();
+        ds.FieldByName(u"Sort"_s).setAsString(QString::number(random.bounded(60)));
+        ds.FieldByName(u"Pocet"_s).setAsInteger(random.bounded(5));
+        if (random.bounded(10) == 0)
+            ds.FieldByName(u"Firma"_s).setAsString(u"x"_s);
+        ds.Post();
+    }
+    const auto firstMatch = [&](const QString &sort, int pocet) {
+        for (int i = 0; i < ds.visibleCount(); ++i)
+            if (ds.visibleRow(i).text(ds.fieldIndex(u"Sort"_s)) == sort && ds.visibleRow(i).integer(ds.fieldIndex(u"Pocet"_s)) == pocet)
+                return i + 1;
+        return 0;
+    };
+    for (const bool descending : {false, true}) {
+        ds.setIndex({u"Sort"_s, u"Pocet"_s}, descending ? QStringList{u"Pocet"_s} : QStringList{});
+        for (int s = 0; s < 65; s += 3) {
+            for (int p = 0; p < 6; ++p) {
+                const QString sort = QString::number(s);
+                const int expected = firstMatch(sort, p);
+                EXPECT_EQ(ds.Locate(u"Sort;Pocet"_s, {sort, p}), expected != 0);
+                if (expected) {
+                    EXPECT_EQ(ds.RecNo(), expected);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ClientDataSetTest, BookmarksSurviveIndexAndFilterChangesButNotDeletion)
+{
+    for (int i = 1; i <= 5; ++i)
+        addRow(ds, QString::number(6 - i), u"f%1"_s.arg(i), i);
+    ds.setRecNo(2);
+    const auto mark = ds.GetBookmark();
+    ds.setIndexFieldNames(u"Sort"_s);
+    ds.First();
+    ASSERT_TRUE(ds.GotoBookmark(mark));
+    EXPECT_EQ(ds.FieldByName(u"Firma"_s).asString(), u"f2"_s);
+
+    const int pocet = ds.fieldIndex(u"Pocet"_s);
+    ds.setFilter([pocet](const RowView &row) { return row.integer(pocet) != 2; });
+    ds.setFiltered(true);
+    EXPECT_FALSE(ds.GotoBookmark(mark));
+    ds.setFiltered(false);
+    ASSERT_TRUE(ds.GotoBookmark(mark));
+    ds.Delete();
+    EXPECT_FALSE(ds.BookmarkValid(mark));
+    EXPECT_FALSE(ds.GotoBookmark(mark));
+    EXPECT_FALSE(ds.GotoBookmark({}));
+}
+
+TEST_F(ClientDataSetTest, EventsFireAroundPostsAndScrollsAlsoWithControlsDisabled)
+{
+    QSignalSpy scroll(&ds, &ClientDataSet::afterScroll);
+    QSignalSpy before(&ds, &ClientDataSet::beforePost);
+    QSignalSpy after(&ds, &ClientDataSet::afterPost);
+    QSignalSpy reset(&ds, &ClientDataSet::rowsReset);
+
+    // A before-post handler may still fill in fields.
+    QObject::connect(&ds, &ClientDataSet::beforePost, &ds, [this] { ds.FieldByName(u"Poznamka"_s).setAsString(u"stamped"_s); });
+    addRow(ds, u"1"_s, u"a"_s);
+    addRow(ds, u"2"_s, u"b"_s);
+    EXPECT_EQ(before.count(), 2);
+    EXPECT_EQ(after.count(), 2);
+    EXPECT_EQ(ds.FieldByName(u"Poznamka"_s).asString(), u"stamped"_s);
+
+    scroll.clear();
+    reset.clear();
+    ds.DisableControls();
+    ds.DisableControls();
+    ds.First();
+    addRow(ds, u"3"_s, u"c"_s);
+    ds.EnableControls();
+    EXPECT_EQ(reset.count(), 0); // still frozen by the outer call
+    ds.EnableControls();
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_GE(scroll.count(), 2); // First and Append scrolled although the views were frozen
+}
+
+TEST_F(ClientDataSetTest, FileKeepsTypesNullsAndOrder)
+{
+    ds.Append();
+    ds.FieldByName(u"Sort"_s).setAsString(u"2"_s);
+    ds.FieldByName(u"Firma"_s).setAsString(u"Žluťoučký"_s);
+    ds.FieldByName(u"Pocet"_s).setAsInteger(-7);
+    ds.FieldByName(u"RT"_s).setAsBoolean(false);
+    ds.FieldByName(u"Castka"_s).setAsFloat(0.1);
+    ds.FieldByName(u"Datum"_s).setAsDateTime(EmptyDate);
+    ds.FieldByName(u"Poznamka"_s).setAsString(u"řádek 1\r\nřádek 2\x01\x02"_s);
+    ds.FieldByName(u"Data"_s).setValue(QByteArray("\x00\xff\x01", 3));
+    ds.Post();
+    ds.Append();
+    ds.FieldByName(u"Sort"_s).setAsString(u"1"_s);
+    ds.Post(); // everything else null
+
+    const QString path = dataPath(u"sub/odberatl.xw"_s);
+    QString error;
+    ASSERT_TRUE(ds.SaveToFile(path, &error)) << error.toStdString();
+
+    ClientDataSet loaded;
+    defineCustomers(loaded);
+    ASSERT_EQ(loaded.LoadFromFile(path).status, ClientDataSet::LoadResult::Loaded);
+    ASSERT_EQ(loaded.RecordCount(), 2);
+    loaded.First();
+    for (int f = 0; f < ds.fieldCount(); ++f) {
+        EXPECT_EQ(loaded.visibleRow(0).value(f), ds.visibleRow(0).value(f)) << f;
+        EXPECT_EQ(loaded.visibleRow(1).isNull(f), ds.visibleRow(1).isNull(f)) << f;
+    }
+    EXPECT_FALSE(loaded.FieldByName(u"RT"_s).isNull());
+
+    // A table without declared fields takes the file's.
+    ClientDataSet bare;
+    ASSERT_TRUE(bare.LoadFromFile(path).ok());
+    EXPECT_EQ(bare.fieldDefs(), ds.fieldDefs());
+    EXPECT_EQ(bare.RecordCount(), 2);
+}
+
+namespace {
+// Writes an SQLite file of another program, or one of ours with other fields.
+void writeSqlite(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+} // namespace
+
+TEST_F(ClientDataSetTest, AFileThatIsNotOurTableIsReportedAndNeverOverwritten)
+{
+    addRow(ds, u"1"_s, u"a"_s);
+    const QString good = dataPath(u"good.xw"_s);
+    ASSERT_TRUE(ds.SaveToFile(good));
+    const QByteArray goodBytes = readFile(good);
+
+    const QString otherProgram = dataPath(u"other.xw"_s);
+    writeSqlite(otherProgram, "CREATE TABLE t(a); INSERT INTO t VALUES(1);");
+    ClientDataSet fewer;
+    fewer.addFieldDef(u"Cislo"_s, FieldType::AutoInc);
+    fewer.CreateDataSet();
+    const QString otherFields = dataPath(u"fewer.xw"_s);
+    ASSERT_TRUE(fewer.SaveToFile(otherFields));
+
+    struct Case
+    {
+        const char *name;
+        QString path;
+        QByteArray bytes; // written unless empty
+    };
+    const std::vector<Case> cases = {
+        {"garbage", dataPath(u"garbage.xw"_s), QByteArray("this is not a table\r\n", 21).repeated(50)},
+        {"empty file", dataPath(u"empty.xw"_s), QByteArray()},
+        {"truncated", dataPath(u"truncated.xw"_s), goodBytes.left(goodBytes.size() / 2)},
+        {"another program", otherProgram, {}},
+        {"other fields", otherFields, {}},
+        {"a folder", dataPath(u"folder.xw"_s), {}},
+    };
+    QDir().mkpath(dataPath(u"folder.xw"_s));
+    for (const Case &c : cases) {
+        if (!c.bytes.isEmpty() || QByteArray(c.name) == "empty file")
+            writeFile(c.path, c.bytes);
+        const QByteArray before = readFile(c.path);
+        ClientDataSet table;
+        defineCustomers(table);
+        const auto result = table.LoadFromFile(c.path);
+        EXPECT_EQ(result.status, ClientDataSet::LoadResult::Unreadable) << c.name;
+        EXPECT_TRUE(result.error.contains(QDir::toNativeSeparators(c.path))) << c.name << result.error.toStdString();
+        EXPECT_TRUE(table.active()) << c.name;
+        EXPECT_TRUE(table.IsEmpty()) << c.name;
+
+        // The empty table refuses to go over the file it could not read.
+        QString error;
+        EXPECT_FALSE(table.SaveToFile(c.path, &error)) << c.name;
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(readFile(c.path), before) << c.name;
+    }
+
+    ClientDataSet missing;
+    defineCustomers(missing);
+    const auto result = missing.LoadFromFile(dataPath(u"none.xw"_s));
+    EXPECT_EQ(result.status, ClientDataSet::LoadResult::Missing);
+    EXPECT_TRUE(result.ok());
+    EXPECT_TRUE(missing.active());
+}
+
+TEST_F(ClientDataSetTest, AFailedSaveLeavesTheOldFileWhole)
+{
+    for (int i = 0; i < 200; ++i)
+        addRow(ds, QString::number(i), u"firma %1"_s.arg(i));
+    const QString path = dataPath(u"akce.xw"_s);
+    ASSERT_TRUE(ds.SaveToFile(path));
+    const QByteArray before = readFile(path);
+    addRow(ds, u"x"_s, u"new"_s);
+
+    for (const bool failReplace : {false, true}) {
+        if (failReplace)
+            WriteFaults::failReplace();
+        else
+            WriteFaults::failAfterBytes(500);
+        QString error;
+        EXPECT_FALSE(ds.SaveToFile(path, &error));
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
+        EXPECT_EQ(readFile(path), before);
+        WriteFaults::clear();
+    }
+    // Nothing is left behind beside the table.
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), QStringList{u"akce.xw"_s});
+    ASSERT_TRUE(ds.SaveToFile(path));
+    ClientDataSet loaded;
+    defineCustomers(loaded);
+    loaded.LoadFromFile(path);
+    EXPECT_EQ(loaded.RecordCount(), 201);
+}
+
+TEST_F(ClientDataSetTest, ModelFollowsTheTable)
+{
+    DataSetModel model(&ds);
+    model.setColumns({u"Firma"_s, u"Pocet"_s});
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    EXPECT_EQ(model.rowCount(), 0);
+    addRow(ds, u"1"_s, u"a"_s, 1);
+    addRow(ds, u"2"_s, u"b"_s, 2);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.data(model.index(1, 0)).toString(), u"b"_s);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), u"Pocet"_s);
+
+    EXPECT_TRUE(model.setData(model.index(0, 1), u"7"_s));
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), u"7"_s);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(model.setData(model.index(0, 1), u"sedm"_s));
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);
+
+    const int pocet = ds.fieldIndex(u"Pocet"_s);
+    ds.setFilter([pocet](const RowView &row) { return row.integer(pocet) == 2; });
+    ds.setFiltered(true);
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), u"b"_s);
+
+    // While frozen the model keeps its rows; it reads the table again when released.
+    ds.DisableControls();
+    ds.setFiltered(false);
+    EXPECT_EQ(model.rowCount(), 1);
+    ds.EnableControls();
+    EXPECT_EQ(model.rowCount(), 2);
+}
+
+TEST_F(ClientDataSetTest, LocateOnAnIndexedTextFieldOfManyRows)
+{
+    for (int r = 0; r < 2000; ++r)
+        addRow(ds, u"%1"_s.arg(r * 7919 % 2000, 15, 10, QChar(u'0')), u"x"_s);
+    ds.setIndexFieldNames(u"Sort"_s);
+    for (int r = 0; r < 2000; r += 97) {
+        const QString key = u"%1"_s.arg(r, 15, 10, QChar(u'0'));
+        ASSERT_TRUE(ds.Locate(u"Sort"_s, key)) << key.toStdString();
+        EXPECT_EQ(ds.FieldByName(u"Sort"_s).asString(), key);
+    }
+}

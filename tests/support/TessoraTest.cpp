@@ -1,0 +1,60 @@
+#include "support/TessoraTest.h"
+
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/FormatSettings.h"
+#include "platform/SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void TessoraTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("Data")));
+    Clock::reset();
+    FormatSettings::reset();
+    WriteFaults::clear();
+    setDialogHandler(&m_dialogs);
+}
+
+void TessoraTest::TearDown()
+{
+    setDialogHandler(nullptr);
+    m_dialogs.verifyAllConsumed();
+    Clock::reset();
+    FormatSettings::reset();
+    WriteFaults::clear();
+}
+
+QString TessoraTest::programDir() const
+{
+    return m_dir.path();
+}
+
+QString TessoraTest::dataDir() const
+{
+    return m_dir.path() + QStringLiteral("/Data");
+}
+
+QString TessoraTest::dataPath(const QString &relative) const
+{
+    return dataDir() + u'/' + relative;
+}
+
+void TessoraTest::writeFile(const QString &path, const QByteArray &bytes) const
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray TessoraTest::readFile(const QString &path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}

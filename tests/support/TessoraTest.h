@@ -1,0 +1,33 @@
+#pragma once
+
+#include "support/DialogScript.h"
+#include "support/QtPrinters.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Each test gets a fresh program folder (with its Data/ folder) and a fresh global state: the
+// clock back on the system time, the Czech format settings, the real dialogs replaced by a
+// script that fails the test on any box it was not told about.
+class TessoraTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The script that answers message boxes, modal windows and file choosers.
+    DialogScript &dialogs() { return m_dialogs; }
+
+    QString programDir() const;        // without a trailing slash
+    QString dataDir() const;           // programDir() + "/Data"
+    QString dataPath(const QString &relative) const;
+
+    // Writes bytes to a file under the program folder, creating its folders.
+    void writeFile(const QString &path, const QByteArray &bytes) const;
+    QByteArray readFile(const QString &path) const;
+
+private:
+    QTemporaryDir m_dir;
+    DialogScript m_dialogs;
+};
