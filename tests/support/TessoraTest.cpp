@@ -1,5 +1,6 @@
 #include "support/TessoraTest.h"
 
+#include "core/AppGlobals.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
@@ -16,6 +17,8 @@ void TessoraTest::SetUp()
     Clock::reset();
     FormatSettings::reset();
     WriteFaults::clear();
+    ResetGlobals();
+    InitFolders(programDir());
     setDialogHandler(&m_dialogs);
 }
 
@@ -26,6 +29,7 @@ void TessoraTest::TearDown()
     Clock::reset();
     FormatSettings::reset();
     WriteFaults::clear();
+    ResetGlobals();
 }
 
 QString TessoraTest::programDir() const

@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 
 // Each test gets a fresh program folder (with its Data/ folder) and a fresh global state: the
-// clock back on the system time, the Czech format settings, the real dialogs replaced by a
+// clock back on the system time, the Czech format settings, the folder globals of the program
+// folder and the no-job context, the real dialogs replaced by a
 // script that fails the test on any box it was not told about.
 class TessoraTest : public ::testing::Test
 {

@@ -1,0 +1,19 @@
+#include "core/StartupHooks.h"
+
+#include "core/FormMain.h"
+
+// The translation, the technician register, the grids and the introduction window join these
+// steps as they are built; until then the steps have nothing to do.
+namespace StartupHooks {
+
+void resetSortKeys() {}
+
+void loadTranslation(TFormMain &) {}
+
+void loadTechnicianAndInstruments(TFormMain &) {}
+
+void prepareGrids(TFormMain &) {}
+
+void showIntroduction(TFormMain &) {}
+
+} // namespace StartupHooks

@@ -1,0 +1,6 @@
+#include "core/Translation.h"
+
+QString TranslateUiText(const QString &text)
+{
+    return text;
+}
