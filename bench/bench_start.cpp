@@ -1,0 +1,103 @@
+// Start and exit of the main window with 5,000 customers and 30,000 jobs in the data folder.
+
+#include "core/AppGlobals.h"
+#include "core/FormMain.h"
+#include "core/JobLists.h"
+#include "core/JobTypes.h"
+#include "platform/ClientDataSet.h"
+#include "platform/IniFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Customers = 5'000;
+constexpr int Jobs = 30'000;
+
+QTemporaryDir &programFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void writeDataFolder()
+{
+    InitFolders(programFolder().path());
+    QDir().mkpath(Globals.DataDir);
+    ClientDataSet customers;
+    DefineCustomerFields(customers);
+    customers.CreateDataSet();
+    for (int c = 0; c < Customers; ++c) {
+        customers.Append();
+        customers.FieldByName(u"Sort"_s).setAsString(u"%1"_s.arg(c, 15, 10, QChar(u'0')));
+        customers.FieldByName(u"Firma"_s).setAsString(u"Odběratel %1 s.r.o."_s.arg(c));
+        customers.FieldByName(u"Mesto"_s).setAsString(u"Město %1"_s.arg(c % 300));
+        customers.FieldByName(u"EMail"_s).setAsString(u"info%1@example.cz"_s.arg(c));
+        customers.FieldByName(u"PocetAkci"_s).setAsInteger(6);
+        customers.Post();
+    }
+    customers.SaveToFile(Globals.DataDir + u"odberatl.xw"_s);
+
+    ClientDataSet jobs;
+    DefineJobFields(jobs);
+    jobs.CreateDataSet();
+    for (int j = 0; j < Jobs; ++j) {
+        jobs.Append();
+        jobs.FieldByName(u"Sort"_s).setAsString(u"%1"_s.arg(j, 15, 10, QChar(u'0')));
+        jobs.FieldByName(u"CisloOdberatele"_s).setAsInteger(j % Customers + 1);
+        jobs.FieldByName(u"NazevAkce"_s).setAsString(u"Revize objektu č. %1"_s.arg(j));
+        jobs.FieldByName(u"TypAkce"_s).setAsInteger(j % 13 + 1);
+        jobs.FieldByName(u"TypTessora"_s).setAsInteger(1);
+        jobs.FieldByName(u"DatVytvoreni"_s).setAsDateTime(44000 + j % 3000 + 0.5);
+        jobs.FieldByName(u"DatVykonanoOd"_s).setAsDateTime(44000 + j % 3000);
+        jobs.FieldByName(u"DatVykonanoRok"_s).setAsInteger(2020 + j % 5);
+        jobs.FieldByName(u"Stav"_s).setAsString(u"A"_s);
+        jobs.Post();
+    }
+    jobs.SaveToFile(Globals.DataDir + u"akce.xw"_s);
+    IniFile(Globals.DataDir + u"tessora.ini"_s).WriteBool(u"INIT"_s, u"Tip"_s, false);
+}
+
+void BM_MainWindowStart(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto window = std::make_unique<TFormMain>();
+        benchmark::DoNotOptimize(window->cdsAkce->RecordCount());
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_MainWindowExit(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<TFormMain>();
+        state.ResumeTiming();
+        window.reset(); // saves the tables and the settings
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_MainWindowStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainWindowExit)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    writeDataFolder();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
