@@ -37,6 +37,18 @@ struct JobContext
     bool operator==(const JobContext &) const = default;
 };
 
+// Words that follow the technician's certification, for captions, report texts and printouts.
+struct RoleWords
+{
+    bool TechnicianIsRT = false;
+    QString RoleTitle = QStringLiteral("Technik");
+    QString RoleTitleGenitive = QStringLiteral("technika");
+    QString InspectionWord = QStringLiteral("zkouška");
+    QString InspectionWordGenitive = QStringLiteral("zkoušky");
+
+    bool operator==(const RoleWords &) const = default;
+};
+
 struct AppGlobals
 {
     // Folders, each with a trailing "/".
@@ -56,6 +68,7 @@ struct AppGlobals
     QChar ForeignDecimalSeparator = u'.';
 
     JobContext Job;
+    RoleWords Roles;
 };
 
 extern AppGlobals Globals;

@@ -1,6 +1,8 @@
 #include "support/TessoraTest.h"
 
 #include "core/AppGlobals.h"
+#include "core/JobFiles.h"
+#include "core/RowOperations.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
@@ -19,6 +21,8 @@ void TessoraTest::SetUp()
     WriteFaults::clear();
     ResetGlobals();
     InitFolders(programDir());
+    ResetSortKeys();
+    ClearAllowedDeletionFolders();
     setDialogHandler(&m_dialogs);
 }
 

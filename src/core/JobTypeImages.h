@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QPixmap>
+
+// The 13 x 11 pictures of the job types E, H and S, numbered as in the main window's image list
+// ImageListEHStz: 1, 2 and 3 show the type as on, 11, 12 and 13 as off. Any other number gives
+// an empty (transparent) picture of the same size.
+QPixmap JobTypeImage(int index);

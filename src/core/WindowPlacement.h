@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// Placement of windows over their opener inside the screen's work area, the maximise and
+// minimise rules of windows with a width limit, and the NumLock state.
+
+// A colour stored the Windows way, as an integer 0x00BBGGRR.
+QColor FromWindowsColor(int bgr);
+
+// Where CenterForm puts a form, in frame coordinates. A maximised form is centred in the work
+// area at its minimum size (800 x 600 for a constraint of 0); any other form over its owner. The
+// result is kept inside the work area with 4 pixels of tolerance, the right and bottom limits
+// being the work area's width and height.
+QRect CenteredFormRect(
+    const QRect &workArea, const QRect &form, const QSize &minimumSize, bool maximized, const QRect &owner);
+
+// Places the form over its owner (the work area when there is none) inside the work area of the
+// owner's screen. A maximised form keeps its state; the rectangle becomes the one it returns to.
+void CenterForm(QWidget &form, const QWidget *owner);
+
+// A sizeable form first takes the owner's height, then it is centred over the owner.
+void MatchHeightAndCenter(QWidget &form, const QWidget *owner);
+
+// Where a width-limited window goes when the user maximises it, in frame coordinates: one shorter
+// than the work area grows to the work area's full height at its top left; one already that high
+// shrinks to `minimumHeight` about its middle, horizontally centred by the work area's width.
+QRect SizeLimitedMaximizeRect(const QRect &workArea, const QRect &form, int minimumHeight);
+
+// Undoes a maximise of a form with a maximum width and applies SizeLimitedMaximizeRect; returns
+// false (nothing done) for a form without a width limit. Such windows call it from their
+// changeEvent() on a state change to maximised: the undo itself changes the state back to normal,
+// so the handler is not entered a second time.
+bool HandleSizeLimitedMaximize(QWidget &form);
+
+// Minimises every visible top-level window of the program, the form among them.
+void HandleMinimize(QWidget &form);
+
+// Qt has no portable way to read or switch the keyboard's NumLock on Linux, so the program keeps
+// the state it last asked for (on at start).
+bool IsNumLockOn();
+void SetNumLock(bool on);
