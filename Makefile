@@ -7,11 +7,12 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 	qt6-base-dev libgl-dev \
 	libsqlite3-dev libzip-dev zlib1g-dev libxlsxwriter-dev libfreexl-dev pxlib-dev nlohmann-json3-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	fonts-liberation2 fonts-dejavu-core xvfb xauth poppler-utils
+	fonts-liberation2 fonts-dejavu-core xvfb xauth poppler-utils \
+	clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench fuzz clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -39,5 +40,10 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
+fuzz: deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSORA_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target layouter_fuzz
+	build-fuzz/fuzz/layouter_fuzz -max_total_time=60 -max_len=8192
+
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-bench build-fuzz

@@ -1,0 +1,120 @@
+#include "print/PainterCanvas.h"
+
+#include <QPaintDevice>
+
+#include <algorithm>
+
+PainterCanvas::PainterCanvas(QPainter &painter) : m_painter(painter)
+{
+    if (QPaintDevice *device = painter.device())
+        geometry().InitDeviceGeometry(true, *device);
+}
+
+QPoint PainterCanvas::devicePoint(QPointF page) const
+{
+    return {geometry().PageMmToDeviceX(page.x()), geometry().PageMmToDeviceY(page.y())};
+}
+
+QRect PainterCanvas::deviceRect(const QRectF &page) const
+{
+    const QPoint topLeft = devicePoint(page.topLeft());
+    const QPoint bottomRight = devicePoint(page.bottomRight());
+    return {topLeft.x(), topLeft.y(), bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()};
+}
+
+QRect PainterCanvas::outlineRect(const QRect &deviceRect)
+{
+    return deviceRect.adjusted(0, 0, -1, -1);
+}
+
+QPen PainterCanvas::devicePen() const
+{
+    const CanvasPen &canvasPen = pen();
+    if (canvasPen.style == PenStyle::Clear)
+        return Qt::NoPen;
+    const Qt::PenStyle style = canvasPen.style == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine;
+    return QPen(canvasPen.color, geometry().PenWidthToDevice(canvasPen.width), style, Qt::FlatCap, Qt::MiterJoin);
+}
+
+QBrush PainterCanvas::deviceBrush() const
+{
+    return brush().style == BrushStyle::Solid ? QBrush(brush().color) : QBrush(Qt::NoBrush);
+}
+
+void PainterCanvas::paintText(QPointF topLeft, const QString &text)
+{
+    const PrintFont &canvasFont = font();
+    const double pixelsX = geometry().GetPixelsPerMmX();
+    const double pixelsY = geometry().GetPixelsPerMmY();
+    const QPoint origin = devicePoint(topLeft);
+
+    m_painter.save();
+    m_painter.translate(origin);
+    // Turned texts turn about the top-left corner of their cell.
+    if (canvasFont.angle != 0)
+        m_painter.rotate(-canvasFont.angle);
+    if (brush().style == BrushStyle::Solid) {
+        const QSizeF cell(TextWidthMm(canvasFont, text) * pixelsX, TextHeightMm(canvasFont) * pixelsY);
+        m_painter.fillRect(QRectF(QPointF(0, 0), cell), brush().color);
+    }
+    m_painter.setFont(DeviceFont(canvasFont, FontEmMm(canvasFont) * pixelsY, m_painter.device()->logicalDpiY()));
+    m_painter.setPen(canvasFont.color);
+    m_painter.drawText(QPointF(0, TextAscentMm(canvasFont) * pixelsY), DisplayText(canvasFont, text));
+    m_painter.restore();
+}
+
+void PainterCanvas::paintLine(QPointF from, QPointF to)
+{
+    m_painter.setPen(devicePen());
+    m_painter.drawLine(devicePoint(from), devicePoint(to));
+}
+
+void PainterCanvas::paintRectangle(const QRectF &rect)
+{
+    const QRect area = deviceRect(rect);
+    if (brush().style == BrushStyle::Solid)
+        m_painter.fillRect(area, brush().color);
+    if (pen().style == PenStyle::Clear)
+        return;
+    m_painter.setPen(devicePen());
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawRect(outlineRect(area));
+}
+
+void PainterCanvas::paintRoundRect(const QRectF &rect, QSizeF corner)
+{
+    // Each corner dimension is rounded on its own axis, as the outline's corners are placed.
+    const double radiusX = std::max(0, geometry().LengthToDeviceX(corner.width())) / 2.0;
+    const double radiusY = std::max(0, geometry().LengthToDeviceY(corner.height())) / 2.0;
+    m_painter.setPen(devicePen());
+    m_painter.setBrush(deviceBrush());
+    m_painter.drawRoundedRect(outlineRect(deviceRect(rect)), radiusX, radiusY, Qt::AbsoluteSize);
+}
+
+void PainterCanvas::paintEllipse(const QRectF &rect)
+{
+    m_painter.setPen(devicePen());
+    m_painter.setBrush(deviceBrush());
+    m_painter.drawEllipse(outlineRect(deviceRect(rect)));
+}
+
+void PainterCanvas::paintFill(const QRectF &rect)
+{
+    m_painter.fillRect(deviceRect(rect), brush().color);
+}
+
+void PainterCanvas::paintImage(const QRectF &rect, const QImage &image)
+{
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    m_painter.drawImage(deviceRect(rect), image);
+    m_painter.restore();
+}
+
+void PainterCanvas::paintClip(const std::optional<QRectF> &rect)
+{
+    if (rect)
+        m_painter.setClipRect(deviceRect(*rect));
+    else
+        m_painter.setClipping(false);
+}
