@@ -3,26 +3,51 @@
 #include "core/AppGlobals.h"
 #include "core/DailyCopies.h"
 #include "core/DataLayout.h"
+#include "core/FormEodb.h"
+#include "core/FormFindOdb.h"
+#include "core/FormInput.h"
+#include "core/FormTip.h"
 #include "core/JobLists.h"
+#include "core/JobTypes.h"
+#include "core/RowOperations.h"
 #include "core/StartupHooks.h"
+#include "core/Technician.h"
+#include "core/TechnicianEditors.h"
 #include "core/Translation.h"
+#include "core/WindowPlacement.h"
 #include "platform/ClientDataSet.h"
+#include "platform/DataGrid.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
+#include "platform/PositionLabel.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 TFormMain *FormMain = nullptr;
+
+namespace MainWindowServices {
+std::function<int(TFormMain &)> openPlan;
+std::function<void(TFormMain &)> openWebExport;
+std::function<void(TFormMain &, bool toEnd)> copyJob;
+std::function<void(TFormMain &)> openJob;
+std::function<int(TFormMain &, int currentCustomer)> chooseCustomer;
+std::function<bool(TFormMain &)> searchJob;
+} // namespace MainWindowServices
 
 namespace {
 
@@ -39,6 +64,34 @@ bool loadTable(ClientDataSet &table, const QString &path)
         return true;
     ShowMessageBox(result.error, mkError, mbOK);
     return false;
+}
+
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(TranslateUiText(caption), parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A header panel: a bold caption bar that can be clicked.
+QLabel *headerPanel(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(TranslateUiText(caption), parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(u"QLabel { background: #4a7cff; color: white; font-weight: bold; padding: 3px; }"_s);
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
+}
+
+QLabel *magnifier(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(u"🔍"_s, parent);
+    label->setObjectName(name);
+    label->setToolTip(u"Hledat"_s);
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
 }
 
 } // namespace
@@ -59,28 +112,21 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     DefineJobFields(*cdsAkce);
     cdsTechnici = new ClientDataSet(this);
     cdsTechnici->setObjectName(u"cdsTechnici"_s);
+    DefineTechnicianFields(*cdsTechnici);
     cdsMerPrist = new ClientDataSet(this);
     cdsMerPrist->setObjectName(u"cdsMerPrist"_s);
-
-    auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
-    nxcbRok = new QComboBox(central);
-    nxcbRok->setObjectName(u"nxcbRok"_s);
-    nxcbStav = new QComboBox(central);
-    nxcbStav->setObjectName(u"nxcbStav"_s);
-    nxbExpWeb = new QPushButton(central);
-    nxbExpWeb->setObjectName(u"nxbExpWeb"_s);
-    layout->addWidget(nxcbRok);
-    layout->addWidget(nxcbStav);
-    layout->addWidget(nxbExpWeb);
-    layout->addStretch();
-    setCentralWidget(central);
+    DefineInstrumentFields(*cdsMerPrist);
 
     TimerTip = new QTimer(this);
     TimerTip->setObjectName(u"TimerTip"_s);
     TimerTip->setInterval(1);
     connect(TimerTip, &QTimer::timeout, this, &TFormMain::TimerTipTimer);
+    TimerSort = new QTimer(this);
+    TimerSort->setObjectName(u"TimerSort"_s);
+    TimerSort->setInterval(1);
+    connect(TimerSort, &QTimer::timeout, this, &TFormMain::TimerSortTimer);
 
+    buildWindow();
     FormCreate();
 }
 
@@ -88,6 +134,115 @@ TFormMain::~TFormMain()
 {
     FormDestroy();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void TFormMain::buildWindow()
+{
+    // Customers on the left, the tool buttons in the middle, the jobs on the right.
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    auto *customers = new QWidget(splitter);
+    auto *middle = new QWidget(splitter);
+    auto *jobs = new QWidget(splitter);
+    buildCustomerSide(customers);
+    buildMiddleColumn(middle);
+    buildJobSide(jobs);
+    splitter->addWidget(customers);
+    splitter->addWidget(middle);
+    splitter->addWidget(jobs);
+    splitter->setCollapsible(1, false);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(2, 4);
+    setCentralWidget(splitter);
+}
+
+void TFormMain::buildCustomerSide(QWidget *panel)
+{
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *header = new QHBoxLayout;
+    nxhpOdber = headerPanel(u"nxhpOdber"_s, u"ODBĚRATELÉ"_s, panel);
+    iLupaOdber = magnifier(u"iLupaOdber"_s, panel);
+    header->addWidget(nxhpOdber, 1);
+    header->addWidget(iLupaOdber);
+    layout->addLayout(header);
+
+    nxdbgOdber = new DataGrid(panel);
+    nxdbgOdber->setObjectName(u"nxdbgOdber"_s);
+    nxdbgOdber->setRowSelect(true);
+    nxdbgOdber->addColumn({.kind = DataGridColumn::Kind::Text, .fieldName = u"Firma"_s,
+                           .caption = TranslateUiText(u"Firma"_s), .width = 130});
+    nxdbgOdber->addColumn({.kind = DataGridColumn::Kind::Text, .fieldName = u"FirmaPoznamka"_s,
+                           .caption = TranslateUiText(u"Firma - poznámka"_s), .width = 100});
+    nxdbgOdber->addColumn({.kind = DataGridColumn::Kind::Number, .fieldName = u"PocetAkci"_s,
+                           .caption = TranslateUiText(u"Počet"_s), .width = 40,
+                           .alignment = Qt::AlignRight | Qt::AlignVCenter, .objectName = u"PocetAkciCislo"_s, .tag = 1});
+    nxdbgOdber->addColumn({.kind = DataGridColumn::Kind::Progress, .fieldName = u"PocetAkci"_s,
+                           .caption = TranslateUiText(u"akcí"_s), .width = 40, .progressMax = 1,
+                           .objectName = u"PocetAkciBar"_s, .tag = 1});
+    nxdbgOdber->addColumn({.kind = DataGridColumn::Kind::Number, .fieldName = u"CisloOdberatele"_s,
+                           .caption = u"č."_s, .visible = false});
+    nxdbgOdber->setDataSet(cdsOdber);
+    layout->addWidget(nxdbgOdber, 1);
+
+    pOdberPozPoc = new PositionLabel(panel);
+    pOdberPozPoc->setObjectName(u"pOdberPozPoc"_s);
+    pOdberPozPoc->setDataSet(cdsOdber);
+    auto *buttons = new QHBoxLayout;
+    nxbOdberNew = button(u"nxbOdberNew"_s, u"Přidat odběratele"_s, panel);
+    nxbOdberDel = button(u"nxbOdberDel"_s, u"Smazat"_s, panel);
+    nxbOdberOpravit = button(u"nxbOdberOpravit"_s, u"Opravit"_s, panel);
+    buttons->addWidget(pOdberPozPoc);
+    buttons->addWidget(nxbOdberNew);
+    buttons->addWidget(nxbOdberDel);
+    buttons->addWidget(nxbOdberOpravit);
+    layout->addLayout(buttons);
+
+    connect(nxbOdberNew, &QPushButton::clicked, this, &TFormMain::nxbOdberNewClick);
+    connect(nxbOdberOpravit, &QPushButton::clicked, this, &TFormMain::nxbOdberOpravitClick);
+    connect(nxbOdberDel, &QPushButton::clicked, this, &TFormMain::nxbOdberDelClick);
+    connect(nxdbgOdber, &DataGrid::cellDoubleClicked, this, &TFormMain::nxbOdberOpravitClick);
+    connect(nxdbgOdber, &DataGrid::headerClicked, this, &TFormMain::nxdbgOdberHeaderClick);
+    connect(nxdbgOdber, &DataGrid::mouseReleased, this,
+            [this](QMouseEvent *event) { gridMouseUp(nxdbgOdber, event, 100); });
+    connect(cdsOdber, &ClientDataSet::afterScroll, this, &TFormMain::cdsOdberAfterScroll);
+    connect(cdsOdber, &ClientDataSet::afterPost, this, &TFormMain::cdsOdberAfterScroll);
+    iLupaOdber->installEventFilter(this);
+    nxhpOdber->installEventFilter(this);
+}
+
+void TFormMain::buildMiddleColumn(QWidget *panel)
+{
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(2, 30, 2, 0);
+    nxbExpWeb = button(u"nxbExpWeb"_s, u"web"_s, panel);
+    nxbTechnik = button(u"nxbTechnik"_s, u"technik"_s, panel);
+    nxbMerPrist = button(u"nxbMerPrist"_s, u"přístroje"_s, panel);
+    nxbExpImp = button(u"nxbExpImp"_s, u"exp/imp"_s, panel);
+    nxbPlan = button(u"nxbPlan"_s, u"plán"_s, panel);
+    nxbZal = button(u"nxbZal"_s, u"záloha"_s, panel);
+    nxbAkceSetStavN = button(u"nxbAkceSetStavN"_s, u"do archivu"_s, panel);
+    nxbAkceSetStavA = button(u"nxbAkceSetStavA"_s, u"vrátit mezi aktivní"_s, panel);
+    for (QPushButton *b : {nxbExpWeb, nxbTechnik, nxbMerPrist, nxbExpImp, nxbPlan, nxbZal})
+        layout->addWidget(b);
+    layout->addStretch();
+    layout->addWidget(nxbAkceSetStavN);
+    layout->addWidget(nxbAkceSetStavA);
+    panel->setFixedWidth(90);
+
+    connect(nxbExpWeb, &QPushButton::clicked, this, &TFormMain::nxbExpWebClick);
+    connect(nxbTechnik, &QPushButton::clicked, this, &TFormMain::nxbTechnikClick);
+    connect(nxbMerPrist, &QPushButton::clicked, this, &TFormMain::nxbMerPristClick);
+    connect(nxbPlan, &QPushButton::clicked, this, &TFormMain::nxbPlanClick);
+    connect(nxbAkceSetStavN, &QPushButton::clicked, this, &TFormMain::nxbAkceSetStavNClick);
+    connect(nxbAkceSetStavA, &QPushButton::clicked, this, &TFormMain::nxbAkceSetStavAClick);
+    // A right press on "technik" switches the web-export button on and off.
+    nxbTechnik->installEventFilter(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start and exit
 
 void TFormMain::FormCreate()
 {
@@ -101,18 +256,22 @@ void TFormMain::FormCreate()
     JobListUpdateLocked = false;
     CustomerListUpdateLocked = false;
     JobTypeRestriction = 0;
-    StartupHooks::resetSortKeys();
+    ResetSortKeys();
 
     // 3. Translation.
     StartupHooks::loadTranslation(*this);
 
     // 4., 5. Filters and the web-export button.
     fillFilterCombos();
-    nxbExpWeb->setVisible(IniFile(settingsPath()).ReadBool(u"MAIN"_s, u"ExpNaWeb"_s, false));
+    ApplyWebExportButton();
 
-    // 6. to 9. Tables, then the instruments and the technician.
+    // 6. to 9. Tables, then the instruments and the technician. The lists stay frozen while
+    // they load, so the job filter runs once, for the customer finally selected.
+    CustomerListUpdateLocked = true;
+    JobListUpdateLocked = true;
     loadJobLists();
-    StartupHooks::loadTechnicianAndInstruments(*this);
+    LoadInstruments(*cdsMerPrist);
+    LoadTechnician(*cdsTechnici);
 
     // 10. Bounds, 11. introduction window, 12. remembered rows.
     applyWindowBounds();
@@ -125,8 +284,10 @@ void TFormMain::FormCreate()
     selectRememberedRows();
 
     // 13. to 16. Grids.
-    StartupHooks::prepareGrids(*this);
+    RefreshJobCountMaximum();
+    nxdbgAkce->setColumnVisible(nxdbgAkce->columnIndex(u"CisloAkce"_s), false);
     HelpFile = Globals.ProgramDir + DataLayout::HelpFile;
+    StartupHooks::prepareGrids(*this);
 
     // 17. The introduction window comes after the main window has appeared.
     if (m_tipDue)
@@ -142,8 +303,6 @@ void TFormMain::fillFilterCombos()
     for (int year = 2000; year <= thisYear; ++year)
         nxcbRok->addItem(QString::number(year));
     nxcbRok->setCurrentIndex(0);
-    nxcbStav->clear();
-    nxcbStav->addItems({u"vše"_s, u"aktivní"_s, u"archivní"_s});
     nxcbStav->setCurrentIndex(1);
     FilterComboUpdateLocked = false;
 }
@@ -184,7 +343,8 @@ void TFormMain::applyWindowBounds()
     const int top0 = workArea.top() + (workArea.height() - height0) / 2;
 
     const IniFile settings(settingsPath());
-    const int w = settings.ReadInteger(u"POZICE"_s, u"Width"_s, width0);
+    // The width is fixed; only the height, left and top are taken over.
+    const int w = width0;
     int h = settings.ReadInteger(u"POZICE"_s, u"Height"_s, height0);
     int top = settings.ReadInteger(u"POZICE"_s, u"Top"_s, top0);
     int left = settings.ReadInteger(u"POZICE"_s, u"Left"_s, left0);
@@ -196,9 +356,7 @@ void TFormMain::applyWindowBounds()
     top = std::max(top, 0);
     if (top + h > desktop.height())
         h = desktop.height() - top - 70;
-    // The width is fixed; a stored width of another version is not taken over.
-    Q_UNUSED(w);
-    resize(width(), std::max(h, minimumHeight()));
+    resize(w, std::max(h, minimumHeight()));
     move(left, top);
 }
 
@@ -209,14 +367,20 @@ void TFormMain::selectRememberedRows()
     const int job = settings.ReadInteger(u"INIT"_s, u"Akce"_s, -1);
     if (!cdsOdber->Locate(u"CisloOdberatele"_s, customer))
         cdsOdber->Last();
+    CustomerListUpdateLocked = false;
+    JobListUpdateLocked = false;
+    cdsOdberAfterScroll();
     if (!cdsAkce->Locate(u"CisloAkce"_s, job))
         cdsAkce->Last();
+    cdsAkceAfterScroll();
 }
 
 void TFormMain::TimerTipTimer()
 {
     TimerTip->stop();
-    StartupHooks::showIntroduction(*this);
+    TFormTip tip(this);
+    CenterForm(tip, this);
+    ShowModal(tip);
 }
 
 void TFormMain::FormDestroy()
@@ -266,4 +430,191 @@ bool TFormMain::SaveJobLists()
         ShowMessageBox(settings.lastError(), mkError, mbOK);
     }
     return saved;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Customer register
+
+void TFormMain::cdsOdberAfterScroll()
+{
+    if (CustomerListUpdateLocked)
+        return;
+    const bool hasRows = !cdsOdber->IsEmpty();
+    nxbOdberDel->setEnabled(hasRows);
+    nxbOdberOpravit->setEnabled(hasRows);
+    ApplyJobFilter();
+}
+
+void TFormMain::RefreshJobCountMaximum()
+{
+    if (cdsOdber->IsEmpty())
+        return;
+    const int count = cdsOdber->fieldIndex(u"PocetAkci"_s);
+    qint64 maximum = 1;
+    for (int row = 0; row < cdsOdber->visibleCount(); ++row)
+        maximum = std::max(maximum, cdsOdber->visibleRow(row).integer(count));
+    nxdbgOdber->setProgressMax(nxdbgOdber->columnIndex(u"PocetAkciBar"_s), double(maximum));
+}
+
+void TFormMain::ApplyWebExportButton()
+{
+    nxbExpWeb->setVisible(IniFile(settingsPath()).ReadBool(u"MAIN"_s, u"ExpNaWeb"_s, false));
+}
+
+void TFormMain::nxbOdberNewClick()
+{
+    QString name;
+    if (!InputText(u"Nový odběratel"_s, u"Zadejte název firmy:"_s, name, imPlain, 30) || name.isEmpty())
+        return;
+    if (cdsOdber->Lookup(u"Firma"_s, name, u"Firma"_s).isValid() || [&] {
+            // The same name in other letters counts as a duplicate too.
+            const int firma = cdsOdber->fieldIndex(u"Firma"_s);
+            for (int row = 0; row < cdsOdber->visibleCount(); ++row)
+                if (cdsOdber->visibleRow(row).text(firma).compare(name, Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        }()) {
+        if (ShowMessageBox(u"Odběratel \"%1\" už existuje.\r\n\r\nPokračovat?"_s.arg(name), mkConfirmation,
+                           mbYes | mbNo | mbCancel)
+            != mrYes)
+            return;
+    }
+    cdsOdber->Append();
+    cdsOdber->FieldByName(u"Sort"_s).setAsString(NewSortKey());
+    cdsOdber->FieldByName(u"Firma"_s).setAsString(name);
+    cdsOdber->FieldByName(u"PocetAkci"_s).setAsInteger(0);
+    cdsOdber->Post();
+    SaveJobLists();
+    editCustomer(u"Poznámka"_s);
+}
+
+void TFormMain::nxbOdberOpravitClick()
+{
+    editCustomer(u"Název firmy"_s);
+}
+
+void TFormMain::editCustomer(const QString &selectItem)
+{
+    if (cdsOdber->IsEmpty())
+        return;
+    TFormEodb editor(cdsOdber, this);
+    editor.selectItem(selectItem);
+    hide();
+    ShowModal(editor);
+    show();
+    SaveJobLists();
+}
+
+void TFormMain::nxbOdberDelClick()
+{
+    if (cdsOdber->IsEmpty())
+        return;
+    if (ShowMessageBox(u"Skutečně si přejete vymazat označeného odběratele a všechny odpovídající akce?"_s,
+                       mkConfirmation, mbYes | mbNo | mbCancel)
+        != mrYes)
+        return;
+
+    const qint64 customer = cdsOdber->FieldByName(u"CisloOdberatele"_s).asInteger();
+    const int shown = cdsAkce->RecordCount();
+    const int customerField = cdsAkce->fieldIndex(u"CisloOdberatele"_s);
+    JobListUpdateLocked = true;
+    cdsAkce->setFilter([customerField, customer](const RowView &row) { return row.integer(customerField) == customer; });
+    const auto restore = [this] {
+        m_jobFilterKey.clear();
+        JobListUpdateLocked = false;
+        ApplyJobFilter();
+    };
+    if (cdsAkce->RecordCount() != shown
+        && ShowMessageBox(u"Některé akce mazaného odběratele nebyly kvůli)\r\nfiltrování zobrazeny, ale budou také vymazány!\r\n\r\nPokračovat?"_s,
+                          mkConfirmation, mbYes | mbNo | mbCancel)
+            != mrYes) {
+        restore();
+        return;
+    }
+    while (cdsAkce->Locate(u"CisloOdberatele"_s, customer))
+        DeleteSelectedJob(false);
+    restore();
+    CustomerListUpdateLocked = true;
+    cdsOdber->Delete();
+    CustomerListUpdateLocked = false;
+    cdsOdberAfterScroll();
+    RefreshJobCountMaximum();
+}
+
+void TFormMain::iLupaOdberClick()
+{
+    const ClientDataSet::Bookmark remembered = cdsOdber->GetBookmark();
+    TFormFindOdb search(cdsOdber, this);
+    hide();
+    const int result = ShowModal(search);
+    show();
+    if (result != mrOk)
+        cdsOdber->GotoBookmark(remembered);
+    else
+        nxdbgAkce->setFocus();
+}
+
+void TFormMain::nxbTechnikClick()
+{
+    EditTechnician(*cdsTechnici, this);
+}
+
+void TFormMain::nxbMerPristClick()
+{
+    EditInstruments(*cdsMerPrist, this);
+}
+
+void TFormMain::nxbExpWebClick()
+{
+    if (!MainWindowServices::openWebExport)
+        return;
+    MainWindowServices::openWebExport(*this);
+    show();
+}
+
+void TFormMain::nxbPlanClick()
+{
+    if (!MainWindowServices::openPlan)
+        return;
+    const ClientDataSet::Bookmark remembered = cdsAkce->GetBookmark();
+    PlanJobLocated = false;
+    const int result = MainWindowServices::openPlan(*this);
+    show();
+    if (result == mrOk && PlanJobLocated) {
+        if (nxbAkceOpen->isEnabled())
+            nxbAkceOpen->click();
+    } else if (result != mrOk) {
+        cdsAkce->GotoBookmark(remembered);
+    }
+}
+
+bool TFormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (watched == nxbTechnik && mouse->button() == Qt::RightButton) {
+            IniFile(settingsPath()).WriteBool(u"MAIN"_s, u"ExpNaWeb"_s, !nxbExpWeb->isVisibleTo(this));
+            ApplyWebExportButton();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (watched == iLupaOdber || watched == nxhpOdber) {
+            iLupaOdberClick();
+            return true;
+        }
+        if ((watched == iLupaAkce || watched == nxhpAkce) && MainWindowServices::searchJob) {
+            MainWindowServices::searchJob(*this);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::changeEvent(QEvent *event)
+{
+    // The window keeps its width: a maximise makes it full height instead.
+    if (event->type() == QEvent::WindowStateChange && isMaximized())
+        HandleSizeLimitedMaximize(*this);
+    QMainWindow::changeEvent(event);
 }

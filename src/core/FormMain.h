@@ -2,14 +2,21 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class ClientDataSet;
+class DataGrid;
+class PositionLabel;
 class QComboBox;
+class QLabel;
+class QMouseEvent;
 class QPushButton;
 class QTimer;
 
-// The main window with the customer and job registers. It owns the customer, job, technician
-// and instrument tables for the whole run: they are loaded when it is created and the customer
-// and job tables are saved when it is destroyed.
+// The main window: on the left the customer register, on the right the job register of the
+// selected customer, between them the buttons of the other registers and tools. It owns the
+// customer, job, technician and instrument tables for the whole run: they are loaded when it is
+// created and the customer and job tables are saved when it is destroyed.
 class TFormMain : public QMainWindow
 {
     Q_OBJECT
@@ -23,21 +30,72 @@ public:
     // (the user has been told).
     bool SaveJobLists();
 
+    // Customer register.
+    void RefreshJobCountMaximum();
+    void ApplyWebExportButton();
+
+    // Job register.
+    void ApplyJobFilter();
+    void UpdateJobContext();
+    void ResetJobFilters(int type);
+    void SetJobTypeRestriction(int type);
+    void LocateLastEditedJob();
+    void SetJobState(const QString &state);
+    // Adds delta to the selected customer's number of active jobs.
+    void AddToActiveJobCount(int delta);
+    // Deletes the selected job with its files; asks first unless quiet.
+    void DeleteSelectedJob(bool ask);
+
     // Tables of the run.
     ClientDataSet *cdsOdber = nullptr;
     ClientDataSet *cdsAkce = nullptr;
     ClientDataSet *cdsTechnici = nullptr;
     ClientDataSet *cdsMerPrist = nullptr;
 
+    // Customer side.
+    QLabel *nxhpOdber = nullptr;
+    QLabel *iLupaOdber = nullptr;
+    DataGrid *nxdbgOdber = nullptr;
+    PositionLabel *pOdberPozPoc = nullptr;
+    QPushButton *nxbOdberNew = nullptr;
+    QPushButton *nxbOdberDel = nullptr;
+    QPushButton *nxbOdberOpravit = nullptr;
+
+    // Middle column.
+    QPushButton *nxbExpWeb = nullptr;
+    QPushButton *nxbTechnik = nullptr;
+    QPushButton *nxbMerPrist = nullptr;
+    QPushButton *nxbExpImp = nullptr;
+    QPushButton *nxbPlan = nullptr;
+    QPushButton *nxbZal = nullptr;
+    QPushButton *nxbAkceSetStavN = nullptr;
+    QPushButton *nxbAkceSetStavA = nullptr;
+
+    // Job side.
+    QLabel *nxhpAkce = nullptr;
+    QLabel *iLupaAkce = nullptr;
+    QComboBox *nxcbTyp = nullptr;
     QComboBox *nxcbRok = nullptr;
     QComboBox *nxcbStav = nullptr;
-    QPushButton *nxbExpWeb = nullptr;
+    QComboBox *nxcbSerie = nullptr;
+    DataGrid *nxdbgAkce = nullptr;
+    PositionLabel *pAkcePozPoc = nullptr;
+    QPushButton *nxbAkceDel = nullptr;
+    QPushButton *nxbSerie = nullptr;
+    QPushButton *nxbAkceChangeOdber = nullptr;
+    QPushButton *nxbAkceOpen = nullptr;
+    QPushButton *nxbAkceNewVychozi = nullptr;
+
     QTimer *TimerTip = nullptr;
+    QTimer *TimerSort = nullptr;
+    int TimerSortTag = 0;
 
     bool FilterComboUpdateLocked = false;
     bool JobListUpdateLocked = false;
     bool CustomerListUpdateLocked = false;
     int JobTypeRestriction = 0;
+    // Set by the plan when it has selected the job it was asked to open.
+    bool PlanJobLocated = false;
 
     // The help file of the application.
     QString HelpFile;
@@ -48,21 +106,78 @@ public:
     bool customersUnreadable() const { return m_customersUnreadable; }
     bool jobsUnreadable() const { return m_jobsUnreadable; }
 
+public slots:
+    void nxbOdberNewClick();
+    void nxbOdberOpravitClick();
+    void nxbOdberDelClick();
+    void iLupaOdberClick();
+    void nxbTechnikClick();
+    void nxbMerPristClick();
+    void nxbExpWebClick();
+    void nxbPlanClick();
+    void nxbAkceDelClick();
+    void nxbAkceChangeOdberClick();
+    void nxbAkceSetStavNClick();
+    void nxbAkceSetStavAClick();
+    void nxcbTypChange();
+    void nxcbRokChange();
+    void nxcbStavChange();
+    void nxcbSerieChange();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void buildWindow();
+    void buildCustomerSide(QWidget *panel);
+    void buildMiddleColumn(QWidget *panel);
+    void buildJobSide(QWidget *panel);
+
     void FormCreate();
     void FormDestroy();
     void TimerTipTimer();
+    void TimerSortTimer();
 
     void fillFilterCombos();
     void loadJobLists();
     void applyWindowBounds();
     void selectRememberedRows();
 
+    void cdsOdberAfterScroll();
+    void cdsAkceAfterScroll();
+    void nxdbgOdberHeaderClick(int column);
+    void nxdbgAkceHeaderClick(int column);
+    void gridMouseUp(DataGrid *grid, QMouseEvent *event, int tagBase);
+    void nxdbgAkceMouseUp(QMouseEvent *event);
+    void editCustomer(const QString &selectItem);
+    void styleFilterCombo(QComboBox *combo, const QString &placeholder, bool whiteFont);
+    void deleteJobRow();
+
     bool m_tipDue = false;
     bool m_customersUnreadable = false;
     bool m_jobsUnreadable = false;
     bool m_destroyed = false;
+    bool m_inJobScroll = false;
+    // The job filter last applied, to skip refiltering when nothing changed.
+    QString m_jobFilterKey;
 };
 
 // The one main window of the run.
 extern TFormMain *FormMain;
+
+// Windows of the other registers that the main window opens; they join when they are built.
+namespace MainWindowServices {
+// The plan of next inspections: shown modally over the main window; returns the modal result.
+extern std::function<int(TFormMain &)> openPlan;
+// The web export window.
+extern std::function<void(TFormMain &)> openWebExport;
+// Copies the selected job (left button: to the end, right: right below it).
+extern std::function<void(TFormMain &, bool toEnd)> copyJob;
+// Opens the selected job.
+extern std::function<void(TFormMain &)> openJob;
+// Changes the customer of the selected job: returns the chosen customer, or -1.
+extern std::function<int(TFormMain &, int currentCustomer)> chooseCustomer;
+// The job search; returns true when a job was taken.
+extern std::function<bool(TFormMain &)> searchJob;
+} // namespace MainWindowServices

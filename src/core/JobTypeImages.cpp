@@ -63,3 +63,26 @@ QPixmap JobTypeImage(int index)
         return DrawLetter(look.letter, look.background, look.background.darker(140), Qt::white);
     return DrawLetter(look.letter, QColor(212, 212, 212), QColor(160, 160, 160), QColor(128, 128, 128));
 }
+
+QPixmap JobTypePicture(int typAkce)
+{
+    // One colour per group of types: reports, registers, outline reports.
+    static const QString letters = u"EHSsnvzVTOPNU"_s;
+    if (typAkce < 1 || typAkce > int(letters.size())) {
+        QPixmap empty(ImageWidth * 2, ImageHeight + 3);
+        empty.fill(Qt::transparent);
+        return empty;
+    }
+    const QColor background = typAkce <= 3 ? typeLooks()[typAkce - 1].background
+                                           : (typAkce <= 7 ? QColor(150, 90, 0) : QColor(90, 60, 160));
+    QPixmap pixmap(ImageWidth * 2, ImageHeight + 3);
+    pixmap.fill(background);
+    QPainter painter(&pixmap);
+    QFont font(u"Liberation Sans"_s);
+    font.setPixelSize(11);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, letters.mid(typAkce - 1, 1));
+    return pixmap;
+}

@@ -920,25 +920,24 @@ void ClientDataSet::placeRowAfterPost(int row, bool isNew)
     }
     int position = oldPosition;
     if (passesFilter(row)) {
-        // The row goes after the nearest visible row that precedes it in the order.
-        auto it = std::find(m_order.begin(), m_order.end(), row);
-        auto before = it;
-        int visibleBefore = -1;
-        while (before != m_order.begin()) {
-            --before;
-            if (m_isVisible[*before]) {
-                visibleBefore = *before;
-                break;
+        const auto less = [this](int a, int b) { return lessInIndex(a, b); };
+        auto at = m_visible.end();
+        if (!m_indexFields.isEmpty()) {
+            // The visible rows keep the index order, so the row's place is found by halving.
+            at = std::upper_bound(m_visible.begin(), m_visible.end(), row, less);
+        } else if (!isNew || m_insertBefore >= 0) {
+            // The row goes after the nearest visible row that precedes it in the order.
+            auto before = std::find(m_order.begin(), m_order.end(), row);
+            int visibleBefore = -1;
+            while (before != m_order.begin()) {
+                --before;
+                if (m_isVisible[*before]) {
+                    visibleBefore = *before;
+                    break;
+                }
             }
-        }
-        auto at = m_visible.begin();
-        if (visibleBefore >= 0) {
-            if (!m_indexFields.isEmpty())
-                at = std::lower_bound(m_visible.begin(), m_visible.end(), visibleBefore,
-                                      [this](int a, int b) { return lessInIndex(a, b); });
-            else
-                at = std::find(m_visible.begin(), m_visible.end(), visibleBefore);
-            ++at;
+            at = visibleBefore < 0 ? m_visible.begin()
+                                   : std::find(m_visible.begin(), m_visible.end(), visibleBefore) + 1;
         }
         position = int(at - m_visible.begin());
         m_visible.insert(at, row);

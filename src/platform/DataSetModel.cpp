@@ -18,6 +18,10 @@ void DataSetModel::setColumns(const QStringList &fieldNames)
     beginResetModel();
     m_fields.clear();
     for (const QString &name : fieldNames) {
+        if (name.isEmpty()) {
+            m_fields.append(-1);
+            continue;
+        }
         const int f = m_dataSet->fieldIndex(name);
         if (f < 0) {
             endResetModel();
@@ -35,7 +39,8 @@ int DataSetModel::fieldOfColumn(int column) const
 
 int DataSetModel::columnOfField(const QString &fieldName) const
 {
-    return int(m_fields.indexOf(m_dataSet->fieldIndex(fieldName)));
+    const int field = m_dataSet->fieldIndex(fieldName);
+    return field < 0 ? -1 : int(m_fields.indexOf(field));
 }
 
 int DataSetModel::rowCount(const QModelIndex &parent) const
@@ -58,7 +63,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         return {};
     const RowView row = m_dataSet->visibleRow(index.row());
     switch (role) {
-    case Qt::DisplayRole: return row.text(field);
+    case Qt::DisplayRole:
+    case FieldTextRole: return row.text(field);
     case Qt::EditRole: return row.value(field);
     default: return {};
     }

@@ -13,11 +13,18 @@ class DataSetModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    enum Role {
+        // The field's own text (as Field::asString), whatever a subclass shows as its display text;
+        // editors start from it.
+        FieldTextRole = Qt::UserRole + 1,
+    };
+
     explicit DataSetModel(ClientDataSet *dataSet, QObject *parent = nullptr);
 
     ClientDataSet *dataSet() const { return m_dataSet; }
+    // An empty name gives a column bound to no field (row numbers, pictures drawn by the program).
     void setColumns(const QStringList &fieldNames);
-    // Field index of a column, -1 when out of range.
+    // Field index of a column, -1 when out of range or bound to no field.
     int fieldOfColumn(int column) const;
     int columnOfField(const QString &fieldName) const;
 

@@ -1,0 +1,330 @@
+#include "core/AppGlobals.h"
+#include "core/FormInput.h"
+#include "core/FormMain.h"
+#include "core/JobLists.h"
+#include "platform/ClientDataSet.h"
+#include "platform/DataGrid.h"
+#include "platform/IniFile.h"
+#include "platform/PositionLabel.h"
+
+#include "support/TessoraTest.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct JobRow
+{
+    int customer;
+    QString name;
+    int type;
+    int year;
+    QString state;
+    int series = 0;
+    double edited = 0;
+};
+
+class MainWindowTest : public TessoraTest
+{
+protected:
+    void SetUp() override
+    {
+        TessoraTest::SetUp();
+        IniFile(dataPath(u"tessora.ini"_s)).WriteBool(u"INIT"_s, u"Tip"_s, false);
+    }
+
+    // Customers 1..n, and jobs numbered from 1 in the order given.
+    void writeData(const QStringList &customers, const std::vector<JobRow> &jobs)
+    {
+        ClientDataSet odber;
+        DefineCustomerFields(odber);
+        odber.CreateDataSet();
+        for (int c = 0; c < customers.size(); ++c) {
+            odber.Append();
+            odber.FieldByName(u"Firma"_s).setAsString(customers[c]);
+            int active = 0;
+            for (const JobRow &job : jobs)
+                active += job.customer == c + 1 && job.state == u"A"_s;
+            odber.FieldByName(u"PocetAkci"_s).setAsInteger(active);
+            odber.Post();
+        }
+        ASSERT_TRUE(odber.SaveToFile(dataPath(u"odberatl.xw"_s)));
+        ClientDataSet akce;
+        DefineJobFields(akce);
+        akce.CreateDataSet();
+        int n = 0;
+        for (const JobRow &job : jobs) {
+            ++n;
+            akce.Append();
+            akce.FieldByName(u"Sort"_s).setAsString(u"%1"_s.arg(n, 15, 10, QChar(u'0')));
+            akce.FieldByName(u"CisloOdberatele"_s).setAsInteger(job.customer);
+            akce.FieldByName(u"NazevAkce"_s).setAsString(job.name);
+            akce.FieldByName(u"TypAkce"_s).setAsInteger(job.type);
+            akce.FieldByName(u"TypTessora"_s).setAsInteger(1);
+            akce.FieldByName(u"DatVykonanoRok"_s).setAsInteger(job.year);
+            akce.FieldByName(u"Stav"_s).setAsString(job.state);
+            akce.FieldByName(u"Serie"_s).setAsInteger(job.series ? job.series : n);
+            akce.FieldByName(u"DatEditace"_s).setAsDateTime(job.edited ? job.edited : 40000 + n);
+            akce.Post();
+        }
+        ASSERT_TRUE(akce.SaveToFile(dataPath(u"akce.xw"_s)));
+    }
+
+    QStringList shownJobs(TFormMain &window)
+    {
+        QStringList names;
+        for (int i = 0; i < window.cdsAkce->visibleCount(); ++i)
+            names << window.cdsAkce->visibleRow(i).text(u"NazevAkce"_s);
+        return names;
+    }
+
+    void selectCustomer(TFormMain &window, int number)
+    {
+        ASSERT_TRUE(window.cdsOdber->Locate(u"CisloOdberatele"_s, number));
+    }
+
+    // Answers the one-line input dialog with a text and OK.
+    void answerInput(const QString &text)
+    {
+        dialogs().expectModal(u"FormInput"_s, [text](QDialog &dialog) {
+            auto &input = static_cast<TFormInput &>(dialog);
+            input.eMain->setText(text);
+            input.nxbOK->click();
+            return DialogScript::UseDialogResult;
+        });
+    }
+
+    const std::vector<JobRow> standardJobs = {
+        {1, u"Škola E 2023"_s, 1, 2023, u"A"_s},   {1, u"Škola H 2024"_s, 2, 2024, u"A"_s},
+        {1, u"Škola archiv"_s, 1, 2022, u"N"_s},   {2, u"Dílna nářadí"_s, 5, 2024, u"A"_s},
+        {1, u"Škola E 2024"_s, 1, 2024, u"A"_s, 1},
+    };
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, JobListShowsTheSelectedCustomersActiveJobs)
+{
+    writeData({u"Škola"_s, u"Dílna"_s}, standardJobs);
+    TFormMain window;
+    selectCustomer(window, 1);
+    EXPECT_EQ(shownJobs(window), (QStringList{u"Škola E 2023"_s, u"Škola H 2024"_s, u"Škola E 2024"_s}));
+    selectCustomer(window, 2);
+    EXPECT_EQ(shownJobs(window), QStringList{u"Dílna nářadí"_s});
+    EXPECT_EQ(Globals.Job.CurrentJobType, u"n"_s);
+    EXPECT_EQ(Globals.Job.CurrentJobNumber, u"000004"_s);
+    EXPECT_EQ(window.windowTitle(), u"xw Tessora - Nářadí: Dílna nářadí [000004]"_s);
+    EXPECT_EQ(window.pAkcePozPoc->text(), u"1/1"_s);
+}
+
+TEST_F(MainWindowTest, FiltersByTypeYearStateAndSeries)
+{
+    writeData({u"Škola"_s}, standardJobs);
+    TFormMain window;
+    struct Case
+    {
+        int type, year, state, series;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {1, 0, 1, 0, {u"Škola E 2023"_s, u"Škola E 2024"_s}},
+        {0, 0, 0, 0, {u"Škola E 2023"_s, u"Škola H 2024"_s, u"Škola archiv"_s, u"Škola E 2024"_s}},
+        {0, 0, 2, 0, {u"Škola archiv"_s}},
+        {0, 2024 - 1999, 1, 0, {u"Škola H 2024"_s, u"Škola E 2024"_s}},
+        {1, 2022 - 1999, 0, 0, {u"Škola archiv"_s}},
+    };
+    for (const Case &c : cases) {
+        window.nxcbTyp->setCurrentIndex(c.type);
+        window.nxcbRok->setCurrentIndex(c.year);
+        window.nxcbStav->setCurrentIndex(c.state);
+        EXPECT_EQ(shownJobs(window), c.expected) << c.type << " " << c.year << " " << c.state;
+    }
+
+    // "jen navazující": only the selected job's series, whatever the year and state.
+    window.ResetJobFilters(0);
+    ASSERT_TRUE(window.cdsAkce->Locate(u"NazevAkce"_s, u"Škola E 2024"_s));
+    window.nxcbSerie->setCurrentIndex(1);
+    EXPECT_EQ(shownJobs(window), (QStringList{u"Škola E 2023"_s, u"Škola E 2024"_s}));
+    EXPECT_FALSE(window.nxcbRok->isVisibleTo(&window));
+    window.nxcbSerie->setCurrentIndex(0);
+    EXPECT_TRUE(window.nxcbRok->isVisibleTo(&window));
+}
+
+TEST_F(MainWindowTest, ResetKeepsATypeFilterOnlyWhenOneWasChosen)
+{
+    writeData({u"Škola"_s}, standardJobs);
+    TFormMain window;
+    window.ResetJobFilters(2);
+    EXPECT_EQ(window.nxcbTyp->currentIndex(), 0);
+    window.nxcbTyp->setCurrentIndex(1);
+    window.ResetJobFilters(2);
+    EXPECT_EQ(window.nxcbTyp->currentIndex(), 2);
+    EXPECT_EQ(window.nxcbStav->currentIndex(), 1);
+}
+
+TEST_F(MainWindowTest, WithoutCustomersTheJobListIsEmptyAndNoJobIsCurrent)
+{
+    writeData({}, {{7, u"sirotek"_s, 1, 2024, u"A"_s}});
+    TFormMain window;
+    EXPECT_TRUE(window.cdsAkce->IsEmpty());
+    EXPECT_EQ(Globals.Job.CurrentJobType, u"X"_s);
+    EXPECT_EQ(window.windowTitle(), u"xw Tessora"_s);
+    EXPECT_FALSE(window.nxbAkceOpen->isEnabled());
+    EXPECT_FALSE(window.nxbOdberDel->isEnabled());
+}
+
+TEST_F(MainWindowTest, ArchivingUnderTheActiveFilterHidesTheJobAndLowersTheCount)
+{
+    writeData({u"Škola"_s}, standardJobs);
+    TFormMain window;
+    ASSERT_TRUE(window.cdsAkce->Locate(u"NazevAkce"_s, u"Škola H 2024"_s));
+    EXPECT_TRUE(window.nxbAkceSetStavN->isVisibleTo(&window));
+    EXPECT_FALSE(window.nxbAkceSetStavA->isVisibleTo(&window));
+    window.nxbAkceSetStavN->click();
+    EXPECT_EQ(shownJobs(window), (QStringList{u"Škola E 2023"_s, u"Škola E 2024"_s}));
+    EXPECT_EQ(window.cdsOdber->FieldByName(u"PocetAkci"_s).asInteger(), 2);
+
+    window.nxcbStav->setCurrentIndex(2);
+    ASSERT_TRUE(window.cdsAkce->Locate(u"NazevAkce"_s, u"Škola H 2024"_s));
+    window.nxbAkceSetStavA->click();
+    EXPECT_EQ(window.cdsOdber->FieldByName(u"PocetAkci"_s).asInteger(), 3);
+}
+
+TEST_F(MainWindowTest, DeletingAJobRemovesItsFilesFromItsOwnTypeFolder)
+{
+    writeData({u"Škola"_s}, standardJobs);
+    writeFile(dataPath(u"Hromosv/0-Titul/0-000002.xwi"_s), "[Zprava]\r\n");
+    writeFile(dataPath(u"Hromosv/3-Mer1/3-000002.xw1"_s), "x");
+    writeFile(dataPath(u"Hromosv/3-Mer1/3-000001.xw1"_s), "other job");
+    TFormMain window;
+    ASSERT_TRUE(window.cdsAkce->Locate(u"NazevAkce"_s, u"Škola H 2024"_s));
+    // Another part of the program may have set the context to another job meanwhile.
+    Globals.Job.CurrentJobType = u"E"_s;
+    Globals.Job.CurrentTypeDir = Globals.DataDir + u"Elektro/"_s;
+
+    dialogs().expectMessage(u"Skutečně si přejete vymazat označenou akci?"_s, mrNo);
+    window.nxbAkceDel->click();
+    EXPECT_EQ(window.cdsAkce->RecordCount(), 3);
+
+    ASSERT_TRUE(window.cdsAkce->Locate(u"NazevAkce"_s, u"Škola H 2024"_s));
+    dialogs().expectMessage(u"Skutečně si přejete vymazat označenou akci?"_s, mrYes);
+    window.nxbAkceDel->click();
+    EXPECT_EQ(shownJobs(window), (QStringList{u"Škola E 2023"_s, u"Škola E 2024"_s}));
+    EXPECT_FALSE(QFile::exists(dataPath(u"Hromosv/0-Titul/0-000002.xwi"_s)));
+    EXPECT_FALSE(QFile::exists(dataPath(u"Hromosv/3-Mer1/3-000002.xw1"_s)));
+    EXPECT_TRUE(QFile::exists(dataPath(u"Hromosv/3-Mer1/3-000001.xw1"_s)));
+    EXPECT_EQ(window.cdsOdber->FieldByName(u"PocetAkci"_s).asInteger(), 2);
+}
+
+TEST_F(MainWindowTest, NewCustomerAsksAboutADuplicateNameInAnyLetterCase)
+{
+    writeData({u"Škola"_s}, {});
+    TFormMain window;
+    answerInput(u"ŠKOLA"_s);
+    dialogs().expectMessage(u"Odběratel \"ŠKOLA\" už existuje."_s, mrNo);
+    window.nxbOdberNew->click();
+    EXPECT_EQ(window.cdsOdber->RecordCount(), 1);
+
+    answerInput(u"Nová firma"_s);
+    dialogs().expectModal(u"FormEodb"_s, [](QDialog &) { return int(mrOk); });
+    window.nxbOdberNew->click();
+    EXPECT_EQ(window.cdsOdber->RecordCount(), 2);
+    EXPECT_EQ(window.cdsOdber->FieldByName(u"Firma"_s).asString(), u"Nová firma"_s);
+    EXPECT_EQ(window.cdsOdber->FieldByName(u"PocetAkci"_s).asInteger(), 0);
+    EXPECT_EQ(window.cdsOdber->FieldByName(u"Sort"_s).asString().size(), 15);
+    // Saved at once, not only at exit.
+    ClientDataSet saved;
+    DefineCustomerFields(saved);
+    saved.LoadFromFile(dataPath(u"odberatl.xw"_s));
+    EXPECT_EQ(saved.RecordCount(), 2);
+}
+
+TEST_F(MainWindowTest, DeletingACustomerWithHiddenJobsAsksTwiceAndDeletesThemAll)
+{
+    writeData({u"Škola"_s, u"Dílna"_s}, standardJobs);
+    writeFile(dataPath(u"Elektro/0-Titul/0-000003.xwi"_s), "archived job");
+    TFormMain window;
+    selectCustomer(window, 1);
+    dialogs().expectMessage(u"Skutečně si přejete vymazat označeného odběratele"_s, mrYes);
+    dialogs().expectMessage(u"nebyly kvůli)"_s, mrNo);
+    window.nxbOdberDel->click();
+    EXPECT_EQ(window.cdsOdber->RecordCount(), 2);
+    EXPECT_EQ(shownJobs(window).size(), 3);
+
+    dialogs().expectMessage(u"Skutečně si přejete vymazat označeného odběratele"_s, mrYes);
+    dialogs().expectMessage(u"nebyly kvůli)"_s, mrYes);
+    window.nxbOdberDel->click();
+    EXPECT_EQ(window.cdsOdber->RecordCount(), 1);
+    EXPECT_FALSE(QFile::exists(dataPath(u"Elektro/0-Titul/0-000003.xwi"_s)));
+    window.cdsAkce->setFiltered(false);
+    EXPECT_EQ(window.cdsAkce->RecordCount(), 1);
+}
+
+TEST_F(MainWindowTest, HeaderClicksSortAndTheCornerRestoresTheOrder)
+{
+    writeData({u"Škola"_s}, {{1, u"b"_s, 1, 2024, u"A"_s}, {1, u"c"_s, 1, 2024, u"A"_s}, {1, u"a"_s, 1, 2024, u"A"_s}});
+    TFormMain window;
+    const int name = window.nxdbgAkce->columnIndex(u"NazevAkce"_s);
+    emit window.nxdbgAkce->headerClicked(name);
+    QTRY_VERIFY(!window.TimerSort->isActive());
+    EXPECT_EQ(shownJobs(window), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+    emit window.nxdbgAkce->headerClicked(name);
+    QTRY_VERIFY(!window.TimerSort->isActive());
+    EXPECT_EQ(shownJobs(window), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
+    // The copy column is never sorted.
+    emit window.nxdbgAkce->headerClicked(window.nxdbgAkce->columnIndex(u"TlacitkoCopy"_s));
+    QTRY_VERIFY(!window.TimerSort->isActive());
+    EXPECT_EQ(shownJobs(window), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
+
+    window.TimerSortTag = 299;
+    window.TimerSort->start();
+    QTRY_VERIFY(!window.TimerSort->isActive());
+    EXPECT_EQ(shownJobs(window), (QStringList{u"b"_s, u"c"_s, u"a"_s}));
+}
+
+TEST_F(MainWindowTest, TheCountColumnsSortMostJobsFirst)
+{
+    writeData({u"jedna"_s, u"tři"_s, u"dvě"_s},
+              {{1, u"x"_s, 1, 2024, u"A"_s}, {2, u"x"_s, 1, 2024, u"A"_s}, {2, u"x"_s, 1, 2024, u"A"_s},
+               {2, u"x"_s, 1, 2024, u"A"_s}, {3, u"x"_s, 1, 2024, u"A"_s}, {3, u"x"_s, 1, 2024, u"A"_s}});
+    TFormMain window;
+    emit window.nxdbgOdber->headerClicked(window.nxdbgOdber->columnIndex(u"PocetAkciCislo"_s));
+    QTRY_VERIFY(!window.TimerSort->isActive());
+    QStringList names;
+    for (int i = 0; i < window.cdsOdber->visibleCount(); ++i)
+        names << window.cdsOdber->visibleRow(i).text(u"Firma"_s);
+    EXPECT_EQ(names, (QStringList{u"tři"_s, u"dvě"_s, u"jedna"_s}));
+    EXPECT_DOUBLE_EQ(window.nxdbgOdber->column(window.nxdbgOdber->columnIndex(u"PocetAkciBar"_s)).progressMax, 3);
+}
+
+TEST_F(MainWindowTest, ARightPressOnTechnikSwitchesTheWebExportButton)
+{
+    writeData({}, {});
+    TFormMain window;
+    EXPECT_FALSE(window.nxbExpWeb->isVisibleTo(&window));
+    QTest::mousePress(window.nxbTechnik, Qt::RightButton);
+    EXPECT_TRUE(window.nxbExpWeb->isVisibleTo(&window));
+    EXPECT_TRUE(IniFile(dataPath(u"tessora.ini"_s)).ReadBool(u"MAIN"_s, u"ExpNaWeb"_s, false));
+    QTest::mousePress(window.nxbTechnik, Qt::RightButton);
+    EXPECT_FALSE(window.nxbExpWeb->isVisibleTo(&window));
+}
+
+TEST_F(MainWindowTest, SelectingAJobOfAnotherCustomerMovesTheCustomerList)
+{
+    writeData({u"Škola"_s, u"Dílna"_s}, standardJobs);
+    TFormMain window;
+    selectCustomer(window, 1);
+    // As the job search does: all jobs visible for a moment.
+    window.cdsAkce->setFiltered(false);
+    ASSERT_TRUE(window.cdsAkce->Locate(u"NazevAkce"_s, u"Dílna nářadí"_s));
+    EXPECT_EQ(window.cdsOdber->FieldByName(u"Firma"_s).asString(), u"Dílna"_s);
+}
