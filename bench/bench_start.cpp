@@ -1,13 +1,16 @@
-// Start and exit of the main window with 5,000 customers and 30,000 jobs in the data folder.
+// The main window with 5,000 customers and 30,000 jobs in the data folder: start and exit, moving
+// between customers, filters and sorting.
 
 #include "core/AppGlobals.h"
 #include "core/FormMain.h"
 #include "core/JobLists.h"
 #include "core/JobTypes.h"
 #include "platform/ClientDataSet.h"
+#include "platform/DataGrid.h"
 #include "platform/IniFile.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -85,8 +88,47 @@ void BM_MainWindowExit(benchmark::State &state)
     }
 }
 
+// Moving to another customer refilters the job list and repaints it.
+void BM_CustomerMove(benchmark::State &state)
+{
+    TFormMain window;
+    window.show();
+    int customer = 1;
+    for (auto _ : state) {
+        window.cdsOdber->Locate(u"CisloOdberatele"_s, customer);
+        window.nxdbgAkce->viewport()->repaint();
+        customer = customer % Customers + 7;
+    }
+}
+
+void BM_FilterChange(benchmark::State &state)
+{
+    TFormMain window;
+    window.show();
+    int type = 0;
+    for (auto _ : state) {
+        window.nxcbTyp->setCurrentIndex(type);
+        window.nxdbgAkce->viewport()->repaint();
+        type = (type + 1) % 14;
+    }
+}
+
+// A header click sorts the whole job table by the column.
+void BM_SortAllJobs(benchmark::State &state)
+{
+    TFormMain window;
+    bool descending = false;
+    for (auto _ : state) {
+        window.cdsAkce->setIndex({u"NazevAkce"_s}, descending ? QStringList{u"NazevAkce"_s} : QStringList{});
+        descending = !descending;
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_CustomerMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAllJobs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainWindowStart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainWindowExit)->Unit(benchmark::kMillisecond);
 

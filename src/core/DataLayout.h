@@ -33,6 +33,14 @@ inline const QString TextLibraryChapters = QStringLiteral("Texty/!texty.xw1");
 inline const QString TextLibraryParagraphs = QStringLiteral("Texty/!texty.xw2");
 inline const QString StampFileBase = QStringLiteral("x-Init/razitko");
 
+// The register of the appliance and tool jobs: one table file per folder of the type folder, and
+// the preset lists of its drop-downs (in the type folder, and program-wide in DataDir).
+inline const QString RegisterRoomsFolder = QStringLiteral("1-Mist");
+inline const QString RegisterItemsFolder = QStringLiteral("2-Spot");
+inline const QString RegisterMeasurementsFolder = QStringLiteral("3-Mer");
+inline const QString RegisterPresetsFile = QStringLiteral("xw.xwi");
+inline const QString RegisterVoltagePresetsFile = QStringLiteral("x-Init/SpNar.xwi");
+
 // The older inspection program's data, whose jobs can be imported.
 inline const QString OldProgramFolder = QStringLiteral("/mnt/c/Tessora2/");
 

@@ -9,6 +9,7 @@
 #include "core/FormTip.h"
 #include "core/JobLists.h"
 #include "core/JobTypes.h"
+#include "core/NewJob.h"
 #include "core/RowOperations.h"
 #include "core/StartupHooks.h"
 #include "core/Technician.h"
@@ -127,6 +128,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     connect(TimerSort, &QTimer::timeout, this, &TFormMain::TimerSortTimer);
 
     buildWindow();
+    InstallJobCreation(*this);
     FormCreate();
 }
 

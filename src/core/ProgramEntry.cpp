@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/FormMain.h"
 #include "core/InstanceLock.h"
+#include "core/PageNavigation.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ int RunProgram(const QStringList &arguments)
     if (!CheckSingleInstance())
         return 0;
     Globals.ApplicationTag = 0;
+    InstallPageNavigation();
     int result = 0;
     {
         TFormMain window;
