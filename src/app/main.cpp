@@ -1,4 +1,8 @@
 #include "core/ProgramEntry.h"
+#include "editor/EditorPages.h"
+#include "print/PrintRegistration.h"
+#include "print/painters/ReportPainter.h"
+#include "register/RegisterPages.h"
 
 #include <QApplication>
 
@@ -7,5 +11,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("xw Tessora"));
     QApplication::setApplicationDisplayName(QStringLiteral("xw Tessora"));
+    // The windows of the higher folders make themselves known to the page factory and the print
+    // window before the first job can open.
+    RegisterEditorPages();
+    RegisterPrintWindow();
+    RegisterReportPainters();
+    RegisterRegisterWindow();
     return RunProgram(QApplication::arguments());
 }

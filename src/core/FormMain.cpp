@@ -7,6 +7,7 @@
 #include "core/FormFindOdb.h"
 #include "core/FormInput.h"
 #include "core/FormTip.h"
+#include "core/GridHelpers.h"
 #include "core/JobLists.h"
 #include "core/JobTypes.h"
 #include "core/NewJob.h"
@@ -267,7 +268,10 @@ void TFormMain::FormCreate()
     fillFilterCombos();
     ApplyWebExportButton();
 
-    // 6. to 9. Tables, then the instruments and the technician. The lists stay frozen while
+    // 6. The creation date is short: its column needs no whole-text hint.
+    DisableColumnFitHint(*nxdbgAkce, u"DatVytvoreni"_s);
+
+    // 7. to 9. Tables, then the instruments and the technician. The lists stay frozen while
     // they load, so the job filter runs once, for the customer finally selected.
     CustomerListUpdateLocked = true;
     JobListUpdateLocked = true;
@@ -289,7 +293,6 @@ void TFormMain::FormCreate()
     RefreshJobCountMaximum();
     nxdbgAkce->setColumnVisible(nxdbgAkce->columnIndex(u"CisloAkce"_s), false);
     HelpFile = Globals.ProgramDir + DataLayout::HelpFile;
-    StartupHooks::prepareGrids(*this);
 
     // 17. The introduction window comes after the main window has appeared.
     if (m_tipDue)

@@ -16,8 +16,6 @@ void loadTranslation(TFormMain &) {}
 
 void loadTechnicianAndInstruments(TFormMain &) {}
 
-void prepareGrids(TFormMain &) {}
-
 void showIntroduction(TFormMain &) {}
 
 } // namespace StartupHooks

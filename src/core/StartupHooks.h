@@ -11,8 +11,6 @@ void resetSortKeys();
 void loadTranslation(TFormMain &window);
 // The instrument rows and the technician, with the role words.
 void loadTechnicianAndInstruments(TFormMain &window);
-// Column hints, the job-count bar, hidden and sortable columns of the two grids.
-void prepareGrids(TFormMain &window);
 // The introduction window of the first start.
 void showIntroduction(TFormMain &window);
 

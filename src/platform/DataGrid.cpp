@@ -1,6 +1,7 @@
 #include "platform/DataGrid.h"
 
 #include "platform/ClientDataSet.h"
+#include "platform/ColumnFitHints.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/GridDelegates.h"
@@ -30,6 +31,8 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
         updateSortIndicator();
     });
     horizontalHeader()->viewport()->installEventFilter(this);
+    // Cells too narrow for their text show it whole as a tooltip.
+    new ColumnFitHints(*this);
 }
 
 DataGrid::~DataGrid() = default;

@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 #include "platform/PositionLabel.h"
 
+#include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
 
 #include <QComboBox>
@@ -22,61 +23,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct JobRow
-{
-    int customer;
-    QString name;
-    int type;
-    int year;
-    QString state;
-    int series = 0;
-    double edited = 0;
-};
-
 class MainWindowTest : public TessoraTest
 {
 protected:
     void SetUp() override
     {
         TessoraTest::SetUp();
-        IniFile(dataPath(u"tessora.ini"_s)).WriteBool(u"INIT"_s, u"Tip"_s, false);
-    }
-
-    // Customers 1..n, and jobs numbered from 1 in the order given.
-    void writeData(const QStringList &customers, const std::vector<JobRow> &jobs)
-    {
-        ClientDataSet odber;
-        DefineCustomerFields(odber);
-        odber.CreateDataSet();
-        for (int c = 0; c < customers.size(); ++c) {
-            odber.Append();
-            odber.FieldByName(u"Firma"_s).setAsString(customers[c]);
-            int active = 0;
-            for (const JobRow &job : jobs)
-                active += job.customer == c + 1 && job.state == u"A"_s;
-            odber.FieldByName(u"PocetAkci"_s).setAsInteger(active);
-            odber.Post();
-        }
-        ASSERT_TRUE(odber.SaveToFile(dataPath(u"odberatl.xw"_s)));
-        ClientDataSet akce;
-        DefineJobFields(akce);
-        akce.CreateDataSet();
-        int n = 0;
-        for (const JobRow &job : jobs) {
-            ++n;
-            akce.Append();
-            akce.FieldByName(u"Sort"_s).setAsString(u"%1"_s.arg(n, 15, 10, QChar(u'0')));
-            akce.FieldByName(u"CisloOdberatele"_s).setAsInteger(job.customer);
-            akce.FieldByName(u"NazevAkce"_s).setAsString(job.name);
-            akce.FieldByName(u"TypAkce"_s).setAsInteger(job.type);
-            akce.FieldByName(u"TypTessora"_s).setAsInteger(1);
-            akce.FieldByName(u"DatVykonanoRok"_s).setAsInteger(job.year);
-            akce.FieldByName(u"Stav"_s).setAsString(job.state);
-            akce.FieldByName(u"Serie"_s).setAsInteger(job.series ? job.series : n);
-            akce.FieldByName(u"DatEditace"_s).setAsDateTime(job.edited ? job.edited : 40000 + n);
-            akce.Post();
-        }
-        ASSERT_TRUE(akce.SaveToFile(dataPath(u"akce.xw"_s)));
+        SkipIntroductionWindow(dataDir());
     }
 
     QStringList shownJobs(TFormMain &window)
@@ -114,7 +67,7 @@ protected:
 
 TEST_F(MainWindowTest, JobListShowsTheSelectedCustomersActiveJobs)
 {
-    writeData({u"Škola"_s, u"Dílna"_s}, standardJobs);
+    WriteJobTables(dataDir(), {u"Škola"_s, u"Dílna"_s}, standardJobs);
     TFormMain window;
     selectCustomer(window, 1);
     EXPECT_EQ(shownJobs(window), (QStringList{u"Škola E 2023"_s, u"Škola H 2024"_s, u"Škola E 2024"_s}));
@@ -128,7 +81,7 @@ TEST_F(MainWindowTest, JobListShowsTheSelectedCustomersActiveJobs)
 
 TEST_F(MainWindowTest, FiltersByTypeYearStateAndSeries)
 {
-    writeData({u"Škola"_s}, standardJobs);
+    WriteJobTables(dataDir(), {u"Škola"_s}, standardJobs);
     TFormMain window;
     struct Case
     {
@@ -161,7 +114,7 @@ TEST_F(MainWindowTest, FiltersByTypeYearStateAndSeries)
 
 TEST_F(MainWindowTest, ResetKeepsATypeFilterOnlyWhenOneWasChosen)
 {
-    writeData({u"Škola"_s}, standardJobs);
+    WriteJobTables(dataDir(), {u"Škola"_s}, standardJobs);
     TFormMain window;
     window.ResetJobFilters(2);
     EXPECT_EQ(window.nxcbTyp->currentIndex(), 0);
@@ -173,7 +126,7 @@ TEST_F(MainWindowTest, ResetKeepsATypeFilterOnlyWhenOneWasChosen)
 
 TEST_F(MainWindowTest, WithoutCustomersTheJobListIsEmptyAndNoJobIsCurrent)
 {
-    writeData({}, {{7, u"sirotek"_s, 1, 2024, u"A"_s}});
+    WriteJobTables(dataDir(), {}, {{7, u"sirotek"_s, 1, 2024, u"A"_s}});
     TFormMain window;
     EXPECT_TRUE(window.cdsAkce->IsEmpty());
     EXPECT_EQ(Globals.Job.CurrentJobType, u"X"_s);
@@ -184,7 +137,7 @@ TEST_F(MainWindowTest, WithoutCustomersTheJobListIsEmptyAndNoJobIsCurrent)
 
 TEST_F(MainWindowTest, ArchivingUnderTheActiveFilterHidesTheJobAndLowersTheCount)
 {
-    writeData({u"Škola"_s}, standardJobs);
+    WriteJobTables(dataDir(), {u"Škola"_s}, standardJobs);
     TFormMain window;
     ASSERT_TRUE(window.cdsAkce->Locate(u"NazevAkce"_s, u"Škola H 2024"_s));
     EXPECT_TRUE(window.nxbAkceSetStavN->isVisibleTo(&window));
@@ -201,7 +154,7 @@ TEST_F(MainWindowTest, ArchivingUnderTheActiveFilterHidesTheJobAndLowersTheCount
 
 TEST_F(MainWindowTest, DeletingAJobRemovesItsFilesFromItsOwnTypeFolder)
 {
-    writeData({u"Škola"_s}, standardJobs);
+    WriteJobTables(dataDir(), {u"Škola"_s}, standardJobs);
     writeFile(dataPath(u"Hromosv/0-Titul/0-000002.xwi"_s), "[Zprava]\r\n");
     writeFile(dataPath(u"Hromosv/3-Mer1/3-000002.xw1"_s), "x");
     writeFile(dataPath(u"Hromosv/3-Mer1/3-000001.xw1"_s), "other job");
@@ -227,7 +180,7 @@ TEST_F(MainWindowTest, DeletingAJobRemovesItsFilesFromItsOwnTypeFolder)
 
 TEST_F(MainWindowTest, NewCustomerAsksAboutADuplicateNameInAnyLetterCase)
 {
-    writeData({u"Škola"_s}, {});
+    WriteJobTables(dataDir(), {u"Škola"_s}, {});
     TFormMain window;
     answerInput(u"ŠKOLA"_s);
     dialogs().expectMessage(u"Odběratel \"ŠKOLA\" už existuje."_s, mrNo);
@@ -250,7 +203,7 @@ TEST_F(MainWindowTest, NewCustomerAsksAboutADuplicateNameInAnyLetterCase)
 
 TEST_F(MainWindowTest, DeletingACustomerWithHiddenJobsAsksTwiceAndDeletesThemAll)
 {
-    writeData({u"Škola"_s, u"Dílna"_s}, standardJobs);
+    WriteJobTables(dataDir(), {u"Škola"_s, u"Dílna"_s}, standardJobs);
     writeFile(dataPath(u"Elektro/0-Titul/0-000003.xwi"_s), "archived job");
     TFormMain window;
     selectCustomer(window, 1);
@@ -271,7 +224,7 @@ TEST_F(MainWindowTest, DeletingACustomerWithHiddenJobsAsksTwiceAndDeletesThemAll
 
 TEST_F(MainWindowTest, HeaderClicksSortAndTheCornerRestoresTheOrder)
 {
-    writeData({u"Škola"_s}, {{1, u"b"_s, 1, 2024, u"A"_s}, {1, u"c"_s, 1, 2024, u"A"_s}, {1, u"a"_s, 1, 2024, u"A"_s}});
+    WriteJobTables(dataDir(), {u"Škola"_s}, {{1, u"b"_s, 1, 2024, u"A"_s}, {1, u"c"_s, 1, 2024, u"A"_s}, {1, u"a"_s, 1, 2024, u"A"_s}});
     TFormMain window;
     const int name = window.nxdbgAkce->columnIndex(u"NazevAkce"_s);
     emit window.nxdbgAkce->headerClicked(name);
@@ -293,7 +246,7 @@ TEST_F(MainWindowTest, HeaderClicksSortAndTheCornerRestoresTheOrder)
 
 TEST_F(MainWindowTest, TheCountColumnsSortMostJobsFirst)
 {
-    writeData({u"jedna"_s, u"tři"_s, u"dvě"_s},
+    WriteJobTables(dataDir(), {u"jedna"_s, u"tři"_s, u"dvě"_s},
               {{1, u"x"_s, 1, 2024, u"A"_s}, {2, u"x"_s, 1, 2024, u"A"_s}, {2, u"x"_s, 1, 2024, u"A"_s},
                {2, u"x"_s, 1, 2024, u"A"_s}, {3, u"x"_s, 1, 2024, u"A"_s}, {3, u"x"_s, 1, 2024, u"A"_s}});
     TFormMain window;
@@ -308,7 +261,7 @@ TEST_F(MainWindowTest, TheCountColumnsSortMostJobsFirst)
 
 TEST_F(MainWindowTest, ARightPressOnTechnikSwitchesTheWebExportButton)
 {
-    writeData({}, {});
+    WriteJobTables(dataDir(), {}, {});
     TFormMain window;
     EXPECT_FALSE(window.nxbExpWeb->isVisibleTo(&window));
     QTest::mousePress(window.nxbTechnik, Qt::RightButton);
@@ -320,7 +273,7 @@ TEST_F(MainWindowTest, ARightPressOnTechnikSwitchesTheWebExportButton)
 
 TEST_F(MainWindowTest, SelectingAJobOfAnotherCustomerMovesTheCustomerList)
 {
-    writeData({u"Škola"_s, u"Dílna"_s}, standardJobs);
+    WriteJobTables(dataDir(), {u"Škola"_s, u"Dílna"_s}, standardJobs);
     TFormMain window;
     selectCustomer(window, 1);
     // As the job search does: all jobs visible for a moment.

@@ -14,6 +14,7 @@
 #include "platform/PositionLabel.h"
 #include "platform/SafeFile.h"
 
+#include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
 
 #include <QCheckBox>
@@ -35,17 +36,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct JobRow
-{
-    int customer;
-    QString name;
-    int type;
-    int year;
-    QString state;
-    int series = 0;
-    int kind = 1; // TypTessora
-};
-
 const QDateTime FixedNow(QDate(2024, 5, 14), QTime(10, 30));
 
 class NewJobTest : public TessoraTest
@@ -55,7 +45,7 @@ protected:
     {
         TessoraTest::SetUp();
         Clock::setFixed(FixedNow);
-        IniFile(dataPath(u"tessora.ini"_s)).WriteBool(u"INIT"_s, u"Tip"_s, false);
+        SkipIntroductionWindow(dataDir());
         MainWindowServices::openJob = [this](TFormMain &) { m_openedJobs << Globals.Job.CurrentJobNumber; };
     }
 
@@ -66,42 +56,6 @@ protected:
         MainWindowServices::copyJob = {};
         MainWindowServices::chooseCustomer = {};
         TessoraTest::TearDown();
-    }
-
-    // Customers 1..n with their counts of active jobs, and jobs numbered from 1 in the order given.
-    void writeData(const QStringList &customers, const std::vector<JobRow> &jobs)
-    {
-        ClientDataSet odber;
-        DefineCustomerFields(odber);
-        odber.CreateDataSet();
-        for (int c = 0; c < customers.size(); ++c) {
-            odber.Append();
-            odber.FieldByName(u"Firma"_s).setAsString(customers[c]);
-            int active = 0;
-            for (const JobRow &job : jobs)
-                active += job.customer == c + 1 && job.state == u"A"_s;
-            odber.FieldByName(u"PocetAkci"_s).setAsInteger(active);
-            odber.Post();
-        }
-        ASSERT_TRUE(odber.SaveToFile(dataPath(u"odberatl.xw"_s)));
-        ClientDataSet akce;
-        DefineJobFields(akce);
-        akce.CreateDataSet();
-        int n = 0;
-        for (const JobRow &job : jobs) {
-            ++n;
-            akce.Append();
-            akce.FieldByName(u"Sort"_s).setAsString(u"%1"_s.arg(n, 15, 10, QChar(u'0')));
-            akce.FieldByName(u"CisloOdberatele"_s).setAsInteger(job.customer);
-            akce.FieldByName(u"NazevAkce"_s).setAsString(job.name);
-            akce.FieldByName(u"TypAkce"_s).setAsInteger(job.type);
-            akce.FieldByName(u"TypTessora"_s).setAsInteger(job.kind);
-            akce.FieldByName(u"DatVykonanoRok"_s).setAsInteger(job.year);
-            akce.FieldByName(u"Stav"_s).setAsString(job.state);
-            akce.FieldByName(u"Serie"_s).setAsInteger(job.series ? job.series : n);
-            akce.Post();
-        }
-        ASSERT_TRUE(akce.SaveToFile(dataPath(u"akce.xw"_s)));
     }
 
     std::unique_ptr<TFormMain> openWindow(int customer = 1)
@@ -189,7 +143,7 @@ protected:
 
 TEST_F(NewJobTest, EveryTypeOfTheChooserMakesAnActiveJobOfItsOwnSeriesAndOpensIt)
 {
-    writeData({ u"Škola"_s, u"Dílna"_s }, standardJobs);
+    WriteJobTables(dataDir(), { u"Škola"_s, u"Dílna"_s }, standardJobs);
     auto window = openWindow();
     const double now = DayNumber(FixedNow);
     const double today = DayNumber(FixedNow.date());
@@ -256,7 +210,7 @@ TEST_F(NewJobTest, WithoutACustomerOrOnCancelNoJobIsMade)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        writeData(c.customers, {});
+        WriteJobTables(dataDir(), c.customers, {});
         TFormMain window;
         InstallJobCreation(window);
         c.script();
@@ -278,7 +232,7 @@ TEST_F(NewJobTest, ANewJobIsVisibleWhateverTheFiltersShowed)
     const std::vector<Case> cases = { { 1, 2 }, { 0, 0 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typeFilter);
-        writeData({ u"Škola"_s }, standardJobs);
+        WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
         auto window = openWindow();
         window->nxcbTyp->setCurrentIndex(c.typeFilter);
         window->nxcbRok->setCurrentText(u"2022"_s);
@@ -304,7 +258,7 @@ TEST_F(NewJobTest, CopyTakesTheJobsFilesWithOrWithoutItsDefects)
         bool copyDefectMarks;
     };
     const std::vector<Case> cases = { { true, true }, { false, false }, { true, false } };
-    writeData({ u"Škola"_s }, standardJobs);
+    WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
     writeJobFiles();
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.copyDefects << c.copyDefectMarks);
@@ -348,7 +302,7 @@ TEST_F(NewJobTest, CopyGoesToTheEndOrRightBelowItsSource)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.leftClick);
-        writeData({ u"Škola"_s }, standardJobs);
+        WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
         auto window = openWindow();
         ASSERT_TRUE(window->cdsAkce->Locate(u"CisloAkce"_s, 1));
         const qint64 number = window->cdsAkce->nextAutoIncrement();
@@ -375,7 +329,7 @@ TEST_F(NewJobTest, CopyGoesToTheEndOrRightBelowItsSource)
 
 TEST_F(NewJobTest, CopyForAnotherCustomerIsLastInThatCustomersList)
 {
-    writeData({ u"Škola"_s, u"Dílna"_s }, standardJobs);
+    WriteJobTables(dataDir(), { u"Škola"_s, u"Dílna"_s }, standardJobs);
     writeJobFiles();
     auto window = openWindow();
     ASSERT_TRUE(window->cdsAkce->Locate(u"CisloAkce"_s, 1));
@@ -403,7 +357,7 @@ TEST_F(NewJobTest, CopyForAnotherCustomerIsLastInThatCustomersList)
 
 TEST_F(NewJobTest, CopyOfAnArchivedJobIsArchivedAndCountsNothing)
 {
-    writeData({ u"Škola"_s }, standardJobs);
+    WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
     auto window = openWindow();
     window->nxcbStav->setCurrentIndex(0);
     ASSERT_TRUE(window->cdsAkce->Locate(u"NazevAkce"_s, u"Škola archiv"_s));
@@ -416,7 +370,7 @@ TEST_F(NewJobTest, CopyOfAnArchivedJobIsArchivedAndCountsNothing)
 
 TEST_F(NewJobTest, CancelInTheCopyDialogChangesNothing)
 {
-    writeData({ u"Škola"_s }, standardJobs);
+    WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
     writeJobFiles();
     auto window = openWindow();
     ASSERT_TRUE(window->cdsAkce->Locate(u"CisloAkce"_s, 1));
@@ -434,7 +388,7 @@ TEST_F(NewJobTest, FailedFileCopyNamesTheIncompleteJobAndKeepsItsRow)
 {
     for (const bool series : { false, true }) {
         SCOPED_TRACE(series);
-        writeData({ u"Škola"_s }, standardJobs);
+        WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
         writeJobFiles();
         auto window = openWindow();
         ASSERT_TRUE(window->cdsAkce->Locate(u"CisloAkce"_s, 1));
@@ -469,7 +423,7 @@ TEST_F(NewJobTest, FailedFileCopyNamesTheIncompleteJobAndKeepsItsRow)
 
 TEST_F(NewJobTest, SeriesArchivesTheJobAndContinuesItsSeriesAsAPeriodicOne)
 {
-    writeData({ u"Škola"_s }, standardJobs);
+    WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
     writeJobFiles();
     auto window = openWindow();
     ASSERT_TRUE(window->cdsAkce->Locate(u"CisloAkce"_s, 1));
@@ -505,7 +459,7 @@ TEST_F(NewJobTest, SeriesArchivesTheJobAndContinuesItsSeriesAsAPeriodicOne)
 
 TEST_F(NewJobTest, SeriesAsksFirstAndNeedsAJob)
 {
-    writeData({ u"Škola"_s, u"Dílna"_s, u"Nikdo"_s }, standardJobs);
+    WriteJobTables(dataDir(), { u"Škola"_s, u"Dílna"_s, u"Nikdo"_s }, standardJobs);
     auto window = openWindow();
     for (const int answer : { int(mrNo), int(mrCancel) }) {
         dialogs().expectMessage(u"Pokračovat?"_s, answer);
@@ -561,7 +515,7 @@ TEST_F(NewJobTest, CopyDialogOffersTheDefectOptionsOfTheJobType)
 
 TEST_F(NewJobTest, ChangingTheCustomerUsesTheCustomerFormOfTheDialog)
 {
-    writeData({ u"Škola"_s, u"Dílna"_s }, standardJobs);
+    WriteJobTables(dataDir(), { u"Škola"_s, u"Dílna"_s }, standardJobs);
     auto window = openWindow();
     ASSERT_TRUE(window->cdsAkce->Locate(u"CisloAkce"_s, 2));
     dialogs().expectModal(u"FormAkceCp"_s, [this](QDialog &dialog) {

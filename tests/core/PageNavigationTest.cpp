@@ -12,6 +12,7 @@
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
 
+#include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
 
 #include <QFileInfo>
@@ -173,7 +174,7 @@ protected:
     void SetUp() override
     {
         TessoraTest::SetUp();
-        IniFile(dataPath(u"tessora.ini"_s)).WriteBool(u"INIT"_s, u"Tip"_s, false);
+        SkipIntroductionWindow(dataDir());
         ClearPageWindows();
         InstallPageNavigation();
     }
@@ -192,30 +193,10 @@ protected:
     // selected.
     void openMainWindow(const std::vector<Job> &jobs)
     {
-        ClientDataSet odber;
-        DefineCustomerFields(odber);
-        odber.CreateDataSet();
-        odber.Append();
-        odber.FieldByName(u"Firma"_s).setAsString(u"Škola"_s);
-        odber.FieldByName(u"PocetAkci"_s).setAsInteger(int(jobs.size()));
-        odber.Post();
-        ASSERT_TRUE(odber.SaveToFile(dataPath(u"odberatl.xw"_s)));
-        ClientDataSet akce;
-        DefineJobFields(akce);
-        akce.CreateDataSet();
-        for (size_t n = 0; n < jobs.size(); ++n) {
-            akce.Append();
-            akce.FieldByName(u"Sort"_s).setAsString(u"%1"_s.arg(n + 1, 15, 10, QChar(u'0')));
-            akce.FieldByName(u"CisloOdberatele"_s).setAsInteger(1);
-            akce.FieldByName(u"NazevAkce"_s).setAsString(jobs[n].name);
-            akce.FieldByName(u"TypAkce"_s).setAsInteger(jobs[n].type);
-            akce.FieldByName(u"TypTessora"_s).setAsInteger(1);
-            akce.FieldByName(u"DatVykonanoRok"_s).setAsInteger(2024);
-            akce.FieldByName(u"Stav"_s).setAsString(u"A"_s);
-            akce.FieldByName(u"DatEditace"_s).setAsDateTime(40000);
-            akce.Post();
-        }
-        ASSERT_TRUE(akce.SaveToFile(dataPath(u"akce.xw"_s)));
+        std::vector<JobRow> rows;
+        for (const Job &job : jobs)
+            rows.push_back({ .name = job.name, .type = job.type, .edited = 40000 });
+        ASSERT_NO_FATAL_FAILURE(WriteJobTables(dataDir(), { u"Škola"_s }, rows));
         m_window = std::make_unique<TFormMain>();
         m_window->show();
     }

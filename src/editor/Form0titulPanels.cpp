@@ -1,0 +1,571 @@
+#include "editor/Form0titul.h"
+
+#include "core/FormInput.h"
+#include "core/FormMain.h"
+#include "core/StyledText.h"
+#include "core/TechnicianEditors.h"
+#include "core/TextHelpers.h"
+#include "core/WindowPlacement.h"
+#include "editor/TitlePageGrid.h"
+#include "editor/TitlePageRules.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int ChapterPages = 8;
+
+} // namespace
+
+// ---- Navigation ---------------------------------------------------------------------------------
+
+void TForm0titul::nxbClick(int code)
+{
+    // The button of the page shown stays pressed and does nothing.
+    if (code <= ChapterPages && code == CurrentPage()) {
+        nxbPages[size_t(code)]->setChecked(true);
+        return;
+    }
+    if (code == PageCodes::GridConnectionEon) {
+        pmPripojeni->popup(QCursor::pos());
+        return;
+    }
+    requestPageAfterSave(code);
+}
+
+void TForm0titul::requestPageAfterSave(int code)
+{
+    // Nothing is left unsaved: a page whose save failed stays open with the user's values.
+    if (!SaveTitlePage())
+        return;
+    RequestPage(code);
+}
+
+void TForm0titul::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    requestPageAfterSave(PageCodes::CloseAndExit);
+}
+
+void TForm0titul::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && isMaximized())
+        HandleSizeLimitedMaximize(*this);
+    QWidget::changeEvent(event);
+}
+
+void TForm0titul::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_firstShow)
+        return;
+    m_firstShow = false;
+    QTimer::singleShot(0, this, [this] {
+        if (!nxhpPredmet->isHidden() && mPredmetTessora->toPlainText().isEmpty()) {
+            mPredmetTessora->setFocus();
+        } else if (m_job.CurrentJobType == u"S"_s && CellText(nxgPredmetS, 0, 1).isEmpty()) {
+            nxgPredmetS->setFocus();
+            nxgPredmetS->setCurrentCell(0, 1);
+            nxgPredmetS->editItem(nxgPredmetS->item(0, 1));
+        } else {
+            nxbDalsi->setFocus();
+        }
+    });
+}
+
+void TForm0titul::focusNext()
+{
+    nxbDalsi->setFocus();
+}
+
+// ---- Key preview and the events of the controls -------------------------------------------------
+
+bool TForm0titul::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return QWidget::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        bool handled = false;
+        keyPreview(key, handled);
+        if (!handled && watched == nxgZdroje)
+            nxgZdrojeKey(key, handled);
+        if (!handled && watched == pmText)
+            noteKey(key, handled);
+        if (handled)
+            return true;
+        break;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        const bool in = event->type() == QEvent::FocusIn;
+        QWidget *target = widget;
+        // An editable combo box keeps the focus in its line edit.
+        if (!target->property("titleFocusColour").toBool() && target->parentWidget()
+            && target->parentWidget()->property("titleFocusColour").toBool())
+            target = target->parentWidget();
+        if (target->property("titleFocusColour").toBool()) {
+            QPalette p = target->palette();
+            p.setColor(QPalette::Base, in ? TitleEditColor() : QApplication::palette().color(QPalette::Base));
+            target->setPalette(p);
+        }
+        if (target == eNazevAkce) {
+            eNazevAkce->setFixedWidth(eCisloZpravy->width() + (in ? 70 : 0));
+            if (!in)
+                UpdateJobNameFromEdit();
+        } else if (target == mPredmetTessora && !in) {
+            UpdateJobNameFromSubject();
+        } else if (target == cbAltNadpis || target == cbAltNorma) {
+            if (in)
+                alternativeEntered();
+            else
+                QTimer::singleShot(0, this, &TForm0titul::alternativeLeft);
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (watched == mTechnik->viewport() && mouse->button() == Qt::LeftButton) {
+            if (mainForm() && mainForm()->cdsTechnici)
+                EditTechnician(*mainForm()->cdsTechnici, this);
+            FillTechnicianBlock();
+            return true;
+        }
+        if (watched == xwlPrilohyAdd && mouse->button() == Qt::LeftButton) {
+            xwlPrilohyAddClick();
+            return true;
+        }
+        if (watched == pStylDel || watched == pClear) {
+            runNoteCommand(watched == pStylDel ? scRemoveStyles : scClearText);
+            return true;
+        }
+        if (watched == nxg->viewport()) {
+            nxgMouseUp(mouse);
+            break;
+        }
+        for (int n = 1; n <= 4; ++n) {
+            if (watched == nxbPos[size_t(n - 1)] && mouse->button() == Qt::RightButton) {
+                nxbPosXRightClick(n);
+                return true;
+            }
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (watched == nxg->viewport())
+            nxgMouseMove(static_cast<QMouseEvent *>(event)->position().toPoint());
+        break;
+    case QEvent::Leave:
+        if (watched == nxg->viewport())
+            setHoverRow(-1);
+        break;
+    case QEvent::Resize:
+        if (watched == nxg && !ListRebuilding)
+            QTimer::singleShot(0, this, &TForm0titul::LoadAttachmentList);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm0titul::keyPreview(QKeyEvent *event, bool &handled)
+{
+    const int page = PageForKey(event->key());
+    if (page != PageCodes::None && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        handled = true;
+        requestPageAfterSave(page);
+        return;
+    }
+    // F9 presses "Magic", which this page has disabled.
+    if (event->key() == Qt::Key_F9) {
+        handled = true;
+        return;
+    }
+    if (event->modifiers() == Qt::AltModifier && event->key() >= Qt::Key_1 && event->key() <= Qt::Key_6) {
+        handled = true;
+        altDigit(event->key() - Qt::Key_0);
+    }
+}
+
+// ---- Job name -----------------------------------------------------------------------------------
+
+QString TForm0titul::SubjectSummary() const
+{
+    return ::SubjectSummary(
+        !nxhpPredmet->isHidden(), mPredmetTessora->text(), m_job.CurrentJobType == u"S"_s, CellText(nxgPredmetS, 0, 1));
+}
+
+void TForm0titul::UpdateJobNameFromEdit()
+{
+    const QString text = eNazevAkce->text();
+    if (text != jobField(u"NazevAkce"_s))
+        setJobName(text);
+}
+
+void TForm0titul::UpdateJobNameFromSubject()
+{
+    const QString current = jobField(u"NazevAkce"_s);
+    if (current != NewJobName && !current.isEmpty())
+        return;
+    const QString text = SubjectSummary().left(JobNameLength);
+    if (text == current)
+        return;
+    eNazevAkce->setText(text);
+    setJobName(text);
+}
+
+void TForm0titul::altDigit(int n)
+{
+    QString text;
+    if (!nxhpPredmet->isHidden() && TextLineCount(mPredmetTessora->text()) >= n)
+        text = TextLine(mPredmetTessora->text(), n);
+    else if (m_job.CurrentJobType == u"S"_s)
+        text = CellText(nxgPredmetS, n - 1, 1);
+    text = text.left(JobNameLength);
+    if (text.isEmpty() || text == jobField(u"NazevAkce"_s))
+        return;
+    eNazevAkce->setText(text);
+    UpdateJobNameFromEdit();
+}
+
+// ---- Dates --------------------------------------------------------------------------------------
+
+void TForm0titul::dtpDatOdChange()
+{
+    if (!m_loading && dtpDatOd->date() > dtpDatDo->date())
+        dtpDatDo->setDate(dtpDatOd->date());
+}
+
+void TForm0titul::dtpDatDoChange()
+{
+    if (!m_loading && dtpDatDo->date() < dtpDatOd->date())
+        dtpDatOd->setDate(dtpDatDo->date());
+}
+
+void TForm0titul::magicOd(int tag)
+{
+    dtpDatOd->setDate(Clock::now().date().addDays(-tag));
+}
+
+void TForm0titul::magicDo(int tag)
+{
+    dtpDatDo->setDate(dtpDatOd->date().addDays(tag));
+}
+
+void TForm0titul::magicPristi(int tag)
+{
+    const NextInspection next = NextInspectionFrom(dtpDatOd->date(), tag);
+    writeNextInspection(next.month, next.year);
+}
+
+// ---- Kind of inspection, space class, appliances ------------------------------------------------
+
+void TForm0titul::cbTypTessoraChange()
+{
+    updateOstatniH();
+}
+
+void TForm0titul::rbSpaceClassClick()
+{
+    setKindWording();
+}
+
+void TForm0titul::cbSpotrebiceClick()
+{
+    updateAppliancePanels();
+}
+
+void TForm0titul::nxgSpotrebiceClick()
+{
+    if (ShowMessageBox(u"Spotřebiče se vyplňují na straně \"IV. Prostory\".\r\nPřejete se přepnout na tuto stranu?"_s,
+            mkConfirmation, mbYes | mbNo | mbCancel)
+        == mrYes)
+        nxbClick(4);
+}
+
+void TForm0titul::NxDBgBudovyClick()
+{
+    if (ShowMessageBox(u"Seznam budov se vytváří na straně \"3. Měření\".\r\nPřejete se přepnout na tuto stranu?"_s,
+            mkConfirmation, mbYes | mbNo | mbCancel)
+        == mrYes)
+        nxbClick(3);
+}
+
+void TForm0titul::nxgTridaLPSClick(int, int column)
+{
+    m_lpsClass = column;
+    nxgTridaLPS->viewport()->update();
+    focusNext();
+}
+
+// ---- Counts -------------------------------------------------------------------------------------
+
+void TForm0titul::nxgStrEdited(int row, int column)
+{
+    if (m_loading || m_countsEditing || row < 3 || row > 5 || column < 1)
+        return;
+    m_countsEditing = true;
+    if (column == 2) {
+        const QString count = CountAfterDistributionEdit(CellText(nxgStr, row, 1), CellText(nxgStr, row, 2));
+        SetCellText(nxgStr, row, 1, count);
+    }
+    SetCellText(
+        nxgStr, 2, 1, CopiesOfDistribution({ CellText(nxgStr, 3, 1), CellText(nxgStr, 4, 1), CellText(nxgStr, 5, 1) }));
+    m_countsEditing = false;
+}
+
+// ---- Supplies -----------------------------------------------------------------------------------
+
+void TForm0titul::nxgZdrojeKey(QKeyEvent *event, bool &handled)
+{
+    // While a cell is edited its editor has the keys, not the grid.
+    const int row = qMax(0, nxgZdroje->currentRow());
+    const int column = nxgZdroje->currentColumn();
+    if ((event->key() == Qt::Key_Left && column == 3) || (event->key() == Qt::Key_Right && column == 1)) {
+        nxgZdroje->setCurrentCell(row, column == 3 ? 1 : 3);
+        handled = true;
+    }
+}
+
+// ---- Pick lists ---------------------------------------------------------------------------------
+
+void TForm0titul::LoadSpecificationPresets(int grid)
+{
+    const QString &t = m_job.CurrentJobType;
+    // The built-in default lists are written by the preset lists' own module; a list file that
+    // is missing gives an empty list here.
+    QStringList lines;
+    try {
+        lines = ReadListFile(SpecificationListFile(m_job.CurrentTypeDir, grid));
+    } catch (const TessoraError &error) {
+        ShowMessageBox(error.message(), mkError, mbOK);
+        return;
+    }
+    const PresetLines presets = ParsePresetLines(lines);
+    PrefillSpecification(m_settingsFile, grid, t, presets.marked);
+    m_specificationItems[size_t(grid - 1)] = presets.items + QStringList { QString(), PresetEditorItem };
+}
+
+void TForm0titul::EditSpecificationPresets(int grid)
+{
+    QString caption;
+    {
+        JobContextGuard guard;
+        Globals.Job = m_job;
+        caption = TitleSectionCaption(grid);
+    }
+    if (EditPresetFile(caption, QString::number(SpecificationPresetCode(m_job.CurrentJobType, grid)),
+            SpecificationListFile(m_job.CurrentTypeDir, grid), 208, true, false))
+        LoadSpecificationPresets(grid);
+}
+
+void TForm0titul::LoadProtectionPresets()
+{
+    QStringList lines;
+    try {
+        lines = ReadListFile(ProtectionListFile(Globals.DataDir));
+    } catch (const TessoraError &error) {
+        ShowMessageBox(error.message(), mkError, mbOK);
+    }
+    m_protectionItems = ParsePresetLines(lines).items + QStringList { QString(), PresetEditorItem };
+}
+
+void TForm0titul::FillInstrumentCombos()
+{
+    if (mainForm() && mainForm()->cdsMerPrist) {
+        m_instrumentNameItems = InstrumentNameItems(*mainForm()->cdsMerPrist);
+        m_instrumentCaptionItems = InstrumentCaptionItems(*mainForm()->cdsMerPrist);
+    } else {
+        m_instrumentNameItems = m_instrumentCaptionItems = { QString(), PresetEditorItem };
+    }
+}
+
+void TForm0titul::EditInstrumentPresets()
+{
+    if (mainForm() && mainForm()->cdsMerPrist)
+        EditInstruments(*mainForm()->cdsMerPrist, this);
+    FillInstrumentCombos();
+}
+
+void TForm0titul::specificationPicked(int grid, int row, const QString &item)
+{
+    if (item == PresetEditorItem) {
+        EditSpecificationPresets(grid);
+        return;
+    }
+    if (grid == 1 && m_job.CurrentJobType == u"S"_s) {
+        const SpecificationPick pick = SplitSpecificationItem(item, true);
+        SetCellText(nxgSpecifikace, row, 2, pick.hasUnit ? pick.unit : QString());
+    }
+}
+
+void TForm0titul::protectionPicked(int, const QString &item)
+{
+    if (item != PresetEditorItem)
+        return;
+    EditPresetFile(
+        u"Ochrany"_s, QString::number(ProtectionPresetCode), ProtectionListFile(Globals.DataDir), 300, false, true);
+    LoadProtectionPresets();
+}
+
+void TForm0titul::instrumentPicked(int row, int column, const QString &item)
+{
+    if (item == PresetEditorItem) {
+        EditInstrumentPresets();
+        return;
+    }
+    const QStringList parts = InstrumentItemParts(item);
+    if (column == 1) {
+        SetCellText(nxgPristroje, row, 2, parts.at(1));
+        SetCellText(nxgPristroje, row, 3, parts.at(2));
+    } else if (column == 0) {
+        SetCellText(nxgPristroje, row, 1, parts.at(1));
+        SetCellText(nxgPristroje, row, 2, parts.at(2));
+        SetCellText(nxgPristroje, row, 3, parts.at(3));
+    }
+}
+
+void TForm0titul::instrumentMenu(int row, const QPoint &globalPos)
+{
+    m_menuRow = row;
+    pmMerPrist->popup(globalPos);
+}
+
+void TForm0titul::pmKopirovatClick()
+{
+    if (m_menuRow < 0 || m_menuRow > 5)
+        return;
+    for (int col = 1; col <= 3; ++col)
+        InstrumentCopyBuffer[size_t(col - 1)] = CellText(nxgPristroje, m_menuRow, col);
+    ShowMessageBox(u"Okopírováno, nyní můžete vložit na jiný řádek."_s, mkInformation, mbOK);
+}
+
+void TForm0titul::pmVlozitClick()
+{
+    if (m_menuRow < 0 || m_menuRow > 5)
+        return;
+    if (RemoveSpaces(InstrumentCopyBuffer[0] + InstrumentCopyBuffer[1] + InstrumentCopyBuffer[2]).isEmpty()) {
+        ShowMessageBox(u"Nejdříve zvolte \"kopírovat\" u řádku, který si přejete přenést."_s, mkInformation, mbOK);
+        return;
+    }
+    for (int col = 1; col <= 3; ++col)
+        SetCellText(nxgPristroje, m_menuRow, col, InstrumentCopyBuffer[size_t(col - 1)]);
+}
+
+void TForm0titul::pmSmazatClick()
+{
+    if (m_menuRow < 0 || m_menuRow > 5)
+        return;
+    for (int col = 1; col <= 3; ++col)
+        SetCellText(nxgPristroje, m_menuRow, col, QString());
+}
+
+void TForm0titul::pmPrednastaveniClick()
+{
+    EditInstrumentPresets();
+}
+
+// ---- Alternative heading and norm ---------------------------------------------------------------
+
+void TForm0titul::alternativeEntered()
+{
+    if (m_alternativeWidened > 0)
+        return;
+    m_alternativeGeometry = pAlternativni->geometry();
+    // Leftwards to the left edge of the first column, where the further-data panel stands.
+    const int left = m_leftColumn->mapTo(pAlternativni->parentWidget(), QPoint(0, 0)).x();
+    m_alternativeWidened = qMax(0, m_alternativeGeometry.left() - left);
+    pAlternativni->setProperty("tag", m_alternativeWidened);
+    pAlternativni->setGeometry(m_alternativeGeometry.adjusted(-m_alternativeWidened, 0, 0, 0));
+    pAlternativni->setFrameShape(QFrame::Panel);
+    pAlternativni->setFrameShadow(QFrame::Raised);
+    pAlternativni->setLineWidth(2);
+    bAlternativni->show();
+    pAlternativni->raise();
+}
+
+void TForm0titul::alternativeLeft()
+{
+    QWidget *focus = QApplication::focusWidget();
+    const bool inside = focus
+        && (focus == cbAltNadpis || focus == cbAltNorma || cbAltNadpis->isAncestorOf(focus)
+            || cbAltNorma->isAncestorOf(focus));
+    if (inside || m_alternativeWidened == 0)
+        return;
+    pAlternativni->setGeometry(m_alternativeGeometry);
+    pAlternativni->setFrameShape(QFrame::NoFrame);
+    bAlternativni->hide();
+    m_alternativeWidened = 0;
+    pAlternativni->setProperty("tag", 0);
+    if (m_job.CurrentJobType == u"V"_s)
+        nxhpSpecifikace->raise();
+}
+
+// ---- The note -----------------------------------------------------------------------------------
+
+namespace {
+
+StyledEditorText editorTextOf(const QPlainTextEdit &memo)
+{
+    const QTextCursor cursor = memo.textCursor();
+    return { memo.toPlainText(), cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart() };
+}
+
+void setEditorText(QPlainTextEdit &memo, const StyledEditorText &editor)
+{
+    memo.setPlainText(editor.text);
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(int(qMin<qsizetype>(editor.selStart, editor.text.size())));
+    cursor.setPosition(int(qMin<qsizetype>(editor.caret(), editor.text.size())), QTextCursor::KeepAnchor);
+    memo.setTextCursor(cursor);
+}
+
+} // namespace
+
+void TForm0titul::noteKey(QKeyEvent *event, bool &handled)
+{
+    if (event->modifiers() != Qt::ControlModifier || event->key() < Qt::Key_A || event->key() > Qt::Key_Z)
+        return;
+    StyledEditorText editor = editorTextOf(*pmText);
+    if (!ToggleStyleByKey(editor, QChar(u'A' + (event->key() - Qt::Key_A))))
+        return;
+    setEditorText(*pmText, editor);
+    showNoteStyles();
+    handled = true;
+}
+
+void TForm0titul::showNoteStyles()
+{
+    ShowStyleState(editorTextOf(*pmText), pStylT, pStylK, pStylZ, pStylP);
+}
+
+void TForm0titul::runNoteCommand(int command)
+{
+    StyledEditorText editor = editorTextOf(*pmText);
+    if (!RunStyleCommand(editor, command))
+        return;
+    setEditorText(*pmText, editor);
+    pmText->setFocus();
+    showNoteStyles();
+}

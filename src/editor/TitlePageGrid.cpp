@@ -1,0 +1,170 @@
+#include "editor/TitlePageGrid.h"
+
+#include "core/WindowPlacement.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTableWidget>
+
+using namespace Qt::StringLiterals;
+
+QColor TitleEditColor()
+{
+    return FromWindowsColor(0xCAFFFF);
+}
+
+TitleGridDelegate::TitleGridDelegate(QTableWidget *grid) : QStyledItemDelegate(grid), m_grid(grid) { }
+
+QWidget *TitleGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const int row = index.row();
+    const int column = index.column();
+    const int limit = maxLength ? maxLength(row, column) : 0;
+    const QStringList list = items ? items(row, column) : QStringList();
+    QWidget *editor = nullptr;
+    if (!list.isEmpty()) {
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems(list);
+        if (limit > 0)
+            combo->lineEdit()->setMaxLength(limit);
+        connect(combo, &QComboBox::activated, this, [this, combo, row, column](int at) {
+            if (picked)
+                picked(row, column, combo->itemText(at), *combo);
+        });
+        editor = combo;
+    } else {
+        auto *edit = new QLineEdit(parent);
+        if (limit > 0)
+            edit->setMaxLength(limit);
+        editor = edit;
+    }
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Base, TitleEditColor());
+    editor->setPalette(palette);
+    editor->setAutoFillBackground(true);
+    return editor;
+}
+
+void TitleGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        const int at = selectMatchingItem && !text.isEmpty() ? combo->findText(text, Qt::MatchExactly) : -1;
+        combo->setCurrentIndex(at);
+        combo->setEditText(text);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        edit->setText(text);
+    }
+}
+
+void TitleGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        model->setData(index, combo->currentText(), Qt::EditRole);
+    else if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        model->setData(index, edit->text(), Qt::EditRole);
+}
+
+void TitleGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (displaySuffix)
+        option->text += displaySuffix(index.row(), index.column());
+}
+
+TitleChoiceDelegate::TitleChoiceDelegate(QTableWidget *grid, const int *chosen)
+    : TitleGridDelegate(grid), m_chosen(chosen)
+{
+}
+
+void TitleChoiceDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    TitleGridDelegate::paint(painter, option, index);
+    if (index.column() == 0 || index.column() != *m_chosen)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(Qt::black, 1));
+    painter->drawEllipse(QRectF(option.rect).adjusted(2, 2, -2, -2));
+    painter->restore();
+}
+
+QTableWidget *MakeTitleGrid(const QString &name, int rows, int columns, QWidget *parent, const QStringList &headers)
+{
+    auto *grid = new QTableWidget(rows, columns, parent);
+    grid->setObjectName(name);
+    grid->verticalHeader()->setVisible(false);
+    grid->verticalHeader()->setDefaultSectionSize(18);
+    grid->verticalHeader()->setMinimumSectionSize(16);
+    grid->horizontalHeader()->setVisible(!headers.isEmpty());
+    if (!headers.isEmpty())
+        grid->setHorizontalHeaderLabels(headers);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+        | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setItemDelegate(new TitleGridDelegate(grid));
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            grid->setItem(row, column, new QTableWidgetItem(QString()));
+    }
+    FitGridHeight(grid);
+    return grid;
+}
+
+QString CellText(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void SetCellText(QTableWidget *grid, int row, int column, const QString &text)
+{
+    if (QTableWidgetItem *item = grid->item(row, column))
+        item->setText(text);
+}
+
+void SetCellEditable(QTableWidget *grid, int row, int column, bool editable)
+{
+    if (QTableWidgetItem *item = grid->item(row, column))
+        item->setFlags(editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+}
+
+void SetColumnEditable(QTableWidget *grid, int column, bool editable)
+{
+    for (int row = 0; row < grid->rowCount(); ++row)
+        SetCellEditable(grid, row, column, editable);
+}
+
+void SetCellFixed(QTableWidget *grid, int row, int column)
+{
+    if (QTableWidgetItem *item = grid->item(row, column))
+        item->setFlags(Qt::ItemIsEnabled);
+}
+
+void CommitGridEditor(QTableWidget *grid)
+{
+    // The open in-place editor of the current cell, if any (these grids hold no cell widgets).
+    QWidget *editor = grid->indexWidget(grid->currentIndex());
+    if (!editor)
+        return;
+    QAbstractItemDelegate *delegate = grid->itemDelegate();
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void FitGridHeight(QTableWidget *grid)
+{
+    int height = 2 * grid->frameWidth();
+    if (grid->horizontalHeader()->isVisible())
+        height += grid->horizontalHeader()->sizeHint().height();
+    for (int row = 0; row < grid->rowCount(); ++row)
+        height += grid->rowHeight(row);
+    grid->setFixedHeight(height);
+}

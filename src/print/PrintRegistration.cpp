@@ -1,0 +1,36 @@
+#include "print/PrintRegistration.h"
+
+#include "core/PageFactory.h"
+#include "core/WindowPlacement.h"
+#include "platform/Dialogs.h"
+#include "print/FormTisk.h"
+
+using namespace Qt::StringLiterals;
+
+void RegisterPrintWindow()
+{
+    RegisterPageWindow(u"TFormTisk"_s, [](const PageWindow &window) -> std::unique_ptr<QWidget> {
+        auto form = std::make_unique<TFormTisk>();
+        form->RunsAsPage = true;
+        form->SetPrintMode(window.number > 0 ? window.number : 1);
+        return form;
+    });
+}
+
+std::unique_ptr<TFormTisk> CreatePrintWindow(
+    int printMode, QWidget *owner, const RegisterPrintContext *context, int planPageCount)
+{
+    auto form = std::make_unique<TFormTisk>();
+    form->OwnerWindow = owner;
+    form->RegisterContext = context;
+    form->PlanPageCount = planPageCount;
+    form->SetPrintMode(printMode);
+    return form;
+}
+
+int ShowPrintWindow(int printMode, QWidget *owner, const RegisterPrintContext *context, int planPageCount)
+{
+    const std::unique_ptr<TFormTisk> form = CreatePrintWindow(printMode, owner, context, planPageCount);
+    CenterForm(*form, owner);
+    return ShowModal(*form);
+}

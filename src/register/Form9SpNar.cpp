@@ -1,0 +1,843 @@
+#include "register/Form9SpNar.h"
+
+#include "core/AppGlobals.h"
+#include "core/FormMain.h"
+#include "core/JobTypes.h"
+#include "core/PageFactory.h"
+#include "core/PageNavigation.h"
+#include "core/RowOperations.h"
+#include "core/TextHelpers.h"
+#include "core/Translation.h"
+#include "platform/DataGrid.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/FormatSettings.h"
+#include "platform/PositionLabel.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TForm9SpNar *Form9SpNar = nullptr;
+std::function<void(TForm9SpNar &, int)> RegisterPrintWindowOpener;
+
+namespace {
+
+constexpr int WideListExtra = 672;
+constexpr int MainTop = 262;
+constexpr int UndockedMainTop = 115;
+constexpr int SubjectMaxLines = 6;
+
+// The group codes of a kind, one per choice of the group column and box.
+QStringList groupCodes(const QString &kind)
+{
+    if (kind == u"n"_s)
+        return { u"A"_s, u"B"_s, u"C"_s };
+    if (kind == u"s"_s)
+        return { u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"P"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s };
+    if (kind == u"v"_s)
+        return { u"S"_s };
+    if (kind == u"z"_s)
+        return { u"Z"_s };
+    return {};
+}
+
+QStringList groupTexts(const QString &kind)
+{
+    if (kind == u"n"_s)
+        return { u" A - používané občas (do 100 hodin ročně)"_s, u" B - používané často (100 až 250 hodin ročně)"_s,
+            u" C - používané často (nad 250 hodin ročně)"_s };
+    if (kind == u"s"_s)
+        return { u" A - poskytovaný formou pronájmu"_s, u" B - používaný ve venkovních prostorech"_s,
+            u" C - průmyslová a řemeslná činnost uvnitř"_s, u" D - používaný ve veřejně přístupných místech"_s,
+            u" E - používaný při administrativní činnosti"_s, u" P - prodlužovací kabely"_s,
+            u" B1 - hornické - použití více než 250 hod./měsíc"_s, u" B2 - hornické - použití 100 až 250 hod./měsíc"_s,
+            u" B3 - hornické - použití méně než 100 hod./měsíc"_s, u" B4 - hornické - v prostředí bez nebezpečí výbuchu"_s };
+    if (kind == u"v"_s)
+        return { u" S - svářečky"_s };
+    if (kind == u"z"_s)
+        return { u" Z - zdravotnické přístroje"_s };
+    return {};
+}
+
+const QStringList &classTexts()
+{
+    static const QStringList texts = { u"  I - základní izolace a neživé části spojené s PE"_s,
+        u" II - ochrana živých i neživých částí izolací"_s, u"III - napájené bezpečným napětím"_s };
+    return texts;
+}
+
+QString kindWord(const QString &kind, const QString &n, const QString &s, const QString &v, const QString &z)
+{
+    if (kind == u"n"_s)
+        return n;
+    if (kind == u"s"_s)
+        return s;
+    if (kind == u"v"_s)
+        return v;
+    if (kind == u"z"_s)
+        return z;
+    return {};
+}
+
+// Captions, units and format masks of the four measured values by kind.
+std::array<MeasuredValueColumn, 4> measuredColumnsOf(const QString &kind)
+{
+    const auto unit = [](const QString &u) { return u.isEmpty() ? QString() : u"["_s + u + u"]"_s; };
+    const auto col = [&](const QString &caption, const QString &u, const QString &format = u"0.00"_s) {
+        return MeasuredValueColumn { caption, unit(u), format };
+    };
+    if (kind == u"s"_s)
+        return { col(u"Ipe"_s, u"mA"_s), col(u"Idot"_s, u"mA"_s), col(u"Iuni"_s, u"mA"_s), col(u"Iea"_s, u"mA"_s) };
+    if (kind == u"v"_s)
+        return { col(u"Rw-p"_s, u"MW"_s, u"0.0"_s), col(u"Ri-w"_s, u"MW"_s, u"0.0"_s), col(u"Ipe"_s, u"mA"_s, u"0.0"_s),
+            col(u"Uo"_s, u"V"_s, u"0"_s) };
+    if (kind == u"z"_s)
+        return { col(u"Isp"_s, u"mA"_s), col(u"Isf"_s, u"mA"_s), col(u"Ipf"_s, u"mA"_s), col({}, {}) };
+    return { col({}, {}), col({}, {}), col({}, {}), col({}, {}) };
+}
+
+// A unit with "W" stands for ohms ("MW" is megohms): shown as the ohm sign in the text font.
+QString unitForScreen(const QString &unitLabel)
+{
+    QString shown = unitLabel;
+    return shown.replace(u'W', QChar(0x03A9));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Panels
+
+RegisterPanel::RegisterPanel(const QString &name, const QString &text, int tag, QWidget *parent)
+    : QLabel(text, parent), Tag(tag)
+{
+    setObjectName(name);
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setAlignment(Qt::AlignCenter);
+    setMinimumWidth(34);
+}
+
+void RegisterPanel::setLowered(bool lowered)
+{
+    setFrameShadow(lowered ? QFrame::Sunken : QFrame::Raised);
+}
+
+void RegisterPanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!rect().contains(event->position().toPoint()))
+        return;
+    if (event->button() == Qt::LeftButton)
+        emit clicked();
+    else if (event->button() == Qt::RightButton)
+        emit rightReleased();
+}
+
+RegisterHeaderPanel::RegisterHeaderPanel(const QString &name, const QString &caption, int tag, QWidget *parent)
+    : QFrame(parent), Tag(tag)
+{
+    setObjectName(name);
+    setFrameShape(QFrame::StyledPanel);
+    captionLabel = new QLabel(caption, this);
+    captionLabel->setObjectName(name + u"Caption"_s);
+    captionLabel->setAutoFillBackground(true);
+    setColours(QColor(240, 240, 255), Qt::white);
+}
+
+QString RegisterHeaderPanel::caption() const
+{
+    return captionLabel->text();
+}
+
+void RegisterHeaderPanel::setCaption(const QString &caption)
+{
+    captionLabel->setText(caption);
+}
+
+void RegisterHeaderPanel::setColours(const QColor &background, const QColor &captionColour)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, background);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    QPalette captionPalette = captionLabel->palette();
+    captionPalette.setColor(QPalette::Window, QColor(90, 110, 160));
+    captionPalette.setColor(QPalette::WindowText, captionColour);
+    captionLabel->setPalette(captionPalette);
+}
+
+void RegisterHeaderPanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+QString MeasurementTypeText(qint64 value)
+{
+    if (value == 0)
+        return u"R"_s;
+    if (value >= 1 && value <= 99)
+        return u"Zk"_s;
+    if (value == 100)
+        return u"Po"_s;
+    return u"?"_s;
+}
+
+QString MeasurementTypeText(const QVariant &value)
+{
+    return MeasurementTypeText(value.isNull() ? 0 : value.toLongLong());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+TForm9SpNar::TForm9SpNar(bool exportOnly, QWidget *parent) : QWidget(parent), ExportOnly(exportOnly)
+{
+    setObjectName(u"Form9SpNar"_s);
+    Form9SpNar = this;
+    cdsMist = new ClientDataSet(this);
+    cdsMist->setObjectName(u"cdsMist"_s);
+    cdsSpot = new ClientDataSet(this);
+    cdsSpot->setObjectName(u"cdsSpot"_s);
+    cdsMer = new ClientDataSet(this);
+    cdsMer->setObjectName(u"cdsMer"_s);
+    DefineRoomTable(*cdsMist);
+    DefineItemTable(*cdsSpot);
+    DefineMeasurementTable(*cdsMer);
+    buildWindow();
+    FormCreate();
+    // The register's keys come before any focused control sees them.
+    qApp->installEventFilter(this);
+}
+
+TForm9SpNar::~TForm9SpNar()
+{
+    qApp->removeEventFilter(this);
+    // The grids go before the tables they show.
+    nxdbMist->setDataSet(nullptr);
+    nxdbSpot->setDataSet(nullptr);
+    nxdbMer->setDataSet(nullptr);
+    if (Form9SpNar == this)
+        Form9SpNar = nullptr;
+}
+
+void TForm9SpNar::FormCreate()
+{
+    m_job = RegisterJob::current();
+    m_jobName = Globals.Job.CurrentJobName;
+    if (jobRowIsOurs())
+        m_jobName = FormMain->cdsAkce->FieldByName(u"NazevAkce"_s).asString();
+    // Register dates are shown with the full year from here on.
+    FormatSettings::current().shortDateFormat = u"dd.mm.yyyy"_s;
+    updateCaption();
+    dbeAkceNazevAkce->setText(m_jobName);
+
+    const RegisterSettings settings = ReadRegisterSettings(m_job, customer());
+    if (!settings.error.isEmpty()) {
+        m_settingsUnreadable = true;
+        m_loadErrors.append(settings.error);
+    }
+    RecentDays = settings.RecentDays;
+    Filters.RecentDays = RecentDays;
+    SerialNumberCaption = settings.SerialNumberCaption;
+    ShowSerialHint = settings.ShowSerialHint;
+    nxbZaPoslDni->setText(RecentDaysCaption(RecentDays));
+    lVyrobniCislo->setText(SerialNumberCaption + u"  "_s + QString(26, QChar(0x00B7)));
+
+    CardView = true;
+    MainPanelDocked = true;
+    Filters.FilterLock = true;
+    pFiltrMistXClick(pFiltrMist1);
+    pFiltrRZk1XClick(pPocRZk1Vse);
+    pFiltrRZk2XClick(pPocRZk2Vse);
+    SetFilterPanelChoice(pPocSum1);
+    SetFilterPanelChoice(pPocSum2);
+    SetFilterPanelChoice(pFiltrTextVse);
+    pFiltrTextVse->hide();
+    Filters.FilterLock = false;
+
+    Filters.FilterStamp = settings.FilterStamp;
+    Filters.StampPending = false;
+    Remembered = settings.Remembered;
+
+    loadTables();
+
+    SetKindTexts();
+    LoadRegisterSettings();
+    ShowInspectionWords();
+    LoadAltHeading();
+    loadPresets();
+
+    if (m_job.kind == u"z"_s) {
+        i1a->hide();
+        i1b->show();
+    }
+    lF10->show();
+    const bool appliances = m_job.kind == u"s"_s;
+    nxbExportIllko->setEnabled(appliances);
+    nxbImportIllko->setEnabled(appliances);
+    nxbImportWT->setEnabled(appliances);
+
+    if (!ExportOnly && !m_loadErrors.isEmpty())
+        ShowMessageBox(m_loadErrors.join(u"\n\n"_s)
+                + u"\n\nRegistr je otevřen bez těchto dat; soubory zůstanou beze změny."_s,
+            mkError, mbOK);
+}
+
+void TForm9SpNar::loadTables()
+{
+    const Quiet quiet(*this);
+    m_loaded = LoadRegisterTables({ *cdsMist, *cdsSpot, *cdsMer }, m_job.files());
+    m_loadErrors.append(m_loaded.errors);
+    refreshRoomNames();
+    // The items and measurements show nothing until the first room row change below.
+    Filters.appliedItemCondition.reset();
+    Filters.appliedMeasurementCondition.reset();
+    cdsMist->First();
+    pPozPocMist->updateText();
+    ApplyItemFilter();
+    ApplyMeasurementFilter();
+    showCurrentItem();
+}
+
+RegisterCustomer TForm9SpNar::customer() const
+{
+    RegisterCustomer c;
+    if (FormMain && FormMain->cdsOdber && HasCurrentRow(*FormMain->cdsOdber)) {
+        c.Firma = FormMain->cdsOdber->FieldByName(u"Firma"_s).asString();
+        c.Ulice = FormMain->cdsOdber->FieldByName(u"Ulice"_s).asString();
+        c.Mesto = FormMain->cdsOdber->FieldByName(u"Mesto"_s).asString();
+    }
+    return c;
+}
+
+bool TForm9SpNar::jobRowIsOurs() const
+{
+    if (!FormMain || !FormMain->cdsAkce || !HasCurrentRow(*FormMain->cdsAkce))
+        return false;
+    ClientDataSet &jobs = *FormMain->cdsAkce;
+    const QString number = JobNumberText(jobs.FieldByName(u"CisloAkce"_s).asInteger());
+    const QString letter = JobTypeLetter(int(jobs.FieldByName(u"TypAkce"_s).asInteger()));
+    return number == m_job.jobNumber && letter == m_job.kind;
+}
+
+double TForm9SpNar::jobDate(const QString &field) const
+{
+    if (!jobRowIsOurs())
+        return Today();
+    const Field f = FormMain->cdsAkce->FieldByName(field);
+    return f.isNull() ? Today() : f.asDateTime();
+}
+
+void TForm9SpNar::setJobName(const QString &name)
+{
+    if (name == m_jobName)
+        return;
+    m_jobName = name;
+    if (!ExportOnly && jobRowIsOurs()) {
+        ClientDataSet &jobs = *FormMain->cdsAkce;
+        jobs.Edit();
+        jobs.FieldByName(u"NazevAkce"_s).setAsString(name);
+        jobs.Post();
+        if (Globals.Job.CurrentJobNumber == m_job.jobNumber)
+            Globals.Job.CurrentJobName = name;
+    }
+    if (dbeAkceNazevAkce->text() != name)
+        dbeAkceNazevAkce->setText(name);
+    updateCaption();
+}
+
+void TForm9SpNar::updateCaption()
+{
+    // The job's own caption, whatever the current-job globals say by now.
+    setWindowTitle(u"xw Tessora - %1: %2 [%3]"_s.arg(JobTypeName(m_job.kind), m_jobName, m_job.jobNumber));
+}
+
+void TForm9SpNar::loadPresets()
+{
+    const QString firma = customer().Firma;
+    const auto fill = [&](QComboBox *box, const QString &field) {
+        const PresetList list = ReadPresetList(m_job, field, firma);
+        const QString text = box->currentText();
+        box->clear();
+        box->addItems(PresetDropDownItems(list.entries));
+        box->setCurrentIndex(-1);
+        box->setEditText(text);
+    };
+    fill(dbcbNazev, u"Nazev"_s);
+    fill(dbcbVyrobce, u"Vyrobce"_s);
+    fill(dbcbMajitel, u"Majitel"_s);
+    fill(dbcbProvozovatel, u"Provozovatel"_s);
+    fill(dbcbNapeti, u"Napeti"_s);
+    if (m_job.kind == u"n"_s || m_job.kind == u"v"_s)
+        fill(dbcbDruhSpot, u"DruhSpot"_s);
+
+    dbcbMpNazev->clear();
+    if (FormMain && FormMain->cdsMerPrist) {
+        ClientDataSet &instruments = *FormMain->cdsMerPrist;
+        const int name = instruments.fieldIndex(u"Nazev"_s);
+        for (int p = 0; name >= 0 && p < instruments.visibleCount(); ++p) {
+            const QString text = instruments.visibleRow(p).text(name);
+            if (!text.isEmpty())
+                dbcbMpNazev->addItem(text);
+        }
+    }
+    dbcbMpNazev->addItems({ QString(), PresetSettingsEntry });
+    showCurrentItem();
+}
+
+void TForm9SpNar::SetKindTexts()
+{
+    const QString &k = m_job.kind;
+    nxhpSeznam->setCaption(u"Seznam "_s + kindWord(k, u"nářadí"_s, u"spotřebičů"_s, u"svářeček"_s, u"přístrojů"_s));
+    nxhpKarta->setCaption(
+        u"Karta "_s + kindWord(k, u"nářadí"_s, u"spotřebiče"_s, u"svářečky"_s, u"zdravotnického přístroje"_s));
+    nxbSpotNew->setText(u"Přidat "_s + kindWord(k, u"nářadí"_s, u"spotřebič"_s, u"svářečku"_s, u"přístroj"_s));
+
+    const QStringList codes = groupCodes(k);
+    cbSkupina->clear();
+    cbSkupina->addItems(groupTexts(k));
+    const int groupColumn = nxdbSpot->columnIndex(u"Skupina"_s);
+    nxdbSpot->column(groupColumn).comboItems = codes;
+
+    QStringList classes = { u"I"_s, u"II"_s, u"III"_s };
+    cbTridaOchr->clear();
+    cbTridaOchr->addItems(classTexts());
+    if (k == u"v"_s) {
+        classes.removeLast();
+        cbTridaOchr->removeItem(2);
+    }
+    nxdbSpot->column(nxdbSpot->columnIndex(u"TridaOchr"_s)).comboItems = classes;
+
+    if (codes.size() == 1) {
+        cbSkupina->setEnabled(false);
+        nxdbSpot->column(groupColumn).editable = false;
+    }
+
+    const int kindColumn = nxdbSpot->columnIndex(u"DruhSpot"_s);
+    DataGridColumn &kindCol = nxdbSpot->column(kindColumn);
+    if (k == u"s"_s) {
+        const QStringList kinds = { u"držený v ruce"_s, u"přenosný"_s, u"nepřenosný"_s };
+        dbcbDruhSpot->setEditable(false);
+        dbcbDruhSpot->addItems(kinds);
+        kindCol.kind = DataGridColumn::Kind::Combo;
+        kindCol.comboItems = kinds;
+    } else if (k == u"z"_s) {
+        const QStringList kinds = { u" bez určení typu"_s, u" B"_s, u" BF"_s, u" CF"_s };
+        lDruhSpot->setText(u"Typ přístroje ··················"_s);
+        kindCol.caption = u"typ přístroje"_s;
+        dbcbDruhSpot->setEditable(false);
+        dbcbDruhSpot->addItems(kinds);
+        kindCol.kind = DataGridColumn::Kind::Combo;
+        kindCol.comboItems = kinds;
+    } else {
+        lDruhSpot->setText(u"Upřesnění ··················"_s);
+        kindCol.caption = u"upřesnění"_s;
+        dbcbDruhSpot->setEditable(true);
+        dbcbDruhSpot->lineEdit()->setMaxLength(25);
+        connect(dbcbDruhSpot->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { writeCardField(u"DruhSpot"_s, dbcbDruhSpot->currentText()); });
+        kindCol.kind = DataGridColumn::Kind::Text;
+    }
+    nxdbSpot->model()->headerDataChanged(Qt::Horizontal, 0, nxdbSpot->columnCount() - 1);
+    showCurrentItem();
+}
+
+QString TForm9SpNar::KindPluralName() const
+{
+    return kindWord(m_job.kind, u"nářadí"_s, u"spotřebiče"_s, u"svářečky"_s, u"zdravotnické přístroje"_s);
+}
+
+void TForm9SpNar::LoadRegisterSettings()
+{
+    if (!ExportOnly && m_jobName == u"(nová akce)"_s)
+        setJobName(KindPluralName());
+
+    CountItems();
+
+    m_measured = measuredColumnsOf(m_job.kind);
+    for (int n = 0; n < 4; ++n) {
+        lMerV[n]->setText(m_measured[n].caption);
+        lMerJ[n]->setText(unitForScreen(m_measured[n].unitLabel));
+        nxdbMer->column(cMerColumn(n + 1)).mask = m_measured[n].format;
+        nxdbMer->column(cMerColumn(n + 1)).caption = m_measured[n].caption;
+    }
+    nxdbMer->viewport()->update();
+
+    const RegisterSettings settings = ReadRegisterSettings(m_job, customer());
+    const QString automatic = AutomaticReportNumber(m_job.kind, jobDate(u"DatVykonanoOd"_s), m_job.jobNumber);
+    lAutoCislo->setText(automatic);
+    nxeCisloZpravy->setText(ReportNumberToShow(settings.ReportNumber, automatic));
+    MeasurementDate = settings.MeasurementDate;
+    {
+        const QSignalBlocker blocker(mObjekt);
+        mObjekt->setPlainText(settings.SubjectLines.join(u'\n'));
+    }
+    limitSubjectLines();
+}
+
+void TForm9SpNar::ShowInspectionWords()
+{
+    const RoleWords &roles = Globals.Roles;
+    nxhpPredmet->setCaption(u"Předmět "_s + roles.InspectionWordGenitive);
+    lTessora->setText(roles.InspectionWord.toUpper());
+    lTessora2->setText(roles.InspectionWordGenitive);
+    lRevizni->setVisible(roles.TechnicianIsRT);
+}
+
+void TForm9SpNar::LoadAltHeading()
+{
+    const RegisterSettings settings = ReadRegisterSettings(m_job, customer());
+    nxeAltNadpis->setText(settings.AltHeading);
+    nxeAltNorma->setText(settings.AltNorm);
+    pAltNadpisNormaX->setVisible(!settings.AltHeading.isEmpty() || !settings.AltNorm.isEmpty());
+}
+
+void TForm9SpNar::PickAltHeading(int selector)
+{
+    // The heading and norm picker joins with its own window; until then the fields only show
+    // what the job settings file holds.
+    Q_UNUSED(selector);
+    LoadAltHeading();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing, activating, placing
+
+void TForm9SpNar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TForm9SpNar::FormShow()
+{
+    PlaceMainPanel();
+}
+
+void TForm9SpNar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TForm9SpNar::FormActivate()
+{
+    if (ExportOnly)
+        return;
+    // The first room is asked for by the room editing, which joins with its own work; until then
+    // an empty register simply shows empty lists.
+    if (cdsSpot->IsEmpty())
+        updateItemButtons();
+    if (HasCurrentRow(*cdsMer))
+        cdsMer->Last();
+}
+
+void TForm9SpNar::PlaceMainPanel()
+{
+    if (MainPanelDocked) {
+        const int bottom = pMain->y() + pMain->height();
+        if (bottom > Panel1->height() - 6)
+            pMain->move(pMain->x(), std::max(0, Panel1->height() - 6 - pMain->height()));
+        else if (pMain->y() < MainTop && Panel1->height() - 6 - pMain->height() >= MainTop)
+            pMain->move(pMain->x(), MainTop);
+    } else {
+        pMain->move(pMain->x(), UndockedMainTop);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views
+
+void TForm9SpNar::nxbKartySeznamXClick(int tag)
+{
+    const bool toList = tag == 1;
+    if (toList != CardView)
+        return; // already the view asked for
+    nxbSeznam->setEnabled(!toList);
+    nxbKarty->setEnabled(toList);
+    const int shift = toList ? WideListExtra : -WideListExtra;
+    nxhpSeznam->resize(nxhpSeznam->width() + shift, nxhpSeznam->height());
+    nxdbSpot->resize(nxdbSpot->width() + shift, nxdbSpot->height());
+    for (QPushButton *b : nxbPosunSpot)
+        b->move(b->x() + shift, b->y());
+    nxhpKarta->move(nxhpKarta->x(), nxhpKarta->y() + (toList ? -10 : 10));
+    for (int c = 2; c < nxdbSpot->columnCount(); ++c)
+        nxdbSpot->setColumnVisible(c, toList);
+    nxdbSpot->column(0).editable = toList;
+    if (toList) {
+        nxhpKarta->setEnabled(false);
+        nxhpSeznam->raise();
+        nxhpPom->setCaption(nxhpKarta->caption());
+        nxhpPom->setGeometry(nxhpKarta->x(), nxhpKarta->y(), nxhpKarta->width(), nxhpPom->height());
+        nxhpPom->show();
+        nxhpPom->raise();
+    } else {
+        nxhpPom->hide();
+        nxhpKarta->raise();
+        nxhpKarta->setEnabled(!cdsSpot->IsEmpty());
+    }
+    CardView = !toList;
+}
+
+void TForm9SpNar::nxhpKartaClick()
+{
+    if (!CardView)
+        nxbKartySeznamXClick(2);
+}
+
+void TForm9SpNar::nxhpPomClick()
+{
+    nxbKartySeznamXClick(2);
+}
+
+void TForm9SpNar::nxhpSeznamClick()
+{
+    nxbKartySeznamXClick(CardView ? 1 : 2);
+}
+
+void TForm9SpNar::pPozPocSpotClick()
+{
+    nxhpSeznamClick();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+bool TForm9SpNar::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (FormKeyDown(key))
+            return true;
+        const bool inNameFilter = widget == cbFiltrText || widget->parentWidget() == cbFiltrText;
+        if (inNameFilter && key->key() == Qt::Key_Escape) {
+            pFiltrTextXClick(pFiltrTextVse);
+            return true;
+        }
+        const bool inSubject = widget == mObjekt || widget->parentWidget() == mObjekt;
+        if (inSubject && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && mObjekt->document()->blockCount() >= SubjectMaxLines) {
+            QApplication::beep(); // the subject block holds six lines
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusIn && (widget == mObjekt || widget->parentWidget() == mObjekt)) {
+        mObjekt->verticalScrollBar()->setValue(0);
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if ((widget == nxeAltNadpis || widget == nxeAltNorma) && mouse->button() == Qt::LeftButton) {
+            nxeAltNadpisNormaXClick(widget->property("Tag").toInt());
+        } else if (mouse->button() == Qt::RightButton && widget->rect().contains(mouse->position().toPoint())) {
+            for (QPushButton *b : { nxbTiskZprava, nxbTiskSeznam, nxbTiskProuzky, nxbTiskKartyA5, nxbTiskVyrazeni,
+                     nxbTiskOprava, nxbTiskPriloha, nxbTiskKartyA4 })
+                if (widget == b) {
+                    printButtonClicked(b, true);
+                    return true;
+                }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TForm9SpNar::FormKeyDown(QKeyEvent *event)
+{
+    if (ExportOnly)
+        return false;
+    const int key = event->key();
+    if (event->modifiers() & Qt::AltModifier && key >= Qt::Key_1 && key <= Qt::Key_6) {
+        const int line = key - Qt::Key_1;
+        const QStringList lines = mObjekt->toPlainText().split(u'\n');
+        if (!mObjekt->toPlainText().isEmpty() && line < lines.size() && lines[line] != m_jobName)
+            setJobName(lines[line]);
+        return true;
+    }
+    if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
+        return false;
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (!CardView)
+            return false;
+        // The text of a preset box goes into its list when the editing of lists joins.
+        if (key == Qt::Key_PageUp)
+            cdsSpot->Prior();
+        else
+            cdsSpot->Next();
+        return true;
+    case Qt::Key_F3:
+        if (!CardView)
+            nxbKartySeznamXClick(2);
+        return true;
+    case Qt::Key_F4:
+        if (CardView)
+            nxbKartySeznamXClick(1);
+        return true;
+    case Qt::Key_F10:
+        // The serial-number search joins with the lookups.
+        return true;
+    case Qt::Key_F11:
+        nxbHledat->click();
+        return true;
+    case Qt::Key_F12:
+        MainPanelDocked = !MainPanelDocked;
+        PlaceMainPanel();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Job name, subject, report number
+
+void TForm9SpNar::dbeAkceNazevAkceChange()
+{
+    setJobName(dbeAkceNazevAkce->text());
+}
+
+void TForm9SpNar::mObjektChange()
+{
+    limitSubjectLines();
+}
+
+void TForm9SpNar::limitSubjectLines()
+{
+    // More than six lines do not fit the report's subject block: the text turns red.
+    const bool tooMany = mObjekt->document()->blockCount() > SubjectMaxLines;
+    QPalette palette = mObjekt->palette();
+    palette.setColor(QPalette::Text, tooMany ? Qt::red : QApplication::palette().color(QPalette::Text));
+    mObjekt->setPalette(palette);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Leaving
+
+bool TForm9SpNar::SaveRegister()
+{
+    if (ExportOnly)
+        return false;
+    // Moving the focus ends an edit in progress, so the edited value is stored.
+    nxbAkce->setFocus();
+    if (QWidget *focused = QApplication::focusWidget(); focused && focused != nxbAkce)
+        focused->clearFocus();
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        if (edit->isModified())
+            emit edit->editingFinished();
+    for (ClientDataSet *table : { cdsMist, cdsSpot, cdsMer })
+        if (table->state() == ClientDataSet::State::Edit || table->state() == ClientDataSet::State::Insert)
+            table->Post();
+
+    QStringList skipped;
+    if (m_loaded.ok()) {
+        QString error;
+        if (!SaveRegisterTables({ *cdsMist, *cdsSpot, *cdsMer }, m_loaded, &error)) {
+            ShowMessageBox(error, mkError, mbOK);
+            return false;
+        }
+    } else {
+        skipped.append(m_loaded.unreadableFiles);
+    }
+    AdvanceFilterStamp(Filters);
+
+    if (m_settingsUnreadable) {
+        skipped.append(m_job.settingsFile());
+    } else {
+        RememberItemValues(Remembered, *cdsSpot);
+        RegisterSettings settings;
+        settings.FilterStamp = Filters.FilterStamp;
+        settings.ReportNumber = ReportNumberToStore(nxeCisloZpravy->text(), lAutoCislo->text());
+        settings.MeasuredColumns = m_measured;
+        settings.MeasurementDate = MeasurementDate;
+        settings.Remembered = Remembered;
+        settings.SubjectLines = mObjekt->toPlainText().isEmpty() ? QStringList()
+                                                                 : mObjekt->toPlainText().split(u'\n');
+        QString error;
+        if (!WriteRegisterSettings(m_job.settingsFile(), settings, &error)) {
+            ShowMessageBox(u"Nastavení registru se nepodařilo uložit. "_s + error, mkError, mbOK);
+            return false;
+        }
+    }
+    if (!skipped.isEmpty()) {
+        // These could not be read when the register opened; writing them now would replace the
+        // user's data with what the window could show without them.
+        QStringList names;
+        for (const QString &file : skipped)
+            names.append(QDir::toNativeSeparators(file));
+        ShowMessageBox(u"Soubory, které se při otevření registru nepodařilo načíst, nebyly přepsány:\n"_s
+                + names.join(u'\n'),
+            mkWarning, mbOK);
+    }
+    return true;
+}
+
+void TForm9SpNar::nxbAkceClick()
+{
+    auto *clicked = qobject_cast<QPushButton *>(sender());
+    if (!clicked)
+        clicked = nxbAkce;
+    if (clicked->isDown() || m_leaving)
+        return;
+    if (!SaveRegister())
+        return;
+    m_leaving = true;
+    RequestPage(clicked->property("Tag").toInt());
+}
+
+void TForm9SpNar::closeEvent(QCloseEvent *event)
+{
+    // The page navigation frees the window; its close box saves and ends the program.
+    event->ignore();
+    if (ExportOnly || m_leaving)
+        return;
+    if (!SaveRegister())
+        return;
+    m_leaving = true;
+    RequestPage(PageCodes::CloseAndExit);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Windows that join later
+
+void TForm9SpNar::nxbVykazClick()
+{
+    // The work statement window is not part of the program yet.
+}
+
+void TForm9SpNar::nxhpAltNadpisNormaClick()
+{
+    PickAltHeading(0);
+}
+
+void TForm9SpNar::nxeAltNadpisNormaXClick(int tag)
+{
+    PickAltHeading(tag);
+}
+
+void TForm9SpNar::pAltNadpisNormaXClick()
+{
+    PickAltHeading(-1);
+}
+
+void TForm9SpNar::nxbZadaniPrilohaClick()
+{
+    // The annex text page is not part of the program yet.
+}

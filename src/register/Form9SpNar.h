@@ -1,0 +1,478 @@
+#pragma once
+
+#include "platform/ClientDataSet.h"
+#include "print/RegisterPrintContext.h"
+#include "register/Intervals.h"
+#include "register/RegisterFilters.h"
+#include "register/RegisterTables.h"
+
+#include <QFrame>
+#include <QHash>
+#include <QLabel>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class DataGrid;
+class PositionLabel;
+class QComboBox;
+class QCloseEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QPainter;
+class QShowEvent;
+class QStyleOptionViewItem;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class TForm9SpNar;
+
+// A panel of the register window that acts as a button: the filter choices and their "X" panels,
+// the counters, the state panels of the card. Its Tag says which choice it is; a lowered bevel
+// marks the chosen one of its group.
+class RegisterPanel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    RegisterPanel(const QString &name, const QString &text, int tag, QWidget *parent);
+
+    int Tag = 0;
+    bool lowered() const { return frameShadow() == QFrame::Sunken; }
+    void setLowered(bool lowered);
+
+signals:
+    void clicked();
+    void rightReleased();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// A captioned panel that groups choices (the filter groups) or parts of the window (rooms, list,
+// card). A click on its caption line is its click.
+class RegisterHeaderPanel : public QFrame
+{
+    Q_OBJECT
+
+public:
+    RegisterHeaderPanel(const QString &name, const QString &caption, int tag, QWidget *parent);
+
+    int Tag = 0;
+    QLabel *captionLabel = nullptr;
+    // The switch-off choice's "X" panel of a filter group, else nullptr.
+    RegisterPanel *xPanel = nullptr;
+    // The choices of a filter group, in their order.
+    QList<RegisterPanel *> choices;
+    bool collapsed = false;
+
+    QString caption() const;
+    void setCaption(const QString &caption);
+    // Background and caption colour of a filter group header.
+    void setColours(const QColor &background, const QColor &captionColour);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// "R" for 0, "Zk" for 1 to 99, "Po" for 100, "?" for any other value.
+QString MeasurementTypeText(qint64 value);
+// "R" also for an empty (Null) type, as the counters count it.
+QString MeasurementTypeText(const QVariant &value);
+
+// Opens the print window over the register window in a print mode (10 to 18) once the register
+// print context is filled; set when the program starts (RegisterRegisterWindow). While it is
+// empty (tests) the register window fills the context and shows nothing.
+extern std::function<void(TForm9SpNar &window, int printMode)> RegisterPrintWindowOpener;
+
+// The one window of a register job (appliances "s", hand tools "n", welders "v", medical devices
+// "z"): rooms, the items of one or all rooms as a card with a narrow list or as a wide list, the
+// measurements of the current item, the filter and count panels, the print, export and import
+// buttons, the subject and number of the register report and its alternative heading. It owns the
+// three register tables from its creation to its end: it loads them when it is made and saves them
+// when it is left by one of its back buttons or its close box.
+class TForm9SpNar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // An export-only window (the web export) loads the register and never edits the job list,
+    // never asks for anything and is freed without saving.
+    explicit TForm9SpNar(bool exportOnly = false, QWidget *parent = nullptr);
+    ~TForm9SpNar() override;
+
+    // ---- The register ---------------------------------------------------------------------
+    // The job the window belongs to, fixed at creation.
+    const RegisterJob &job() const { return m_job; }
+    // Czech messages of the files that existed but could not be read when the window opened.
+    const QStringList &loadErrors() const { return m_loadErrors; }
+
+    ClientDataSet *cdsMist = nullptr;
+    ClientDataSet *cdsSpot = nullptr;
+    ClientDataSet *cdsMer = nullptr;
+
+    // Saves the tables (all three or none) and the register's keys of the job settings file. On a
+    // failed write the user is told and false is returned: the window stays open.
+    bool SaveRegister();
+
+    // ---- Window fields --------------------------------------------------------------------
+    bool CardView = true;
+    bool MainPanelDocked = true;
+    const bool ExportOnly;
+
+    RegisterFilterState Filters;
+    RegisterCounts Counts;
+    int RecentDays = DefaultRecentDays;
+    QString SerialNumberCaption = DefaultSerialNumberCaption;
+    bool ShowSerialHint = true;
+    double MeasurementDate = 0;
+    RememberedValues Remembered = EmptyRememberedValues();
+
+    // Register print context, filled by PrintRegister.
+    int PrintPageTotal = 1;
+    int PrintPageCurrent = 1;
+    int PrintFirstPageRows = 0;
+    int PrintRowsPerPage = 1;
+    QString PrintInstrumentName;
+    QString PrintInstrumentNumber;
+    QString PrintInstrumentCalibration;
+    int PrintCountCompliant = 0;
+    int PrintCountDefective = 0;
+    int PrintCountShown = 0;
+    int PrintCountAll = 0;
+    int PrintCountRevisions = 0;
+    int PrintCountTests = 0;
+    double PrintFirstDate = 0;
+    double PrintLastDate = 0;
+    // The same for the print window and its title blocks.
+    RegisterPrintContext PrintContext;
+
+    // ---- Operations -----------------------------------------------------------------------
+    void SetKindTexts();
+    void LoadRegisterSettings();
+    void ShowInspectionWords();
+    void LoadAltHeading();
+    void PickAltHeading(int selector);
+    void PlaceMainPanel();
+    QString KindPluralName() const;
+
+    // Filters and counters.
+    void ApplyItemFilter();
+    void ApplyMeasurementFilter();
+    void CountItems();
+    int SetFilterPanelChoice(RegisterPanel *panel);
+
+    // Intervals of the current item, of the listed items (2) or of all items (3).
+    void StoreItemInterval(bool intervalOnly);
+    void RecalcItems(int scope);
+    void ToggleLastMeasurementState();
+    void SetLastMeasurementType(int n, int value);
+
+    // Printing: fills the print context, narrows the item list for the printout, opens the print
+    // window and puts the filters and rows back.
+    void PrintRegister(int printType, bool oneItem);
+    int PrintRowRecNo(int page, int row) const;
+    bool IsLastPrintRow(int page, int row) const;
+    bool GotoPrintRow(int page, int row);
+    int PrintPageCount(int rows) const;
+    QString ItemFullName();
+
+    // ---- Components -----------------------------------------------------------------------
+    QWidget *Panel1 = nullptr;
+    QWidget *pMain = nullptr;
+    QPushButton *nxbAkce = nullptr;
+    QPushButton *nxbZpet = nullptr;
+    QPushButton *nxbPlan = nullptr;
+    QLineEdit *dbeAkceNazevAkce = nullptr;
+
+    // Filters and counters.
+    RegisterHeaderPanel *nxhpFiltrMist = nullptr;
+    RegisterPanel *pFiltrMist1 = nullptr;
+    RegisterPanel *pFiltrMistVse = nullptr;
+    RegisterPanel *pFiltrMistVyp = nullptr;
+    RegisterHeaderPanel *NxHeaderPanel2 = nullptr;
+    RegisterPanel *pPocOK = nullptr;
+    RegisterPanel *pPocKO = nullptr;
+    RegisterPanel *pPocSum1 = nullptr;
+    RegisterPanel *Panel2 = nullptr;
+    RegisterHeaderPanel *nxhpFiltrPoc = nullptr;
+    RegisterPanel *pPocDatOK = nullptr;
+    RegisterPanel *pPocDatKO = nullptr;
+    RegisterPanel *pPocDatOK1 = nullptr;
+    RegisterPanel *pPocDatOK2 = nullptr;
+    RegisterPanel *pPocDatOK3 = nullptr;
+    RegisterPanel *pPocDatKO1 = nullptr;
+    RegisterPanel *pPocDatKO2 = nullptr;
+    RegisterPanel *pPocDatKO3 = nullptr;
+    RegisterPanel *pPocZmerene = nullptr;
+    RegisterPanel *pPocSum2 = nullptr;
+    RegisterPanel *Panel3 = nullptr;
+    RegisterPanel *pStar1 = nullptr;
+    RegisterPanel *pStar2 = nullptr;
+    QPushButton *nxbZaPoslDni = nullptr;
+    RegisterHeaderPanel *nxhpFiltrTxt = nullptr;
+    RegisterPanel *pFiltrTextTxt = nullptr;
+    RegisterPanel *pFiltrTextVse = nullptr;
+    QComboBox *cbFiltrText = nullptr;
+    RegisterHeaderPanel *nxhpFiltrRZk1 = nullptr;
+    RegisterPanel *pPocRZk1R = nullptr;
+    RegisterPanel *pPocRZk1Zk = nullptr;
+    RegisterPanel *pPocRZk1Vse = nullptr;
+    RegisterPanel *Panel4 = nullptr;
+    RegisterHeaderPanel *nxhpFiltrRZk2 = nullptr;
+    RegisterPanel *pPocRZk2R = nullptr;
+    RegisterPanel *pPocRZk2Zk = nullptr;
+    RegisterPanel *pPocRZk2Vse = nullptr;
+    RegisterPanel *Panel5 = nullptr;
+
+    // Print panel "Tisk": the buttons' Tags are the print types.
+    QPushButton *nxbTiskZprava = nullptr;
+    QPushButton *nxbTiskSeznam = nullptr;
+    QPushButton *nxbTiskProuzky = nullptr;
+    QPushButton *nxbTiskKartyA5 = nullptr;
+    QPushButton *nxbTiskVyrazeni = nullptr;
+    RegisterPanel *lbTiskKarty = nullptr;
+    RegisterPanel *Label66 = nullptr;
+    QPushButton *nxbTiskOprava = nullptr;
+    QPushButton *nxbTiskPriloha = nullptr;
+    QPushButton *nxbTiskKartyA4 = nullptr;
+
+    // Export / import and the work statement.
+    QPushButton *nxbExport = nullptr;
+    QPushButton *nxbImport = nullptr;
+    QPushButton *nxbImportWT = nullptr;
+    QPushButton *nxbExportIllko = nullptr;
+    QPushButton *nxbImportIllko = nullptr;
+    QPushButton *nxbVykaz = nullptr;
+    QPushButton *nxbTabImp = nullptr;
+
+    // Views.
+    QPushButton *nxbKarty = nullptr;
+    QPushButton *nxbSeznam = nullptr;
+
+    // Subject, report number, alternative heading, annex.
+    RegisterHeaderPanel *nxhpPredmet = nullptr;
+    QPlainTextEdit *mObjekt = nullptr;
+    QLineEdit *nxeCisloZpravy = nullptr;
+    QLabel *lAutoCislo = nullptr;
+    RegisterHeaderPanel *nxhpAltNadpisNorma = nullptr;
+    RegisterPanel *pAltNadpisNormaX = nullptr;
+    QLineEdit *nxeAltNadpis = nullptr;
+    QLineEdit *nxeAltNorma = nullptr;
+    QPushButton *nxbZadaniPriloha = nullptr;
+
+    // Rooms.
+    RegisterHeaderPanel *nxhpMist = nullptr;
+    DataGrid *nxdbMist = nullptr;
+    PositionLabel *pPozPocMist = nullptr;
+    QPushButton *nxbMistNew = nullptr;
+    QPushButton *nxbMistDel = nullptr;
+    QPushButton *nxbMistRename = nullptr;
+    std::array<QPushButton *, 4> nxbPosunMist {};
+
+    // Items.
+    RegisterHeaderPanel *nxhpSeznam = nullptr;
+    DataGrid *nxdbSpot = nullptr;
+    PositionLabel *pPozPocSpot = nullptr;
+    QPushButton *nxbSpotDel = nullptr;
+    QPushButton *nxbSpotNew = nullptr;
+    std::array<QPushButton *, 4> nxbPosunSpot {};
+    QPushButton *nxbSpotCopy = nullptr;
+    QComboBox *nxcbX = nullptr;
+    QLineEdit *nxe = nullptr;
+
+    // Card.
+    RegisterHeaderPanel *nxhpKarta = nullptr;
+    RegisterHeaderPanel *nxhpPom = nullptr;
+    QLineEdit *dbeDatMerPosl = nullptr;
+    QLineEdit *eRi1 = nullptr;
+    QLineEdit *dbeDatMerPristi = nullptr;
+    QLineEdit *eRi2 = nullptr;
+    QLineEdit *eIntervalR = nullptr;
+    QLineEdit *dbeIntervalZk = nullptr;
+    QComboBox *cbSkupina = nullptr;
+    QComboBox *cbTridaOchr = nullptr;
+    QLabel *lDruhSpot = nullptr;
+    QComboBox *dbcbDruhSpot = nullptr;
+    QComboBox *dbcbNazev = nullptr;
+    QComboBox *cbMist = nullptr;
+    QPushButton *bMistRename = nullptr;
+    QLineEdit *dbeInvC = nullptr;
+    QLabel *lIdSpot = nullptr;
+    QComboBox *dbcbVyrobce = nullptr;
+    QLineEdit *dbeTypoveOznaceni = nullptr;
+    QLabel *lVyrobniCislo = nullptr;
+    QLineEdit *dbeVyrobniCislo = nullptr;
+    QLineEdit *dbeRokVyroby = nullptr;
+    QComboBox *dbcbMpNazev = nullptr;
+    QLineEdit *dbeMpCislo = nullptr;
+    QLineEdit *dbeMpKalibrace = nullptr;
+    QComboBox *dbcbMajitel = nullptr;
+    QComboBox *dbcbProvozovatel = nullptr;
+    QComboBox *dbcbPrivodTyp = nullptr;
+    QLineEdit *dbePrivodDelka = nullptr;
+    QLineEdit *dbePrivodPrurez = nullptr;
+    QComboBox *dbcbNapeti = nullptr;
+    QLineEdit *dbePrikon = nullptr;
+    QLineEdit *dbeProud = nullptr;
+    RegisterPanel *pOK = nullptr;
+    RegisterPanel *pKO = nullptr;
+    QWidget *pDoPristi = nullptr;
+
+    // Measurements.
+    QWidget *pHeader = nullptr;
+    QLabel *lTessora = nullptr;
+    QLabel *lTessora2 = nullptr;
+    QLabel *lRevizni = nullptr;
+    std::array<QLabel *, 4> lMerV {}; // lMer1v … lMer4v
+    std::array<QLabel *, 4> lMerJ {}; // lMer1j … lMer4j
+    QLabel *i1a = nullptr;
+    QLabel *i1b = nullptr;
+    DataGrid *nxdbMer = nullptr;
+    QPushButton *nxbMerDel = nullptr;
+    QPushButton *nxbMerNew = nullptr;
+    QPushButton *nxbMerCopy = nullptr;
+    QPushButton *nxbMerAuto = nullptr;
+    QPushButton *nxbHledat = nullptr;
+    QLabel *lF10 = nullptr;
+    QPushButton *nxbZnovuSpocitat = nullptr;
+    QMenu *pmZnovuSpocitat = nullptr;
+
+    // The measured-value columns cMer1 … cMer4 of nxdbMer.
+    int cMerColumn(int n) const;
+    // The format mask of cMer1 … cMer4.
+    QString cMerFormat(int n) const;
+
+public slots:
+    void nxbAkceClick();
+    void nxbKartySeznamXClick(int tag);
+    void nxhpKartaClick();
+    void nxhpSeznamClick();
+    void nxhpPomClick();
+    void pPozPocSpotClick();
+    void dbeAkceNazevAkceChange();
+    void mObjektChange();
+    void nxbVykazClick();
+    void nxhpAltNadpisNormaClick();
+    void nxeAltNadpisNormaXClick(int tag);
+    void pAltNadpisNormaXClick();
+    void nxbZadaniPrilohaClick();
+    void nxbZnovuSpocitatClick();
+    void nxbMerDelClick();
+
+    // Filters.
+    void pFiltrMistXClick(RegisterPanel *panel);
+    void pPocXClick(RegisterPanel *panel);
+    void pFiltrTextXClick(RegisterPanel *panel);
+    void cbFiltrTextChange();
+    void pFiltrRZk1XClick(RegisterPanel *panel);
+    void pFiltrRZk2XClick(RegisterPanel *panel);
+    void nxhpFiltrXClick(RegisterHeaderPanel *header);
+    void pFiltrXVypClick(RegisterPanel *panel);
+    void pStar1Click();
+    void pStar2Click();
+    void nxbZaPoslDniClick();
+
+    // Row changes.
+    void dbeMistPomCisloChange();
+    void dbeSpotPomCisloChange();
+    void dbeMerPomCisloChange();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // While set, the row-change handlers stay idle (the window walks its own tables).
+    class Quiet
+    {
+    public:
+        explicit Quiet(TForm9SpNar &window) : m_window(window) { ++m_window.m_quiet; }
+        ~Quiet() { --m_window.m_quiet; }
+        Quiet(const Quiet &) = delete;
+        Quiet &operator=(const Quiet &) = delete;
+
+    private:
+        TForm9SpNar &m_window;
+    };
+
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    bool FormKeyDown(QKeyEvent *event);
+
+    // Building the window.
+    void buildWindow();
+    void buildTopRow(QWidget *parent);
+    void buildFilterPanels(QWidget *parent);
+    void buildPrintPanel(QWidget *parent);
+    void buildExportPanel(QWidget *parent);
+    void buildSubjectPanel(QWidget *parent);
+    void buildRooms(QWidget *parent);
+    void buildItems(QWidget *parent);
+    void buildCard(QWidget *parent);
+    void buildMeasurements(QWidget *parent);
+    void connectTables();
+    RegisterHeaderPanel *filterGroup(const QString &name, const QString &caption, int tag, QWidget *parent);
+    RegisterPanel *choice(RegisterHeaderPanel *group, const QString &name, const QString &text, int tag);
+    RegisterPanel *xPanel(RegisterHeaderPanel *group, const QString &name);
+
+    // Loading.
+    void loadTables();
+    void loadPresets();
+    RegisterCustomer customer() const;
+    bool jobRowIsOurs() const;
+    double jobDate(const QString &field) const;
+    void setJobName(const QString &name);
+    void updateCaption();
+
+    // Showing.
+    void showCounts();
+    void showCurrentItem();
+    void updateItemButtons();
+    void refreshRoomNames();
+    void applyRoomGridColours();
+    QString roomName(qint64 idMist) const;
+    void drawGridCell(DataGrid *grid, QPainter &painter, const QStyleOptionViewItem &option, int row, int column,
+        bool &handled);
+    void writeCardField(const QString &field, const QString &text);
+    void limitSubjectLines();
+
+    // The current item as the interval rules see it, and the results written back.
+    ItemRecord currentItemRecord();
+    void applyItemUpdate(ItemRecord &record, const ItemRecord &before, const ItemUpdate &update);
+    void changeRoomDefects(qint64 idMist, int delta);
+    void measurementBeforePost();
+    void measurementAfterPost();
+
+    // Print helpers.
+    void printButtonClicked(QPushButton *button, bool oneItem);
+
+    RegisterJob m_job;
+    LoadedRegister m_loaded;
+    QStringList m_loadErrors;
+    bool m_settingsUnreadable = false;
+    QString m_jobName;
+    QString m_jobNumberKey;
+    int m_quiet = 0;
+    bool m_activated = false;
+    bool m_leaving = false;
+    QHash<qint64, QString> m_roomNames;
+    std::array<MeasuredValueColumn, 4> m_measured {};
+    // Set in beforePost of a measurement edited in the grid: which column changed.
+    MeasurementColumn m_editedColumn = MeasurementColumn::Other;
+    qint64 m_editedMeasurement = -1;
+};
+
+// The register window of the open register job, or nullptr.
+extern TForm9SpNar *Form9SpNar;

@@ -1,0 +1,722 @@
+// The components of the register window and where they sit.
+
+#include "register/Form9SpNar.h"
+
+#include "core/Translation.h"
+#include "platform/DataGrid.h"
+#include "platform/PositionLabel.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int WindowWidth = 1240;
+constexpr int TopHeight = 258;
+constexpr int MainTop = 262;
+constexpr int MainHeight = 560;
+constexpr int RoomsWidth = 250;
+constexpr int ListLeft = 255;
+constexpr int ListWidth = 300;
+constexpr int CardLeft = 560;
+constexpr int CardWidth = 672;
+constexpr int HeaderHeight = 22;
+
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent, int tag = 0)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setProperty("Tag", tag);
+    return b;
+}
+
+QLineEdit *lineEdit(const QString &name, QWidget *parent, int maxLength = 0, bool readOnly = false)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QComboBox *comboBox(const QString &name, QWidget *parent, bool editable, int maxLength = 0)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(editable);
+    if (editable && maxLength > 0)
+        c->lineEdit()->setMaxLength(maxLength);
+    return c;
+}
+
+QLabel *label(const QString &text, QWidget *parent, const QString &name = {})
+{
+    auto *l = new QLabel(text, parent);
+    if (!name.isEmpty())
+        l->setObjectName(name);
+    return l;
+}
+
+// A header panel of the main panel: caption line at the top, content below it.
+void placeCaption(RegisterHeaderPanel *panel)
+{
+    panel->captionLabel->setGeometry(0, 0, 4000, HeaderHeight);
+}
+
+} // namespace
+
+void TForm9SpNar::buildWindow()
+{
+    setMinimumSize(WindowWidth, MainTop + MainHeight + 8);
+    resize(WindowWidth, MainTop + MainHeight + 8);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(u"Panel1"_s);
+    outer->addWidget(Panel1);
+
+    auto *top = new QWidget(Panel1);
+    top->setGeometry(0, 0, WindowWidth, TopHeight);
+    auto *row = new QHBoxLayout(top);
+    row->setContentsMargins(4, 4, 4, 4);
+    buildTopRow(top);
+    buildFilterPanels(top);
+    buildPrintPanel(top);
+    buildExportPanel(top);
+    buildSubjectPanel(top);
+
+    pMain = new QWidget(Panel1);
+    pMain->setObjectName(u"pMain"_s);
+    pMain->setGeometry(0, MainTop, WindowWidth, MainHeight);
+    buildRooms(pMain);
+    buildItems(pMain);
+    buildCard(pMain);
+    connectTables();
+}
+
+void TForm9SpNar::buildTopRow(QWidget *parent)
+{
+    auto *column = new QWidget(parent);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    nxbAkce = button(u"nxbAkce"_s, TranslateUiText(u"ZPĚT"_s), column, 101);
+    nxbZpet = button(u"nxbZpet"_s, TranslateUiText(u"ZPĚT"_s), column, 101);
+    nxbPlan = button(u"nxbPlan"_s, TranslateUiText(u"zpět - plán"_s), column, 111);
+    nxbZpet->hide(); // the second back button of the list layout; the same action
+    for (QPushButton *b : { nxbAkce, nxbZpet, nxbPlan }) {
+        layout->addWidget(b);
+        connect(b, &QPushButton::clicked, this, &TForm9SpNar::nxbAkceClick);
+    }
+    auto *jobPanel = new QFrame(column);
+    jobPanel->setFrameShape(QFrame::StyledPanel);
+    auto *jobLayout = new QVBoxLayout(jobPanel);
+    jobLayout->addWidget(label(u"Interní název"_s, jobPanel));
+    jobLayout->addWidget(label(u"(netiskne se)"_s, jobPanel));
+    dbeAkceNazevAkce = lineEdit(u"dbeAkceNazevAkce"_s, jobPanel, 50);
+    jobLayout->addWidget(dbeAkceNazevAkce);
+    connect(dbeAkceNazevAkce, &QLineEdit::editingFinished, this, &TForm9SpNar::dbeAkceNazevAkceChange);
+    layout->addWidget(jobPanel);
+
+    auto *views = new QFrame(column);
+    views->setFrameShape(QFrame::StyledPanel);
+    auto *viewLayout = new QGridLayout(views);
+    viewLayout->addWidget(label(u"                 Zobrazení"_s, views), 0, 0, 1, 2);
+    nxbKarty = button(u"nxbKarty"_s, u"karty"_s, views, 2);
+    nxbSeznam = button(u"nxbSeznam"_s, u"seznam"_s, views, 1);
+    nxbKarty->setEnabled(false);
+    viewLayout->addWidget(nxbKarty, 1, 0);
+    viewLayout->addWidget(nxbSeznam, 1, 1);
+    viewLayout->addWidget(label(u"F3"_s, views), 2, 0, Qt::AlignCenter);
+    viewLayout->addWidget(label(u"F4"_s, views), 2, 1, Qt::AlignCenter);
+    connect(nxbKarty, &QPushButton::clicked, this, [this] { nxbKartySeznamXClick(2); });
+    connect(nxbSeznam, &QPushButton::clicked, this, [this] { nxbKartySeznamXClick(1); });
+    layout->addWidget(views);
+    layout->addStretch();
+    static_cast<QHBoxLayout *>(parent->layout())->addWidget(column);
+}
+
+RegisterHeaderPanel *TForm9SpNar::filterGroup(const QString &name, const QString &caption, int tag, QWidget *parent)
+{
+    auto *group = new RegisterHeaderPanel(name, caption, tag, parent);
+    auto *layout = new QGridLayout(group);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(1);
+    layout->addWidget(group->captionLabel, 0, 0, 1, 3);
+    connect(group, &RegisterHeaderPanel::clicked, this, [this, group] { nxhpFiltrXClick(group); });
+    return group;
+}
+
+RegisterPanel *TForm9SpNar::choice(RegisterHeaderPanel *group, const QString &name, const QString &text, int tag)
+{
+    auto *layout = static_cast<QGridLayout *>(group->layout());
+    const int row = layout->rowCount();
+    auto *panel = new RegisterPanel(name, QString(), tag, group);
+    if (text.isEmpty()) {
+        layout->addWidget(panel, row, 0, 1, 2);
+    } else {
+        layout->addWidget(label(text, group), row, 0);
+        layout->addWidget(panel, row, 1);
+    }
+    group->choices.append(panel);
+    return panel;
+}
+
+RegisterPanel *TForm9SpNar::xPanel(RegisterHeaderPanel *group, const QString &name)
+{
+    auto *panel = new RegisterPanel(name, u"X"_s, 255, group);
+    panel->setMinimumWidth(16);
+    static_cast<QGridLayout *>(group->layout())->addWidget(panel, 0, 3);
+    panel->hide();
+    group->xPanel = panel;
+    connect(panel, &RegisterPanel::clicked, this, [this, panel] { pFiltrXVypClick(panel); });
+    return panel;
+}
+
+void TForm9SpNar::buildFilterPanels(QWidget *parent)
+{
+    auto *area = new QWidget(parent);
+    auto *grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
+
+    nxhpFiltrMist = filterGroup(u"nxhpFiltrMist"_s, u"FILTR podle místností"_s, 2, area);
+    pFiltrMist1 = choice(nxhpFiltrMist, u"pFiltrMist1"_s, {}, 1);
+    pFiltrMist1->setText(u"jen z označené"_s);
+    pFiltrMistVse = choice(nxhpFiltrMist, u"pFiltrMistVse"_s, {}, 2);
+    pFiltrMistVse->setText(u"ze všech"_s);
+    pFiltrMistVyp = xPanel(nxhpFiltrMist, u"pFiltrMistVyp"_s);
+    for (RegisterPanel *p : { pFiltrMist1, pFiltrMistVse })
+        connect(p, &RegisterPanel::clicked, this, [this, p] { pFiltrMistXClick(p); });
+
+    NxHeaderPanel2 = filterGroup(u"NxHeaderPanel2"_s, u"FILTR dle stavu"_s, 3, area);
+    pPocOK = choice(NxHeaderPanel2, u"pPocOK"_s, u"vyhovuje"_s, 1);
+    pPocKO = choice(NxHeaderPanel2, u"pPocKO"_s, u"nevyhovuje"_s, 2);
+    pPocSum1 = choice(NxHeaderPanel2, u"pPocSum1"_s, u"všechny"_s, 3);
+    Panel2 = xPanel(NxHeaderPanel2, u"Panel2"_s);
+
+    nxhpFiltrPoc = filterGroup(u"nxhpFiltrPoc"_s, u"FILTR dle data"_s, 13, area);
+    pPocDatOK = choice(nxhpFiltrPoc, u"pPocDatOK"_s, u"< neprošlé >"_s, 4);
+    pPocDatOK1 = choice(nxhpFiltrPoc, u"pPocDatOK1"_s, u"do měsíce"_s, 6);
+    pPocDatOK2 = choice(nxhpFiltrPoc, u"pPocDatOK2"_s, u"měsíc až rok"_s, 7);
+    pPocDatOK3 = choice(nxhpFiltrPoc, u"pPocDatOK3"_s, u"víc než rok"_s, 8);
+    pPocDatKO = choice(nxhpFiltrPoc, u"pPocDatKO"_s, u"<   prošlé   >"_s, 5);
+    pPocDatKO1 = choice(nxhpFiltrPoc, u"pPocDatKO1"_s, u"do měsíce"_s, 9);
+    pPocDatKO2 = choice(nxhpFiltrPoc, u"pPocDatKO2"_s, u"měsíc až rok"_s, 10);
+    pPocDatKO3 = choice(nxhpFiltrPoc, u"pPocDatKO3"_s, u"víc než rok"_s, 11);
+    pPocZmerene = choice(nxhpFiltrPoc, u"pPocZmerene"_s, u"< měřené za p."_s, 12);
+    pPocSum2 = choice(nxhpFiltrPoc, u"pPocSum2"_s, u"< všechny  "_s, 13);
+    Panel3 = xPanel(nxhpFiltrPoc, u"Panel3"_s);
+    auto *dateGrid = static_cast<QGridLayout *>(nxhpFiltrPoc->layout());
+    pStar1 = new RegisterPanel(u"pStar1"_s, u"*"_s, 0, nxhpFiltrPoc);
+    pStar1->setToolTip(u"tyto by se měli změřit.."_s);
+    pStar2 = new RegisterPanel(u"pStar2"_s, u"*"_s, 0, nxhpFiltrPoc);
+    pStar2->setToolTip(u"doporučeno změřit"_s);
+    for (RegisterPanel *star : { pStar1, pStar2 }) {
+        star->setMinimumWidth(14);
+        star->setFrameShape(QFrame::NoFrame);
+        star->hide();
+    }
+    dateGrid->addWidget(pStar2, 2, 2);
+    dateGrid->addWidget(pStar1, 5, 2);
+    nxbZaPoslDni = button(u"nxbZaPoslDni"_s, {}, nxhpFiltrPoc);
+    dateGrid->addWidget(nxbZaPoslDni, 9, 2);
+    connect(pStar1, &RegisterPanel::clicked, this, &TForm9SpNar::pStar1Click);
+    connect(pStar2, &RegisterPanel::clicked, this, &TForm9SpNar::pStar2Click);
+    connect(nxbZaPoslDni, &QPushButton::clicked, this, &TForm9SpNar::nxbZaPoslDniClick);
+    for (RegisterHeaderPanel *group : { NxHeaderPanel2, nxhpFiltrPoc })
+        for (RegisterPanel *p : group->choices)
+            connect(p, &RegisterPanel::clicked, this, [this, p] { pPocXClick(p); });
+
+    nxhpFiltrTxt = filterGroup(u"nxhpFiltrTxt"_s, u"FILTR podle názvu"_s, 2, area);
+    auto *textGrid = static_cast<QGridLayout *>(nxhpFiltrTxt->layout());
+    cbFiltrText = comboBox(u"cbFiltrText"_s, nxhpFiltrTxt, true, 50);
+    textGrid->addWidget(cbFiltrText, 1, 0, 1, 2);
+    pFiltrTextTxt = new RegisterPanel(u"pFiltrTextTxt"_s, u"txt"_s, 1, nxhpFiltrTxt);
+    pFiltrTextTxt->hide();
+    pFiltrTextVse = new RegisterPanel(u"pFiltrTextVse"_s, u"X"_s, 2, nxhpFiltrTxt);
+    pFiltrTextVse->setMinimumWidth(16);
+    textGrid->addWidget(pFiltrTextVse, 1, 2);
+    nxhpFiltrTxt->choices = { pFiltrTextTxt, pFiltrTextVse };
+    connect(cbFiltrText, &QComboBox::editTextChanged, this, &TForm9SpNar::cbFiltrTextChange);
+    connect(pFiltrTextVse, &RegisterPanel::clicked, this, [this] { pFiltrTextXClick(pFiltrTextVse); });
+
+    nxhpFiltrRZk1 = filterGroup(u"nxhpFiltrRZk1"_s, u"FILTR posl. měření"_s, 3, area);
+    pPocRZk1R = choice(nxhpFiltrRZk1, u"pPocRZk1R"_s, u"R"_s, 1);
+    pPocRZk1Zk = choice(nxhpFiltrRZk1, u"pPocRZk1Zk"_s, u"Zk"_s, 2);
+    pPocRZk1Vse = choice(nxhpFiltrRZk1, u"pPocRZk1Vse"_s, u"vše"_s, 3);
+    Panel4 = xPanel(nxhpFiltrRZk1, u"Panel4"_s);
+    for (RegisterPanel *p : nxhpFiltrRZk1->choices)
+        connect(p, &RegisterPanel::clicked, this, [this, p] { pFiltrRZk1XClick(p); });
+
+    nxhpFiltrRZk2 = filterGroup(u"nxhpFiltrRZk2"_s, u"FILTR příští měření"_s, 3, area);
+    pPocRZk2R = choice(nxhpFiltrRZk2, u"pPocRZk2R"_s, u"R"_s, 1);
+    pPocRZk2Zk = choice(nxhpFiltrRZk2, u"pPocRZk2Zk"_s, u"Zk"_s, 2);
+    pPocRZk2Vse = choice(nxhpFiltrRZk2, u"pPocRZk2Vse"_s, u"vše"_s, 3);
+    Panel5 = xPanel(nxhpFiltrRZk2, u"Panel5"_s);
+    for (RegisterPanel *p : nxhpFiltrRZk2->choices)
+        connect(p, &RegisterPanel::clicked, this, [this, p] { pFiltrRZk2XClick(p); });
+
+    grid->addWidget(nxhpFiltrMist, 0, 0);
+    grid->addWidget(NxHeaderPanel2, 1, 0);
+    grid->addWidget(nxhpFiltrPoc, 0, 1, 3, 1);
+    grid->addWidget(nxhpFiltrTxt, 2, 0);
+    grid->addWidget(nxhpFiltrRZk1, 0, 2);
+    grid->addWidget(nxhpFiltrRZk2, 1, 2);
+    static_cast<QHBoxLayout *>(parent->layout())->addWidget(area);
+}
+
+void TForm9SpNar::buildPrintPanel(QWidget *parent)
+{
+    auto *panel = new QFrame(parent);
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(panel);
+    grid->setSpacing(1);
+    grid->addWidget(label(u"Tisk"_s, panel), 0, 0, 1, 2);
+    const auto add = [&](QPushButton *&b, const QString &name, const QString &caption, int tag, int row) {
+        b = button(name, {}, panel, tag);
+        b->setFixedWidth(28);
+        grid->addWidget(b, row, 0);
+        grid->addWidget(label(caption, panel), row, 1);
+        connect(b, &QPushButton::clicked, this, [this, b] { printButtonClicked(b, false); });
+    };
+    add(nxbTiskZprava, u"nxbTiskZprava"_s, u"zpráva"_s, 0, 1);
+    add(nxbTiskSeznam, u"nxbTiskSeznam"_s, u"seznam"_s, 1, 2);
+    add(nxbTiskProuzky, u"nxbTiskProuzky"_s, u"proužky"_s, 2, 3);
+    add(nxbTiskKartyA5, u"nxbTiskKartyA5"_s, u"karty A5"_s, 3, 4);
+    add(nxbTiskKartyA4, u"nxbTiskKartyA4"_s, u"karty A4"_s, 8, 5);
+    add(nxbTiskVyrazeni, u"nxbTiskVyrazeni"_s, u"vyřazení"_s, 4, 6);
+    add(nxbTiskOprava, u"nxbTiskOprava"_s, u"oprava"_s, 6, 7);
+    add(nxbTiskPriloha, u"nxbTiskPriloha"_s, u"příloha"_s, 7, 8);
+    lbTiskKarty = new RegisterPanel(u"lbTiskKarty"_s, u"karty A5"_s, 5, panel);
+    Label66 = new RegisterPanel(u"Label66"_s, u"karty A4"_s, 5, panel);
+    grid->addWidget(lbTiskKarty, 4, 2);
+    grid->addWidget(Label66, 5, 2);
+    for (RegisterPanel *l : { lbTiskKarty, Label66 }) {
+        l->setFrameShape(QFrame::NoFrame);
+        connect(l, &RegisterPanel::clicked, this, [this] { PrintRegister(5, false); });
+        connect(l, &RegisterPanel::rightReleased, this, [this] { PrintRegister(5, true); });
+    }
+    auto *note = label(u"(pravým tlačítkem myši = jen 1 list)"_s, panel);
+    note->setWordWrap(true);
+    grid->addWidget(note, 9, 0, 1, 3);
+    static_cast<QHBoxLayout *>(parent->layout())->addWidget(panel);
+}
+
+void TForm9SpNar::buildExportPanel(QWidget *parent)
+{
+    auto *panel = new QFrame(parent);
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(panel);
+    grid->setSpacing(1);
+    grid->addWidget(label(u"        Export / Import     &  Výkaz"_s, panel), 0, 0, 1, 2);
+    nxbExport = button(u"nxbExport"_s, u"exp.>"_s, panel);
+    nxbImport = button(u"nxbImport"_s, u"imp.<"_s, panel);
+    nxbImportWT = button(u"nxbImportWT"_s, u"imp.<"_s, panel);
+    nxbExportIllko = button(u"nxbExportIllko"_s, u"exp.>"_s, panel);
+    nxbImportIllko = button(u"nxbImportIllko"_s, u"imp.<"_s, panel);
+    nxbVykaz = button(u"nxbVykaz"_s, TranslateUiText(u"Výkaz"_s), panel);
+    nxbTabImp = button(u"nxbTabImp"_s, u"z tabletu"_s, panel);
+    nxbTabImp->hide();
+    grid->addWidget(nxbExport, 1, 0);
+    grid->addWidget(nxbImport, 1, 1);
+    grid->addWidget(nxbImportWT, 2, 1);
+    grid->addWidget(nxbExportIllko, 3, 0);
+    grid->addWidget(nxbImportIllko, 3, 1);
+    grid->addWidget(nxbVykaz, 4, 0, 1, 2);
+    grid->addWidget(nxbTabImp, 5, 0, 1, 2);
+    grid->setRowStretch(6, 1);
+    connect(nxbVykaz, &QPushButton::clicked, this, &TForm9SpNar::nxbVykazClick);
+    static_cast<QHBoxLayout *>(parent->layout())->addWidget(panel);
+}
+
+void TForm9SpNar::buildSubjectPanel(QWidget *parent)
+{
+    auto *column = new QWidget(parent);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    nxhpPredmet = new RegisterHeaderPanel(u"nxhpPredmet"_s, {}, 0, column);
+    auto *subject = new QVBoxLayout(nxhpPredmet);
+    subject->setContentsMargins(2, 2, 2, 2);
+    subject->addWidget(nxhpPredmet->captionLabel);
+    mObjekt = new QPlainTextEdit(nxhpPredmet);
+    mObjekt->setObjectName(u"mObjekt"_s);
+    mObjekt->setFixedHeight(96);
+    mObjekt->setLineWrapMode(QPlainTextEdit::NoWrap);
+    subject->addWidget(mObjekt);
+    subject->addWidget(label(u"Tip: Alt+1 až Alt+6 = okopírování z předmětu"_s, nxhpPredmet));
+    connect(mObjekt, &QPlainTextEdit::textChanged, this, &TForm9SpNar::mObjektChange);
+    layout->addWidget(nxhpPredmet);
+
+    auto *number = new QHBoxLayout;
+    number->addWidget(label(u"Číslo zprávy"_s, column));
+    nxeCisloZpravy = lineEdit(u"nxeCisloZpravy"_s, column, 30);
+    number->addWidget(nxeCisloZpravy);
+    lAutoCislo = label({}, column, u"lAutoCislo"_s);
+    lAutoCislo->hide();
+    layout->addLayout(number);
+
+    nxhpAltNadpisNorma = new RegisterHeaderPanel(u"nxhpAltNadpisNorma"_s, u"Alternativní nadpis a norma"_s, 0, column);
+    auto *alt = new QGridLayout(nxhpAltNadpisNorma);
+    alt->setContentsMargins(2, 2, 2, 2);
+    alt->addWidget(nxhpAltNadpisNorma->captionLabel, 0, 0);
+    pAltNadpisNormaX = new RegisterPanel(u"pAltNadpisNormaX"_s, u"X"_s, 255, nxhpAltNadpisNorma);
+    pAltNadpisNormaX->setMinimumWidth(16);
+    pAltNadpisNormaX->hide();
+    alt->addWidget(pAltNadpisNormaX, 0, 1);
+    nxeAltNadpis = lineEdit(u"nxeAltNadpis"_s, nxhpAltNadpisNorma, 0, true);
+    nxeAltNadpis->setProperty("Tag", 1);
+    nxeAltNorma = lineEdit(u"nxeAltNorma"_s, nxhpAltNadpisNorma, 0, true);
+    nxeAltNorma->setProperty("Tag", 2);
+    alt->addWidget(nxeAltNadpis, 1, 0, 1, 2);
+    alt->addWidget(nxeAltNorma, 2, 0, 1, 2);
+    alt->addWidget(label(u"Pokud zadáte, vytiskne se místo výchozích."_s, nxhpAltNadpisNorma), 3, 0, 1, 2);
+    connect(nxhpAltNadpisNorma, &RegisterHeaderPanel::clicked, this, &TForm9SpNar::nxhpAltNadpisNormaClick);
+    connect(pAltNadpisNormaX, &RegisterPanel::clicked, this, &TForm9SpNar::pAltNadpisNormaXClick);
+    layout->addWidget(nxhpAltNadpisNorma);
+
+    nxbZadaniPriloha = button(u"nxbZadaniPriloha"_s, u"zadání textu do přílohy"_s, column);
+    connect(nxbZadaniPriloha, &QPushButton::clicked, this, &TForm9SpNar::nxbZadaniPrilohaClick);
+    layout->addWidget(nxbZadaniPriloha);
+    layout->addStretch();
+    static_cast<QHBoxLayout *>(parent->layout())->addWidget(column, 1);
+}
+
+void TForm9SpNar::buildRooms(QWidget *parent)
+{
+    nxhpMist = new RegisterHeaderPanel(u"nxhpMist"_s, u"Místnosti"_s, 0, parent);
+    nxhpMist->setGeometry(0, 0, RoomsWidth, MainHeight);
+    placeCaption(nxhpMist);
+    nxdbMist = new DataGrid(nxhpMist);
+    nxdbMist->setObjectName(u"nxdbMist"_s);
+    nxdbMist->setGeometry(2, HeaderHeight + 2, RoomsWidth - 4, MainHeight - 110);
+    nxdbMist->addColumn({ .fieldName = u"NazevMist"_s, .caption = u"Název místnosti"_s, .width = 150 });
+    nxdbMist->addColumn({ .kind = DataGridColumn::Kind::Number, .fieldName = u"Spotrebicu"_s, .caption = u"poč."_s,
+        .width = 36 });
+    nxdbMist->addColumn(
+        { .kind = DataGridColumn::Kind::Number, .fieldName = u"Vadnych"_s, .caption = u"ko"_s, .width = 30 });
+    nxdbMist->setRowSelect(true);
+    pPozPocMist = new PositionLabel(nxhpMist);
+    pPozPocMist->setObjectName(u"pPozPocMist"_s);
+    const int y = MainHeight - 84;
+    pPozPocMist->setGeometry(4, y, 70, 22);
+    nxbMistNew = button(u"nxbMistNew"_s, u"Přidat"_s, nxhpMist);
+    nxbMistDel = button(u"nxbMistDel"_s, u"Smazat"_s, nxhpMist);
+    nxbMistRename = button(u"nxbMistRename"_s, u"Přejmenovat"_s, nxhpMist);
+    nxbMistNew->setGeometry(4, y + 26, 76, 24);
+    nxbMistDel->setGeometry(84, y + 26, 76, 24);
+    nxbMistRename->setGeometry(164, y + 26, 82, 24);
+    const QStringList arrows = { u"⇈"_s, u"↑"_s, u"↓"_s, u"⇊"_s };
+    for (int n = 0; n < 4; ++n) {
+        nxbPosunMist[n] = button(u"nxbPosunMist%1"_s.arg(n + 1), arrows[n], nxhpMist, n + 1);
+        nxbPosunMist[n]->setGeometry(80 + n * 40, y, 36, 22);
+    }
+}
+
+void TForm9SpNar::buildItems(QWidget *parent)
+{
+    nxhpSeznam = new RegisterHeaderPanel(u"nxhpSeznam"_s, {}, 0, parent);
+    nxhpSeznam->setGeometry(ListLeft, 0, ListWidth, MainHeight);
+    placeCaption(nxhpSeznam);
+    connect(nxhpSeznam, &RegisterHeaderPanel::clicked, this, &TForm9SpNar::nxhpSeznamClick);
+    nxdbSpot = new DataGrid(nxhpSeznam);
+    nxdbSpot->setObjectName(u"nxdbSpot"_s);
+    nxdbSpot->setGeometry(2, HeaderHeight + 2, ListWidth - 4, MainHeight - 84);
+    using K = DataGridColumn::Kind;
+    nxdbSpot->addColumn({ .fieldName = u"Nazev"_s, .caption = u"název"_s, .width = 230, .tag = 36 });
+    nxdbSpot->addColumn({ .kind = K::CopyIcon, .fieldName = u"TlacitkoCopy"_s, .width = 22,
+        .objectName = u"TlacitkoCopy"_s });
+    nxdbSpot->addColumn({ .kind = K::Virtual, .caption = u"místnost"_s, .width = 110, .objectName = u"místnost"_s });
+    nxdbSpot->addColumn({ .kind = K::Date, .fieldName = u"DatMerPosl"_s, .caption = u"dat.měření"_s, .width = 72,
+        .mask = u"dd.mm.yyyy"_s });
+    nxdbSpot->addColumn({ .fieldName = u"ri1"_s, .caption = u"r/zk"_s, .width = 30 });
+    nxdbSpot->addColumn(
+        { .kind = K::Number, .fieldName = u"Interval"_s, .caption = u"int"_s, .width = 30, .mask = u"0"_s });
+    nxdbSpot->addColumn({ .kind = K::Date, .fieldName = u"DatMerPristi"_s, .caption = u"dat.příští"_s, .width = 72,
+        .mask = u"dd.mm.yyyy"_s });
+    nxdbSpot->addColumn({ .fieldName = u"ri2"_s, .caption = u"r/zk"_s, .width = 30, .objectName = u"ri2"_s });
+    nxdbSpot->addColumn(
+        { .kind = K::Virtual, .caption = u"do příští"_s, .width = 50, .objectName = u"doPristi"_s });
+    nxdbSpot->addColumn({ .kind = K::Combo, .fieldName = u"TridaOchr"_s, .caption = u"třída"_s, .width = 36 });
+    nxdbSpot->addColumn({ .kind = K::Combo, .fieldName = u"Skupina"_s, .caption = u"skup."_s, .width = 36 });
+    nxdbSpot->addColumn({ .kind = K::Combo, .fieldName = u"DruhSpot"_s, .caption = u"druh spotřebiče"_s, .width = 100 });
+    nxdbSpot->addColumn({ .fieldName = u"Napeti"_s, .caption = u"napětí"_s, .width = 44, .tag = 5 });
+    nxdbSpot->addColumn({ .kind = K::Number, .fieldName = u"Prikon"_s, .caption = u"příkon"_s, .width = 44, .tag = 5 });
+    nxdbSpot->addColumn({ .kind = K::Number, .fieldName = u"Proud"_s, .caption = u"proud"_s, .width = 40, .tag = 4 });
+    nxdbSpot->addColumn({ .fieldName = u"Stav"_s, .caption = u"stav"_s, .width = 70 });
+    for (int c = 2; c < nxdbSpot->columnCount(); ++c)
+        nxdbSpot->setColumnVisible(c, false);
+    nxdbSpot->setRowSelect(false);
+
+    pPozPocSpot = new PositionLabel(nxhpSeznam);
+    pPozPocSpot->setObjectName(u"pPozPocSpot"_s);
+    const int y = MainHeight - 56;
+    pPozPocSpot->setGeometry(4, y, 70, 22);
+    connect(pPozPocSpot, &PositionLabel::clicked, this, &TForm9SpNar::pPozPocSpotClick);
+    const QStringList arrows = { u"⇈"_s, u"↑"_s, u"↓"_s, u"⇊"_s };
+    for (int n = 0; n < 4; ++n) {
+        nxbPosunSpot[n] = button(u"nxbPosunSpot%1"_s.arg(n + 1), arrows[n], nxhpSeznam, n + 1);
+        nxbPosunSpot[n]->setGeometry(130 + n * 40, y, 36, 22);
+    }
+    nxbSpotDel = button(u"nxbSpotDel"_s, u"Smazat"_s, nxhpSeznam);
+    nxbSpotNew = button(u"nxbSpotNew"_s, {}, nxhpSeznam);
+    nxbSpotDel->setGeometry(4, y + 26, 80, 24);
+    nxbSpotNew->setGeometry(90, y + 26, 200, 24);
+    nxbSpotCopy = button(u"nxbSpotCopy"_s, u"Kopírovat"_s, nxhpSeznam);
+    nxbSpotCopy->hide();
+    nxcbX = comboBox(u"nxcbX"_s, nxhpSeznam, false);
+    nxcbX->hide();
+    nxe = lineEdit(u"nxe"_s, nxhpSeznam);
+    nxe->hide();
+    // Text columns take at most their Tag's characters.
+    nxdbSpot->editorCreated = [this](QWidget *editor, int column) {
+        const int limit = nxdbSpot->column(column).tag;
+        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && limit > 0)
+            edit->setMaxLength(limit);
+    };
+}
+
+void TForm9SpNar::buildCard(QWidget *parent)
+{
+    nxhpKarta = new RegisterHeaderPanel(u"nxhpKarta"_s, {}, 0, parent);
+    nxhpKarta->setGeometry(CardLeft, 10, CardWidth, MainHeight - 10);
+    placeCaption(nxhpKarta);
+    connect(nxhpKarta, &RegisterHeaderPanel::clicked, this, &TForm9SpNar::nxhpKartaClick);
+    nxhpPom = new RegisterHeaderPanel(u"nxhpPom"_s, {}, 0, parent);
+    nxhpPom->setGeometry(CardLeft, 0, CardWidth, 2 * HeaderHeight);
+    placeCaption(nxhpPom);
+    label(u"Tip: Kartami lze listovat pomocí kláves PageUp a PageDown"_s, nxhpPom)->setGeometry(4, HeaderHeight, 600, 20);
+    nxhpPom->hide();
+    connect(nxhpPom, &RegisterHeaderPanel::clicked, this, &TForm9SpNar::nxhpPomClick);
+
+    auto *fields = new QWidget(nxhpKarta);
+    fields->setGeometry(2, HeaderHeight + 2, CardWidth - 4, 250);
+    auto *grid = new QGridLayout(fields);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setVerticalSpacing(1);
+    int row = 0;
+    const auto put = [&](const QString &caption, QWidget *editor, int column = 0, QWidget *extra = nullptr) {
+        if (!caption.isEmpty())
+            grid->addWidget(label(caption, fields), row, column * 3);
+        grid->addWidget(editor, row, column * 3 + 1, 1, extra ? 1 : 2);
+        if (extra)
+            grid->addWidget(extra, row, column * 3 + 2);
+        if (column == 1)
+            ++row;
+    };
+    const auto putLabel = [&](QLabel *caption, QWidget *editor, int column) {
+        grid->addWidget(caption, row, column * 3);
+        grid->addWidget(editor, row, column * 3 + 1, 1, 2);
+        if (column == 1)
+            ++row;
+    };
+
+    dbeDatMerPosl = lineEdit(u"dbeDatMerPosl"_s, fields, 0, true);
+    eRi1 = lineEdit(u"eRi1"_s, fields, 0, true);
+    eRi1->setFixedWidth(30);
+    put(u"PŘEDCHOZÍ ·······"_s, dbeDatMerPosl, 0, eRi1);
+    dbcbNazev = comboBox(u"dbcbNazev"_s, fields, true, 36);
+    put(u"NÁZEV ··················"_s, dbcbNazev, 1);
+    dbeDatMerPristi = lineEdit(u"dbeDatMerPristi"_s, fields, 0, true);
+    eRi2 = lineEdit(u"eRi2"_s, fields, 0, true);
+    eRi2->setFixedWidth(30);
+    put(u"Doporučená příští ···"_s, dbeDatMerPristi, 0, eRi2);
+    cbMist = comboBox(u"cbMist"_s, fields, false);
+    cbMist->setEnabled(false); // moving an item to another room comes with the room editing
+    bMistRename = button(u"bMistRename"_s, u"%"_s, fields);
+    bMistRename->setFixedWidth(24);
+    grid->addWidget(label(u"Umístění ··················"_s, fields), row, 3);
+    grid->addWidget(cbMist, row, 4);
+    grid->addWidget(bMistRename, row, 5);
+    ++row;
+    eIntervalR = lineEdit(u"eIntervalR"_s, fields, 0, true);
+    dbeIntervalZk = lineEdit(u"dbeIntervalZk"_s, fields, 0, true);
+    dbeIntervalZk->setFixedWidth(30);
+    put(u"Interval tessora/zk. ········"_s, eIntervalR, 0, dbeIntervalZk);
+    dbeInvC = lineEdit(u"dbeInvC"_s, fields, 14);
+    lIdSpot = label({}, fields, u"lIdSpot"_s);
+    put(u"Inv.č. ······"_s, dbeInvC, 1, lIdSpot);
+    cbSkupina = comboBox(u"cbSkupina"_s, fields, false);
+    put(u"Skupina ···················"_s, cbSkupina, 0);
+    dbcbVyrobce = comboBox(u"dbcbVyrobce"_s, fields, true, 25);
+    put(u"VÝROBCE ····················"_s, dbcbVyrobce, 1);
+    cbTridaOchr = comboBox(u"cbTridaOchr"_s, fields, false);
+    put(u"TŘ. OCHRANY ······"_s, cbTridaOchr, 0);
+    dbeTypoveOznaceni = lineEdit(u"dbeTypoveOznaceni"_s, fields, 25);
+    put(u"Typové označení  ······"_s, dbeTypoveOznaceni, 1);
+    lDruhSpot = label(u"Druh spotřebiče ··················"_s, fields, u"lDruhSpot"_s);
+    dbcbDruhSpot = comboBox(u"dbcbDruhSpot"_s, fields, false);
+    putLabel(lDruhSpot, dbcbDruhSpot, 0);
+    lVyrobniCislo = label({}, fields, u"lVyrobniCislo"_s);
+    dbeVyrobniCislo = lineEdit(u"dbeVyrobniCislo"_s, fields, 22);
+    putLabel(lVyrobniCislo, dbeVyrobniCislo, 1);
+    dbcbPrivodTyp = comboBox(u"dbcbPrivodTyp"_s, fields, false);
+    dbcbPrivodTyp->addItems({ u"bez přívodu"_s, u"odpojitelný"_s, u"pevný"_s });
+    put(u"PŘÍVOD ····················"_s, dbcbPrivodTyp, 0);
+    dbeRokVyroby = lineEdit(u"dbeRokVyroby"_s, fields, 4);
+    put(u"Rok výroby ················"_s, dbeRokVyroby, 1);
+    dbePrivodDelka = lineEdit(u"dbePrivodDelka"_s, fields, 5);
+    put(u"Délka ··············"_s, dbePrivodDelka, 0, label(u"m"_s, fields));
+    dbcbMpNazev = comboBox(u"dbcbMpNazev"_s, fields, true, 20);
+    put(u"MĚŘ. PŘ. ····················"_s, dbcbMpNazev, 1);
+    dbePrivodPrurez = lineEdit(u"dbePrivodPrurez"_s, fields, 5);
+    put(u"Průřez ·············"_s, dbePrivodPrurez, 0, label(u"mm"_s, fields));
+    dbeMpCislo = lineEdit(u"dbeMpCislo"_s, fields, 20);
+    put(u"Číslo ···············"_s, dbeMpCislo, 1);
+    dbcbNapeti = comboBox(u"dbcbNapeti"_s, fields, true, 10);
+    put(u"NAPĚTÍ ····················"_s, dbcbNapeti, 0, label(u"V"_s, fields));
+    dbeMpKalibrace = lineEdit(u"dbeMpKalibrace"_s, fields, 20);
+    put(u"Kalibrace ·········"_s, dbeMpKalibrace, 1);
+    dbePrikon = lineEdit(u"dbePrikon"_s, fields, 5);
+    put(u"Příkon ············"_s, dbePrikon, 0, label(u"W"_s, fields));
+    dbcbMajitel = comboBox(u"dbcbMajitel"_s, fields, true, 30);
+    put(u"MAJITEL / PROVOZOVATEL:"_s, dbcbMajitel, 1);
+    dbeProud = lineEdit(u"dbeProud"_s, fields, 4);
+    put(u"Proud ···············"_s, dbeProud, 0, label(u"A"_s, fields));
+    dbcbProvozovatel = comboBox(u"dbcbProvozovatel"_s, fields, true, 30);
+    put({}, dbcbProvozovatel, 1);
+
+    pOK = new RegisterPanel(u"pOK"_s, u"VYHOVUJE"_s, 1, nxhpKarta);
+    pKO = new RegisterPanel(u"pKO"_s, u"! NEVYHOVUJE !"_s, 2, nxhpKarta);
+    pOK->setGeometry(CardWidth - 250, 0, 110, HeaderHeight);
+    pKO->setGeometry(CardWidth - 130, 0, 126, HeaderHeight);
+    pOK->setStyleSheet(u"background: rgb(200,255,200);"_s);
+    pKO->setStyleSheet(u"background: rgb(255,180,180);"_s);
+    pDoPristi = new QWidget(nxhpKarta);
+    pDoPristi->setObjectName(u"pDoPristi"_s);
+    pDoPristi->hide();
+
+    buildMeasurements(nxhpKarta);
+}
+
+void TForm9SpNar::buildMeasurements(QWidget *parent)
+{
+    const int top = HeaderHeight + 256;
+    pHeader = new QWidget(parent);
+    pHeader->setObjectName(u"pHeader"_s);
+    pHeader->setGeometry(2, top, CardWidth - 4, 40);
+    auto *head = new QHBoxLayout(pHeader);
+    head->setContentsMargins(2, 0, 2, 0);
+    const auto twoLines = [&](const QString &a, QLabel *second) {
+        auto *box = new QVBoxLayout;
+        box->setSpacing(0);
+        box->addWidget(label(a, pHeader));
+        box->addWidget(second);
+        head->addLayout(box);
+    };
+    twoLines(u"datum měření"_s, label({}, pHeader));
+    lTessora = label({}, pHeader, u"lTessora"_s);
+    head->addWidget(lTessora);
+    twoLines(u"další naměřené"_s, label(u"hodnoty"_s, pHeader));
+    for (int n = 0; n < 4; ++n) {
+        lMerV[n] = label({}, pHeader, u"lMer%1v"_s.arg(n + 1));
+        lMerJ[n] = label({}, pHeader, u"lMer%1j"_s.arg(n + 1));
+        auto *box = new QVBoxLayout;
+        box->setSpacing(0);
+        box->addWidget(lMerV[n]);
+        box->addWidget(lMerJ[n]);
+        head->addLayout(box);
+    }
+    twoLines(u"zjištěné závady,"_s, label(u"hodnocení, závěr"_s, pHeader));
+    lTessora2 = label({}, pHeader, u"lTessora2"_s);
+    twoLines(u"vyhodnocení"_s, lTessora2);
+    twoLines(u"celkové"_s, label(u"hodnocení"_s, pHeader));
+    head->addWidget(label(u"příští"_s, pHeader));
+    lRevizni = label(u"revizní"_s, pHeader, u"lRevizni"_s);
+    twoLines({}, lRevizni);
+    head->addWidget(label(u"technik"_s, pHeader));
+    head->addWidget(label(u"doporuč."_s, pHeader));
+    i1a = label(u"⚡"_s, pHeader, u"i1a"_s);
+    i1b = label(u"✚"_s, pHeader, u"i1b"_s);
+    i1b->hide();
+    head->addWidget(i1a);
+    head->addWidget(i1b);
+
+    nxdbMer = new DataGrid(parent);
+    nxdbMer->setObjectName(u"nxdbMer"_s);
+    nxdbMer->setGeometry(2, top + 42, CardWidth - 4, MainHeight - top - 42 - 70);
+    using K = DataGridColumn::Kind;
+    nxdbMer->addColumn({ .kind = K::Date, .fieldName = u"DatMer"_s, .caption = u"datum"_s, .width = 72,
+        .editable = true, .mask = u"dd.mm.yyyy"_s });
+    nxdbMer->addColumn({ .fieldName = u"ri1"_s, .caption = u"r/zk"_s, .width = 30 });
+    nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"OdporOV"_s, .caption = u"Rpe"_s, .width = 44,
+        .editable = true, .mask = u"0.00"_s, .tag = 5 });
+    nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"IzolOdpor"_s, .caption = u"Riso"_s, .width = 44,
+        .editable = true, .mask = u"0.0"_s, .tag = 5 });
+    for (int n = 1; n <= 4; ++n)
+        nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"M%1"_s.arg(n), .width = 40, .editable = true,
+            .mask = u"0.00"_s, .objectName = u"cMer%1"_s.arg(n), .tag = 4 });
+    nxdbMer->addColumn({ .fieldName = u"Zjisteno"_s, .caption = u"zjištěno"_s, .width = 130, .editable = true });
+    nxdbMer->addColumn({ .fieldName = u"Stav"_s, .caption = u"stav"_s, .width = 70 });
+    nxdbMer->addColumn({ .kind = K::Date, .fieldName = u"DatPristi"_s, .caption = u"příští"_s, .width = 72,
+        .editable = true, .mask = u"dd.mm.yyyy"_s });
+    nxdbMer->addColumn({ .fieldName = u"ri2"_s, .caption = u"r/zk"_s, .width = 30, .objectName = u"ri2"_s });
+    nxdbMer->addColumn({ .fieldName = u"RT"_s, .caption = u"technik"_s, .width = 90 });
+    nxdbMer->editorCreated = [this](QWidget *editor, int column) {
+        const int limit = nxdbMer->column(column).tag;
+        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && limit > 0)
+            edit->setMaxLength(limit);
+    };
+
+    const int y = MainHeight - 66;
+    nxbMerDel = button(u"nxbMerDel"_s, u"Smazat měření"_s, parent);
+    nxbMerNew = button(u"nxbMerNew"_s, u"Přidat měření"_s, parent);
+    nxbMerCopy = button(u"nxbMerCopy"_s, u"Okopírovat měření"_s, parent);
+    nxbMerAuto = button(u"nxbMerAuto"_s, u"Přidat měření všem v seznamu"_s, parent);
+    nxbMerDel->setGeometry(4, y, 110, 24);
+    nxbMerNew->setGeometry(118, y, 110, 24);
+    nxbMerCopy->setGeometry(232, y, 130, 24);
+    nxbMerAuto->setGeometry(366, y, 190, 24);
+    nxbHledat = button(u"nxbHledat"_s, u"Hledat"_s, parent);
+    nxbHledat->setGeometry(560, y, 70, 24);
+    label(u"F11"_s, parent)->setGeometry(634, y + 4, 30, 16);
+    lF10 = label(u"F10"_s, parent, u"lF10"_s);
+    lF10->setGeometry(634, y + 28, 30, 16);
+    nxbZnovuSpocitat = button(u"nxbZnovuSpocitat"_s, u"  znovu ^ spočítat ^"_s, parent);
+    nxbZnovuSpocitat->setGeometry(4, y + 28, 160, 24);
+    label(u"Tip: Kartami lze listovat pomocí kláves PageUp a PageDown"_s, parent)->setGeometry(170, y + 32, 400, 16);
+    connect(nxbMerDel, &QPushButton::clicked, this, &TForm9SpNar::nxbMerDelClick);
+    connect(nxbZnovuSpocitat, &QPushButton::clicked, this, &TForm9SpNar::nxbZnovuSpocitatClick);
+
+    pmZnovuSpocitat = new QMenu(this);
+    pmZnovuSpocitat->setObjectName(u"pmZnovuSpocitat"_s);
+    const auto entry = [this](const QString &text, int tag) {
+        QAction *action = pmZnovuSpocitat->addAction(text);
+        action->setData(tag);
+        action->setEnabled(tag > 0);
+        if (tag == 1)
+            connect(action, &QAction::triggered, this, [this] { StoreItemInterval(false); });
+        else if (tag > 1)
+            connect(action, &QAction::triggered, this, [this, tag] { RecalcItems(tag); });
+    };
+    entry(u"ZNOVU SPOČÍTAT DATUM A TYP (R/Zk) PŘÍŠTÍHO MĚŘENÍ:"_s, 0);
+    entry(u"     - jen u zobrazeného spotřebiče (1x)"_s, 1);
+    entry(u"     - u všech spotřebičů právě zobrazených v seznamu (x)"_s, 2);
+    entry(u"     - u úplně všech spotřebičů (x)"_s, 3);
+    entry(u"POZNÁMKY:"_s, 0);
+    entry(u"     - výpočet proběhne vždy jen u posledního měření"_s, 0);
+    entry(u"     - vhodné pro tessora vytvořené ve starší verzi programu bez zkoušek"_s, 0);
+}
+
+int TForm9SpNar::cMerColumn(int n) const
+{
+    return nxdbMer->columnIndex(u"cMer%1"_s.arg(n));
+}
+
+QString TForm9SpNar::cMerFormat(int n) const
+{
+    return nxdbMer->column(cMerColumn(n)).mask;
+}

@@ -1,0 +1,697 @@
+#include "editor/Form0titul.h"
+
+#include "core/FormDB.h"
+#include "core/FormInput.h"
+#include "core/FormMain.h"
+#include "core/JobLists.h"
+#include "core/JobTypes.h"
+#include "core/PageFactory.h"
+#include "core/PageNavigation.h"
+#include "core/TextHelpers.h"
+#include "editor/JobSettings.h"
+#include "editor/TitlePageGrid.h"
+#include "editor/TitlePageRules.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Clock.h"
+#include "platform/CodePages.h"
+#include "platform/DateTime.h"
+#include "platform/IniFile.h"
+#include "support/TessoraTest.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double day(int y, int m, int d)
+{
+    return DayNumber(QDate(y, m, d));
+}
+
+void triggerMenuItem(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text) {
+            action->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no menu item " << text.toStdString();
+}
+
+// ---- Rules without a window ---------------------------------------------------------------------
+
+TEST(TitlePageRulesTest, NextInspectionFromTheFromDate)
+{
+    struct Case
+    {
+        QDate from;
+        int tag;
+        NextInspection expected;
+    };
+    const std::vector<Case> cases = {
+        { QDate(2024, 11, 20), 99, { u"05"_s, u"2025"_s } },
+        { QDate(2024, 6, 1), 99, { u"12"_s, u"2024"_s } },
+        { QDate(2024, 7, 1), 99, { u"01"_s, u"2025"_s } },
+        { QDate(2024, 3, 5), 1, { u"03"_s, u"2025"_s } },
+        { QDate(2024, 3, 5), 5, { u"03"_s, u"2029"_s } },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NextInspectionFrom(c.from, c.tag), c.expected) << c.from.toString().toStdString() << " " << c.tag;
+}
+
+TEST(TitlePageRulesTest, YearListIsBuiltAroundTheCurrentYearAndHoldsTheStoredValue)
+{
+    struct Case
+    {
+        int currentYear;
+        QString stored;
+        QString first; // after the empty item
+        QString last;
+        qsizetype storedAt; // -1: not expected in the list
+    };
+    const std::vector<Case> cases = {
+        { 2024, {}, u"2014"_s, u"2039"_s, -1 },
+        { 2040, {}, u"2030"_s, u"2055"_s, -1 },
+        { 2024, u"2026"_s, u"2014"_s, u"2039"_s, 13 },
+        { 2024, u"1999"_s, u"1999"_s, u"2039"_s, 1 },
+        { 2024, u"2077"_s, u"2014"_s, u"2077"_s, 27 },
+        { 2024, u"20x1"_s, u"2014"_s, u"20x1"_s, 27 },
+    };
+    for (const Case &c : cases) {
+        const QStringList years = NextInspectionYears(c.currentYear, c.stored);
+        SCOPED_TRACE(QString::number(c.currentYear).toStdString() + " " + c.stored.toStdString());
+        EXPECT_EQ(years.front(), QString());
+        EXPECT_EQ(years.at(1), c.first);
+        EXPECT_EQ(years.back(), c.last);
+        EXPECT_TRUE(years.contains(QString::number(c.currentYear)));
+        if (c.storedAt >= 0) {
+            EXPECT_EQ(years.indexOf(c.stored), c.storedAt);
+        }
+        QStringList unique = years;
+        EXPECT_EQ(unique.removeDuplicates(), 0);
+    }
+}
+
+TEST(TitlePageRulesTest, DistributionCountsFollowTheirTexts)
+{
+    struct Case
+    {
+        QString count;
+        QString text;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        { u"0"_s, u"provozovatel"_s, u"1"_s },
+        { u"2"_s, u"provozovatel"_s, u"2"_s },
+        { u"2"_s, {}, u"0"_s },
+        { u"0"_s, {}, u"0"_s },
+        { u"x"_s, {}, u"0"_s },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CountAfterDistributionEdit(c.count, c.text), c.expected) << c.count.toStdString();
+    EXPECT_EQ(CopiesOfDistribution({ u"2"_s, u"x"_s, u" 3"_s }), u"5"_s);
+}
+
+TEST(TitlePageRulesTest, SubjectNamesTheJobByItsFirstTwoLines)
+{
+    struct Case
+    {
+        QString subject;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        { u"  Škola \r\n Dvůr 5\r\nTřetí"_s, u"Škola; Dvůr 5"_s },
+        { u"Škola"_s, u"Škola"_s },
+        { u"\r\nDvůr"_s, u"Dvůr"_s },
+        { u"   \r\n   "_s, QString() },
+        { QString(), QString() },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SubjectSummary(true, c.subject, false, {}), c.expected) << c.subject.toStdString();
+    EXPECT_EQ(SubjectSummary(false, u"ignored"_s, true, u"Lis"_s), u"Lis"_s);
+}
+
+TEST(TitlePageRulesTest, PickListItemsSplitIntoTheirParts)
+{
+    const PresetLines presets = ParsePresetLines({ u"=  jmenovité napětí [ V ]"_s, u"-proud"_s, u"výkon"_s, u"==x"_s });
+    EXPECT_EQ(presets.items, (QStringList { u"jmenovité napětí [ V ]"_s, u"proud"_s, u"výkon"_s, u"=x"_s }));
+    EXPECT_EQ(presets.marked, (QStringList { u"jmenovité napětí [ V ]"_s, u"=x"_s }));
+
+    const SpecificationPick withUnit = SplitSpecificationItem(u"instalovaný příkon [kW]"_s, true);
+    EXPECT_EQ(withUnit.name, u"instalovaný příkon"_s);
+    EXPECT_EQ(withUnit.unit, u"kW"_s);
+    EXPECT_FALSE(SplitSpecificationItem(u"proud"_s, true).hasUnit);
+    EXPECT_EQ(SplitSpecificationItem(u"proud [A]"_s, false).name, u"proud [A]"_s);
+
+    const QString longName(60, u'N');
+    EXPECT_EQ(InstrumentItemParts(PadRight(u' ', 50, u"PU 182"_s) + u"@123@1.1.24@"_s),
+        (QStringList { u"PU 182"_s, u"123"_s, u"1.1.24"_s, QString() }));
+    EXPECT_EQ(InstrumentItemParts(PadRight(u' ', 50, longName) + u"@@@"_s).at(0), longName.left(50));
+}
+
+// ---- The window on its own: panels by type, bad files -------------------------------------------
+
+class Form0titulAloneTest : public TessoraTest
+{
+protected:
+    std::unique_ptr<TForm0titul> openPage(int typAkce, qint64 number = 7)
+    {
+        EXPECT_TRUE(SetJobContext(typAkce, number, u"Zkouška"_s));
+        return std::make_unique<TForm0titul>(PageWindow { u"TForm0titul"_s, 0, 0 });
+    }
+};
+
+TEST_F(Form0titulAloneTest, EachReportTypeShowsItsPanelsAndCaptions)
+{
+    struct Case
+    {
+        int typAkce;
+        QString shown; // panels that show, by their letters below
+        QString subjectCaption;
+        QString fromCaption;
+        QString nextCaption;
+    };
+    // a subject, b machine grid, c further data, d supplies, e protection, f network, g space class,
+    // h appliances, i notes, j weather, k soil, l buildings, m first specification, n second
+    // specification, o check box, p kind of inspection, q connection forms, r norms of H (periodic)
+    const std::vector<Case> cases = {
+        { 1, u"adefghopq"_s, u"Předmět tessora, provozovatel:"_s, u"provedena od"_s, u"příští tessora"_s },
+        { 2, u"aijklopr"_s, u"Předmět tessora, provozovatel:"_s, u"provedena od"_s, u"příští tessora"_s },
+        { 3, u"bcimp"_s, u"Předmět tessora, provozovatel:"_s, u"provedena od"_s, u"příští tessora"_s },
+        { 8, u"aimp"_s, u"Předmět tessora, provozovatel:"_s, u"provedena od"_s, u"příští tessora"_s },
+        { 9, u"aimnp"_s, u"Předmět tessora, provozovatel:"_s, u"provedena od"_s, u"příští tessora"_s },
+        { 10, u"aimn"_s, u"Místo, provozovatel:"_s, u"provedeno od"_s, u"příští měření"_s },
+        { 11, u"aimn"_s, u"Místo, provozovatel:"_s, u"provedeno od"_s, u"příští měření"_s },
+        { 12, u"aimn"_s, u"Místo, provozovatel:"_s, u"provedeno od"_s, u"příští měření"_s },
+        { 13, u"aimn"_s, u"Místo, provozovatel:"_s, u"provedeno od"_s, u"příští měření"_s },
+    };
+    for (const Case &c : cases) {
+        // The stored kind is periodic, so H shows its norms.
+        const QString letter = JobTypeLetter(c.typAkce);
+        SCOPED_TRACE(letter.toStdString());
+        IniFile(CurrentJobInitFile()).WriteString(u"Ostatni"_s, u"Spotrebice"_s, u"1"_s);
+        auto page = openPage(c.typAkce);
+        page->cbTypTessora->setCurrentIndex(1);
+        const std::vector<std::pair<QChar, QWidget *>> panels = {
+            { u'a', page->nxhpPredmet },
+            { u'b', page->nxhpPredmetS },
+            { u'c', page->nxhpDalsiUdaje },
+            { u'd', page->nxhpZdroje },
+            { u'e', page->nxhpOchrana },
+            { u'f', page->nxhpSit },
+            { u'g', page->nxhpOstatniE },
+            { u'h', page->nxhpSpotrebice },
+            { u'i', page->nxhpPoznamky },
+            { u'j', page->nxhpPocasi },
+            { u'k', page->nxhpPuda },
+            { u'l', page->nxhpBudovy },
+            { u'm', page->nxhpSpecifikace },
+            { u'n', page->nxhpSpecifikace2 },
+            { u'o', page->cbKontrola },
+            { u'p', page->cbTypTessora },
+            { u'q', page->nxbPripoj },
+            { u'r', page->nxhpOstatniH },
+        };
+        QString shown;
+        for (const auto &[mark, widget] : panels) {
+            if (!widget->isHidden())
+                shown += mark;
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(page->lPredmetTessora->text(), c.subjectCaption);
+        EXPECT_EQ(CellText(page->nxgDat, 0, 0), c.fromCaption);
+        EXPECT_EQ(CellText(page->nxgDat, 4, 0), c.nextCaption);
+        EXPECT_EQ(page->lKontrola->isHidden(), page->cbKontrola->isHidden());
+        // Types N, O, P and U number the rows of their second grid and offer no list for it.
+        const bool numbered = QStringView(u"NOPU").contains(letter.at(0));
+        EXPECT_EQ(CellText(page->nxgSpecifikace2, 6, 0), numbered ? u"7"_s : QString());
+        EXPECT_EQ(page->nxbMagicSpecifikace2->isHidden(), numbered);
+        EXPECT_EQ(page->nxgSpecifikace->isColumnHidden(2), letter != u"S"_s);
+    }
+}
+
+TEST_F(Form0titulAloneTest, TheInitialKindHidesTheNormsOfLightningYetTheNormIsStored)
+{
+    auto page = openPage(2);
+    page->cbTypTessora->setCurrentIndex(0);
+    EXPECT_TRUE(page->nxhpOstatniH->isHidden());
+    page->rbHcsnOld->setChecked(true);
+    ASSERT_TRUE(page->SaveTitlePage());
+    EXPECT_EQ(IniFile(page->settingsFile()).ReadInteger(u"Ostatni"_s, u"Norma"_s, 0), 1);
+    page->cbTypTessora->setCurrentIndex(2);
+    EXPECT_FALSE(page->nxhpOstatniH->isHidden());
+}
+
+TEST_F(Form0titulAloneTest, ExplosiveSpacesRenameTheKindsAndKeepTheChoice)
+{
+    auto page = openPage(1);
+    page->cbTypTessora->setCurrentIndex(2);
+    page->rbB->click();
+    EXPECT_EQ(page->cbTypTessora->itemText(1), u"periodická"_s);
+    EXPECT_EQ(page->cbTypTessora->currentText(), u"výběrová"_s);
+    page->rbA->click();
+    EXPECT_EQ(page->cbTypTessora->currentText(), u"mimořádná"_s);
+    EXPECT_EQ(page->cbTypTessora->currentIndex(), 2);
+}
+
+TEST_F(Form0titulAloneTest, BadSettingsFilesOpenWithoutHarm)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const QByteArray longLine(100 * 1024, 'x');
+    const std::vector<Case> cases = {
+        { "NUL bytes", QByteArray("[Zprava]\r\nCislo=R\0X\r\n[Pocty]\r\nInit=1\r\nPocetPriloh=\0\0\r\n", 52) },
+        { "100 KB line", "[PredmetTessora]\r\nText=" + longLine + "\r\n[Zprava]\r\nCislo=" + longLine + "\r\n" },
+        { "100 KB section name", "[" + longLine + "]\r\nx=1\r\n" },
+        { "no sections", longLine },
+        { "binary", QByteArray(4096, '\xff') },
+        { "odd values",
+            "[Ostatni]\r\nNorma=abc\r\nVybuch=1\r\nPodzemi=1\r\n[TridaLPS]\r\nTrida=-7\r\n"
+            "[Datum]\r\nVyhotoveni=1e308\r\nPristiDen=45\r\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SetJobContext(2, 7, u"Zkouška"_s));
+        writeFile(CurrentJobInitFile(), c.bytes);
+        auto page = openPage(2);
+        EXPECT_FALSE(page->eCisloZpravy->text().isEmpty());
+        EXPECT_TRUE(page->SaveTitlePage());
+        const TitlePageData saved = page->pageData();
+        auto again = openPage(2);
+        EXPECT_EQ(again->pageData().PredmetTessora, saved.PredmetTessora);
+        EXPECT_EQ(again->pageData().TridaLPS, saved.TridaLPS);
+        EXPECT_TRUE(dialogs().shownMessages().isEmpty());
+    }
+}
+
+TEST_F(Form0titulAloneTest, ANewOutlineJobTakesTheMarkedItemsOfItsListsOnce)
+{
+    ASSERT_TRUE(SetJobContext(9, 3, u"Zkouška"_s)); // T
+    const QString typeDir = Globals.Job.CurrentTypeDir;
+    writeFile(typeDir + u"specifi.ini"_s, EncodeCp1250(u"=Jmenovité napětí\r\n-Proud\r\n= Výkon\r\n"_s));
+    auto page = openPage(9, 3);
+    EXPECT_EQ(CellText(page->nxgSpecifikace, 0, 0), u"Jmenovité napětí"_s);
+    EXPECT_EQ(CellText(page->nxgSpecifikace, 1, 0), u"Výkon"_s);
+    EXPECT_EQ(CellText(page->nxgSpecifikace, 2, 0), QString());
+    SetCellText(page->nxgSpecifikace, 1, 0, u"Frekvence"_s);
+    ASSERT_TRUE(page->SaveTitlePage());
+    page.reset();
+    // Once saved, the list no longer changes the job.
+    auto reopened = openPage(9, 3);
+    EXPECT_EQ(CellText(reopened->nxgSpecifikace, 1, 0), u"Frekvence"_s);
+}
+
+TEST_F(Form0titulAloneTest, CountsOfTheDistributionFollowTheTexts)
+{
+    auto page = openPage(1);
+    // A new job: three copies, two for the operator and one for the technician.
+    EXPECT_EQ(CellText(page->nxgStr, 2, 1), u"3"_s);
+    EXPECT_EQ(CellText(page->nxgStr, 3, 2), u"provozovatel"_s);
+    SetCellText(page->nxgStr, 4, 2, QString());
+    EXPECT_EQ(CellText(page->nxgStr, 4, 1), u"0"_s);
+    EXPECT_EQ(CellText(page->nxgStr, 2, 1), u"2"_s);
+    SetCellText(page->nxgStr, 5, 2, u"archiv"_s);
+    EXPECT_EQ(CellText(page->nxgStr, 5, 1), u"1"_s);
+    SetCellText(page->nxgStr, 3, 1, u"4"_s);
+    EXPECT_EQ(CellText(page->nxgStr, 2, 1), u"5"_s);
+    EXPECT_EQ(CellText(page->nxgStr, 0, 1), u"X"_s);
+    EXPECT_FALSE(page->nxgStr->item(1, 2)->flags() & Qt::ItemIsEditable);
+}
+
+// ---- Through the main window --------------------------------------------------------------------
+
+struct JobRow
+{
+    int type;
+    QString name;
+    double previous = EmptyDate;
+    QString nextYear = {};
+};
+
+class Form0titulTest : public TessoraTest
+{
+protected:
+    void SetUp() override
+    {
+        TessoraTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2024, 11, 20), QTime(9, 0)));
+        IniFile(dataPath(u"tessora.ini"_s)).WriteBool(u"INIT"_s, u"Tip"_s, false);
+        ClearPageWindows();
+        RegisterPageWindow(u"TForm0titul"_s, CreateTitlePage);
+        InstallPageNavigation();
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ClearPageWindows();
+        MainWindowServices::openJob = nullptr;
+        TessoraTest::TearDown();
+    }
+
+    void openMainWindow(const std::vector<JobRow> &jobs)
+    {
+        ClientDataSet odber;
+        DefineCustomerFields(odber);
+        odber.CreateDataSet();
+        odber.Append();
+        odber.FieldByName(u"Firma"_s).setAsString(u"Škola"_s);
+        odber.FieldByName(u"PocetAkci"_s).setAsInteger(int(jobs.size()));
+        odber.Post();
+        ASSERT_TRUE(odber.SaveToFile(dataPath(u"odberatl.xw"_s)));
+        ClientDataSet akce;
+        DefineJobFields(akce);
+        akce.CreateDataSet();
+        for (size_t n = 0; n < jobs.size(); ++n) {
+            akce.Append();
+            akce.FieldByName(u"Sort"_s).setAsString(u"%1"_s.arg(n + 1, 15, 10, QChar(u'0')));
+            akce.FieldByName(u"CisloOdberatele"_s).setAsInteger(1);
+            akce.FieldByName(u"NazevAkce"_s).setAsString(jobs[n].name);
+            akce.FieldByName(u"TypAkce"_s).setAsInteger(jobs[n].type);
+            akce.FieldByName(u"TypTessora"_s).setAsInteger(2);
+            akce.FieldByName(u"DatVykonanoOd"_s).setAsDateTime(day(2024, 11, 4));
+            akce.FieldByName(u"DatVykonanoDo"_s).setAsDateTime(day(2024, 11, 5));
+            akce.FieldByName(u"DatVykonanoRok"_s).setAsInteger(2024);
+            akce.FieldByName(u"DatPredchoziTessora"_s).setAsDateTime(jobs[n].previous);
+            akce.FieldByName(u"DatPristiRok"_s).setAsString(jobs[n].nextYear);
+            akce.FieldByName(u"Stav"_s).setAsString(u"A"_s);
+            akce.Post();
+        }
+        ASSERT_TRUE(akce.SaveToFile(dataPath(u"akce.xw"_s)));
+        m_window = std::make_unique<TFormMain>();
+        m_window->show();
+    }
+
+    PageNavigator &navigator() { return PageNavigator::of(*m_window); }
+    TForm0titul *page() { return qobject_cast<TForm0titul *>(navigator().PageForm()); }
+    ClientDataSet &jobs() { return *m_window->cdsAkce; }
+
+    void openJob(int number)
+    {
+        ASSERT_TRUE(jobs().Locate(u"CisloAkce"_s, number));
+        m_window->nxbAkceOpen->click();
+        waitForPage(0);
+        ASSERT_NE(page(), nullptr);
+    }
+
+    void waitForPage(int code)
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return navigator().PageForm() && navigator().CurrentPage == code
+                    && !navigator().TimerAkceStart->isActive() && !navigator().TimerAkcePokracovani->isActive();
+            },
+            3000))
+            << "waiting for page " << code;
+    }
+
+    QString jobText(int number, const QString &field)
+    {
+        const QVariant value = jobs().Lookup(u"CisloAkce"_s, number, field);
+        return value.toString();
+    }
+
+private:
+    std::unique_ptr<TFormMain> m_window;
+};
+
+TEST_F(Form0titulTest, AnElectricalTitlePageFilledInIsKeptWhenLeftAndOpenedAgain)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    p->eCisloZpravy->setText(u"RZ-77/2024"_s);
+    p->mPredmetTessora->setText(u"Škola Dvůr\r\nU Lípy 5"_s);
+    SetCellText(p->nxgZdroje, 0, 1, u"síť ČEZ"_s);
+    SetCellText(p->nxgZdroje, 1, 3, u"250"_s);
+    SetCellText(p->nxgOchrana, 0, 1, u"samočinné odpojení"_s);
+    p->nxcbSitD[0]->setEditText(u"TN-S"_s);
+    p->nxcbSitN[0]->setEditText(u"3x230V/400V/50Hz AC"_s);
+    p->rbB->setChecked(true);
+    p->cbSpotrebice->setChecked(false);
+    p->mPoznamky->setText(u"bez závad"_s);
+    p->cbKontrola->setChecked(true);
+    p->cbTypTessora->setCurrentIndex(1);
+    p->mCelkovyPosudek->setText(u"Schopno\r\nbezpečného provozu"_s);
+    SetCellText(p->nxgPristroje, 0, 1, u"PU 182"_s);
+    SetCellText(p->nxgPristroje, 0, 2, u"A123"_s);
+    SetCellText(p->nxgStr, 1, 1, u"2"_s);
+    SetCellText(p->nxgStr, 5, 2, u"archiv"_s);
+    p->dtpDatOd->setDate(QDate(2024, 11, 10));
+    p->dtpDatPredchozi->setDate(QDate(2021, 11, 3));
+    p->dtpDatVyhotoveni->setDate(QDate(2024, 11, 18));
+    p->cbPristiDen->setCurrentText(u"15"_s);
+    p->cbAltNadpis->setEditText(u"ZPRÁVA O KONTROLE"_s);
+    p->pmText->setPlainText(u"zavolat \x02předem\x02"_s);
+    const TitlePageData before = p->pageData();
+    QPointer<TForm0titul> left = p;
+
+    p->nxbDalsi->click();
+    waitForPage(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return left.isNull(); }, 3000));
+    RequestPage(0);
+    waitForPage(0);
+    p = page();
+    ASSERT_NE(p, nullptr);
+
+    const TitlePageData after = p->pageData();
+    EXPECT_EQ(after.Job, before.Job);
+    EXPECT_EQ(after.CisloZpravy, u"RZ-77/2024"_s);
+    EXPECT_EQ(after.PredmetTessora, before.PredmetTessora);
+    EXPECT_EQ(after.ZdrojText, before.ZdrojText);
+    EXPECT_EQ(after.ZdrojVykon, before.ZdrojVykon);
+    EXPECT_EQ(after.Ochrana, before.Ochrana);
+    EXPECT_EQ(after.SitSystem, before.SitSystem);
+    EXPECT_EQ(after.SitNapeti, before.SitNapeti);
+    EXPECT_TRUE(after.Vybuch);
+    EXPECT_FALSE(after.Spotrebice);
+    EXPECT_EQ(after.Poznamky, u"bez závad"_s);
+    EXPECT_TRUE(after.Kontrola);
+    EXPECT_EQ(after.CelkovyPosudek, before.CelkovyPosudek);
+    EXPECT_EQ(after.Pristroje, before.Pristroje);
+    EXPECT_EQ(after.PocetPriloh, u"2"_s);
+    EXPECT_EQ(after.Rozdelovnik, before.Rozdelovnik);
+    EXPECT_EQ(after.PocetVyhotoveni, u"4"_s);
+    EXPECT_EQ(after.PristiDen, u"15"_s);
+    EXPECT_EQ(after.DatVyhotoveni, day(2024, 11, 18));
+    EXPECT_EQ(after.AltNadpis, u"ZPRÁVA O KONTROLE"_s);
+    EXPECT_EQ(p->pmText->toPlainText(), u"zavolat \x02předem\x02"_s);
+    EXPECT_EQ(p->cbTypTessora->currentText(), u"periodická"_s);
+    EXPECT_FALSE(p->nxhpPoznamky->isHidden());
+    EXPECT_TRUE(p->nxhpSpotrebice->isHidden());
+    // The job record holds the kind, the dates and the year of the inspection.
+    EXPECT_EQ(jobText(1, u"TypTessora"_s), u"1"_s);
+    EXPECT_EQ(jobText(1, u"DatVykonanoRok"_s), u"2024"_s);
+    EXPECT_TRUE(QFileInfo::exists(dataPath(u"Elektro/8-Pozn0/8-000001.txd"_s)));
+}
+
+TEST_F(Form0titulTest, TheDefaultReportNumberIsStoredEmptyAndFollowsTheYear)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s } });
+    openJob(1);
+    EXPECT_EQ(page()->eCisloZpravy->text(), u"RE-24-0001"_s);
+    page()->eCisloZpravy->setText(u" RE-24-0001 "_s);
+    page()->dtpDatOd->setDate(QDate(2025, 1, 2));
+    ASSERT_TRUE(page()->SaveTitlePage());
+    EXPECT_EQ(IniFile(page()->settingsFile()).ReadString(u"Zprava"_s, u"Cislo"_s, u"?"_s), QString());
+    page()->nxbPages[0]->click(); // the page shown: nothing
+    QTest::qWait(20);
+    EXPECT_EQ(navigator().lbHistorie, QStringList { u"0"_s });
+    page()->nxbDalsi->click();
+    waitForPage(1);
+    RequestPage(0);
+    waitForPage(0);
+    EXPECT_EQ(page()->eCisloZpravy->text(), u"RE-25-0001"_s);
+}
+
+TEST_F(Form0titulTest, LeavingByKeyOrByTheCloseBoxSavesThePage)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s } });
+    openJob(1);
+    page()->mPoznamky->setText(u"klávesa"_s);
+    page()->cbSpotrebice->setChecked(false);
+    QTest::keyClick(page()->eCisloZpravy, Qt::Key_F12);
+    waitForPage(1);
+    const QString file = JobInitFile(1, 1);
+    EXPECT_EQ(ReadIniText(IniFile(file), u"Poznamky"_s, u"Text"_s), u"klávesa"_s);
+
+    RequestPage(0);
+    waitForPage(0);
+    page()->mPoznamky->setText(u"zavření"_s);
+    page()->close();
+    EXPECT_EQ(ReadIniText(IniFile(file), u"Poznamky"_s, u"Text"_s), u"zavření"_s);
+}
+
+TEST_F(Form0titulTest, ThePageKeepsToTheSettingsFileOfItsOwnJob)
+{
+    openMainWindow({ { 2, u"Hromosvod"_s }, { 1, u"Rozvodna"_s } });
+    openJob(1);
+    // A code the lightning type has no page for falls back to the title page.
+    RequestPage(PageCodes::GridConnectionCez);
+    waitForPage(0);
+    page()->mPoznamky->setText(u"vlastní soubor"_s);
+    // Whatever the current-job globals say meanwhile, the page saves to the job it was opened for.
+    ASSERT_TRUE(SetJobContext(1, 2, u"Rozvodna"_s));
+    ASSERT_TRUE(page()->SaveTitlePage());
+    EXPECT_EQ(ReadIniText(IniFile(JobInitFile(1, 2)), u"Poznamky"_s, u"Text"_s), u"vlastní soubor"_s);
+    EXPECT_FALSE(QFileInfo::exists(JobInitFile(2, 1)));
+    EXPECT_EQ(jobText(1, u"NazevAkce"_s), u"Hromosvod"_s);
+}
+
+TEST_F(Form0titulTest, TheNoPreviousInspectionDayShowsEmptyAndIsStoredAsTheEmptyDate)
+{
+    openMainWindow({ { 1, u"Nová"_s, 20000 }, { 2, u"Starší"_s, EmptyDate } });
+    for (int number : { 1, 2 }) {
+        SCOPED_TRACE(number);
+        openJob(number);
+        EXPECT_TRUE(page()->dtpDatPredchozi->isBlank());
+        EXPECT_EQ(page()->dtpDatPredchozi->text(), u" "_s);
+        EXPECT_TRUE(page()->dtpDatVyhotoveni->isBlank());
+        ASSERT_TRUE(page()->SaveTitlePage());
+        EXPECT_EQ(jobs().Lookup(u"CisloAkce"_s, number, u"DatPredchoziTessora"_s).toDouble(), EmptyDate);
+        page()->nxbAkce->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !navigator().jobOpen(); }, 3000));
+    }
+}
+
+TEST_F(Form0titulTest, TheNextInspectionMenuAndTheYearListWriteTheJobRecord)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s, EmptyDate, u"2051"_s } });
+    openJob(1);
+    EXPECT_EQ(page()->dbcbPristiRok->currentText(), u"2051"_s);
+    EXPECT_GE(page()->dbcbPristiRok->findText(u"2024"_s), 1);
+    triggerMenuItem(page()->pmMagicPristi, u"za 1/2 roku"_s); // from 4.11.2024
+    EXPECT_EQ(jobText(1, u"DatPristiMesic"_s), u"05"_s);
+    EXPECT_EQ(jobText(1, u"DatPristiRok"_s), u"2025"_s);
+    EXPECT_EQ(page()->dbcbPristiRok->currentText(), u"2025"_s);
+    EXPECT_EQ(page()->dbcbPristiMesic->currentText(), u"05"_s);
+    triggerMenuItem(page()->pmMagicOd, u"včera"_s);
+    EXPECT_EQ(page()->dtpDatOd->date(), QDate(2024, 11, 19));
+    EXPECT_EQ(page()->dtpDatDo->date(), QDate(2024, 11, 19)); // the to-date is never before it
+    triggerMenuItem(page()->pmMagicDo, u"týden"_s);
+    EXPECT_EQ(page()->dtpDatDo->date(), QDate(2024, 11, 26));
+    triggerMenuItem(page()->pmMagicVyhotoveni, u"nastavit dle \"provedena do\""_s);
+    EXPECT_EQ(page()->dtpDatVyhotoveni->dayNumber(), day(2024, 11, 26));
+}
+
+TEST_F(Form0titulTest, ANewJobIsNamedAfterItsSubjectUntilItHasAName)
+{
+    openMainWindow({ { 1, NewJobName } });
+    openJob(1);
+    TForm0titul *p = page();
+    p->mPredmetTessora->setText(u"Bytový dům\r\nNádražní 12\r\nPlzeň"_s);
+    p->UpdateJobNameFromSubject();
+    EXPECT_EQ(jobText(1, u"NazevAkce"_s), u"Bytový dům; Nádražní 12"_s);
+    EXPECT_EQ(p->eNazevAkce->text(), u"Bytový dům; Nádražní 12"_s);
+    EXPECT_TRUE(p->windowTitle().endsWith(u"Bytový dům; Nádražní 12 [000001]"_s));
+
+    // Alt+4 with three lines does nothing; Alt+3 takes the third line.
+    QTest::keyClick(p->eCisloZpravy, Qt::Key_4, Qt::AltModifier);
+    EXPECT_EQ(jobText(1, u"NazevAkce"_s), u"Bytový dům; Nádražní 12"_s);
+    QTest::keyClick(p->eCisloZpravy, Qt::Key_3, Qt::AltModifier);
+    EXPECT_EQ(jobText(1, u"NazevAkce"_s), u"Plzeň"_s);
+    p->mPredmetTessora->setText(u"Jiný dům"_s);
+    p->UpdateJobNameFromSubject();
+    EXPECT_EQ(jobText(1, u"NazevAkce"_s), u"Plzeň"_s);
+}
+
+TEST_F(Form0titulTest, StoredVerdictsArePerTypeAndPosition)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s }, { 2, u"Hromosvod"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    for (const QString &text : { u"první"_s, u"Bez závad.\r\nSchopno provozu."_s }) {
+        p->mCelkovyPosudek->setText(text);
+        dialogs().expectMessage(u"na pozici 2?"_s, mrYes);
+        dialogs().expectMessage(u"Uloženo."_s, mrOk);
+        p->nxbPosXRightClick(2);
+    }
+    p->mCelkovyPosudek->setText({});
+    p->nxbPosXClick(2);
+    EXPECT_EQ(p->mCelkovyPosudek->text(), u"Bez závad.\r\nSchopno provozu."_s);
+    ClientDataSet stored;
+    ASSERT_TRUE(stored.LoadFromFile(dataPath(u"posudky.xw"_s)).ok());
+    EXPECT_EQ(stored.RecordCount(), 1);
+    p->nxbAkce->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !navigator().jobOpen(); }, 3000));
+
+    openJob(2);
+    page()->mCelkovyPosudek->setText(u"beze změny"_s);
+    dialogs().expectMessage(u"Na této pozici zatím není"_s, mrOk);
+    page()->nxbPosXClick(2);
+    EXPECT_EQ(page()->mCelkovyPosudek->text(), u"beze změny"_s);
+    dialogs().verifyAllConsumed();
+}
+
+TEST_F(Form0titulTest, AttachmentsAreAddedRenamedAndTheLastOneTakesItsFolder)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    EXPECT_FALSE(p->pPrilohyInfo->isHidden());
+    writeFile(programDir() + u"/in/foto.jpg"_s, "jpeg");
+    writeFile(programDir() + u"/in/plan.jpg"_s, "plan");
+    p->AddAttachment(programDir() + u"/in/foto.jpg"_s);
+    p->AddAttachment(programDir() + u"/in/plan.jpg"_s);
+    dialogs().expectMessage(u"příloha se stejným názvem už byla vložena"_s, mrOk);
+    p->AddAttachment(programDir() + u"/in/plan.jpg"_s);
+    const QString folder = p->attachmentsFolder();
+    EXPECT_EQ(AttachmentFiles(folder), (QStringList { u"foto.jpg"_s, u"plan.jpg"_s }));
+    EXPECT_TRUE(p->pPrilohyInfo->isHidden());
+    // The files stand at the bottom of the list.
+    EXPECT_EQ(CellText(p->nxg, p->nxg->rowCount() - 1, 1), u"plan.jpg"_s);
+
+    const int fotoRow = p->nxg->rowCount() - 2;
+    // Renaming to a taken name asks again; a name leaving the folder is refused.
+    dialogs().expectModal(u"TFormInput"_s, [](QDialog &d) {
+        static_cast<TFormInput &>(d).eMain->setText(u"plan"_s);
+        return int(mrOk);
+    });
+    dialogs().expectMessage(u"již existuje"_s, mrOk);
+    dialogs().expectModal(u"TFormInput"_s, [](QDialog &d) {
+        static_cast<TFormInput &>(d).eMain->setText(u"../venku"_s);
+        return int(mrOk);
+    });
+    dialogs().expectMessage(u"nepodařilo přejmenovat"_s, mrOk);
+    dialogs().expectModal(u"TFormInput"_s, [](QDialog &d) {
+        static_cast<TFormInput &>(d).eMain->setText(u"dvůr"_s);
+        return int(mrOk);
+    });
+    QTest::mouseRelease(
+        p->nxg->viewport(), Qt::RightButton, {}, p->nxg->visualItemRect(p->nxg->item(fotoRow, 1)).center());
+    ASSERT_TRUE(p->pmPrilohy->isVisible());
+    p->pmPrilohy->close();
+    p->miPrilRenameClick();
+    EXPECT_EQ(AttachmentFiles(folder), (QStringList { u"dvůr.jpg"_s, u"plan.jpg"_s }));
+    EXPECT_FALSE(QFileInfo::exists(dataPath(u"Elektro/P-Priloh/venku.jpg"_s)));
+
+    dialogs().expectMessage(u"VŠECHNY"_s, mrYes);
+    p->miPrilDelAllClick();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(p->pPrilohyInfo->isHidden());
+    dialogs().verifyAllConsumed();
+}
+
+} // namespace

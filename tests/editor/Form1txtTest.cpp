@@ -1,0 +1,399 @@
+#include "editor/Form1txt.h"
+
+#include "core/AppGlobals.h"
+#include "core/FormDB.h"
+#include "core/FormMain.h"
+#include "core/JobLists.h"
+#include "core/JobTypes.h"
+#include "core/PageFactory.h"
+#include "core/PageNavigation.h"
+#include "core/PageTextFiles.h"
+#include "core/ReportText.h"
+#include "core/RowOperations.h"
+#include "platform/ClientDataSet.h"
+#include "platform/CodePages.h"
+#include "platform/IniFile.h"
+#include "platform/StyledMemo.h"
+
+#include "support/TessoraTest.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QChar Highlight(char16_t(0x03));
+
+QString placeholder(int number, const QString &size)
+{
+    return Highlight + u"{TABULKA - "_s + size + u" [kód "_s + u"%1"_s.arg(number, 2, 10, QChar(u'0'))
+        + u"] zobrazení dvojklikem na tento řádek}"_s + Highlight;
+}
+
+// A text page of a job opened from the main window, with a library chapter for page 1.
+class Form1txtTest : public TessoraTest
+{
+protected:
+    void SetUp() override
+    {
+        TessoraTest::SetUp();
+        IniFile(dataPath(u"tessora.ini"_s)).WriteBool(u"INIT"_s, u"Tip"_s, false);
+        ClearPageWindows();
+        RegisterPageWindow(u"TForm1txt"_s, CreateTextPage);
+        InstallPageNavigation();
+    }
+
+    void TearDown() override
+    {
+        TextPageServices::editTable = nullptr;
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ClearPageWindows();
+        MainWindowServices::openJob = nullptr;
+        TessoraTest::TearDown();
+    }
+
+    // One customer with jobs of the types given, numbered from 1; the first one opened.
+    void openJob(const std::vector<int> &types)
+    {
+        ClientDataSet odber;
+        DefineCustomerFields(odber);
+        odber.CreateDataSet();
+        odber.Append();
+        odber.FieldByName(u"Firma"_s).setAsString(u"Škola"_s);
+        odber.FieldByName(u"PocetAkci"_s).setAsInteger(int(types.size()));
+        odber.Post();
+        ASSERT_TRUE(odber.SaveToFile(dataPath(u"odberatl.xw"_s)));
+        ClientDataSet akce;
+        DefineJobFields(akce);
+        akce.CreateDataSet();
+        for (size_t n = 0; n < types.size(); ++n) {
+            akce.Append();
+            akce.FieldByName(u"Sort"_s).setAsString(u"%1"_s.arg(n + 1, 15, 10, QChar(u'0')));
+            akce.FieldByName(u"CisloOdberatele"_s).setAsInteger(1);
+            akce.FieldByName(u"NazevAkce"_s).setAsString(u"Akce %1"_s.arg(n + 1));
+            akce.FieldByName(u"TypAkce"_s).setAsInteger(types[n]);
+            akce.FieldByName(u"TypTessora"_s).setAsInteger(1);
+            akce.FieldByName(u"DatVykonanoRok"_s).setAsInteger(2024);
+            akce.FieldByName(u"Stav"_s).setAsString(u"A"_s);
+            akce.FieldByName(u"DatEditace"_s).setAsDateTime(40000);
+            akce.Post();
+        }
+        ASSERT_TRUE(akce.SaveToFile(dataPath(u"akce.xw"_s)));
+        m_window = std::make_unique<TFormMain>();
+        m_window->show();
+        ASSERT_TRUE(m_window->cdsAkce->Locate(u"CisloAkce"_s, 1));
+        m_window->nxbAkceOpen->click();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return navigator().PageForm() && !navigator().TimerAkceStart->isActive(); }, 2000));
+        ASSERT_NE(FormDB, nullptr);
+    }
+
+    PageNavigator &navigator() { return PageNavigator::of(*m_window); }
+    TForm1txt *page() { return qobject_cast<TForm1txt *>(navigator().PageForm()); }
+
+    void goTo(int code)
+    {
+        RequestPage(code);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return page() && page()->page() == code && !navigator().TimerAkceStart->isActive(); }, 2000))
+            << "page " << code;
+    }
+
+    // A chapter with two paragraphs in the library, the first with a text file.
+    qint64 addLibraryChapter(const QString &chapter)
+    {
+        ClientDataSet &chapters = *FormDB->cdsTexty1;
+        chapters.setFiltered(false);
+        chapters.Append();
+        chapters.FieldByName(u"Sort"_s).setAsString(NewSortKey());
+        chapters.FieldByName(u"NazevKapitoly"_s).setAsString(chapter);
+        for (int n = 1; n <= 8; ++n)
+            chapters.FieldByName(u"t%1"_s.arg(n)).setAsInteger(n);
+        chapters.Post();
+        const qint64 key = chapters.FieldByName(u"CisloKapitoly"_s).asInteger();
+        ClientDataSet &paragraphs = *FormDB->cdsTexty2;
+        paragraphs.setFiltered(false);
+        qint64 first = 0;
+        for (const QString &name : { u"Rozsah"_s, u"Jen pro hromosvody"_s }) {
+            paragraphs.Append();
+            paragraphs.FieldByName(u"CisloKapitoly"_s).setAsInteger(key);
+            paragraphs.FieldByName(u"Sort"_s).setAsString(NewSortKey());
+            paragraphs.FieldByName(u"NazevOdstavce"_s).setAsString(name);
+            for (int n = 1; n <= 8; ++n)
+                paragraphs.FieldByName(u"t%1"_s.arg(n)).setAsInteger(name == u"Rozsah"_s || n != 1 ? n : n + 10);
+            paragraphs.Post();
+            if (!first)
+                first = paragraphs.FieldByName(u"CisloOdstavce"_s).asInteger();
+        }
+        chapters.setFiltered(true);
+        paragraphs.setFiltered(true);
+        writeFile(ParagraphTextFile(first),
+            EncodeCp1250(u"Revize \x02"
+                         u"celé\x02 instalace.\r\n"_s));
+        return first;
+    }
+
+    QStringList libraryRows()
+    {
+        QStringList rows;
+        for (int r = 0; r < page()->nxg->rowCount(); ++r)
+            rows << page()->nxg->item(r, 0)->text();
+        return rows;
+    }
+
+    QStringList storedLines(const QString &file) { return ReadPageText(file).lines(); }
+
+    // Stands in for the table editor: saves a table of the size given, or leaves without saving.
+    void tableEditorSaves(std::optional<QString> size)
+    {
+        TextPageServices::editTable = [this, size](TForm1txt &, const QString &file) {
+            editedTables << QFileInfo(file).fileName();
+            if (size)
+                writeFile(file, "[TABULKA]\r\n");
+            return size;
+        };
+    }
+
+    QStringList editedTables;
+
+private:
+    std::unique_ptr<TFormMain> m_window;
+};
+
+TEST_F(Form1txtTest, TypedAndLibraryTextIsKeptWhenThePageIsLeftAndOpenedAgain)
+{
+    openJob({ 1 });
+    addLibraryChapter(u"VYMEZENÍ"_s);
+    goTo(1);
+    EXPECT_EQ(page()->nxhpMain->title(), ReportText(1));
+    EXPECT_TRUE(page()->nxbMagic->isEnabled());
+    EXPECT_TRUE(page()->nxbPages[1]->isChecked());
+    // Only the paragraphs of the electrical category are offered.
+    EXPECT_EQ(libraryRows(), (QStringList { u"- VLOŽENÍ TEXTŮ -"_s, u"< Rozsah"_s }));
+    const QString file = page()->textFile();
+    EXPECT_EQ(file, PageTextFile(Globals.Job, 1));
+
+    QTest::keyClicks(page()->pmText, u"Uvod: "_s);
+    page()->nxgCellClick(1);
+    EXPECT_EQ(page()->pmText->lines(),
+        (QStringList { u"Uvod: Revize \x02"
+                       u"celé\x02 instalace."_s,
+            QString() }));
+    // The pressed button of the page shown saves nothing.
+    page()->nxbPages[1]->click();
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    QTest::keyClick(page()->pmText, Qt::Key_F2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page() && page()->page() == 2; }, 2000));
+    EXPECT_EQ(storedLines(file),
+        (QStringList { u"Uvod: Revize \x02"
+                       u"celé\x02 instalace."_s,
+            QString() }));
+    // Page 2 has no chapter in this library: its list stays empty.
+    EXPECT_TRUE(libraryRows().isEmpty());
+    // Leaving an untouched page still writes its (empty) file.
+    const QString second = page()->textFile();
+    page()->nxbDalsi->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(second); }, 2000));
+    EXPECT_EQ(QFileInfo(second).size(), 0);
+
+    goTo(1);
+    EXPECT_EQ(page()->pmText->lines(),
+        (QStringList { u"Uvod: Revize \x02"
+                       u"celé\x02 instalace."_s,
+            QString() }));
+}
+
+TEST_F(Form1txtTest, ThePageSavesToTheJobItWasOpenedFor)
+{
+    openJob({ 1, 1 });
+    goTo(7);
+    const QString file = page()->textFile();
+    page()->pmText->insertText(u"Závěr"_s);
+    // Something else moves the current-job globals to the other job meanwhile.
+    ASSERT_TRUE(SetJobContext(1, 2, u"Akce 2"_s));
+    ASSERT_TRUE(page()->SaveTextPage());
+    EXPECT_EQ(storedLines(file), QStringList { u"Závěr"_s });
+    EXPECT_TRUE(file.endsWith(u"/7-000001.txd"_s)) << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(PageTextFile(Globals.Job, 7)));
+}
+
+TEST_F(Form1txtTest, TheNotesPageKeepsTheContactsAndWarnsAboveFourLines)
+{
+    openJob({ 1 });
+    goTo(8);
+    ASSERT_TRUE(page()->pKontakt->isVisibleTo(page()));
+    const QString contacts = ContactsFile(page()->job());
+    EXPECT_TRUE(QFileInfo(QFileInfo(contacts).absolutePath()).isDir());
+
+    page()->mKontakt->setPlainText(u"Jan Novák\nHlavní 1\nBrno"_s);
+    EXPECT_FALSE(page()->lKontaktMax->isVisibleTo(page()));
+    page()->mKontakt2->setPlainText(u"1\n2\n3\n4\n5"_s);
+    EXPECT_TRUE(page()->lKontakt2Max->isVisibleTo(page()));
+    ASSERT_TRUE(page()->SaveTextPage());
+    const JobContacts saved = ReadContacts(contacts);
+    EXPECT_EQ(saved.Kontakt, u"Jan Novák\r\nHlavní 1\r\nBrno"_s);
+    EXPECT_EQ(saved.Kontakt2, u"1\r\n2\r\n3\r\n4\r\n5"_s);
+}
+
+TEST_F(Form1txtTest, NewTablesPutTheirPlaceholderWhereTheCaretIs)
+{
+    openJob({ 1 });
+    goTo(2);
+    const QString size = u"3 řádky, 2 sloupce"_s;
+    EXPECT_EQ(placeholder(1, size), TablePlaceholderLine(1, 3, 2));
+    struct Case
+    {
+        const char *what;
+        QStringList lines;
+        int caretLine;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        { "on a blank line", { u"nad"_s, u"   "_s, u"pod"_s }, 1,
+            { u"nad"_s, placeholder(1, size), QString(), u"pod"_s } },
+        { "on an empty editor", {}, 0, { placeholder(1, size), QString() } },
+        { "on a line with text", { u"text"_s }, 0,
+            { QString(), QString(), placeholder(1, size), QString(), u"text"_s } },
+    };
+    for (const Case &c : cases) {
+        QFile::remove(PageTableFile(page()->textFile(), 1));
+        tableEditorSaves(size);
+        page()->pmText->setLines(c.lines);
+        page()->pmText->setCaret(c.caretLine, 0);
+        page()->pTabulkaClick();
+        EXPECT_EQ(page()->pmText->lines(), c.expected) << c.what;
+    }
+
+    // The next table takes the next free number; leaving the editor unsaved inserts nothing.
+    page()->pmText->setLines({ placeholder(1, size), u"x"_s });
+    editedTables.clear();
+    tableEditorSaves(std::nullopt);
+    page()->pmText->setCaret(1, 0);
+    page()->pTabulkaClick();
+    EXPECT_EQ(editedTables, QStringList { u"2-000001.t02"_s });
+    EXPECT_EQ(page()->pmText->lines(), (QStringList { placeholder(1, size), u"x"_s }));
+    EXPECT_FALSE(QFileInfo::exists(PageTableFile(page()->textFile(), 2)));
+}
+
+TEST_F(Form1txtTest, PlaceholderLinesOpenAndDeleteTheirTables)
+{
+    openJob({ 1 });
+    goTo(2);
+    const QString table = PageTableFile(page()->textFile(), 7);
+    writeFile(table, "[TABULKA]\r\n");
+    const QString line
+        = Highlight + u"{TABULKA - 1 řádek, 1 sloupec [kód 07] zobrazení dvojklikem na tento řádek}"_s + Highlight;
+    StyledMemo &memo = *page()->pmText;
+
+    // Typing on the placeholder asks to edit the table; No keeps everything.
+    memo.setLines({ u"nad"_s, line, u"pod"_s });
+    memo.setCaret(1, 10);
+    dialogs().expectMessage(u"Přejete si upravit tabulku?"_s, mrNo);
+    QTest::keyClicks(&memo, u"x"_s);
+    EXPECT_EQ(memo.lines(), (QStringList { u"nad"_s, line, u"pod"_s }));
+
+    // Enter inside it opens the table, which comes back with a new size.
+    tableEditorSaves(u"12 řádků, 5 sloupců"_s);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    EXPECT_EQ(editedTables, QStringList { u"2-000001.t07"_s });
+    EXPECT_EQ(memo.lines(), (QStringList { u"nad"_s, placeholder(7, u"12 řádků, 5 sloupců"_s), u"pod"_s }));
+
+    // Enter before the "{" puts an empty line above it.
+    memo.setCaret(1, 1);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    EXPECT_EQ(memo.lines().mid(0, 3), (QStringList { u"nad"_s, QString(), placeholder(7, u"12 řádků, 5 sloupců"_s) }));
+
+    // Backspace asks first; only Yes deletes the file and the line.
+    memo.setCaret(2, 5);
+    dialogs().expectMessage(u"definitivně smazat"_s, mrCancel);
+    QTest::keyClick(&memo, Qt::Key_Backspace);
+    EXPECT_TRUE(QFileInfo::exists(table));
+    dialogs().expectMessage(u"definitivně smazat"_s, mrYes);
+    QTest::keyClick(&memo, Qt::Key_Delete);
+    EXPECT_FALSE(QFileInfo::exists(table));
+    EXPECT_EQ(memo.lines(), (QStringList { u"nad"_s, QString(), u"pod"_s }));
+
+    // A line that only looks like one is plain text.
+    memo.setLines({ u"{TABULKA - [kód 00]"_s });
+    memo.setCaret(0, 3);
+    QTest::keyClicks(&memo, u"y"_s);
+    EXPECT_EQ(memo.lines(), QStringList { u"{TAyBULKA - [kód 00]"_s });
+}
+
+TEST_F(Form1txtTest, AHundredthTableIsRefused)
+{
+    openJob({ 1 });
+    goTo(5);
+    for (int n = 1; n <= 99; ++n)
+        writeFile(PageTableFile(page()->textFile(), n), "x");
+    tableEditorSaves(u"1 řádek, 1 sloupec"_s);
+    page()->pmText->setLines({ u"text"_s });
+    dialogs().expectMessage(u"99 tabulek"_s, mrOk);
+    page()->pTabulkaClick();
+    EXPECT_TRUE(editedTables.isEmpty());
+    EXPECT_EQ(page()->pmText->lines(), QStringList { u"text"_s });
+}
+
+TEST_F(Form1txtTest, StylePanelsRunTheirCommandsAndShowTheCaretsStyles)
+{
+    openJob({ 1 });
+    goTo(1);
+    StyledMemo &memo = *page()->pmText;
+    memo.setLines({ u"abc"_s });
+    memo.selectAll();
+    page()->pStylClick(1);
+    EXPECT_EQ(memo.lines(),
+        QStringList { u"\x02"
+                      "abc\x02"_s });
+    memo.setCaret(0, 2);
+    EXPECT_EQ(page()->pStylT->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(page()->pStylK->frameShadow(), QFrame::Raised);
+
+    dialogs().expectMessage(u"zrušit veškerá zvýraznění"_s, mrNo);
+    page()->pStylClick(10);
+    EXPECT_EQ(memo.lines(),
+        QStringList { u"\x02"
+                      "abc\x02"_s });
+    dialogs().expectMessage(u"vymazat celý text"_s, mrYes);
+    page()->pStylClick(11);
+    EXPECT_TRUE(memo.lines().isEmpty());
+}
+
+TEST_F(Form1txtTest, TheAnnexOfARegisterJobIsAModalPageOfItsOwn)
+{
+    ASSERT_TRUE(SetJobContext(4, 7, u"Spotřebiče"_s)); // type s
+    TForm1txt annex;
+    annex.OpenTextPage(0);
+    annex.show();
+    EXPECT_TRUE(annex.nxbTexty->isHidden());
+    EXPECT_TRUE(annex.nxbVykaz->isHidden());
+    EXPECT_FALSE(annex.nxbDalsi->isEnabled());
+    EXPECT_EQ(annex.nxg->rowCount(), 0);
+    EXPECT_TRUE(annex.textFile().endsWith(u"/0-Init/0-000007.txd"_s)) << annex.textFile().toStdString();
+
+    annex.pmText->insertText(u"Příloha"_s);
+    // The page keys request nothing here; the print button saves and answers 4.
+    QTest::keyClick(annex.pmText, Qt::Key_F3);
+    EXPECT_TRUE(annex.isVisible());
+    annex.nxbTisk->click();
+    EXPECT_EQ(annex.result(), int(mrRetry));
+    EXPECT_EQ(storedLines(annex.textFile()), QStringList { u"Příloha"_s });
+
+    // Its tables live beside it in 0-Init.
+    tableEditorSaves(u"1 řádek, 2 sloupce"_s);
+    annex.pTabulkaClick();
+    EXPECT_EQ(editedTables, QStringList { u"0-000007.t01"_s });
+}
+
+} // namespace

@@ -1,0 +1,619 @@
+#include "register/Form9SpNar.h"
+
+#include "core/AppGlobals.h"
+#include "core/FormMain.h"
+#include "core/JobLists.h"
+#include "core/JobTypes.h"
+#include "core/PageFactory.h"
+#include "core/PageNavigation.h"
+#include "core/RowOperations.h"
+#include "platform/Clock.h"
+#include "platform/DataGrid.h"
+#include "platform/DateTime.h"
+#include "platform/IniFile.h"
+#include "platform/PositionLabel.h"
+#include "platform/SafeFile.h"
+#include "register/RegisterPages.h"
+#include "register/RegisterTables.h"
+
+#include "support/TessoraTest.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Values = std::map<QString, QVariant>;
+
+double day(int year, int month, int dayOfMonth)
+{
+    return DayNumber(QDate(year, month, dayOfMonth));
+}
+
+void append(ClientDataSet &table, const Values &values)
+{
+    table.Append();
+    table.FieldByName(u"Sort"_s).setAsString(NewSortKey());
+    for (const auto &[field, value] : values)
+        table.FieldByName(field).setValue(value);
+    table.Post();
+}
+
+// Every stored item's value of a field by name, whatever the filter.
+std::map<QString, QString> itemValues(ClientDataSet &items, const QString &field)
+{
+    std::map<QString, QString> values;
+    const bool filtered = items.filtered();
+    items.setFiltered(false);
+    for (int p = 0; p < items.visibleCount(); ++p)
+        values[items.visibleRow(p).text(u"Nazev"_s)] = items.visibleRow(p).text(field);
+    items.setFiltered(filtered);
+    return values;
+}
+
+QStringList shownNames(ClientDataSet &items)
+{
+    QStringList names;
+    for (int p = 0; p < items.visibleCount(); ++p)
+        names.append(items.visibleRow(p).text(u"Nazev"_s));
+    return names;
+}
+
+// A register job of one kind written to its files: two rooms, four items, measurements. Today is
+// 1.6.2024.
+class Form9SpNarTest : public TessoraTest
+{
+protected:
+    void SetUp() override
+    {
+        TessoraTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        WriteFaults::clear();
+        RegisterPrintWindowOpener = nullptr;
+        TessoraTest::TearDown();
+    }
+
+    void writeRegister(int typAkce = 4)
+    {
+        ASSERT_TRUE(SetJobContext(typAkce, 7, u"Dílna"_s));
+        job = RegisterJob::current();
+        ClientDataSet rooms, items, measurements;
+        DefineRoomTable(rooms);
+        DefineItemTable(items);
+        DefineMeasurementTable(measurements);
+        append(rooms, { { u"NazevMist"_s, u"Kancelář"_s }, { u"Spotrebicu"_s, 3 }, { u"Vadnych"_s, 1 } });
+        append(rooms, { { u"NazevMist"_s, u"Sklad"_s }, { u"Spotrebicu"_s, 1 }, { u"Vadnych"_s, 0 } });
+        // Office: a computer due in 10 days, a defective kettle overdue, a 50% printer due in a
+        // year and a half; store: a drill measured 40 days ago.
+        const auto item = [&](qint64 room, const QString &name, int state, double last, double next, int ri1, int ri2) {
+            append(items,
+                { { u"idMist"_s, room }, { u"Nazev"_s, name }, { u"Stav"_s, state }, { u"DatMerPosl"_s, last },
+                    { u"DatMerPristi"_s, next }, { u"ri1"_s, ri1 }, { u"ri2"_s, ri2 }, { u"TridaOchr"_s, u"I"_s },
+                    { u"Skupina"_s, u"B"_s }, { u"DruhSpot"_s, u"přenosný"_s }, { u"Interval"_s, 6 } });
+        };
+        item(1, u"počítač"_s, 1, day(2024, 5, 20), day(2024, 6, 11), 0, 1);
+        item(1, u"konvice"_s, 2, day(2024, 5, 25), day(2024, 5, 15), 1, 0);
+        item(1, u"tiskárna 50%"_s, 1, day(2023, 12, 1), day(2025, 12, 1), 1, 0);
+        item(2, u"vrtačka"_s, 1, day(2024, 4, 22), day(2024, 10, 22), 0, 1);
+        const auto measurement = [&](qint64 itemId, double date, double next, int state, int ri1, int ri2) {
+            append(measurements,
+                { { u"idSpot"_s, itemId }, { u"DatMer"_s, date }, { u"DatPristi"_s, next }, { u"Stav"_s, state },
+                    { u"ri1"_s, ri1 }, { u"ri2"_s, ri2 } });
+        };
+        measurement(1, day(2023, 11, 20), day(2024, 5, 20), 1, 0, 1);
+        measurement(1, day(2024, 5, 20), day(2024, 6, 11), 1, 0, 1);
+        measurement(2, day(2024, 5, 25), day(2024, 5, 15), 2, 1, 0);
+        measurement(3, day(2023, 12, 1), day(2025, 12, 1), 1, 1, 0);
+        measurement(4, day(2024, 4, 22), day(2024, 10, 22), 1, 0, 1);
+        const RegisterFiles files = job.files();
+        ASSERT_TRUE(rooms.SaveToFile(files.rooms));
+        ASSERT_TRUE(items.SaveToFile(files.items));
+        ASSERT_TRUE(measurements.SaveToFile(files.measurements));
+    }
+
+    TForm9SpNar &open(bool exportOnly = false)
+    {
+        m_window.reset();
+        m_window = std::make_unique<TForm9SpNar>(exportOnly);
+        return *m_window;
+    }
+    TForm9SpNar &window() { return *m_window; }
+    void closeWindow() { m_window.reset(); }
+
+    QByteArray fileBytes(const QString &path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    RegisterJob job;
+
+private:
+    std::unique_ptr<TForm9SpNar> m_window;
+};
+
+TEST_F(Form9SpNarTest, OpensOnTheFirstRoomWithCountersOfTheWholeRegister)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+
+    EXPECT_EQ(Form9SpNar, &w);
+    EXPECT_EQ(w.windowTitle(), u"xw Tessora - Spotřebiče: Dílna [000007]"_s);
+    EXPECT_EQ(shownNames(*w.cdsSpot), (QStringList { u"počítač"_s, u"konvice"_s, u"tiskárna 50%"_s }));
+    EXPECT_EQ(w.pPozPocMist->text(), u"1/2"_s);
+    EXPECT_EQ(w.pPozPocSpot->text(), u"1/3"_s);
+    // The measurements of the current item, on its last one.
+    EXPECT_EQ(w.cdsMer->RecordCount(), 2);
+    EXPECT_EQ(w.cdsMer->RecNo(), 2);
+    EXPECT_EQ(w.dbeDatMerPristi->text(), u"11.06.2024"_s);
+    EXPECT_EQ(w.eRi2->text(), u"Zk"_s);
+    EXPECT_EQ(w.eIntervalR->text(), u"24"_s);
+
+    const std::vector<std::pair<RegisterPanel *, QString>> counters = {
+        { w.pPocOK, u"3"_s }, { w.pPocKO, u"1"_s }, { w.pPocSum1, u"4"_s }, { w.pPocSum2, u"4"_s },
+        { w.pPocDatOK1, u"1"_s }, { w.pPocDatOK2, u"1"_s }, { w.pPocDatOK3, u"1"_s }, { w.pPocDatKO1, u"1"_s },
+        { w.pPocDatOK, u"3"_s }, { w.pPocDatKO, u"1"_s }, { w.pPocZmerene, u"2"_s }, { w.pPocRZk1R, u"2"_s },
+        { w.pPocRZk1Zk, u"2"_s }, { w.pPocRZk2R, u"2"_s }, { w.pPocRZk2Zk, u"2"_s },
+    };
+    for (const auto &[panel, text] : counters)
+        EXPECT_EQ(panel->text(), text) << panel->objectName().toStdString();
+    EXPECT_FALSE(w.pStar1->isHidden());
+    EXPECT_FALSE(w.pStar2->isHidden());
+    EXPECT_EQ(w.nxbZaPoslDni->text(), u"30 dnů"_s);
+    EXPECT_TRUE(w.pFiltrMist1->lowered());
+    EXPECT_FALSE(w.pFiltrMistVyp->isHidden());
+
+    // Another room shows its own items.
+    w.cdsMist->Next();
+    EXPECT_EQ(shownNames(*w.cdsSpot), QStringList { u"vrtačka"_s });
+    EXPECT_EQ(w.cdsMer->RecordCount(), 1);
+}
+
+TEST_F(Form9SpNarTest, FilterChoicesNarrowTheListAndLeaveTheCountersAlone)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    struct Case
+    {
+        RegisterPanel *TForm9SpNar::*panel;
+        QStringList shown;
+    };
+    const std::vector<Case> cases = {
+        { &TForm9SpNar::pPocKO, { u"konvice"_s } },
+        { &TForm9SpNar::pPocOK, { u"počítač"_s, u"tiskárna 50%"_s, u"vrtačka"_s } },
+        { &TForm9SpNar::pPocSum1, { u"počítač"_s, u"konvice"_s, u"tiskárna 50%"_s, u"vrtačka"_s } },
+        { &TForm9SpNar::pPocDatKO, { u"konvice"_s } },
+        { &TForm9SpNar::pPocDatOK1, { u"počítač"_s } },
+        { &TForm9SpNar::pPocDatOK3, { u"tiskárna 50%"_s } },
+        { &TForm9SpNar::pPocZmerene, { u"počítač"_s, u"konvice"_s } },
+        { &TForm9SpNar::pPocSum2, { u"počítač"_s, u"konvice"_s, u"tiskárna 50%"_s, u"vrtačka"_s } },
+    };
+    for (const Case &c : cases) {
+        RegisterPanel *panel = w.*c.panel;
+        emit panel->clicked();
+        EXPECT_EQ(shownNames(*w.cdsSpot), c.shown) << panel->objectName().toStdString();
+        EXPECT_TRUE(panel->lowered());
+        // A state or date choice shows every room.
+        EXPECT_TRUE(w.pFiltrMistVse->lowered());
+        EXPECT_EQ(w.pPocSum1->text(), u"4"_s);
+        EXPECT_EQ(w.pPocKO->text(), u"1"_s);
+    }
+
+    // A typed "%" is a character, not a pattern; Esc clears the name filter.
+    w.cbFiltrText->setEditText(u"50%"_s);
+    EXPECT_EQ(shownNames(*w.cdsSpot), QStringList { u"tiskárna 50%"_s });
+    EXPECT_FALSE(w.pFiltrTextVse->isHidden());
+    QTest::keyClick(w.cbFiltrText->lineEdit(), Qt::Key_Escape);
+    EXPECT_EQ(w.cbFiltrText->currentText(), QString());
+    EXPECT_EQ(w.cdsSpot->RecordCount(), 4);
+
+    // The type groups, and a click on a group header switches its group off again.
+    emit w.pPocRZk2R->clicked();
+    EXPECT_EQ(shownNames(*w.cdsSpot), (QStringList { u"konvice"_s, u"tiskárna 50%"_s }));
+    EXPECT_FALSE(w.Panel5->isHidden());
+    emit w.nxhpFiltrRZk2->clicked();
+    EXPECT_EQ(w.cdsSpot->RecordCount(), 4);
+    EXPECT_TRUE(w.Panel5->isHidden());
+    EXPECT_TRUE(w.pPocRZk2Vse->lowered());
+
+    // Back to the chosen room only.
+    emit w.pFiltrMist1->clicked();
+    EXPECT_EQ(w.cdsSpot->RecordCount(), 3);
+}
+
+TEST_F(Form9SpNarTest, ADefectiveItemMadeCompliantStaysListedUntilTheNextFilterChange)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    emit w.pPocKO->clicked();
+    ASSERT_EQ(shownNames(*w.cdsSpot), QStringList { u"konvice"_s });
+
+    emit w.pKO->clicked(); // toggles the last measurement: compliant now
+    EXPECT_EQ(shownNames(*w.cdsSpot), QStringList { u"konvice"_s });
+    EXPECT_EQ(w.cdsSpot->FieldByName(u"Stav"_s).asInteger(), 1);
+    EXPECT_EQ(w.pPocKO->text(), u"0"_s);
+    EXPECT_FALSE(w.pStar1->isHidden()); // still overdue
+    ASSERT_TRUE(w.cdsMist->Locate(u"idMist"_s, 1));
+    EXPECT_EQ(w.cdsMist->FieldByName(u"Vadnych"_s).asInteger(), 0);
+
+    emit w.pPocKO->clicked();
+    EXPECT_TRUE(w.cdsSpot->IsEmpty());
+}
+
+TEST_F(Form9SpNarTest, ViewsSwitchByTheirButtonsAndKeysOnlyToTheOtherView)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    const int listWidth = w.nxdbSpot->width();
+
+    QTest::keyClick(w.nxdbSpot, Qt::Key_F3); // already the card
+    EXPECT_TRUE(w.CardView);
+    QTest::keyClick(w.nxdbSpot, Qt::Key_F4);
+    EXPECT_FALSE(w.CardView);
+    EXPECT_EQ(w.nxdbSpot->width(), listWidth + 672);
+    EXPECT_TRUE(w.nxdbSpot->isColumnVisible(w.nxdbSpot->columnIndex(u"Stav"_s)));
+    EXPECT_TRUE(w.nxdbSpot->column(0).editable);
+    EXPECT_FALSE(w.nxbSeznam->isEnabled());
+    EXPECT_FALSE(w.nxhpPom->isHidden());
+    EXPECT_EQ(w.nxhpPom->caption(), u"Karta spotřebiče"_s);
+
+    QTest::keyClick(w.nxdbSpot, Qt::Key_F4); // already the list
+    EXPECT_EQ(w.nxdbSpot->width(), listWidth + 672);
+    emit w.nxhpPom->clicked();
+    EXPECT_TRUE(w.CardView);
+    EXPECT_EQ(w.nxdbSpot->width(), listWidth);
+    EXPECT_FALSE(w.nxdbSpot->isColumnVisible(w.nxdbSpot->columnIndex(u"Stav"_s)));
+    EXPECT_TRUE(w.nxhpPom->isHidden());
+
+    // PageDown in the card goes to the next item.
+    QTest::keyClick(w.mObjekt, Qt::Key_PageDown);
+    EXPECT_EQ(w.cdsSpot->FieldByName(u"Nazev"_s).asString(), u"konvice"_s);
+    EXPECT_EQ(w.dbeDatMerPosl->text(), u"25.05.2024"_s);
+}
+
+TEST_F(Form9SpNarTest, EachKindGetsItsTextsAndMeasuredValues)
+{
+    struct Case
+    {
+        int typAkce;
+        QString list;
+        QString newItem;
+        QStringList captions;
+        QStringList units;
+        QString firstFormat;
+        bool groupBoxEnabled;
+        int classes;
+    };
+    const std::vector<Case> cases = {
+        { 4, u"Seznam spotřebičů"_s, u"Přidat spotřebič"_s, { u"Ipe"_s, u"Idot"_s, u"Iuni"_s, u"Iea"_s },
+            { u"[mA]"_s, u"[mA]"_s, u"[mA]"_s, u"[mA]"_s }, u"0.00"_s, true, 3 },
+        { 5, u"Seznam nářadí"_s, u"Přidat nářadí"_s, { {}, {}, {}, {} }, { {}, {}, {}, {} }, u"0.00"_s, true, 3 },
+        { 6, u"Seznam svářeček"_s, u"Přidat svářečku"_s, { u"Rw-p"_s, u"Ri-w"_s, u"Ipe"_s, u"Uo"_s },
+            { u"[MΩ]"_s, u"[MΩ]"_s, u"[mA]"_s, u"[V]"_s }, u"0.0"_s, false, 2 },
+        { 7, u"Seznam přístrojů"_s, u"Přidat přístroj"_s, { u"Isp"_s, u"Isf"_s, u"Ipf"_s, {} },
+            { u"[mA]"_s, u"[mA]"_s, u"[mA]"_s, {} }, u"0.00"_s, false, 3 },
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(SetJobContext(c.typAkce, 3, u"Rejstřík"_s));
+        TForm9SpNar &w = open();
+        const std::string kind = Globals.Job.CurrentJobType.toStdString();
+        EXPECT_EQ(w.nxhpSeznam->caption(), c.list) << kind;
+        EXPECT_EQ(w.nxbSpotNew->text(), c.newItem) << kind;
+        for (int n = 0; n < 4; ++n) {
+            EXPECT_EQ(w.lMerV[n]->text(), c.captions[n]) << kind << n;
+            EXPECT_EQ(w.lMerJ[n]->text(), c.units[n]) << kind << n;
+        }
+        EXPECT_EQ(w.cMerFormat(1), c.firstFormat) << kind;
+        EXPECT_EQ(w.cbSkupina->isEnabled(), c.groupBoxEnabled) << kind;
+        EXPECT_EQ(w.cbTridaOchr->count(), c.classes) << kind;
+        EXPECT_EQ(w.i1b->isHidden(), c.typAkce != 7) << kind;
+        EXPECT_EQ(w.nxbImportIllko->isEnabled(), c.typAkce == 4) << kind;
+        // An empty register opens with empty lists.
+        EXPECT_TRUE(w.cdsSpot->IsEmpty());
+        EXPECT_EQ(w.pPocSum1->text(), u"0"_s);
+    }
+}
+
+TEST_F(Form9SpNarTest, LeavingSavesEverythingAndReopeningShowsItAgain)
+{
+    writeRegister();
+    {
+        TForm9SpNar &w = open();
+        w.dbeInvC->setFocus();
+        w.dbeInvC->setText(u"INV-42"_s);
+        w.dbeInvC->setModified(true); // still being typed when the window is left
+        w.mObjekt->setPlainText(u"spotřebiče\n\nDílna s.r.o."_s);
+        w.nxeCisloZpravy->setText(u"  Rs-24-0007 "_s);
+        ASSERT_TRUE(w.SaveRegister());
+    }
+    closeWindow();
+    const IniFile settings(job.settingsFile());
+    EXPECT_EQ(settings.ReadString(u"Zprava"_s, u"Cislo"_s, u"x"_s), QString()); // the automatic number
+    EXPECT_EQ(settings.ReadString(u"Mereni"_s, u"M1V"_s, {}), u"Ipe"_s);
+    EXPECT_EQ(settings.ReadString(u"Mereni"_s, u"M1J"_s, {}), u"mA"_s);
+    EXPECT_EQ(settings.ReadInteger(u"NazevObjektu"_s, u"PocRadku"_s, 0), 3);
+
+    TForm9SpNar &again = open();
+    EXPECT_EQ(again.cdsSpot->FieldByName(u"InvCislo"_s).asString(), u"INV-42"_s);
+    EXPECT_EQ(again.dbeInvC->text(), u"INV-42"_s);
+    EXPECT_EQ(again.mObjekt->toPlainText(), u"spotřebiče\n\nDílna s.r.o."_s);
+    EXPECT_EQ(again.nxeCisloZpravy->text(), u"Rs-24-0007"_s);
+    EXPECT_EQ(again.lAutoCislo->text(), u"Rs-24-0007"_s);
+    EXPECT_EQ(itemValues(*again.cdsSpot, u"Stav"_s).at(u"konvice"_s), u"2"_s);
+}
+
+TEST_F(Form9SpNarTest, AFailedWriteSavesNoneOfTheFilesAndKeepsTheWindowOpen)
+{
+    writeRegister();
+    const RegisterFiles files = job.files();
+    const QByteArray rooms = fileBytes(files.rooms), items = fileBytes(files.items);
+    const QByteArray measurements = fileBytes(files.measurements);
+    TForm9SpNar &w = open();
+    w.cdsSpot->Edit();
+    w.cdsSpot->FieldByName(u"Nazev"_s).setAsString(u"notebook"_s);
+    w.cdsSpot->Post();
+
+    struct Fault
+    {
+        const char *name;
+        std::function<void()> arm;
+    };
+    const std::vector<Fault> faults = {
+        { "full disk", [] { WriteFaults::failAfterBytes(0); } },
+        { "refused swap", [] { WriteFaults::failReplace(); } },
+    };
+    for (const Fault &fault : faults) {
+        fault.arm();
+        dialogs().expectMessage(u"Registr nebyl uložen"_s, mrOk);
+        EXPECT_FALSE(w.SaveRegister()) << fault.name;
+        WriteFaults::clear();
+        dialogs().verifyAllConsumed();
+        EXPECT_EQ(fileBytes(files.rooms), rooms) << fault.name;
+        EXPECT_EQ(fileBytes(files.items), items) << fault.name;
+        EXPECT_EQ(fileBytes(files.measurements), measurements) << fault.name;
+        EXPECT_FALSE(QFile::exists(job.settingsFile())) << fault.name;
+    }
+    // Clicking "ZPĚT" with a failing disk leaves the window where it is.
+    WriteFaults::failAfterBytes(0);
+    dialogs().expectMessage(u"Registr nebyl uložen"_s, mrOk);
+    w.nxbAkce->click();
+    WriteFaults::clear();
+    EXPECT_EQ(Form9SpNar, &w);
+
+    ASSERT_TRUE(w.SaveRegister());
+    closeWindow();
+    EXPECT_EQ(itemValues(*open().cdsSpot, u"Stav"_s).count(u"notebook"_s), 1u);
+}
+
+TEST_F(Form9SpNarTest, AnUnreadableFileIsReportedAndNeverOverwritten)
+{
+    writeRegister();
+    const QString itemsFile = job.files().items;
+    writeFile(itemsFile, QByteArray("not a table"));
+    dialogs().expectMessage(u"2-000007.xw"_s, mrOk);
+    TForm9SpNar &w = open();
+    dialogs().verifyAllConsumed();
+    EXPECT_EQ(w.loadErrors().size(), 1);
+    EXPECT_TRUE(w.cdsSpot->IsEmpty());
+
+    dialogs().expectMessage(u"nebyly přepsány"_s, mrOk);
+    EXPECT_TRUE(w.SaveRegister());
+    EXPECT_EQ(fileBytes(itemsFile), QByteArray("not a table"));
+}
+
+TEST_F(Form9SpNarTest, AnIntervalWithoutAGroupIsRefusedAndTheItemKeepsItsDates)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    w.cdsSpot->Edit();
+    w.cdsSpot->FieldByName(u"Skupina"_s).setAsString(QString());
+    w.cdsSpot->Post();
+    const QString before = w.cdsSpot->FieldByName(u"DatMerPristi"_s).asString();
+
+    dialogs().expectMessage({}, mrOk);
+    w.pmZnovuSpocitat->actions()[1]->trigger();
+    dialogs().verifyAllConsumed();
+    EXPECT_EQ(w.cdsSpot->FieldByName(u"DatMerPristi"_s).asString(), before);
+    EXPECT_EQ(w.cdsSpot->FieldByName(u"Interval"_s).asInteger(), 6);
+
+    // All items: the walk stops at the refused first item and leaves the others as they were.
+    emit w.pFiltrMistVse->clicked();
+    dialogs().expectMessage({}, mrOk);
+    w.pmZnovuSpocitat->actions()[3]->trigger();
+    dialogs().verifyAllConsumed();
+    EXPECT_EQ(itemValues(*w.cdsSpot, u"Interval"_s).at(u"konvice"_s), u"6"_s);
+    EXPECT_EQ(itemValues(*w.cdsSpot, u"DatMerPristi"_s).at(u"počítač"_s), before);
+
+    // With a group again the whole register is recalculated: appliance B, portable, class I: 6.
+    w.cdsSpot->Locate(u"Nazev"_s, u"počítač"_s);
+    w.cdsSpot->Edit();
+    w.cdsSpot->FieldByName(u"Skupina"_s).setAsString(u"C"_s);
+    w.cdsSpot->Post();
+    dialogs().expectMessage(u"Hotovo."_s, mrOk);
+    w.pmZnovuSpocitat->actions()[3]->trigger();
+    EXPECT_EQ(itemValues(*w.cdsSpot, u"Interval"_s).at(u"počítač"_s), u"24"_s);
+    // Last revision 20.5.2024 counts as the last test too: the test 24 months later comes first.
+    EXPECT_EQ(itemValues(*w.cdsSpot, u"DatMerPristi"_s).at(u"počítač"_s), u"20.05.2026"_s);
+    EXPECT_EQ(itemValues(*w.cdsSpot, u"ri2"_s).at(u"počítač"_s), u"1"_s);
+    // A tested kettle without a revision: its next measurement is a revision.
+    EXPECT_EQ(itemValues(*w.cdsSpot, u"DatMerPristi"_s).at(u"konvice"_s), u"25.11.2024"_s);
+    EXPECT_EQ(itemValues(*w.cdsSpot, u"ri2"_s).at(u"konvice"_s), u"0"_s);
+}
+
+TEST_F(Form9SpNarTest, PrintContextCountsThePrintedItemsAndPutsTheListBack)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    w.cdsSpot->Next(); // konvice
+    std::vector<std::pair<int, QStringList>> opened;
+    RegisterPrintWindowOpener = [&opened](TForm9SpNar &window, int mode) {
+        opened.emplace_back(mode, shownNames(*window.cdsSpot));
+    };
+
+    // The summary counts the items measured in the last 30 days and lists the defective ones.
+    w.PrintRegister(0, false);
+    EXPECT_EQ(w.PrintCountCompliant, 1);
+    EXPECT_EQ(w.PrintCountDefective, 1);
+    EXPECT_EQ(w.PrintCountShown, 2);
+    EXPECT_EQ(w.PrintCountAll, 4);
+    EXPECT_EQ(w.PrintFirstDate, day(2024, 5, 20));
+    EXPECT_EQ(w.PrintLastDate, day(2024, 5, 25));
+    EXPECT_EQ(w.PrintFirstPageRows, 25);
+    EXPECT_EQ(w.PrintPageTotal, 1);
+    // The right button on the list: the current item alone.
+    w.PrintRegister(1, true);
+    EXPECT_EQ(w.PrintCountShown, 1);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], (std::pair { 10, QStringList { u"konvice"_s } }));
+    EXPECT_EQ(opened[1], (std::pair { 11, QStringList { u"konvice"_s } }));
+    EXPECT_EQ(w.PrintContext.totalItems, 1);
+
+    // Afterwards the list shows the rows and the current item it showed before.
+    EXPECT_EQ(shownNames(*w.cdsSpot), (QStringList { u"počítač"_s, u"konvice"_s, u"tiskárna 50%"_s }));
+    EXPECT_EQ(w.cdsSpot->FieldByName(u"Nazev"_s).asString(), u"konvice"_s);
+    EXPECT_EQ(w.cdsMer->RecordCount(), 1);
+
+    // Paging: 26 rows of the summary give 2 pages, 61 rows of the list too.
+    struct Paging
+    {
+        int first, perPage, rows, pages;
+    };
+    for (const Paging &p : std::vector<Paging> { { 25, 60, 26, 2 }, { 25, 60, 0, 1 }, { 60, 60, 60, 1 }, { 60, 60, 61, 2 } }) {
+        w.PrintFirstPageRows = p.first;
+        w.PrintRowsPerPage = p.perPage;
+        EXPECT_EQ(w.PrintPageCount(p.rows), p.pages) << p.rows;
+    }
+    EXPECT_EQ(w.PrintRowRecNo(3, 0), 1 + 60 + 60);
+
+    // Any printout but the summary refuses an empty list.
+    emit w.pPocKO->clicked();
+    emit w.pKO->clicked();
+    emit w.pPocKO->clicked();
+    dialogs().expectMessage(u"Seznam je prázdný!"_s, mrOk);
+    w.nxbTiskSeznam->click();
+    EXPECT_EQ(opened.size(), 2u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window as the page of an open job
+
+class Form9SpNarJobTest : public Form9SpNarTest
+{
+protected:
+    void SetUp() override
+    {
+        Form9SpNarTest::SetUp();
+        IniFile(dataPath(u"tessora.ini"_s)).WriteBool(u"INIT"_s, u"Tip"_s, false);
+        ClearPageWindows();
+        InstallPageNavigation();
+        RegisterRegisterWindow();
+    }
+
+    void TearDown() override
+    {
+        m_main.reset();
+        FormMain = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ClearPageWindows();
+        MainWindowServices::openJob = nullptr;
+        Form9SpNarTest::TearDown();
+    }
+
+    // One customer with one appliance job of the given name, numbered 7.
+    void openMainWindow(const QString &jobName)
+    {
+        ClientDataSet odber;
+        DefineCustomerFields(odber);
+        odber.CreateDataSet();
+        append(odber, { { u"Firma"_s, u"Dílna s.r.o."_s }, { u"PocetAkci"_s, 1 } });
+        ASSERT_TRUE(odber.SaveToFile(dataPath(u"odberatl.xw"_s)));
+        ClientDataSet akce;
+        DefineJobFields(akce);
+        akce.CreateDataSet();
+        for (int n = 1; n <= 7; ++n) {
+            append(akce,
+                { { u"CisloOdberatele"_s, 1 }, { u"NazevAkce"_s, n == 7 ? jobName : u"jiná"_s }, { u"TypAkce"_s, 4 },
+                    { u"TypTessora"_s, 1 }, { u"DatVykonanoRok"_s, 2024 }, { u"Stav"_s, u"A"_s },
+                    { u"DatVykonanoOd"_s, day(2024, 5, 2) }, { u"DatEditace"_s, 40000 + n } });
+        }
+        ASSERT_TRUE(akce.SaveToFile(dataPath(u"akce.xw"_s)));
+        m_main = std::make_unique<TFormMain>();
+        m_main->show();
+        FormMain = m_main.get();
+        ASSERT_TRUE(m_main->cdsAkce->Locate(u"CisloAkce"_s, 7));
+    }
+
+    TForm9SpNar *shownRegister()
+    {
+        const PageNavigator &navigator = PageNavigator::of(*m_main);
+        return qobject_cast<TForm9SpNar *>(navigator.PageForm());
+    }
+
+    void openJob()
+    {
+        m_main->nxbAkceOpen->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownRegister() && shownRegister()->isVisible(); }, 2000));
+    }
+
+    std::unique_ptr<TFormMain> m_main;
+};
+
+TEST_F(Form9SpNarJobTest, ARegisterJobOpensItsWindowAndBackReturnsToTheJobList)
+{
+    openMainWindow(u"(nová akce)"_s);
+    openJob();
+    job = RegisterJob::current();
+    TForm9SpNar *w = shownRegister();
+    EXPECT_EQ(m_main->cdsAkce->FieldByName(u"NazevAkce"_s).asString(), u"spotřebiče"_s);
+    EXPECT_EQ(w->windowTitle(), u"xw Tessora - Spotřebiče: spotřebiče [000007]"_s);
+    EXPECT_EQ(w->lAutoCislo->text(), u"Rs-24-0007"_s);
+    EXPECT_EQ(w->mObjekt->toPlainText(), u"spotřebiče\n\nDílna s.r.o."_s);
+
+    // Alt+3 with a subject of three lines takes the third line as the job's name.
+    QTest::keyClick(w->nxdbSpot, Qt::Key_3, Qt::AltModifier);
+    EXPECT_EQ(m_main->cdsAkce->FieldByName(u"NazevAkce"_s).asString(), u"Dílna s.r.o."_s);
+    QTest::keyClick(w->nxdbSpot, Qt::Key_5, Qt::AltModifier);
+    EXPECT_EQ(m_main->cdsAkce->FieldByName(u"NazevAkce"_s).asString(), u"Dílna s.r.o."_s);
+
+    w->nxbAkce->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main->isVisible() && !shownRegister(); }, 2000));
+    // A job whose files were missing now has all three, and its settings.
+    for (const QString &file : { job.files().rooms, job.files().items, job.files().measurements })
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_EQ(IniFile(job.settingsFile()).ReadString(u"NazevObjektu"_s, u"r3"_s, {}), u"Dílna s.r.o."_s);
+}
+
+TEST_F(Form9SpNarJobTest, AnExportOnlyWindowReadsTheRegisterAndTouchesNothing)
+{
+    writeRegister();
+    openMainWindow(u"(nová akce)"_s);
+    m_main->UpdateJobContext();
+    {
+        TForm9SpNar exporter(true);
+        EXPECT_EQ(exporter.cdsSpot->RecordCount(), 3);
+        EXPECT_EQ(exporter.pPocSum1->text(), u"4"_s);
+        EXPECT_FALSE(exporter.SaveRegister());
+    }
+    EXPECT_EQ(m_main->cdsAkce->FieldByName(u"NazevAkce"_s).asString(), u"(nová akce)"_s);
+    EXPECT_FALSE(QFile::exists(job.settingsFile()));
+    EXPECT_EQ(Form9SpNar, nullptr);
+}
+
+} // namespace
