@@ -1,6 +1,8 @@
-// Building and paginating the print stream of an electrical job with 150 switchboards of 40
-// circuits, 400 rooms of 15 appliances, 200 defects and four text pages, as the print window does
-// when it opens the report and whenever the document changes.
+// The inspection report of an electrical job with 150 switchboards of 40 circuits, 400 rooms of 15
+// appliances, 200 defects and four text pages: building and paginating its print stream (as the
+// print window does when it opens the report and whenever the document changes), painting one
+// preview page, printing the whole report to a PDF file, and the memory the stream takes compared
+// with a job of half the rows.
 
 #include "core/AppGlobals.h"
 #include "core/FormDB.h"
@@ -8,15 +10,27 @@
 #include "core/PageTables.h"
 #include "core/PageTextFiles.h"
 #include "platform/ClientDataSet.h"
+#include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "print/FormTisk.h"
 #include "print/FormTiskD.h"
+#include "print/PainterCanvas.h"
+#include "print/painters/ReportPainter.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -52,34 +66,44 @@ void writeTable(Table table, int rows, const std::function<void(ClientDataSet &,
     data.SaveToFile(PageTables::FilePath(table, Globals.DataDir, Globals.Job));
 }
 
-void writeElectricalJob()
+constexpr int FullJob = 42;
+constexpr int HalfJob = 43;
+
+void openJobContext(int number)
 {
-    InitFolders(programFolder().path());
-    QDir().mkpath(Globals.DataDir);
-    SetJobContext(1, 42, u"Administrativní budova"_s);
+    SetJobContext(1, number, u"Administrativní budova"_s);
     Globals.Job.DefectsChapter = 6;
+}
+
+// The job's tables and page texts; `divisor` 2 writes half the switchboards, circuits, rooms,
+// appliances and defects.
+void writeElectricalJob(int number, int divisor)
+{
+    openJobContext(number);
+    const int boards = Switchboards / divisor;
+    const int rooms = Rooms / divisor;
 
     // Boards "A1 …" to "A150 …" and rooms "A1-…" tie each room to a board in room print mode 2.
-    writeTable(Table::Rozv1, Switchboards, [](ClientDataSet &d, int r) {
+    writeTable(Table::Rozv1, boards, [](ClientDataSet &d, int r) {
         d.FieldByName(u"CisloMista"_s).setAsInteger(r + 1);
         d.FieldByName(u"MistoMereni"_s).setAsString(u"A%1 - 2. podlaží"_s.arg(r + 1));
         d.FieldByName(u"Popis"_s)
             .setAsString(
                 u"Oceloplechová skříň, krytí IP 43, přívod CYKY 4x16, hlavní vypínač 63 A, přepěťová ochrana typ 2"_s);
     });
-    writeTable(Table::Rozv2, Switchboards * CircuitsEach, [](ClientDataSet &d, int r) {
+    writeTable(Table::Rozv2, boards * CircuitsEach, [](ClientDataSet &d, int r) {
         d.FieldByName(u"CisloMista"_s).setAsInteger(r / CircuitsEach + 1);
         d.FieldByName(u"JisteniObvodu"_s).setAsString(u"B16/1"_s);
         d.FieldByName(u"JmenoPopisObvodu"_s).setAsString(u"Zásuvkový okruh kancelář %1"_s.arg(r));
         d.FieldByName(u"DimenzePrivodu"_s).setAsString(u"CYKY 3Cx2,5"_s);
         d.FieldByName(u"IzolacniOdpor"_s).setAsString(u"> 200"_s);
     });
-    writeTable(Table::Mist1, Rooms, [](ClientDataSet &d, int r) {
+    writeTable(Table::Mist1, rooms, [boards](ClientDataSet &d, int r) {
         d.FieldByName(u"CisloMist"_s).setAsInteger(r + 1);
-        d.FieldByName(u"NazevProstoru"_s).setAsString(u"A%1-kancelář %2"_s.arg(r % Switchboards + 1).arg(r + 1));
+        d.FieldByName(u"NazevProstoru"_s).setAsString(u"A%1-kancelář %2"_s.arg(r % boards + 1).arg(r + 1));
         d.FieldByName(u"MernaJednotka"_s).setAsString(u"Ohm"_s);
     });
-    writeTable(Table::Mist2, Rooms * AppliancesEach, [](ClientDataSet &d, int r) {
+    writeTable(Table::Mist2, rooms * AppliancesEach, [](ClientDataSet &d, int r) {
         d.FieldByName(u"CisloMist"_s).setAsInteger(r / AppliancesEach + 1);
         d.FieldByName(u"PocetSpotrebicu"_s).setAsInteger(1 + r % 4);
         d.FieldByName(u"PopisSpotrebice"_s).setAsString(u"Zásuvka 230 V"_s);
@@ -88,7 +112,7 @@ void writeElectricalJob()
         d.FieldByName(u"P"_s).setAsInteger(100);
         d.FieldByName(u"OchNDN"_s).setAsFloat(0.4);
     });
-    writeTable(Table::Zav, Defects, [](ClientDataSet &d, int r) {
+    writeTable(Table::Zav, Defects / divisor, [](ClientDataSet &d, int r) {
         d.FieldByName(u"Misto"_s).setAsString(u"Rozvaděč A%1"_s.arg(r + 1));
         d.FieldByName(u"Norma"_s).setAsString(u"ČSN 33 2000-4-41"_s);
         d.FieldByName(u"Clanek"_s).setAsString(u"411.3.2"_s);
@@ -97,21 +121,27 @@ void writeElectricalJob()
             u"neoprávněnému otevření, svorky dotáhnout."_s);
     });
     QStringList lines;
-    for (int i = 0; i < PageLines; ++i)
+    for (int i = 0; i < PageLines / divisor; ++i)
         lines.append(
             u"Řádek %1 textu stránky s \x02tučným\x02 slovem a dost dlouhým pokračováním, které se zalomí."_s.arg(i));
     for (const int page : { 1, 2, 5, 7 })
         WritePageText(PageTextFile(page), PageText::fromLines(lines));
+    IniFile(CurrentJobInitFile()).WriteInteger(u"eMist"_s, u"TiskRezim"_s, 1);
+}
+
+void writeJobs()
+{
+    InitFolders(programFolder().path());
+    QDir().mkpath(Globals.DataDir);
+    writeElectricalJob(HalfJob, 2);
+    writeElectricalJob(FullJob, 1);
     // The job opens with the text library's system texts in place.
     for (const int which : { 1, 2 })
         WritePageText(SystemTextFile(which), PageText::fromLines({ u"Systémový text"_s }));
 }
 
-void BM_BuildAndPaginateReport(benchmark::State &state)
+PrintStreamSource sourceOf(const TFormDB &db)
 {
-    IniFile(CurrentJobInitFile()).WriteInteger(u"eMist"_s, u"TiskRezim"_s, int(state.range(0)));
-    TFormDB db;
-    db.NoSave = true;
     PrintStreamSource source;
     source.job = Globals.Job;
     source.jobSettingsFile = CurrentJobInitFile();
@@ -120,6 +150,63 @@ void BM_BuildAndPaginateReport(benchmark::State &state)
     source.cdsMist1 = db.cdsMist1;
     source.cdsMist2 = db.cdsMist2;
     source.cdsZav = db.cdsZav;
+    return source;
+}
+
+// The full job opened as the program opens it: its tables in FormDB, the report painters
+// registered, the print window on the report (mode 1).
+class OpenReport
+{
+public:
+    OpenReport()
+    {
+        openJobContext(FullJob);
+        m_db = std::make_unique<TFormDB>();
+        m_db->NoSave = true;
+        FormDB = m_db.get();
+        RegisterReportPainters();
+        m_window = std::make_unique<TFormTisk>();
+        m_window->SetPrintMode(1);
+    }
+    ~OpenReport()
+    {
+        m_window.reset();
+        FormDB = nullptr;
+    }
+    TFormTisk &window() { return *m_window; }
+
+private:
+    std::unique_ptr<TFormDB> m_db;
+    std::unique_ptr<TFormTisk> m_window;
+};
+
+// Answers the save-file chooser of the PDF target with a fixed path; no other dialog is expected.
+class PdfFileAnswer : public DialogHandler
+{
+public:
+    explicit PdfFileAnswer(QString path) : m_path(std::move(path)) { setDialogHandler(this); }
+    ~PdfFileAnswer() override { setDialogHandler(nullptr); }
+    PdfFileAnswer(const PdfFileAnswer &) = delete;
+    PdfFileAnswer &operator=(const PdfFileAnswer &) = delete;
+
+    int messageBox(const MessageBoxRequest &request) override
+    {
+        qFatal("unexpected message box: %s", qPrintable(request.text));
+    }
+    int showModal(QDialog &) override { return mrCancel; }
+    QString chooseFile(const FileDialogRequest &) override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+void BM_BuildAndPaginateReport(benchmark::State &state)
+{
+    openJobContext(FullJob);
+    IniFile(CurrentJobInitFile()).WriteInteger(u"eMist"_s, u"TiskRezim"_s, int(state.range(0)));
+    TFormDB db;
+    db.NoSave = true;
+    const PrintStreamSource source = sourceOf(db);
     const QStringList history = { u"0"_s, u"6"_s, u"104"_s };
 
     TFormTiskD data;
@@ -129,19 +216,123 @@ void BM_BuildAndPaginateReport(benchmark::State &state)
     }
     state.counters["rows"] = data.RowCount();
     state.counters["pages"] = data.PageCount();
+    IniFile(CurrentJobInitFile()).WriteInteger(u"eMist"_s, u"TiskRezim"_s, 1);
+}
+
+// One full body page of the preview at its whole-page size, as the paint box paints it.
+void BM_PaintPreviewPage(benchmark::State &state)
+{
+    OpenReport report;
+    TFormTisk &window = report.window();
+    const QSize preview(794, 1123);
+    window.pb1->resize(preview);
+    QImage image(preview, QImage::Format_ARGB32_Premultiplied);
+    // A page in the middle of the switchboards: every row of it filled.
+    const int page = window.PageCount / 2;
+    for (auto _ : state) {
+        QPainter painter(&image);
+        PainterCanvas canvas(painter);
+        window.PaintX(canvas, false, page);
+    }
+    state.counters["pages"] = window.PageCount;
+}
+
+// The whole report through the print loop of the print window to the PDF target.
+void BM_PrintReportToPdf(benchmark::State &state)
+{
+    OpenReport report;
+    TFormTisk &window = report.window();
+    const QString pdf = programFolder().path() + u"/zprava.pdf"_s;
+    PdfFileAnswer answer(pdf);
+    window.SetPrinterName(PdfPrinterName);
+    window.cbJednuStranu->setChecked(false);
+    for (auto _ : state) {
+        QFile::remove(pdf);
+        window.nxbTiskClick();
+        if (!QFileInfo::exists(pdf)) {
+            state.SkipWithError("no PDF was written");
+            break;
+        }
+    }
+    state.counters["pages"] = window.PageCount;
+    state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024;
+}
+
+// Kilobytes from a line of /proc/self/status ("VmHWM:", "VmRSS:").
+double statusKilobytes(const char *key)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
+
+// Hands the heap's free pages back and sets the peak to the present resident size, so that the
+// next peak belongs to what runs next and is not hidden by memory freed earlier.
+bool resetPeakRss()
+{
+    malloc_trim(0);
+    QFile clearRefs(u"/proc/self/clear_refs"_s);
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+// The peak growth of the resident memory while the stream of the full (arg 1) or the half job
+// (arg 2) is built and held: it follows the rows, not pages x rows.
+void BM_StreamMemory(benchmark::State &state)
+{
+    const bool half = state.range(0) == 2;
+    openJobContext(half ? HalfJob : FullJob);
+    TFormDB db;
+    db.NoSave = true;
+    const PrintStreamSource source = sourceOf(db);
+    double growthKb = 0;
+    double heldKb = 0; // the heap the built stream keeps
+    int rows = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!resetPeakRss()) {
+            state.SkipWithError("the peak resident size cannot be reset");
+            break;
+        }
+        const double before = statusKilobytes("VmRSS:");
+        const size_t heapBefore = mallinfo2().uordblks;
+        state.ResumeTiming();
+        auto data = std::make_unique<TFormTiskD>();
+        data->BuildPrintStream(ReportSubMode::Report, source, {});
+        state.PauseTiming();
+        growthKb = std::max(growthKb, statusKilobytes("VmHWM:") - before);
+        heldKb = double(mallinfo2().uordblks - heapBefore) / 1024;
+        rows = data->RowCount();
+        pages = data->PageCount();
+        data.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+    state.counters["pages"] = pages;
+    state.counters["peak_rss_growth_kB"] = growthKb;
+    state.counters["held_heap_kB"] = heldKb;
+    state.counters["peak_bytes_per_row"] = rows > 0 ? growthKb * 1024 / rows : 0;
 }
 
 } // namespace
 
 // Room print mode 1 (boards, then rooms) and 2 (rooms under their boards).
 BENCHMARK(BM_BuildAndPaginateReport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPreviewPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Full job, then half the rows.
+BENCHMARK(BM_StreamMemory)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    writeElectricalJob();
+    writeJobs();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

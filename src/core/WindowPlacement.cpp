@@ -111,7 +111,12 @@ void CenterForm(QWidget &form, const QWidget *owner)
 void MatchHeightAndCenter(QWidget &form, const QWidget *owner)
 {
     if (owner && IsSizeable(form)) {
-        const int frameExtra = form.frameGeometry().height() - form.height();
+        // A window that has not been shown yet has no frame of its own; it will get the same
+        // decoration as its opener, and counting none would make it taller by the frame at
+        // every page change.
+        int frameExtra = form.frameGeometry().height() - form.height();
+        if (!form.isVisible() && frameExtra == 0)
+            frameExtra = owner->frameGeometry().height() - owner->height();
         form.resize(form.width(), owner->frameGeometry().height() - frameExtra);
     }
     CenterForm(form, owner);

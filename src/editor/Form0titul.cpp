@@ -1,10 +1,13 @@
 #include "editor/Form0titul.h"
 
+#include "core/GridHelpers.h"
 #include "core/JobTypes.h"
 #include "core/Translation.h"
+#include "editor/Form1txt.h"
 #include "editor/TitlePageGrid.h"
 #include "editor/TitlePageRules.h"
 #include "platform/DataGrid.h"
+#include "platform/StyledMemo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -72,6 +75,12 @@ QString settingsFileOf(const JobContext &job)
 }
 
 } // namespace
+
+void WorkAreaComboBox::showPopup()
+{
+    FitComboDropDownToWorkArea(*this);
+    QComboBox::showPopup();
+}
 
 // ---- Window creation ----------------------------------------------------------------------------
 
@@ -349,8 +358,9 @@ QWidget *TForm0titul::buildDates()
     auto *nextLayout = new QHBoxLayout(next);
     nextLayout->setContentsMargins(0, 0, 0, 0);
     nextLayout->setSpacing(2);
-    cbPristiDen = combo(u"cbPristiDen"_s, NextInspectionDays(), false, next);
-    cbPristiDen->setMaxVisibleItems(32);
+    cbPristiDen = new WorkAreaComboBox(next);
+    cbPristiDen->setObjectName(u"cbPristiDen"_s);
+    cbPristiDen->addItems(NextInspectionDays());
     dbcbPristiMesic = combo(u"dbcbPristiMesic"_s, NextInspectionMonths(), false, next);
     dbcbPristiRok = combo(u"dbcbPristiRok"_s, {}, false, next);
     for (QComboBox *box : { cbPristiDen, dbcbPristiMesic, dbcbPristiRok }) {
@@ -850,14 +860,12 @@ QWidget *TForm0titul::buildNote()
     pClear->setToolTip(TranslateUiText(u"vymazat text"_s));
     styles->addStretch();
     layout->addLayout(styles, 0, 1);
-    pmText = new QPlainTextEdit(box);
+    pmText = new StyledMemo(box);
     pmText->setObjectName(u"pmText"_s);
     pmText->setMinimumHeight(60);
-    QFont mono(u"Liberation Mono"_s);
-    mono.setStyleHint(QFont::Monospace);
-    pmText->setFont(mono);
+    UseSharedStyleKeys(*pmText);
     watchFocus(pmText);
-    connect(pmText, &QPlainTextEdit::cursorPositionChanged, this, &TForm0titul::showNoteStyles);
+    connect(pmText, &StyledMemo::styleStateChanged, this, &TForm0titul::showNoteStyles);
     layout->addWidget(pmText, 1, 0, 1, 2);
     layout->setRowStretch(1, 1);
     return box;

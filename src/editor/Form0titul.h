@@ -6,6 +6,7 @@
 #include "core/PageTextFiles.h"
 #include "editor/JobSettings.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -18,7 +19,6 @@ class ClientDataSet;
 class DataGrid;
 class TFormMain;
 class QCheckBox;
-class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -30,6 +30,7 @@ class QSpacerItem;
 class QTableWidget;
 class QTimer;
 class QVBoxLayout;
+class StyledMemo;
 
 // A memo whose tag is its line limit: beyond it the font turns red and the warning label of its
 // panel shows; Enter is refused with a beep once the limit is reached.
@@ -54,6 +55,17 @@ private:
 
     int m_lineLimit;
     QLabel *m_warning;
+};
+
+// A list box whose drop-down opens with as many rows as fit between it and the bottom of the
+// screen's work area, so that no row of a long list hides below the task bar.
+class WorkAreaComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
 };
 
 // A date picker that can show no date: the empty date (the year 1900) shows as a single blank;
@@ -246,7 +258,7 @@ public:
     QTimer *TimerNxg = nullptr;
 
     QLabel *lPoznamkyTechnika = nullptr;
-    QPlainTextEdit *pmText = nullptr; // the technician's note, never printed
+    StyledMemo *pmText = nullptr; // the technician's note, never printed
     QFrame *pStylT = nullptr;
     QFrame *pStylK = nullptr;
     QFrame *pStylP = nullptr;
@@ -346,7 +358,6 @@ private:
     void instrumentMenu(int row, const QPoint &globalPos);
     void alternativeEntered();
     void alternativeLeft();
-    void noteKey(QKeyEvent *event, bool &handled);
     void showNoteStyles();
     void runNoteCommand(int command);
     void nxgMouseUp(QMouseEvent *event);

@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
+#include "platform/StyledMemo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -656,7 +657,7 @@ void TForm0titul::loadNote()
         m_noteLoaded = {};
         ShowMessageBox(error.message(), mkError, mbOK);
     }
-    pmText->setPlainText(m_noteLoaded.lines().join(u'\n'));
+    pmText->setLines(m_noteLoaded.lines());
     showNoteStyles();
 }
 
@@ -664,8 +665,7 @@ bool TForm0titul::saveNote()
 {
     if (m_noteFile.isEmpty() || m_noteUnreadable)
         return true;
-    const QString plain = pmText->toPlainText();
-    const QStringList lines = plain.isEmpty() ? QStringList() : plain.split(u'\n');
+    const QStringList lines = pmText->lines();
     // A note left as it was goes back byte for byte.
     const PageText text = lines == m_noteLoaded.lines() ? m_noteLoaded : PageText::fromLines(lines);
     QString error;

@@ -6,11 +6,13 @@
 #include "core/TechnicianEditors.h"
 #include "core/TextHelpers.h"
 #include "core/WindowPlacement.h"
+#include "editor/Form1txt.h"
 #include "editor/TitlePageGrid.h"
 #include "editor/TitlePageRules.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/StyledMemo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -66,8 +69,15 @@ void TForm0titul::closeEvent(QCloseEvent *event)
 
 void TForm0titul::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::WindowStateChange && isMaximized())
-        HandleSizeLimitedMaximize(*this);
+    // The page keeps its width: a maximise makes it full height instead. A minimise takes the
+    // program's other windows down with it, so none is left standing alone on the desktop.
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        if (isMaximized())
+            HandleSizeLimitedMaximize(*this);
+        else if (isMinimized() && !change->oldState().testFlag(Qt::WindowMinimized))
+            HandleMinimize(*this);
+    }
     QWidget::changeEvent(event);
 }
 
@@ -110,8 +120,6 @@ bool TForm0titul::eventFilter(QObject *watched, QEvent *event)
         keyPreview(key, handled);
         if (!handled && watched == nxgZdroje)
             nxgZdrojeKey(key, handled);
-        if (!handled && watched == pmText)
-            noteKey(key, handled);
         if (handled)
             return true;
         break;
@@ -182,6 +190,11 @@ bool TForm0titul::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
         if (watched == nxg && !ListRebuilding)
             QTimer::singleShot(0, this, &TForm0titul::LoadAttachmentList);
+        // The note is never printed, so its lines break where the editor ends (room kept for
+        // the scroll bar, which a long note brings).
+        if (watched == pmText)
+            pmText->setLayoutWidth(
+                pmText->width() - 2 * pmText->frameWidth() - pmText->verticalScrollBar()->sizeHint().width());
         break;
     default:
         break;
@@ -524,48 +537,19 @@ void TForm0titul::alternativeLeft()
 
 // ---- The note -----------------------------------------------------------------------------------
 
-namespace {
-
-StyledEditorText editorTextOf(const QPlainTextEdit &memo)
-{
-    const QTextCursor cursor = memo.textCursor();
-    return { memo.toPlainText(), cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart() };
-}
-
-void setEditorText(QPlainTextEdit &memo, const StyledEditorText &editor)
-{
-    memo.setPlainText(editor.text);
-    QTextCursor cursor = memo.textCursor();
-    cursor.setPosition(int(qMin<qsizetype>(editor.selStart, editor.text.size())));
-    cursor.setPosition(int(qMin<qsizetype>(editor.caret(), editor.text.size())), QTextCursor::KeepAnchor);
-    memo.setTextCursor(cursor);
-}
-
-} // namespace
-
-void TForm0titul::noteKey(QKeyEvent *event, bool &handled)
-{
-    if (event->modifiers() != Qt::ControlModifier || event->key() < Qt::Key_A || event->key() > Qt::Key_Z)
-        return;
-    StyledEditorText editor = editorTextOf(*pmText);
-    if (!ToggleStyleByKey(editor, QChar(u'A' + (event->key() - Qt::Key_A))))
-        return;
-    setEditorText(*pmText, editor);
-    showNoteStyles();
-    handled = true;
-}
-
 void TForm0titul::showNoteStyles()
 {
-    ShowStyleState(editorTextOf(*pmText), pStylT, pStylK, pStylZ, pStylP);
+    const TextStyles styles = pmText->stylesAtCaret();
+    SetStylePanelPressed(*pStylT, styles.testFlag(TextStyle::Bold));
+    SetStylePanelPressed(*pStylK, styles.testFlag(TextStyle::Italic));
+    SetStylePanelPressed(*pStylZ, styles.testFlag(TextStyle::Highlight));
+    SetStylePanelPressed(*pStylP, styles.testFlag(TextStyle::Underline));
 }
 
 void TForm0titul::runNoteCommand(int command)
 {
-    StyledEditorText editor = editorTextOf(*pmText);
-    if (!RunStyleCommand(editor, command))
+    if (!RunMemoStyleCommand(*pmText, command))
         return;
-    setEditorText(*pmText, editor);
     pmText->setFocus();
     showNoteStyles();
 }

@@ -6,6 +6,7 @@
 #include "core/ReportText.h"
 #include "core/StyledText.h"
 #include "core/Translation.h"
+#include "core/WindowPlacement.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -495,6 +496,14 @@ void TForm1txt::closeEvent(QCloseEvent *event)
     event->ignore();
     if (SaveTextPage())
         RequestPage(PageCodes::CloseAndExit);
+}
+
+void TForm1txt::changeEvent(QEvent *event)
+{
+    // The page keeps its width: a maximise makes it full height instead.
+    if (event->type() == QEvent::WindowStateChange && isMaximized())
+        HandleSizeLimitedMaximize(*this);
+    QDialog::changeEvent(event);
 }
 
 void TForm1txt::reject()

@@ -67,6 +67,9 @@ int roundEven(double value)
     return static_cast<int>(std::nearbyint(value));
 }
 
+// The files of the open job that the print stream of the sub-mode could not read. The print data
+// keep the messages of their build to themselves, so the files are read once more here, without
+// the job's tables: those are in memory already, and the messages only ever name files.
 bool createsPrintData(int printMode)
 {
     static const std::set<int> modes = { 1, 4, 5, 6, 17 };
@@ -551,14 +554,12 @@ void TFormTisk::SetPrintMode(int printMode)
     if (createsPrintData(printMode))
         FormTiskD = std::make_unique<TFormTiskD>();
     if (printMode == 1) {
-        FormTiskD->BuildPrintStream(ReportSubMode::Report);
+        buildPrintStream(ReportSubMode::Report);
         PageCount = FormTiskD->PageCount();
         CurrentPage = FormTiskD->StartPage();
-        ColumnSetting = FormTiskD->ColumnSetting();
     } else if (printMode == 17) {
-        FormTiskD->BuildPrintStream(ReportSubMode::Report);
+        buildPrintStream(ReportSubMode::Report);
         PageCount = FormTiskD->PageCount() - 1;
-        ColumnSetting = FormTiskD->ColumnSetting();
     } else if (printMode == 2 || printMode == 3) {
         PageCount = PlanPageCount;
     } else if (printMode == 9) {
@@ -596,6 +597,18 @@ void TFormTisk::refreshAfterModeChange()
     nxbSizeClick(nullptr);
 }
 
+void TFormTisk::buildPrintStream(int subMode)
+{
+    FormTiskD->BuildPrintStream(subMode);
+    ColumnSetting = FormTiskD->ColumnSetting();
+    QStringList errors = FormTiskD->Errors();
+    errors.removeDuplicates();
+    if (!errors.isEmpty())
+        ShowMessageBox(u"Některé soubory zakázky nelze přečíst, jejich části ve zprávě chybí:\n\n"_s
+                           + errors.join(u'\n'),
+                       mkWarning, mbOK);
+}
+
 bool TFormTisk::IsTitlePageSkipped() const
 {
     return ::IsTitlePageSkipped(m_jobType, PrintMode, ReportSubMode);
@@ -608,8 +621,7 @@ void TFormTisk::nxbRezimChange(int index)
     ReportSubMode = index;
     eFocus->setFocus();
     if (FormTiskD) {
-        FormTiskD->BuildPrintStream(ReportSubMode);
-        ColumnSetting = FormTiskD->ColumnSetting();
+        buildPrintStream(ReportSubMode);
         PageCount = FormTiskD->PageCount() - (IsTitlePageSkipped() ? 1 : 0);
     }
     PageCount = std::max(1, PageCount);

@@ -261,6 +261,9 @@ private:
     void readSettings();
     void writeSettings() const;
     void refreshAfterModeChange();
+    // Builds the print stream of the open job for the sub-mode and warns once about the files of
+    // the job that exist but could not be read (their parts are missing from the report).
+    void buildPrintStream(int subMode);
     void goToPage(int page);
     void setZoomButtons(bool pageWidth);
     // True when the key was handled and must not reach the focused control.

@@ -231,6 +231,8 @@ public:
     // [eRozv] Sloupce and [eMist] TiskRezim as read by the last build (defaults 1).
     int ColumnSetting() const { return m_stream.columnSetting; }
     int RoomPrintMode() const { return m_stream.roomPrintMode; }
+    // Files of the job that exist but could not be read by the last build, one message each.
+    const QStringList &Errors() const { return m_stream.errors; }
 
     // The text wrapper of the print engine (PrintFonts.h): lines of the text at a pixel width.
     QStringList WrapText(const QString &text, int maxLines, int fontKind, double sizePt, int widthPx) const

@@ -12,7 +12,7 @@ struct RegisterPrintContext
     int pageCount = 1;
     int currentPage = 1;
     int itemsOnFirstPage = 0;
-    int itemsPerPage = 0;
+    int itemsPerPage = 1;
     QString instrumentName;
     QString instrumentSerial;
     QString instrumentCalibration;

@@ -8,6 +8,8 @@
 #include "core/RowOperations.h"
 #include "core/TextHelpers.h"
 #include "core/Translation.h"
+#include "core/WindowPlacement.h"
+#include "editor/Form1txt.h"
 #include "platform/DataGrid.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
@@ -29,6 +31,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -815,7 +819,7 @@ void TForm9SpNar::closeEvent(QCloseEvent *event)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Windows that join later
+// Windows opened from the register
 
 void TForm9SpNar::nxbVykazClick()
 {
@@ -839,5 +843,34 @@ void TForm9SpNar::pAltNadpisNormaXClick()
 
 void TForm9SpNar::nxbZadaniPrilohaClick()
 {
-    // The annex text page is not part of the program yet.
+    if (ExportOnly)
+        return;
+    int result = mrNone;
+    {
+        // The annex belongs to this register's job, whatever the current-job globals say by now.
+        const JobContextGuard guard;
+        JobContext &current = Globals.Job;
+        current.CurrentJobType = m_job.kind;
+        current.CurrentJobIsEHS = false;
+        current.CurrentJobHasOutline = false;
+        current.CurrentJobNumber = m_job.jobNumber;
+        current.CurrentTypeDir = m_job.typeDir;
+        current.CurrentJobName = m_jobName;
+
+        const auto page = std::make_unique<TForm1txt>();
+        CenterForm(*page, this);
+        page->OpenTextPage(0);
+        // A dialog must not be hidden while it runs, so the register steps aside instead.
+        hide();
+        result = ShowModal(*page);
+        if (result != mrRetry)
+            show();
+    }
+    if (result != mrRetry)
+        return;
+    // The print window brings the register back when it closes; a printout refused before it
+    // opens (an empty list) must not leave the register hidden with nothing on screen.
+    nxbTiskPriloha->click();
+    if (!isVisible())
+        show();
 }

@@ -136,23 +136,12 @@ public:
     double MeasurementDate = 0;
     RememberedValues Remembered = EmptyRememberedValues();
 
-    // Register print context, filled by PrintRegister.
-    int PrintPageTotal = 1;
-    int PrintPageCurrent = 1;
-    int PrintFirstPageRows = 0;
-    int PrintRowsPerPage = 1;
-    QString PrintInstrumentName;
-    QString PrintInstrumentNumber;
-    QString PrintInstrumentCalibration;
-    int PrintCountCompliant = 0;
-    int PrintCountDefective = 0;
-    int PrintCountShown = 0;
+    // Counted by PrintRegister beside its context: the items listed, and the printed items
+    // last measured by a revision and by a test.
     int PrintCountAll = 0;
     int PrintCountRevisions = 0;
     int PrintCountTests = 0;
-    double PrintFirstDate = 0;
-    double PrintLastDate = 0;
-    // The same for the print window and its title blocks.
+    // What the print window and its title blocks read.
     RegisterPrintContext PrintContext;
 
     // ---- Operations -----------------------------------------------------------------------
@@ -421,6 +410,7 @@ private:
     void buildRooms(QWidget *parent);
     void buildItems(QWidget *parent);
     void buildCard(QWidget *parent);
+    void useEditColours();
     void buildMeasurements(QWidget *parent);
     void connectTables();
     RegisterHeaderPanel *filterGroup(const QString &name, const QString &caption, int tag, QWidget *parent);

@@ -361,14 +361,14 @@ void TForm9SpNar::PrintRegister(int printType, bool oneItem)
     // The instrument of the register's first item, and the number of all items.
     cdsSpot->setFiltered(false);
     if (cdsSpot->IsEmpty()) {
-        PrintInstrumentName.clear();
-        PrintInstrumentNumber.clear();
-        PrintInstrumentCalibration.clear();
+        PrintContext.instrumentName.clear();
+        PrintContext.instrumentSerial.clear();
+        PrintContext.instrumentCalibration.clear();
     } else {
         const RowView first = cdsSpot->visibleRow(0);
-        PrintInstrumentName = first.text(u"mpNazev"_s);
-        PrintInstrumentNumber = first.text(u"mpCislo"_s);
-        PrintInstrumentCalibration = first.text(u"mpKalibrace"_s);
+        PrintContext.instrumentName = first.text(u"mpNazev"_s);
+        PrintContext.instrumentSerial = first.text(u"mpCislo"_s);
+        PrintContext.instrumentCalibration = first.text(u"mpKalibrace"_s);
     }
     PrintCountAll = cdsSpot->visibleCount();
     cdsSpot->setFiltered(itemsFiltered);
@@ -390,24 +390,24 @@ void TForm9SpNar::PrintRegister(int printType, bool oneItem)
         cdsSpot->setFiltered(true);
     }
 
-    PrintCountCompliant = PrintCountDefective = PrintCountRevisions = PrintCountTests = 0;
-    PrintFirstDate = PrintLastDate = 0;
+    PrintContext.passingItems = PrintContext.failingItems = PrintCountRevisions = PrintCountTests = 0;
+    PrintContext.firstMeasurement = PrintContext.lastMeasurement = 0;
     const int typeField = cdsSpot->fieldIndex(u"ri1"_s);
     for (int p = 0; p < cdsSpot->visibleCount(); ++p) {
         const RowView row = cdsSpot->visibleRow(p);
-        (row.integer(stateField) == 1 ? PrintCountCompliant : PrintCountDefective) += 1;
+        (row.integer(stateField) == 1 ? PrintContext.passingItems : PrintContext.failingItems) += 1;
         (row.integer(typeField) == 0 ? PrintCountRevisions : PrintCountTests) += 1;
         const double day = row.number(lastField);
-        if (PrintFirstDate == 0 || day < PrintFirstDate)
-            PrintFirstDate = day;
-        if (PrintLastDate == 0 || day > PrintLastDate)
-            PrintLastDate = day;
+        if (PrintContext.firstMeasurement == 0 || day < PrintContext.firstMeasurement)
+            PrintContext.firstMeasurement = day;
+        if (PrintContext.lastMeasurement == 0 || day > PrintContext.lastMeasurement)
+            PrintContext.lastMeasurement = day;
     }
-    PrintCountShown = PrintCountCompliant + PrintCountDefective;
-    if (PrintFirstDate == 0)
-        PrintFirstDate = jobDate(u"DatVykonanoOd"_s);
-    if (PrintLastDate == 0)
-        PrintLastDate = jobDate(u"DatVykonanoDo"_s);
+    PrintContext.totalItems = PrintContext.passingItems + PrintContext.failingItems;
+    if (PrintContext.firstMeasurement == 0)
+        PrintContext.firstMeasurement = jobDate(u"DatVykonanoOd"_s);
+    if (PrintContext.lastMeasurement == 0)
+        PrintContext.lastMeasurement = jobDate(u"DatVykonanoDo"_s);
     if (currentId >= 0)
         cdsSpot->Locate(u"idSpot"_s, currentId);
 
@@ -420,34 +420,22 @@ void TForm9SpNar::PrintRegister(int printType, bool oneItem)
     switch (printType) {
     case 0:
     case 1:
-        PrintRowsPerPage = 60;
+        PrintContext.itemsPerPage = 60;
         break;
     case 2:
-        PrintRowsPerPage = 20;
+        PrintContext.itemsPerPage = 20;
         break;
     case 3:
-        PrintRowsPerPage = 2;
+        PrintContext.itemsPerPage = 2;
         break;
     default:
-        PrintRowsPerPage = 1;
+        PrintContext.itemsPerPage = 1;
         break;
     }
-    PrintFirstPageRows = printType == 0 ? 25 : PrintRowsPerPage;
-    PrintPageTotal = PrintPageCount(cdsSpot->RecordCount());
-    PrintPageCurrent = printType == 0 ? 1 : PrintPageCount(std::max(1, cdsSpot->RecNo()));
+    PrintContext.itemsOnFirstPage = printType == 0 ? 25 : PrintContext.itemsPerPage;
+    PrintContext.pageCount = PrintPageCount(cdsSpot->RecordCount());
+    PrintContext.currentPage = printType == 0 ? 1 : PrintPageCount(std::max(1, cdsSpot->RecNo()));
 
-    PrintContext.pageCount = PrintPageTotal;
-    PrintContext.currentPage = PrintPageCurrent;
-    PrintContext.itemsOnFirstPage = PrintFirstPageRows;
-    PrintContext.itemsPerPage = PrintRowsPerPage;
-    PrintContext.instrumentName = PrintInstrumentName;
-    PrintContext.instrumentSerial = PrintInstrumentNumber;
-    PrintContext.instrumentCalibration = PrintInstrumentCalibration;
-    PrintContext.passingItems = PrintCountCompliant;
-    PrintContext.failingItems = PrintCountDefective;
-    PrintContext.totalItems = PrintCountShown;
-    PrintContext.firstMeasurement = PrintFirstDate;
-    PrintContext.lastMeasurement = PrintLastDate;
     PrintContext.subjectLines = mObjekt->toPlainText().split(u'\n').mid(0, 6);
     QApplication::restoreOverrideCursor();
 
@@ -471,7 +459,7 @@ int TForm9SpNar::PrintRowRecNo(int page, int row) const
     row = std::max(row, 1);
     if (page <= 1)
         return row;
-    return row + (page - 2) * PrintRowsPerPage + PrintFirstPageRows;
+    return row + (page - 2) * PrintContext.itemsPerPage + PrintContext.itemsOnFirstPage;
 }
 
 bool TForm9SpNar::IsLastPrintRow(int page, int row) const
@@ -493,8 +481,8 @@ bool TForm9SpNar::GotoPrintRow(int page, int row)
 
 int TForm9SpNar::PrintPageCount(int rows) const
 {
-    const int perPage = std::max(1, PrintRowsPerPage);
-    return (std::max(0, rows - PrintFirstPageRows) + perPage - 1) / perPage + 1;
+    const int perPage = std::max(1, PrintContext.itemsPerPage);
+    return (std::max(0, rows - PrintContext.itemsOnFirstPage) + perPage - 1) / perPage + 1;
 }
 
 QString TForm9SpNar::ItemFullName()

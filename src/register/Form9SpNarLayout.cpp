@@ -2,6 +2,7 @@
 
 #include "register/Form9SpNar.h"
 
+#include "core/EditColor.h"
 #include "core/Translation.h"
 #include "platform/DataGrid.h"
 #include "platform/PositionLabel.h"
@@ -103,7 +104,25 @@ void TForm9SpNar::buildWindow()
     buildRooms(pMain);
     buildItems(pMain);
     buildCard(pMain);
+    useEditColours();
     connectTables();
+}
+
+void TForm9SpNar::useEditColours()
+{
+    // The card's edits and boxes (room, group and class among them), the subject memo and the
+    // job name are yellow while the user is in them; the grid's drop-down is always.
+    QList<QWidget *> editors { mObjekt, dbeAkceNazevAkce };
+    for (QWidget *w : nxhpKarta->findChildren<QWidget *>()) {
+        if (qobject_cast<QComboBox *>(w) || qobject_cast<QPlainTextEdit *>(w)
+            || (qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w->parentWidget())))
+            editors.append(w);
+    }
+    for (QWidget *editor : editors)
+        UseEditColorWhileFocused(*editor);
+    QPalette palette = nxcbX->palette();
+    palette.setColor(QPalette::Base, EditColor());
+    nxcbX->setPalette(palette);
 }
 
 void TForm9SpNar::buildTopRow(QWidget *parent)

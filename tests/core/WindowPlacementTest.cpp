@@ -3,8 +3,12 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <vector>
 
@@ -151,6 +155,28 @@ TEST_F(WindowPlacementTest, OnlySizeableFormsTakeTheOwnersHeight)
     fixed.setFixedSize(200, 100);
     MatchHeightAndCenter(fixed, &owner);
     EXPECT_EQ(fixed.geometry(), QRect(200, 200, 200, 100));
+}
+
+TEST_F(WindowPlacementTest, PagesHandedOnFromWindowToWindowKeepTheirHeight)
+{
+    // A new window takes the height of the shown one before it is shown itself, then hands it
+    // on to the next: the frame must not be added on every hand-over.
+    QWidget first;
+    first.setGeometry(100, 100, 400, 500);
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    const int frameHeight = first.frameGeometry().height();
+    std::unique_ptr<QWidget> shown = std::make_unique<QWidget>();
+    MatchHeightAndCenter(*shown, &first);
+    shown->show();
+    for (int move = 0; move < 5; ++move) {
+        auto next = std::make_unique<QWidget>();
+        MatchHeightAndCenter(*next, shown.get());
+        next->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(next.get()));
+        EXPECT_EQ(next->frameGeometry().height(), frameHeight) << "move " << move;
+        shown = std::move(next);
+    }
 }
 
 TEST_F(WindowPlacementTest, MaximiseOfWidthLimitedWindowTogglesItsHeight)

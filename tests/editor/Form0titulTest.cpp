@@ -3,6 +3,7 @@
 #include "core/FormDB.h"
 #include "core/FormInput.h"
 #include "core/FormMain.h"
+#include "core/GridHelpers.h"
 #include "core/JobLists.h"
 #include "core/JobTypes.h"
 #include "core/PageFactory.h"
@@ -16,6 +17,7 @@
 #include "platform/CodePages.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
+#include "platform/StyledMemo.h"
 #include "support/TessoraTest.h"
 
 #include <QCheckBox>
@@ -29,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -322,6 +325,140 @@ TEST_F(Form0titulAloneTest, ANewOutlineJobTakesTheMarkedItemsOfItsListsOnce)
     EXPECT_EQ(CellText(reopened->nxgSpecifikace, 1, 0), u"Frekvence"_s);
 }
 
+TEST_F(Form0titulAloneTest, TheNoteFileGoesBackByteForByte)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const QByteArray longLine = QByteArray(300, 'a') + "\x02" + QByteArray(200, 'b');
+    const std::vector<Case> cases = {
+        { "empty", QByteArray() },
+        { "Czech text and styles",
+            EncodeCp1250(u"Zavolat \x02předem\x02 panu \x01Šťastnému\x01\r\n\x15klíč\x15 u "
+                         u"\x03vrátnice\x03\r\n"_s) },
+        { "no line end at the end", "jedna\r\ndva" },
+        { "lone CR and LF", "a\rb\nc\r\n\r\n" },
+        { "unbalanced marks and control bytes", "\x02tu\x04 \x01\x03\x03\x1f\x7f\tx\r\n\x15" },
+        { "line longer than the editor", longLine + "\r\n" + longLine },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SetJobContext(1, 7, u"Zkouška"_s));
+        auto page = openPage(1);
+        writeFile(page->NoteFile(), c.bytes);
+        page.reset();
+        page = openPage(1);
+        EXPECT_EQ(page->pmText->lines(), PageText::fromBytes(c.bytes).lines());
+        ASSERT_TRUE(page->SaveTitlePage());
+        EXPECT_EQ(readFile(page->NoteFile()), c.bytes);
+    }
+}
+
+TEST_F(Form0titulAloneTest, TheNoteTakesTheSharedStyleKeysAndPanels)
+{
+    auto page = openPage(1);
+    StyledMemo *note = page->pmText;
+    note->setLines({ u"volat"_s });
+    note->setCaret(0, 5);
+    QTest::keyClick(note, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClicks(note, u" hned"_s);
+    // The style the keys switched on shows on its panel.
+    EXPECT_TRUE(note->stylesAtCaret().testFlag(TextStyle::Bold));
+    EXPECT_EQ(page->pStylT->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(page->pStylK->frameShadow(), QFrame::Raised);
+    ASSERT_TRUE(page->SaveTitlePage());
+    const QStringList typed = note->lines();
+    ASSERT_EQ(typed.size(), 1);
+    EXPECT_TRUE(typed.at(0).startsWith(u"volat\x02 hned"_s)) << typed.at(0).toStdString();
+    page.reset();
+    page = openPage(1);
+    EXPECT_EQ(page->pmText->lines(), typed);
+
+    // "S" takes the styles out, "X" the whole text, each after asking.
+    dialogs().expectMessage(u"zrušit veškerá zvýraznění"_s, mrYes);
+    QTest::mouseClick(page->pStylDel, Qt::LeftButton);
+    EXPECT_EQ(page->pmText->lines(), QStringList { u"volat hned"_s });
+    dialogs().expectMessage(u"vymazat celý text"_s, mrYes);
+    QTest::mouseClick(page->pClear, Qt::LeftButton);
+    EXPECT_TRUE(page->pmText->lines().join(QString()).isEmpty());
+}
+
+TEST_F(Form0titulAloneTest, PickingThePresetEditorItemKeepsTheCellText)
+{
+    struct Case
+    {
+        const char *name;
+        int typAkce;
+        QTableWidget *TForm0titul::*grid;
+        int row;
+        int column;
+    };
+    const std::vector<Case> cases = {
+        { "protection", 1, &TForm0titul::nxgOchrana, 0, 1 },
+        { "instrument name", 1, &TForm0titul::nxgPristroje, 2, 1 },
+        { "instrument caption", 1, &TForm0titul::nxgPristroje, 0, 0 },
+        { "specification", 9, &TForm0titul::nxgSpecifikace, 3, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = openPage(c.typAkce);
+        QTableWidget *grid = (*page).*c.grid;
+        // Typed by hand, so the list cannot give it back.
+        const QString typed = u"vlastní text č. 5"_s;
+        SetCellText(grid, c.row, c.column, typed);
+        grid->setCurrentCell(c.row, c.column);
+        grid->editItem(grid->item(c.row, c.column));
+        auto *editor = grid->viewport()->findChild<QComboBox *>();
+        ASSERT_NE(editor, nullptr);
+        const int presets = editor->findText(PresetEditorItem);
+        ASSERT_GE(presets, 0);
+        editor->setCurrentIndex(presets);
+        emit editor->activated(presets);
+        CommitGridEditor(grid);
+        EXPECT_EQ(CellText(grid, c.row, c.column), typed);
+    }
+}
+
+TEST_F(Form0titulAloneTest, TheNextInspectionDayListOpensNoFurtherThanTheWorkArea)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    auto page = openPage(1);
+    page->move(area.topLeft());
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    QComboBox *day = page->cbPristiDen;
+    const int below = area.bottom() + 1 - day->mapToGlobal(QPoint(0, day->height())).y();
+    const int rowHeight = ComboItemHeight(*day);
+    // The 32 days do not fit below the box on this screen.
+    ASSERT_LT(below, day->count() * rowHeight);
+    day->setMaxVisibleItems(day->count());
+    day->showPopup();
+    EXPECT_GE(day->maxVisibleItems(), 1);
+    EXPECT_LE(day->maxVisibleItems() * rowHeight, std::max(below, rowHeight));
+    day->hidePopup();
+}
+
+TEST_F(Form0titulAloneTest, MaximiseKeepsTheWidthAndMinimiseTakesTheProgramDown)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget other;
+    other.show();
+    auto page = openPage(1);
+    page->move(area.topLeft() + QPoint(20, 20));
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    page->setWindowState(Qt::WindowMaximized);
+    EXPECT_FALSE(page->isMaximized());
+    EXPECT_EQ(page->width(), 800);
+    EXPECT_EQ(page->frameGeometry().height(), area.height());
+
+    page->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(page->isMinimized());
+    EXPECT_TRUE(other.isMinimized());
+}
+
 TEST_F(Form0titulAloneTest, CountsOfTheDistributionFollowTheTexts)
 {
     auto page = openPage(1);
@@ -464,7 +601,7 @@ TEST_F(Form0titulTest, AnElectricalTitlePageFilledInIsKeptWhenLeftAndOpenedAgain
     p->dtpDatVyhotoveni->setDate(QDate(2024, 11, 18));
     p->cbPristiDen->setCurrentText(u"15"_s);
     p->cbAltNadpis->setEditText(u"ZPRÁVA O KONTROLE"_s);
-    p->pmText->setPlainText(u"zavolat \x02předem\x02"_s);
+    p->pmText->setLines({ u"zavolat \x02předem\x02"_s });
     const TitlePageData before = p->pageData();
     QPointer<TForm0titul> left = p;
 
@@ -497,7 +634,7 @@ TEST_F(Form0titulTest, AnElectricalTitlePageFilledInIsKeptWhenLeftAndOpenedAgain
     EXPECT_EQ(after.PristiDen, u"15"_s);
     EXPECT_EQ(after.DatVyhotoveni, day(2024, 11, 18));
     EXPECT_EQ(after.AltNadpis, u"ZPRÁVA O KONTROLE"_s);
-    EXPECT_EQ(p->pmText->toPlainText(), u"zavolat \x02předem\x02"_s);
+    EXPECT_EQ(p->pmText->lines(), QStringList { u"zavolat \x02předem\x02"_s });
     EXPECT_EQ(p->cbTypTessora->currentText(), u"periodická"_s);
     EXPECT_FALSE(p->nxhpPoznamky->isHidden());
     EXPECT_TRUE(p->nxhpSpotrebice->isHidden());

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -368,6 +369,20 @@ TEST_F(Form1txtTest, StylePanelsRunTheirCommandsAndShowTheCaretsStyles)
     dialogs().expectMessage(u"vymazat celý text"_s, mrYes);
     page()->pStylClick(11);
     EXPECT_TRUE(memo.lines().isEmpty());
+}
+
+TEST_F(Form1txtTest, MaximiseMakesThePageFullHeightAtItsWidth)
+{
+    openJob({ 1 });
+    goTo(1);
+    TForm1txt *p = page();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    p->move(area.topLeft() + QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p));
+    p->setWindowState(Qt::WindowMaximized);
+    EXPECT_FALSE(p->isMaximized());
+    EXPECT_EQ(p->width(), 856);
+    EXPECT_EQ(p->frameGeometry().height(), area.height());
 }
 
 TEST_F(Form1txtTest, TheAnnexOfARegisterJobIsAModalPageOfItsOwn)

@@ -6,6 +6,7 @@
 #include "core/JobTypes.h"
 #include "core/PageFactory.h"
 #include "core/PageNavigation.h"
+#include "core/PageTextFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "print/FormTiskD.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -731,6 +733,96 @@ TEST_F(FormTiskTest, PrinterSetupChoosesAmongTheSystemPrintersAndPdf)
     dialogs().expectModal(u"PrinterSetupDialog"_s, [](QDialog &) { return int(QDialog::Rejected); });
     form().nxbPrnSetup->click();
     EXPECT_EQ(form().PrinterName(), PdfPrinterName);
+}
+
+// The report is built from the job's files; one that exists but cannot be read leaves its part out,
+// and the technician is told which, once per build, before looking at an incomplete report.
+class FormTiskStreamErrorTest : public FormTiskTest
+{
+protected:
+    void SetUp() override
+    {
+        FormTiskTest::SetUp();
+        RegisterPrintPainter(1, [](TFormTisk &, int, bool) {});
+        RegisterPrintPainter(17, [](TFormTisk &, int, bool) {});
+        ASSERT_TRUE(SetJobContext(1, 3, u"Rozvodna"_s));
+        ASSERT_TRUE(WritePageText(PageTextFile(2), PageText::fromLines({ u"čitelný text"_s })));
+        // Folders where the page texts 1 and 7 should be: they exist, but nothing can be read.
+        ASSERT_TRUE(QDir().mkpath(PageTextFile(1)));
+        ASSERT_TRUE(QDir().mkpath(PageTextFile(7)));
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        FormTiskTest::TearDown();
+    }
+
+    static QString name(int page) { return QFileInfo(PageTextFile(page)).fileName(); }
+
+    // The warnings shown since `from`, checked to name exactly the unreadable pages given.
+    void expectWarningNaming(qsizetype from, const std::vector<int> &pages, const std::string &what)
+    {
+        const QList<MessageBoxRequest> &shown = dialogs().shownMessages();
+        if (pages.empty()) {
+            EXPECT_EQ(shown.size(), from) << what << ": no warning when every file read";
+            return;
+        }
+        ASSERT_EQ(shown.size(), from + 1) << what << ": one box for all the files";
+        const MessageBoxRequest &box = shown.back();
+        EXPECT_EQ(box.kind, int(mkWarning)) << what;
+        for (const int page : { 1, 2, 7 }) {
+            const bool named = std::find(pages.begin(), pages.end(), page) != pages.end();
+            EXPECT_EQ(box.text.contains(name(page)), named) << what << ", page " << page << ": "
+                                                            << box.text.toStdString();
+        }
+    }
+
+    bool streamHolds(const QString &text) const
+    {
+        const PrintStreamRows &rows = m_window->FormTiskD->Rows();
+        return std::any_of(rows.begin(), rows.end(), [&](const StreamRow &row) { return row.text.contains(text); });
+    }
+
+    std::unique_ptr<TFormTisk> m_window;
+};
+
+TEST_F(FormTiskStreamErrorTest, OpeningTheReportWarnsOnceAndShowsWhatCouldBeRead)
+{
+    RegisterPrintContext context;
+    for (const int mode : { 1, 17 }) {
+        const qsizetype before = dialogs().shownMessages().size();
+        dialogs().expectMessage(name(1), mrOk);
+        m_window = CreatePrintWindow(mode, nullptr, &context);
+        expectWarningNaming(before, { 1, 7 }, "mode " + std::to_string(mode));
+        ASSERT_NE(m_window->FormTiskD, nullptr);
+        EXPECT_TRUE(streamHolds(u"čitelný text"_s)) << "mode " << mode << ": the readable page is printed";
+        EXPECT_GE(m_window->PageCount, 1);
+    }
+}
+
+TEST_F(FormTiskStreamErrorTest, EachDocumentWarnsAboutTheFilesItReads)
+{
+    struct Case
+    {
+        int subMode;
+        std::vector<int> unreadable;
+    };
+    const std::vector<Case> cases = {
+        { ReportSubMode::DefectsE, {} }, // the defects read no page texts
+        { ReportSubMode::Simple, { 7 } }, // pages 2 and 7
+        { ReportSubMode::Report, { 1, 7 } }, // back to the whole report: warned again
+    };
+    dialogs().expectMessage(name(1), mrOk);
+    m_window = CreatePrintWindow(1, nullptr, nullptr);
+    for (const Case &c : cases) {
+        const qsizetype before = dialogs().shownMessages().size();
+        if (!c.unreadable.empty())
+            dialogs().expectMessage(name(c.unreadable.front()), mrOk);
+        m_window->nxbRezim->setCurrentIndex(c.subMode);
+        expectWarningNaming(before, c.unreadable, "sub-mode " + std::to_string(c.subMode));
+    }
+    EXPECT_TRUE(streamHolds(u"čitelný text"_s));
 }
 
 // The inspection report as page 104 of an open job.

@@ -1,18 +1,23 @@
 #include "register/Form9SpNar.h"
 
 #include "core/AppGlobals.h"
+#include "core/EditColor.h"
 #include "core/FormMain.h"
 #include "core/JobLists.h"
 #include "core/JobTypes.h"
 #include "core/PageFactory.h"
 #include "core/PageNavigation.h"
+#include "core/PageTextFiles.h"
 #include "core/RowOperations.h"
+#include "editor/Form1txt.h"
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
 #include "platform/DateTime.h"
+#include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/PositionLabel.h"
 #include "platform/SafeFile.h"
+#include "platform/StyledMemo.h"
 #include "register/RegisterPages.h"
 #include "register/RegisterTables.h"
 
@@ -20,6 +25,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -257,6 +263,23 @@ TEST_F(Form9SpNarTest, ADefectiveItemMadeCompliantStaysListedUntilTheNextFilterC
     EXPECT_TRUE(w.cdsSpot->IsEmpty());
 }
 
+TEST_F(Form9SpNarTest, EditorsOfTheCardAreYellowWhileTheUserIsInThem)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    const QColor base = w.cbSkupina->palette().color(QPalette::Base);
+    ASSERT_NE(base, EditColor());
+    for (QWidget *editor : std::initializer_list<QWidget *> { w.cbSkupina, w.cbTridaOchr, w.mObjekt, w.dbeAkceNazevAkce }) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(editor, &in);
+        EXPECT_EQ(editor->palette().color(QPalette::Base), EditColor()) << editor->objectName().toStdString();
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(editor, &out);
+        EXPECT_EQ(editor->palette().color(QPalette::Base), base) << editor->objectName().toStdString();
+    }
+    EXPECT_EQ(w.nxcbX->palette().color(QPalette::Base), EditColor());
+}
+
 TEST_F(Form9SpNarTest, ViewsSwitchByTheirButtonsAndKeysOnlyToTheOtherView)
 {
     writeRegister();
@@ -469,17 +492,17 @@ TEST_F(Form9SpNarTest, PrintContextCountsThePrintedItemsAndPutsTheListBack)
 
     // The summary counts the items measured in the last 30 days and lists the defective ones.
     w.PrintRegister(0, false);
-    EXPECT_EQ(w.PrintCountCompliant, 1);
-    EXPECT_EQ(w.PrintCountDefective, 1);
-    EXPECT_EQ(w.PrintCountShown, 2);
+    EXPECT_EQ(w.PrintContext.passingItems, 1);
+    EXPECT_EQ(w.PrintContext.failingItems, 1);
+    EXPECT_EQ(w.PrintContext.totalItems, 2);
     EXPECT_EQ(w.PrintCountAll, 4);
-    EXPECT_EQ(w.PrintFirstDate, day(2024, 5, 20));
-    EXPECT_EQ(w.PrintLastDate, day(2024, 5, 25));
-    EXPECT_EQ(w.PrintFirstPageRows, 25);
-    EXPECT_EQ(w.PrintPageTotal, 1);
+    EXPECT_EQ(w.PrintContext.firstMeasurement, day(2024, 5, 20));
+    EXPECT_EQ(w.PrintContext.lastMeasurement, day(2024, 5, 25));
+    EXPECT_EQ(w.PrintContext.itemsOnFirstPage, 25);
+    EXPECT_EQ(w.PrintContext.pageCount, 1);
     // The right button on the list: the current item alone.
     w.PrintRegister(1, true);
-    EXPECT_EQ(w.PrintCountShown, 1);
+    EXPECT_EQ(w.PrintContext.totalItems, 1);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], (std::pair { 10, QStringList { u"konvice"_s } }));
     EXPECT_EQ(opened[1], (std::pair { 11, QStringList { u"konvice"_s } }));
@@ -496,8 +519,8 @@ TEST_F(Form9SpNarTest, PrintContextCountsThePrintedItemsAndPutsTheListBack)
         int first, perPage, rows, pages;
     };
     for (const Paging &p : std::vector<Paging> { { 25, 60, 26, 2 }, { 25, 60, 0, 1 }, { 60, 60, 60, 1 }, { 60, 60, 61, 2 } }) {
-        w.PrintFirstPageRows = p.first;
-        w.PrintRowsPerPage = p.perPage;
+        w.PrintContext.itemsOnFirstPage = p.first;
+        w.PrintContext.itemsPerPage = p.perPage;
         EXPECT_EQ(w.PrintPageCount(p.rows), p.pages) << p.rows;
     }
     EXPECT_EQ(w.PrintRowRecNo(3, 0), 1 + 60 + 60);
@@ -509,6 +532,80 @@ TEST_F(Form9SpNarTest, PrintContextCountsThePrintedItemsAndPutsTheListBack)
     dialogs().expectMessage(u"Seznam je prázdný!"_s, mrOk);
     w.nxbTiskSeznam->click();
     EXPECT_EQ(opened.size(), 2u);
+}
+
+// The annex text: the text page opens modally while the register steps aside; its print button
+// prints the annex of the current item, any other way out brings the register back.
+TEST_F(Form9SpNarTest, TheAnnexTextPageReplacesTheRegisterUntilItCloses)
+{
+    struct Case
+    {
+        const char *name;
+        bool print;
+        bool emptyList;
+        std::vector<int> printModes;
+        bool refusedAsEmpty;
+    };
+    const std::vector<Case> cases = {
+        { "closed by ZPĚT", false, false, {}, false },
+        { "print button", true, false, { 17 }, false },
+        // The printout is refused before a print window could bring the register back.
+        { "print button, empty list", true, true, {}, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRegister();
+        TForm9SpNar &w = open();
+        w.show();
+        if (c.emptyList) {
+            // Defective items of the first room: there are none once the kettle is made good.
+            emit w.pPocKO->clicked();
+            emit w.pKO->clicked();
+            emit w.pPocKO->clicked();
+            ASSERT_TRUE(w.cdsSpot->IsEmpty());
+        }
+        std::vector<int> printModes;
+        QStringList printedItems;
+        RegisterPrintWindowOpener = [&](TForm9SpNar &window, int mode) {
+            printModes.push_back(mode);
+            printedItems = shownNames(*window.cdsSpot);
+            EXPECT_FALSE(window.isVisible());
+        };
+        // Another job became current meanwhile: the annex still belongs to the register's job.
+        const JobContext before = Globals.Job;
+        ASSERT_TRUE(SetJobContext(5, 12, u"Jiná"_s));
+        const JobContext other = Globals.Job;
+
+        bool registerHidden = false;
+        QString annexFile;
+        dialogs().expectModal(u"Form1txt"_s, [&](QDialog &dialog) {
+            auto &annex = static_cast<TForm1txt &>(dialog);
+            registerHidden = !w.isVisible();
+            EXPECT_TRUE(annex.annexMode());
+            annex.pmText->insertText(u"Příloha č. 1"_s);
+            annexFile = annex.textFile();
+            (c.print ? annex.nxbTisk : annex.nxbAkce)->click();
+            return annex.result();
+        });
+        if (c.refusedAsEmpty)
+            dialogs().expectMessage(u"Seznam je prázdný!"_s, mrOk);
+        w.nxbZadaniPriloha->click();
+
+        EXPECT_TRUE(registerHidden);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(Form1txt, nullptr);
+        EXPECT_EQ(Globals.Job, other);
+        EXPECT_EQ(annexFile, job.typeDir + u"0-Init/0-000007.txd"_s);
+        EXPECT_EQ(ReadPageText(annexFile).lines(), QStringList { u"Příloha č. 1"_s });
+        EXPECT_EQ(printModes, c.printModes);
+        if (!c.printModes.empty()) {
+            // The annex is printed for the current item alone.
+            EXPECT_EQ(printedItems, QStringList { u"počítač"_s });
+        }
+        Globals.Job = before;
+        closeWindow();
+        QFile::remove(annexFile);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
