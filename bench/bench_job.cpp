@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -35,6 +37,10 @@ using PageTables::Table;
 
 namespace {
 
+using BenchSupport::programFolder;
+using BenchSupport::sortKey;
+const auto writeTable = BenchSupport::writePageTable;
+
 constexpr int Switchboards = 150;
 constexpr int CircuitsEach = 40;
 constexpr int Rooms = 400;
@@ -44,31 +50,6 @@ constexpr int ParagraphsEach = 50; // 3,000 paragraphs, the two system ones amon
 constexpr int CustomerNumber = 1;
 constexpr int JobNumber = 42;
 const QString JobName = u"Administrativní budova"_s;
-
-QTemporaryDir &programFolder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-QString sortKey(int n)
-{
-    return u"%1"_s.arg(n, 15, 10, QChar(u'0'));
-}
-
-void writeTable(Table table, int rows, const std::function<void(ClientDataSet &, int)> &fill)
-{
-    ClientDataSet data;
-    data.setFieldDefs(PageTables::Fields(table));
-    data.CreateDataSet();
-    for (int r = 0; r < rows; ++r) {
-        data.Append();
-        data.FieldByName(u"Sort"_s).setAsString(sortKey(r));
-        fill(data, r);
-        data.Post();
-    }
-    data.SaveToFile(PageTables::FilePath(table, Globals.DataDir, Globals.Job));
-}
 
 void writeElectricalJob()
 {

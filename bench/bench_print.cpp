@@ -26,6 +26,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -39,32 +41,15 @@ using PageTables::Table;
 
 namespace {
 
+using BenchSupport::programFolder;
+const auto writeTable = BenchSupport::writePageTable;
+
 constexpr int Switchboards = 150;
 constexpr int CircuitsEach = 40;
 constexpr int Rooms = 400;
 constexpr int AppliancesEach = 15;
 constexpr int Defects = 200;
 constexpr int PageLines = 150;
-
-QTemporaryDir &programFolder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void writeTable(Table table, int rows, const std::function<void(ClientDataSet &, int)> &fill)
-{
-    ClientDataSet data;
-    data.setFieldDefs(PageTables::Fields(table));
-    data.CreateDataSet();
-    for (int r = 0; r < rows; ++r) {
-        data.Append();
-        data.FieldByName(u"Sort"_s).setAsString(u"%1"_s.arg(r, 15, 10, QChar(u'0')));
-        fill(data, r);
-        data.Post();
-    }
-    data.SaveToFile(PageTables::FilePath(table, Globals.DataDir, Globals.Job));
-}
 
 constexpr int FullJob = 42;
 constexpr int HalfJob = 43;

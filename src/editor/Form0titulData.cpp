@@ -78,17 +78,6 @@ void setItems(QComboBox *box, const QStringList &items)
     selectText(box, text);
 }
 
-int jobPosition(const ClientDataSet &jobs, qint64 number)
-{
-    if (!jobs.active())
-        return -1;
-    for (int position = 0; position < jobs.visibleCount(); ++position) {
-        if (jobs.visibleRow(position).integer(u"CisloAkce"_s) == number)
-            return position;
-    }
-    return -1;
-}
-
 } // namespace
 
 // ---- TitleMemo ----------------------------------------------------------------------------------
@@ -364,20 +353,7 @@ bool TForm0titul::editJobRow(const std::function<void(ClientDataSet &)> &change)
 {
     if (!mainForm() || !mainForm()->cdsAkce)
         return false;
-    ClientDataSet &jobs = *mainForm()->cdsAkce;
-    const int position = jobPosition(jobs, m_jobNumber);
-    if (position < 0)
-        return false;
-    const ClientDataSet::Bookmark previous = jobs.GetBookmark();
-    const bool moved = jobs.currentPosition() != position;
-    if (moved)
-        jobs.setRecNo(position + 1);
-    jobs.Edit();
-    change(jobs);
-    jobs.Post();
-    if (moved && previous.isValid())
-        jobs.GotoBookmark(previous);
-    return true;
+    return EditJobRow(*mainForm()->cdsAkce, m_jobNumber, change);
 }
 
 QString TForm0titul::jobField(const QString &name) const
@@ -385,7 +361,7 @@ QString TForm0titul::jobField(const QString &name) const
     if (!mainForm() || !mainForm()->cdsAkce)
         return {};
     const ClientDataSet &jobs = *mainForm()->cdsAkce;
-    const int position = jobPosition(jobs, m_jobNumber);
+    const int position = JobRowPosition(jobs, m_jobNumber);
     return position < 0 ? QString() : jobs.visibleRow(position).text(name);
 }
 

@@ -326,18 +326,6 @@ QString storedReportNumber(const TitlePageData &d)
     return trimmed.isEmpty() || trimmed == d.AutoCislo ? QString() : d.CisloZpravy;
 }
 
-// The visible position of the job's row, -1 when it is not there.
-int jobPosition(const ClientDataSet &jobs, qint64 cisloAkce)
-{
-    if (!jobs.active())
-        return -1;
-    for (int position = 0; position < jobs.visibleCount(); ++position) {
-        if (jobs.visibleRow(position).integer(u"CisloAkce"_s) == cisloAkce)
-            return position;
-    }
-    return -1;
-}
-
 } // namespace
 
 // ---- Conventions ----------------------------------------------------------------------------
@@ -414,9 +402,37 @@ int TypTessoraOfKindItem(int item)
     return item == 1 ? 1 : (item == 2 ? 3 : 2);
 }
 
+int JobRowPosition(const ClientDataSet &jobs, qint64 cisloAkce)
+{
+    if (!jobs.active())
+        return -1;
+    for (int position = 0; position < jobs.visibleCount(); ++position) {
+        if (jobs.visibleRow(position).integer(u"CisloAkce"_s) == cisloAkce)
+            return position;
+    }
+    return -1;
+}
+
+bool EditJobRow(ClientDataSet &jobs, qint64 cisloAkce, const std::function<void(ClientDataSet &)> &change)
+{
+    const int position = JobRowPosition(jobs, cisloAkce);
+    if (position < 0)
+        return false;
+    const ClientDataSet::Bookmark previous = jobs.GetBookmark();
+    const bool moved = jobs.currentPosition() != position;
+    if (moved)
+        jobs.setRecNo(position + 1);
+    jobs.Edit();
+    change(jobs);
+    jobs.Post();
+    if (moved && previous.isValid())
+        jobs.GotoBookmark(previous);
+    return true;
+}
+
 std::optional<TitleJobRecord> ReadTitleJobRecord(const ClientDataSet &jobs, qint64 cisloAkce)
 {
-    const int position = jobPosition(jobs, cisloAkce);
+    const int position = JobRowPosition(jobs, cisloAkce);
     if (position < 0)
         return std::nullopt;
     const RowView row = jobs.visibleRow(position);
@@ -427,24 +443,14 @@ std::optional<TitleJobRecord> ReadTitleJobRecord(const ClientDataSet &jobs, qint
 
 bool WriteTitleJobRecord(ClientDataSet &jobs, qint64 cisloAkce, const TitleJobRecord &record)
 {
-    const int position = jobPosition(jobs, cisloAkce);
-    if (position < 0)
-        return false;
-    const ClientDataSet::Bookmark previous = jobs.GetBookmark();
-    const bool moved = jobs.currentPosition() != position;
-    if (moved)
-        jobs.setRecNo(position + 1);
-    jobs.Edit();
-    jobs.FieldByName(u"TypTessora"_s).setAsInteger(TypTessoraOfKindItem(record.KindItem));
-    jobs.FieldByName(u"NazevAkce"_s).setAsString(record.NazevAkce);
-    jobs.FieldByName(u"DatVykonanoOd"_s).setAsDateTime(record.DatVykonanoOd);
-    jobs.FieldByName(u"DatVykonanoDo"_s).setAsDateTime(record.DatVykonanoDo);
-    jobs.FieldByName(u"DatVykonanoRok"_s).setAsInteger(DateOfDayNumber(record.DatVykonanoOd).year());
-    jobs.FieldByName(u"DatPredchoziTessora"_s).setAsDateTime(storedDate(record.DatPredchoziTessora));
-    jobs.Post();
-    if (moved && previous.isValid())
-        jobs.GotoBookmark(previous);
-    return true;
+    return EditJobRow(jobs, cisloAkce, [&record](ClientDataSet &row) {
+        row.FieldByName(u"TypTessora"_s).setAsInteger(TypTessoraOfKindItem(record.KindItem));
+        row.FieldByName(u"NazevAkce"_s).setAsString(record.NazevAkce);
+        row.FieldByName(u"DatVykonanoOd"_s).setAsDateTime(record.DatVykonanoOd);
+        row.FieldByName(u"DatVykonanoDo"_s).setAsDateTime(record.DatVykonanoDo);
+        row.FieldByName(u"DatVykonanoRok"_s).setAsInteger(DateOfDayNumber(record.DatVykonanoOd).year());
+        row.FieldByName(u"DatPredchoziTessora"_s).setAsDateTime(storedDate(record.DatPredchoziTessora));
+    });
 }
 
 // ---- Title page -----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class ClientDataSet;
@@ -99,6 +100,12 @@ struct TitleJobRecord
 // Any TypTessora but 1 and 3 shows the initial inspection; an item outside 0 to 2 stores 2.
 int KindItemOfTypTessora(qint64 typTessora);
 int TypTessoraOfKindItem(int item);
+
+// The position of job CisloAkce among the visible rows of the job table, -1 when it is not there.
+int JobRowPosition(const ClientDataSet &jobs, qint64 cisloAkce);
+// Edits the row of job CisloAkce with `change` and posts it, without moving the job list: the
+// cursor goes back to the row it was on. False when the job is not among the visible rows.
+bool EditJobRow(ClientDataSet &jobs, qint64 cisloAkce, const std::function<void(ClientDataSet &)> &change);
 
 // The record of job CisloAkce among the visible rows of the job table, without moving its cursor;
 // nothing when the job is not there. A previous date that is no date reads as EmptyDate.
