@@ -3,8 +3,8 @@
 #include "core/FormMain.h"
 #include "core/RowOperations.h"
 
-// The translation, the technician register, the grids and the introduction window join these
-// steps as they are built; until then the steps have nothing to do.
+// The interface translation joins the start when it is built; until then the step has nothing
+// to do.
 namespace StartupHooks {
 
 void resetSortKeys()
@@ -13,9 +13,5 @@ void resetSortKeys()
 }
 
 void loadTranslation(TFormMain &) {}
-
-void loadTechnicianAndInstruments(TFormMain &) {}
-
-void showIntroduction(TFormMain &) {}
 
 } // namespace StartupHooks

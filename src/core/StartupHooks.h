@@ -9,9 +9,5 @@ namespace StartupHooks {
 void resetSortKeys();
 // The interface language and the translation of the window's texts.
 void loadTranslation(TFormMain &window);
-// The instrument rows and the technician, with the role words.
-void loadTechnicianAndInstruments(TFormMain &window);
-// The introduction window of the first start.
-void showIntroduction(TFormMain &window);
 
 } // namespace StartupHooks

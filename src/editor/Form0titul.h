@@ -375,6 +375,7 @@ private:
     QString m_noteFile;
     PageText m_noteLoaded;
     bool m_noteUnreadable = false; // never written over then
+    bool m_settingsUnreadable = false; // kept as it is on the disk then
     bool m_countsEditing = false;
     std::array<QStringList, 2> m_specificationItems;
     QStringList m_protectionItems;

@@ -13,6 +13,7 @@
 #include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/IniFile.h"
 #include "platform/Numbers.h"
 #include "platform/StyledMemo.h"
 
@@ -435,6 +436,11 @@ void TForm0titul::LoadTitlePage()
             record = *stored;
     }
     m_loaded = ::LoadTitlePage(m_settingsFile, sources, record);
+    // A settings file that could not be read (the load has named it in an error box) refuses
+    // every write; it stays as it is, and the page can still be left and the program closed.
+    const IniFile probe(m_settingsFile);
+    probe.SectionExists(u"Zprava"_s);
+    m_settingsUnreadable = !probe.lastError().isEmpty();
     applyData(m_loaded);
     FillTechnicianBlock();
     applyNextInspection();
@@ -615,7 +621,7 @@ bool TForm0titul::SaveTitlePage()
     const TitlePageData d = pageData();
     if (mainForm() && mainForm()->cdsAkce)
         WriteTitleJobRecord(*mainForm()->cdsAkce, m_jobNumber, d.Job);
-    if (!::SaveTitlePage(m_settingsFile, m_job.CurrentJobType, d))
+    if (!m_settingsUnreadable && !::SaveTitlePage(m_settingsFile, m_job.CurrentJobType, d))
         return false;
     return noteSaved;
 }

@@ -10,6 +10,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/IniFile.h"
 #include "platform/StyledMemo.h"
 
 #include <QApplication>
@@ -443,6 +444,13 @@ bool TForm1txt::SaveTextPage()
 
 void TForm1txt::loadContacts()
 {
+    // Contacts that could not be read are kept as they are on the disk; the page itself can
+    // still be left (else every way out would fail on writing them).
+    const IniFile probe(m_contactsFile);
+    probe.SectionExists(u"Poznamky"_s);
+    m_contactsUnreadable = !probe.lastError().isEmpty();
+    if (m_contactsUnreadable)
+        ShowMessageBox(probe.lastError(), mkError, mbOK);
     const JobContacts contacts = ReadContacts(m_contactsFile);
     setMemoText(*mKontakt, contacts.Kontakt);
     setMemoText(*mKontakt2, contacts.Kontakt2);
@@ -451,6 +459,8 @@ void TForm1txt::loadContacts()
 
 bool TForm1txt::saveContacts()
 {
+    if (m_contactsUnreadable)
+        return true;
     QString error;
     if (WriteContacts(m_contactsFile, { memoText(*mKontakt), memoText(*mKontakt2) }, &error))
         return true;
@@ -614,7 +624,8 @@ bool TForm1txt::pmTextKeyDown(QKeyEvent *event)
         return true;
     }
     const QString typed = event->text();
-    if (typed.isEmpty() || !typed.front().isPrint() || !HandleTablePlaceholder(0))
+    // A TAB is typed text as well: in front of the "{" it would make the line plain text.
+    if (typed.isEmpty() || (!typed.front().isPrint() && typed.front() != u'\t') || !HandleTablePlaceholder(0))
         return false;
     if (askYesNoCancel(u"Přejete si upravit tabulku?"_s))
         HandleTablePlaceholder(1);

@@ -161,6 +161,7 @@ private:
     QString m_contactsFile;
     bool m_annex = false;
     bool m_textUnreadable = false;
+    bool m_contactsUnreadable = false;
     bool m_pageSet = false;
     bool m_refilling = false;
     int m_hoverRow = -1;

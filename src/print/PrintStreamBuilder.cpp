@@ -8,6 +8,7 @@
 #include "core/RowOperations.h"
 #include "core/StyledText.h"
 #include "core/TextHelpers.h"
+#include "editor/JobSettings.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
@@ -30,6 +31,8 @@ constexpr int BoardDescriptionLines = 3;
 constexpr double WrapFontSize = 8;
 constexpr int MaxTableRows = 9999;
 constexpr int MaxTableColumns = 255;
+// Far wider than a page (616 px of text) and still a cell of only 1000 characters.
+constexpr int MaxColumnWidthPx = 7005;
 
 bool HasNonBlank(const QString &text)
 {
@@ -179,10 +182,17 @@ PrintStream StreamBuilder::build()
 
 void StreamBuilder::readSettings()
 {
-    const bool ehs = type() == u"E"_s || type() == u"H"_s || type() == u"S"_s;
-    if (!ehs || m_src.jobSettingsFile.isEmpty())
+    if (m_src.jobSettingsFile.isEmpty())
         return;
     const IniFile settings(m_src.jobSettingsFile);
+    // The title page and the chapter options come from this file: a report printed from a file
+    // that exists but cannot be read would lack them without a word.
+    settings.SectionExists(JobSettingsSection::Zprava);
+    if (!settings.lastError().isEmpty())
+        m_out.errors.append(settings.lastError());
+    const bool ehs = type() == u"E"_s || type() == u"H"_s || type() == u"S"_s;
+    if (!ehs)
+        return;
     m_printRemovalLines = settings.ReadBool(u"Zavady"_s, u"TisknoutOdstranil"_s, false);
     if (type() == u"E"_s) {
         m_out.columnSetting = settings.ReadInteger(u"eRozv"_s, u"Sloupce"_s, 1);
@@ -696,7 +706,9 @@ QString FormatTableCell(const EmbeddedTable &table, int column, int row)
     if (column < 1 || column > int(table.columns.size()))
         return {};
     const EmbeddedTableColumn &c = table.columns[size_t(column - 1)];
-    const int width = std::max(0, int(std::lround((c.width - 5) / 7.0)));
+    // A damaged width must neither overflow nor pad a cell to hundreds of millions of blanks.
+    const int pixels = std::clamp(c.width, 0, MaxColumnWidthPx);
+    const int width = std::max(0, int(std::lround((pixels - 5) / 7.0)));
     QString value = row >= 1 && row <= c.rows.size() ? c.rows.at(row - 1) : QString();
     if (row > 2 && HasNonBlank(value))
         value += c.textAfter;

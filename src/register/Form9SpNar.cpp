@@ -681,6 +681,9 @@ bool TForm9SpNar::FormKeyDown(QKeyEvent *event)
     case Qt::Key_PageDown:
         if (!CardView)
             return false;
+        // The focus stays in the card while it turns to another item: what is typed there
+        // belongs to the item it was typed for.
+        postCardEdits();
         // The text of a preset box goes into its list when the editing of lists joins.
         if (key == Qt::Key_PageUp)
             cdsSpot->Prior();
@@ -782,11 +785,16 @@ bool TForm9SpNar::SaveRegister()
     }
     if (!skipped.isEmpty()) {
         // These could not be read when the register opened; writing them now would replace the
-        // user's data with what the window could show without them.
+        // user's data with what the window could show without them. The tables are written all
+        // together or not at all, so the message must not suggest that the others were saved.
         QStringList names;
         for (const QString &file : skipped)
             names.append(QDir::toNativeSeparators(file));
-        ShowMessageBox(u"Soubory, které se při otevření registru nepodařilo načíst, nebyly přepsány:\n"_s
+        const QString what = m_loaded.ok()
+            ? u"Nastavení registru nebylo uloženo"_s
+            : (m_settingsUnreadable ? u"Registr ani jeho nastavení nebyly uloženy"_s
+                                    : u"Registr nebyl uložen (místnosti, položky ani měření)"_s);
+        ShowMessageBox(what + u": soubory, které se při otevření registru nepodařilo načíst, program nepřepíše:\n"_s
                 + names.join(u'\n'),
             mkWarning, mbOK);
     }

@@ -436,6 +436,9 @@ private:
     void drawGridCell(DataGrid *grid, QPainter &painter, const QStyleOptionViewItem &option, int row, int column,
         bool &handled);
     void writeCardField(const QString &field, const QString &text);
+    // Writes what is being typed in the card into the item it was typed for; called before
+    // anything that changes or rewrites the current item without moving the focus.
+    void postCardEdits();
     void limitSubjectLines();
 
     // The current item as the interval rules see it, and the results written back.

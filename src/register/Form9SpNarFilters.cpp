@@ -196,6 +196,8 @@ void TForm9SpNar::updateItemButtons()
 
 void TForm9SpNar::ApplyItemFilter()
 {
+    // A filter panel takes no focus: the card's pending edit is posted before the list changes.
+    postCardEdits();
     bool changed = false;
     {
         const Quiet quiet(*this);
@@ -458,18 +460,36 @@ void TForm9SpNar::writeCardField(const QString &field, const QString &text)
     Field f = cdsSpot->FieldByName(field);
     if (f.asString() == text)
         return;
-    const Quiet quiet(*this);
-    cdsSpot->Edit();
-    try {
-        if (text.trimmed().isEmpty() && f.type() != FieldType::Text && f.type() != FieldType::Memo)
-            f.clear();
-        else
-            f.setAsString(text);
-        cdsSpot->Post();
-    } catch (const ConvertError &error) {
-        cdsSpot->Cancel();
-        ShowMessageBox(error.message(), mkError, mbOK);
+    const qint64 edited = cdsSpot->FieldByName(u"idSpot"_s).asInteger();
+    {
+        const Quiet quiet(*this);
+        cdsSpot->Edit();
+        try {
+            if (text.trimmed().isEmpty() && f.type() != FieldType::Text && f.type() != FieldType::Memo)
+                f.clear();
+            else
+                f.setAsString(text);
+            cdsSpot->Post();
+        } catch (const ConvertError &error) {
+            cdsSpot->Cancel();
+            ShowMessageBox(error.message(), mkError, mbOK);
+        }
     }
+    // A new name can take the item out of the filtered list: the card then shows the row that is
+    // current now, so that the next edit does not land on an item the card does not show.
+    if (!HasCurrentRow(*cdsSpot) || cdsSpot->FieldByName(u"idSpot"_s).asInteger() != edited)
+        dbeSpotPomCisloChange();
+}
+
+void TForm9SpNar::postCardEdits()
+{
+    if (m_quiet)
+        return;
+    for (QLineEdit *edit : nxhpKarta->findChildren<QLineEdit *>())
+        if (edit->isModified() && !nxdbMer->isAncestorOf(edit)) {
+            emit edit->editingFinished();
+            edit->setModified(false);
+        }
 }
 
 void TForm9SpNar::drawGridCell(

@@ -106,6 +106,7 @@ ItemRecord TForm9SpNar::currentItemRecord()
     ItemRecord record;
     if (!HasCurrentRow(*cdsSpot))
         return record;
+    postCardEdits();
     ApplyMeasurementFilter();
     record.item = readItem(cdsSpot->visibleRow(cdsSpot->currentPosition()));
     for (int p = 0; p < cdsMer->visibleCount(); ++p)
@@ -265,6 +266,8 @@ void TForm9SpNar::nxbZnovuSpocitatClick()
 
 void TForm9SpNar::RecalcItems(int scope)
 {
+    // The popup menu took the focus without ending the card's edit.
+    postCardEdits();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     RecalcItemsResult result;
     {
@@ -349,6 +352,8 @@ void TForm9SpNar::PrintRegister(int printType, bool oneItem)
     }
     if (printType == 0 && oneItem)
         return;
+    // The print labels take no focus: what is typed in the card is printed too.
+    postCardEdits();
 
     const Quiet quiet(*this);
     const std::optional<ItemCondition> itemCondition = Filters.appliedItemCondition;

@@ -8,6 +8,7 @@
 #include "core/JobTypes.h"
 #include "core/PageFactory.h"
 #include "core/PageNavigation.h"
+#include "core/PageTextFiles.h"
 #include "core/TextHelpers.h"
 #include "editor/JobSettings.h"
 #include "editor/TitlePageGrid.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -305,6 +307,39 @@ TEST_F(Form0titulAloneTest, BadSettingsFilesOpenWithoutHarm)
         EXPECT_EQ(again->pageData().PredmetTessora, saved.PredmetTessora);
         EXPECT_EQ(again->pageData().TridaLPS, saved.TridaLPS);
         EXPECT_TRUE(dialogs().shownMessages().isEmpty());
+    }
+}
+
+// A settings or note file that exists but cannot be read is named when the page opens and kept
+// as it is; the page still saves the other one and can be left (the close box included).
+TEST_F(Form0titulAloneTest, AnUnreadableFileIsKeptAndThePageCanStillBeLeft)
+{
+    struct Case
+    {
+        const char *name;
+        QString (*unreadable)();
+        QString (*other)();
+    };
+    const std::vector<Case> cases = {
+        { "settings file", [] { return CurrentJobInitFile(); }, [] { return TitleNoteFile(Globals.Job); } },
+        { "note file", [] { return TitleNoteFile(Globals.Job); }, [] { return CurrentJobInitFile(); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SetJobContext(1, 7, u"Zkouška"_s));
+        const QString unreadable = c.unreadable();
+        const QString other = c.other();
+        QFile::remove(other);
+        QFile::remove(unreadable);
+        ASSERT_TRUE(QDir().mkpath(unreadable));
+        dialogs().expectMessage(QDir::toNativeSeparators(unreadable), mrOk);
+        auto page = openPage(1);
+        page->pmText->insertText(u"Klíče u správce"_s);
+        EXPECT_TRUE(page->SaveTitlePage());
+        EXPECT_TRUE(QFileInfo(unreadable).isDir());
+        EXPECT_TRUE(QFileInfo(other).isFile());
+        page.reset();
+        ASSERT_TRUE(QDir(unreadable).removeRecursively());
     }
 }
 

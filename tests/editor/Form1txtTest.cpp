@@ -17,6 +17,7 @@
 
 #include "support/TessoraTest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -247,6 +248,37 @@ TEST_F(Form1txtTest, TheNotesPageKeepsTheContactsAndWarnsAboveFourLines)
     EXPECT_EQ(saved.Kontakt2, u"1\r\n2\r\n3\r\n4\r\n5"_s);
 }
 
+// A notes page whose files exist but cannot be read: each is named at once, kept as it is, and
+// the page can still be left (else no way out of it, the close box included, would work).
+TEST_F(Form1txtTest, UnreadableFilesOfTheNotesPageAreKeptAndThePageCanBeLeft)
+{
+    struct Case
+    {
+        const char *name;
+        QString (*file)(const JobContext &job);
+    };
+    const std::vector<Case> cases = {
+        { "page text", [](const JobContext &job) { return PageTextFile(job, 8); } },
+        { "contacts", [](const JobContext &job) { return ContactsFile(job); } },
+    };
+    openJob({ 1 });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        goTo(7);
+        const QString unreadable = c.file(Globals.Job);
+        QFile::remove(unreadable);
+        ASSERT_TRUE(QDir().mkpath(unreadable));
+        dialogs().expectMessage(QDir::toNativeSeparators(unreadable), mrOk);
+        goTo(8);
+        page()->pmText->insertText(u"Poznámka"_s);
+        page()->mKontakt->setPlainText(u"Jan Novák"_s);
+        QTest::keyClick(page()->pmText, Qt::Key_F7);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page() && page()->page() == 7; }, 2000));
+        EXPECT_TRUE(QFileInfo(unreadable).isDir());
+        ASSERT_TRUE(QDir(unreadable).removeRecursively());
+    }
+}
+
 TEST_F(Form1txtTest, NewTablesPutTheirPlaceholderWhereTheCaretIs)
 {
     openJob({ 1 });
@@ -297,12 +329,19 @@ TEST_F(Form1txtTest, PlaceholderLinesOpenAndDeleteTheirTables)
         = Highlight + u"{TABULKA - 1 řádek, 1 sloupec [kód 07] zobrazení dvojklikem na tento řádek}"_s + Highlight;
     StyledMemo &memo = *page()->pmText;
 
-    // Typing on the placeholder asks to edit the table; No keeps everything.
-    memo.setLines({ u"nad"_s, line, u"pod"_s });
+    // Typing on the placeholder asks to edit the table; No keeps everything. A TAB is a
+    // character too: in front of the "{" it would turn the placeholder into plain text.
+    for (const int column : { 10, 0 }) {
+        for (const Qt::Key key : { Qt::Key_X, Qt::Key_Tab }) {
+            SCOPED_TRACE(column);
+            memo.setLines({ u"nad"_s, line, u"pod"_s });
+            memo.setCaret(1, column);
+            dialogs().expectMessage(u"Přejete si upravit tabulku?"_s, mrNo);
+            QTest::keyClick(&memo, key);
+            EXPECT_EQ(memo.lines(), (QStringList { u"nad"_s, line, u"pod"_s })) << key;
+        }
+    }
     memo.setCaret(1, 10);
-    dialogs().expectMessage(u"Přejete si upravit tabulku?"_s, mrNo);
-    QTest::keyClicks(&memo, u"x"_s);
-    EXPECT_EQ(memo.lines(), (QStringList { u"nad"_s, line, u"pod"_s }));
 
     // Enter inside it opens the table, which comes back with a new size.
     tableEditorSaves(u"12 řádků, 5 sloupců"_s);

@@ -9,7 +9,9 @@
 #include "support/TessoraTest.h"
 
 #include <QDir>
+#include <QFileInfo>
 
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -455,6 +457,9 @@ TEST(FormatTableCellTest, CellsAreCutAndPaddedByTheirAlignment)
         { "unit only after a value in a data row", 40, u""_s, u"  "_s, 3, u"      "_s },
         { "no unit in heading rows", 40, u""_s, u"ab"_s, 2, u"ab    "_s },
         { "a zero width leaves the blank", 0, u""_s, u"ab"_s, 1, u" "_s },
+        { "a damaged negative width is zero", std::numeric_limits<int>::min(), u"Center"_s, u"ab"_s, 1, u" "_s },
+        { "a damaged huge width stays a bounded cell", std::numeric_limits<int>::max(), u"RightJustify"_s, u"ab"_s,
+            1, QString(998, u' ') + u"ab "_s },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -658,6 +663,25 @@ TEST_F(PrintStreamTest, UnreadablePageTextIsReportedAndLeftOut)
     const QStringList rows = Content(stream);
     EXPECT_EQ(rows.mid(0, 4), QStringList({ u"1cap a "_s + Heading(1), u"1cab x nic"_s, u"1pod A "_s, u"1pod A "_s }));
     EXPECT_TRUE(rows.contains(u"2txt x 00000>text"_s)) << "the build goes on after the unreadable file";
+}
+
+TEST_F(PrintStreamTest, UnreadableJobSettingsFileIsReportedForEveryReportType)
+{
+    // The title page and the chapter options come from the job settings file; a report built
+    // while it cannot be read must say so rather than print without them.
+    for (const auto &[name, typAkce] :
+        std::vector<std::pair<const char *, int>> { { "E", 1 }, { "H", 2 }, { "S", 3 }, { "register", 4 }, { "V", 8 } }) {
+        SCOPED_TRACE(name);
+        openJob(typAkce);
+        const QString file = CurrentJobInitFile();
+        ASSERT_TRUE(QDir().mkpath(file));
+        const PrintStream stream = build(ReportSubMode::Report);
+        ASSERT_EQ(stream.errors.size(), 1);
+        EXPECT_TRUE(stream.errors.first().contains(QFileInfo(file).fileName())) << stream.errors.first().toStdString();
+        EXPECT_EQ(stream.rows.back().code, u"0end"_s) << "the build goes on";
+        ASSERT_TRUE(QDir(file).removeRecursively());
+        EXPECT_TRUE(build(ReportSubMode::Report).errors.isEmpty()) << "a missing file is no error";
+    }
 }
 
 // ---- Stream rows --------------------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -263,6 +264,72 @@ TEST_F(Form9SpNarTest, ADefectiveItemMadeCompliantStaysListedUntilTheNextFilterC
     EXPECT_TRUE(w.cdsSpot->IsEmpty());
 }
 
+// Typing in the card and then turning to another item, choosing a filter or marking the state,
+// all without leaving the edit: the typed text belongs to the item it was typed for.
+TEST_F(Form9SpNarTest, WhatIsTypedInTheCardIsKeptWhenTheItemChangesWithoutAFocusChange)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QLineEdit *(TForm9SpNar &)> edit;
+        QString field;
+        std::function<void(TForm9SpNar &)> action;
+    };
+    const std::vector<Case> cases = {
+        { "PageDown", [](TForm9SpNar &w) { return w.dbeInvC; }, u"InvCislo"_s,
+            [](TForm9SpNar &w) { QTest::keyClick(w.dbeInvC, Qt::Key_PageDown); } },
+        { "PageDown in a preset box", [](TForm9SpNar &w) { return w.dbcbVyrobce->lineEdit(); }, u"Vyrobce"_s,
+            [](TForm9SpNar &w) { QTest::keyClick(w.dbcbVyrobce->lineEdit(), Qt::Key_PageDown); } },
+        { "state filter", [](TForm9SpNar &w) { return w.dbeTypoveOznaceni; }, u"TypoveOznaceni"_s,
+            [](TForm9SpNar &w) { emit w.pPocKO->clicked(); } },
+        { "room filter", [](TForm9SpNar &w) { return w.dbeInvC; }, u"InvCislo"_s,
+            [](TForm9SpNar &w) { emit w.pFiltrMistVse->clicked(); } },
+        { "state panel", [](TForm9SpNar &w) { return w.dbeRokVyroby; }, u"RokVyroby"_s,
+            [](TForm9SpNar &w) { emit w.pOK->clicked(); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRegister();
+        TForm9SpNar &w = open();
+        ASSERT_EQ(w.cdsSpot->FieldByName(u"Nazev"_s).asString(), u"počítač"_s);
+        QLineEdit *edit = c.edit(w);
+        edit->setText(u"2019"_s);
+        edit->setModified(true); // typed, the focus still in the edit
+        c.action(w);
+        EXPECT_EQ(itemValues(*w.cdsSpot, c.field).at(u"počítač"_s), u"2019"_s);
+        // The other item shown now keeps its own value.
+        EXPECT_NE(itemValues(*w.cdsSpot, c.field).at(u"konvice"_s), u"2019"_s);
+        ASSERT_TRUE(w.SaveRegister());
+        closeWindow();
+        EXPECT_EQ(itemValues(*open().cdsSpot, c.field).at(u"počítač"_s), u"2019"_s);
+        closeWindow();
+    }
+}
+
+// Renaming an item so that the name filter no longer lists it: the card turns to the item now
+// current, and what is typed next goes to that item, not to the renamed one behind the card.
+TEST_F(Form9SpNarTest, AnItemRenamedOutOfTheNameFilterTakesTheCardWithIt)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    w.cbFiltrText->setEditText(u"a"_s);
+    ASSERT_EQ(shownNames(*w.cdsSpot), (QStringList { u"počítač"_s, u"tiskárna 50%"_s }));
+    ASSERT_EQ(w.cdsSpot->FieldByName(u"Nazev"_s).asString(), u"počítač"_s);
+
+    QLineEdit *name = w.dbcbNazev->lineEdit();
+    name->setText(u"notebook"_s);
+    emit name->editingFinished();
+    EXPECT_EQ(shownNames(*w.cdsSpot), QStringList { u"tiskárna 50%"_s });
+    EXPECT_EQ(w.dbcbNazev->currentText(), u"tiskárna 50%"_s);
+    EXPECT_EQ(w.dbeDatMerPosl->text(), u"01.12.2023"_s);
+    EXPECT_EQ(w.pPozPocSpot->text(), u"1/1"_s);
+
+    w.dbeInvC->setText(u"INV-7"_s);
+    emit w.dbeInvC->editingFinished();
+    EXPECT_EQ(itemValues(*w.cdsSpot, u"InvCislo"_s).at(u"tiskárna 50%"_s), u"INV-7"_s);
+    EXPECT_EQ(itemValues(*w.cdsSpot, u"InvCislo"_s).at(u"notebook"_s), QString());
+}
+
 TEST_F(Form9SpNarTest, EditorsOfTheCardAreYellowWhileTheUserIsInThem)
 {
     writeRegister();
@@ -436,9 +503,17 @@ TEST_F(Form9SpNarTest, AnUnreadableFileIsReportedAndNeverOverwritten)
     EXPECT_EQ(w.loadErrors().size(), 1);
     EXPECT_TRUE(w.cdsSpot->IsEmpty());
 
-    dialogs().expectMessage(u"nebyly přepsány"_s, mrOk);
+    // A room renamed meanwhile is not saved either: the tables go together or not at all, and the
+    // user is told so rather than left to think only the unreadable file was skipped.
+    const QByteArray rooms = fileBytes(job.files().rooms);
+    w.cdsMist->Edit();
+    w.cdsMist->FieldByName(u"NazevMist"_s).setAsString(u"Dílna"_s);
+    w.cdsMist->Post();
+    dialogs().expectMessage(u"Registr nebyl uložen"_s, mrOk);
     EXPECT_TRUE(w.SaveRegister());
+    dialogs().verifyAllConsumed();
     EXPECT_EQ(fileBytes(itemsFile), QByteArray("not a table"));
+    EXPECT_EQ(fileBytes(job.files().rooms), rooms);
 }
 
 TEST_F(Form9SpNarTest, AnIntervalWithoutAGroupIsRefusedAndTheItemKeepsItsDates)
