@@ -1,6 +1,7 @@
 #include "core/FormAkceCp.h"
 
 #include "core/Translation.h"
+#include "core/WindowControls.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
@@ -35,14 +36,6 @@ QLabel *headerPanel(const QString &caption, QWidget *parent)
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(u"QLabel { background: #4a7cff; color: white; font-weight: bold; padding: 3px; }"_s);
     return label;
-}
-
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(TranslateUiText(caption), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -129,8 +122,8 @@ void TFormAkceCp::CreateComponents()
     layout->addWidget(pUmisteni);
 
     auto *buttons = new QHBoxLayout;
-    nxbZpet = button(u"nxbZpet"_s, u"Zpět"_s, this);
-    nxbSave = button(u"nxbSave"_s, u"Kopírovat"_s, this);
+    nxbZpet = NamedButton(u"nxbZpet"_s, u"Zpět"_s, this);
+    nxbSave = NamedButton(u"nxbSave"_s, u"Kopírovat"_s, this);
     nxbSave->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     buttons->addStretch(1);
     buttons->addWidget(nxbZpet);

@@ -2,6 +2,7 @@
 
 #include "core/Technician.h"
 #include "core/Translation.h"
+#include "core/WindowControls.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -62,14 +63,6 @@ const QList<GroupDef> &technicianGroups()
     return groups;
 }
 
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(TranslateUiText(caption), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLabel *note(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(TranslateUiText(text), parent);
@@ -126,15 +119,15 @@ void TFormEtechnik::CreateComponents()
     layout->addWidget(note(u"(Přesněji: Na jakoukoliv tiskárnu, která má v názvu PDF)."_s, this));
 
     auto *stampButtons = new QHBoxLayout;
-    nxbRazAdd = button(u"nxbRazAdd"_s, u"načíst razítko"_s, this);
-    nxbRazDel = button(u"nxbRazDel"_s, u"smazat razítko"_s, this);
+    nxbRazAdd = NamedButton(u"nxbRazAdd"_s, u"načíst razítko"_s, this);
+    nxbRazDel = NamedButton(u"nxbRazDel"_s, u"smazat razítko"_s, this);
     stampButtons->addWidget(nxbRazAdd);
     stampButtons->addWidget(nxbRazDel);
     layout->addLayout(stampButtons);
     connect(nxbRazAdd, &QPushButton::clicked, this, &TFormEtechnik::nxbRazAddClick);
     connect(nxbRazDel, &QPushButton::clicked, this, &TFormEtechnik::nxbRazDelClick);
 
-    nxbSave = button(u"nxbSave"_s, u"U l o ž i t   &&   z p ě t"_s, this);
+    nxbSave = NamedButton(u"nxbSave"_s, u"U l o ž i t   &&   z p ě t"_s, this);
     layout->addWidget(nxbSave);
     connect(nxbSave, &QPushButton::clicked, this, &TFormEtechnik::nxbSaveClick);
 }

@@ -1,6 +1,7 @@
 #include "core/FormFindOdb.h"
 
 #include "core/Translation.h"
+#include "core/WindowControls.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
@@ -21,15 +22,6 @@ constexpr int ClientHeight = 460;
 const QColor NoMatchColor(255, 240, 240);
 const QColor OneMatchColor(240, 255, 240);
 const QString KeyField = u"CisloOdberatele"_s;
-
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(TranslateUiText(caption), parent);
-    b->setObjectName(name);
-    // Enter belongs to the search edit, which decides whether it takes a customer.
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -79,8 +71,8 @@ void TFormFindOdb::CreateComponents()
     pPozPoc = new PositionLabel(this);
     pPozPoc->setObjectName(u"pPozPoc"_s);
     pPozPoc->setDataSet(m_customers);
-    nxbNastavit = button(u"nxbNastavit"_s, u"Nastavit"_s, this);
-    nxbZpet = button(u"nxbZpet"_s, u"Zpět"_s, this);
+    nxbNastavit = NamedButton(u"nxbNastavit"_s, u"Nastavit"_s, this);
+    nxbZpet = NamedButton(u"nxbZpet"_s, u"Zpět"_s, this);
     buttons->addWidget(pPozPoc);
     buttons->addStretch(1);
     buttons->addWidget(nxbNastavit);

@@ -16,6 +16,7 @@
 #include "core/Technician.h"
 #include "core/TechnicianEditors.h"
 #include "core/Translation.h"
+#include "core/WindowControls.h"
 #include "core/WindowPlacement.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
@@ -66,14 +67,6 @@ bool loadTable(ClientDataSet &table, const QString &path)
         return true;
     ShowMessageBox(result.error, mkError, mbOK);
     return false;
-}
-
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(TranslateUiText(caption), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 // A header panel: a bold caption bar that can be clicked.
@@ -193,9 +186,9 @@ void TFormMain::buildCustomerSide(QWidget *panel)
     pOdberPozPoc->setObjectName(u"pOdberPozPoc"_s);
     pOdberPozPoc->setDataSet(cdsOdber);
     auto *buttons = new QHBoxLayout;
-    nxbOdberNew = button(u"nxbOdberNew"_s, u"Přidat odběratele"_s, panel);
-    nxbOdberDel = button(u"nxbOdberDel"_s, u"Smazat"_s, panel);
-    nxbOdberOpravit = button(u"nxbOdberOpravit"_s, u"Opravit"_s, panel);
+    nxbOdberNew = NamedButton(u"nxbOdberNew"_s, u"Přidat odběratele"_s, panel);
+    nxbOdberDel = NamedButton(u"nxbOdberDel"_s, u"Smazat"_s, panel);
+    nxbOdberOpravit = NamedButton(u"nxbOdberOpravit"_s, u"Opravit"_s, panel);
     buttons->addWidget(pOdberPozPoc);
     buttons->addWidget(nxbOdberNew);
     buttons->addWidget(nxbOdberDel);
@@ -219,14 +212,14 @@ void TFormMain::buildMiddleColumn(QWidget *panel)
 {
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(2, 30, 2, 0);
-    nxbExpWeb = button(u"nxbExpWeb"_s, u"web"_s, panel);
-    nxbTechnik = button(u"nxbTechnik"_s, u"technik"_s, panel);
-    nxbMerPrist = button(u"nxbMerPrist"_s, u"přístroje"_s, panel);
-    nxbExpImp = button(u"nxbExpImp"_s, u"exp/imp"_s, panel);
-    nxbPlan = button(u"nxbPlan"_s, u"plán"_s, panel);
-    nxbZal = button(u"nxbZal"_s, u"záloha"_s, panel);
-    nxbAkceSetStavN = button(u"nxbAkceSetStavN"_s, u"do archivu"_s, panel);
-    nxbAkceSetStavA = button(u"nxbAkceSetStavA"_s, u"vrátit mezi aktivní"_s, panel);
+    nxbExpWeb = NamedButton(u"nxbExpWeb"_s, u"web"_s, panel);
+    nxbTechnik = NamedButton(u"nxbTechnik"_s, u"technik"_s, panel);
+    nxbMerPrist = NamedButton(u"nxbMerPrist"_s, u"přístroje"_s, panel);
+    nxbExpImp = NamedButton(u"nxbExpImp"_s, u"exp/imp"_s, panel);
+    nxbPlan = NamedButton(u"nxbPlan"_s, u"plán"_s, panel);
+    nxbZal = NamedButton(u"nxbZal"_s, u"záloha"_s, panel);
+    nxbAkceSetStavN = NamedButton(u"nxbAkceSetStavN"_s, u"do archivu"_s, panel);
+    nxbAkceSetStavA = NamedButton(u"nxbAkceSetStavA"_s, u"vrátit mezi aktivní"_s, panel);
     for (QPushButton *b : {nxbExpWeb, nxbTechnik, nxbMerPrist, nxbExpImp, nxbPlan, nxbZal})
         layout->addWidget(b);
     layout->addStretch();

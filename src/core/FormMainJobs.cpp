@@ -8,6 +8,7 @@
 #include "core/JobTypeImages.h"
 #include "core/JobTypes.h"
 #include "core/Translation.h"
+#include "core/WindowControls.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
@@ -28,14 +29,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QColor placeholderBlue(74, 124, 255);
-
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(TranslateUiText(caption), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QComboBox *filterCombo(const QString &name, const QStringList &items, QWidget *parent)
 {
@@ -121,11 +114,11 @@ void TFormMain::buildJobSide(QWidget *panel)
     pAkcePozPoc->setObjectName(u"pAkcePozPoc"_s);
     pAkcePozPoc->setDataSet(cdsAkce);
     auto *buttons = new QHBoxLayout;
-    nxbAkceNewVychozi = button(u"nxbAkceNewVychozi"_s, u"Nová akce"_s, panel);
-    nxbSerie = button(u"nxbSerie"_s, u"Série"_s, panel);
-    nxbAkceDel = button(u"nxbAkceDel"_s, u"Smazat"_s, panel);
-    nxbAkceChangeOdber = button(u"nxbAkceChangeOdber"_s, u"Změnit odběratele"_s, panel);
-    nxbAkceOpen = button(u"nxbAkceOpen"_s, u"Otevřít"_s, panel);
+    nxbAkceNewVychozi = NamedButton(u"nxbAkceNewVychozi"_s, u"Nová akce"_s, panel);
+    nxbSerie = NamedButton(u"nxbSerie"_s, u"Série"_s, panel);
+    nxbAkceDel = NamedButton(u"nxbAkceDel"_s, u"Smazat"_s, panel);
+    nxbAkceChangeOdber = NamedButton(u"nxbAkceChangeOdber"_s, u"Změnit odběratele"_s, panel);
+    nxbAkceOpen = NamedButton(u"nxbAkceOpen"_s, u"Otevřít"_s, panel);
     buttons->addWidget(pAkcePozPoc);
     for (QPushButton *b : {nxbAkceNewVychozi, nxbSerie, nxbAkceDel, nxbAkceChangeOdber, nxbAkceOpen})
         buttons->addWidget(b);

@@ -430,7 +430,7 @@ QWidget *TForm0titul::buildMiddleColumn()
     column->addWidget(nxhpPoznamky);
 
     buildLightningPanels(column);
-    buildSpecificationPanels(column);
+    buildTechnicalDataPanels(column);
     buildAlternativePanel(column);
     column->addStretch();
     return columnWidget;
@@ -624,7 +624,7 @@ void TForm0titul::buildLightningPanels(QVBoxLayout *column)
     column->addWidget(nxhpBudovy);
 }
 
-void TForm0titul::buildSpecificationPanels(QVBoxLayout *column)
+void TForm0titul::buildTechnicalDataPanels(QVBoxLayout *column)
 {
     QWidget *parent = column->parentWidget();
     for (int grid = 1; grid <= 2; ++grid) {
@@ -639,19 +639,19 @@ void TForm0titul::buildSpecificationPanels(QVBoxLayout *column)
         table->setColumnWidth(1, 110);
         layout->addWidget(table, 2, 0, 1, 3);
         QPushButton *magic = magicButton(grid == 1 ? u"nxbMagicSpecifikace1"_s : u"nxbMagicSpecifikace2"_s, box);
-        connect(magic, &QPushButton::clicked, this, [this, grid] { EditSpecificationPresets(grid); });
+        connect(magic, &QPushButton::clicked, this, [this, grid] { EditTechnicalDataPresets(grid); });
         layout->addWidget(magic, 0, 2, Qt::AlignRight);
         auto *delegate = static_cast<TitleGridDelegate *>(table->itemDelegate());
         delegate->items
-            = [this, grid](int, int col) { return col == 0 ? m_specificationItems[grid - 1] : QStringList(); };
+            = [this, grid](int, int col) { return col == 0 ? m_technicalDataItems[grid - 1] : QStringList(); };
         delegate->picked = [this, grid, table](int row, int, const QString &item, QComboBox &editor) {
             const QString before = CellText(table, row, 0);
-            specificationPicked(grid, row, item);
+            technicalDataPicked(grid, row, item);
             if (item == PresetEditorItem) {
                 editor.setCurrentIndex(-1);
                 editor.setEditText(before);
             } else {
-                editor.setEditText(SplitSpecificationItem(item, m_job.CurrentJobType == u"S"_s && grid == 1).name);
+                editor.setEditText(SplitTechnicalDataItem(item, m_job.CurrentJobType == u"S"_s && grid == 1).name);
             }
         };
         if (grid == 1) {

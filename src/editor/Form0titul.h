@@ -125,8 +125,8 @@ public:
     QString attachmentsFolder() const;
 
     // Pick lists.
-    void LoadSpecificationPresets(int grid);
-    void EditSpecificationPresets(int grid);
+    void LoadTechnicalDataPresets(int grid);
+    void EditTechnicalDataPresets(int grid);
     void LoadProtectionPresets();
     void FillInstrumentCombos();
     void EditInstrumentPresets();
@@ -314,7 +314,7 @@ private:
     QWidget *buildDates();
     void buildElectricalPanels(QVBoxLayout *column);
     void buildLightningPanels(QVBoxLayout *column);
-    void buildSpecificationPanels(QVBoxLayout *column);
+    void buildTechnicalDataPanels(QVBoxLayout *column);
     void buildAlternativePanel(QVBoxLayout *column);
     QPushButton *navigationButton(const QString &name, const QString &caption, int code, QWidget *parent);
     QPushButton *magicButton(const QString &name, QWidget *parent);
@@ -352,7 +352,7 @@ private:
     void updateAppliancePanels();
     void updateOstatniH();
     void nxgZdrojeKey(QKeyEvent *event, bool &handled);
-    void specificationPicked(int grid, int row, const QString &item);
+    void technicalDataPicked(int grid, int row, const QString &item);
     void protectionPicked(int row, const QString &item);
     void instrumentPicked(int row, int column, const QString &item);
     void instrumentMenu(int row, const QPoint &globalPos);
@@ -377,7 +377,7 @@ private:
     bool m_noteUnreadable = false; // never written over then
     bool m_settingsUnreadable = false; // kept as it is on the disk then
     bool m_countsEditing = false;
-    std::array<QStringList, 2> m_specificationItems;
+    std::array<QStringList, 2> m_technicalDataItems;
     QStringList m_protectionItems;
     QStringList m_instrumentNameItems;
     QStringList m_instrumentCaptionItems;

@@ -230,7 +230,7 @@ void TForm0titul::ArrangeTitlePanels()
     setItems(cbAltNorma, AlternativeNormItems(m_job.CurrentTypeDir, t));
 
     const bool machine = t == u"S"_s;
-    if (NumbersSecondSpecification(t)) {
+    if (NumbersSecondTechnicalData(t)) {
         nxbMagicSpecifikace2->hide();
         nxhpSpecifikace2->setMaximumWidth(qMax(0, nxhpSpecifikace2->sizeHint().width() - 15));
         for (int row = 0; row < 7; ++row) {
@@ -253,8 +253,8 @@ void TForm0titul::ArrangeTitlePanels()
 
     for (int grid = 1; grid <= 2; ++grid) {
         QTableWidget *table = grid == 1 ? nxgSpecifikace : nxgSpecifikace2;
-        const SpecificationWidths widths = SpecificationWidthsOf(t, grid);
-        if (!(grid == 2 && NumbersSecondSpecification(t)))
+        const TechnicalDataWidths widths = TechnicalDataWidthsOf(t, grid);
+        if (!(grid == 2 && NumbersSecondTechnicalData(t)))
             table->setColumnWidth(0, table->columnWidth(0) + widths.C);
         const int valueLimit = machine ? 0 : widths.L;
         auto *delegate = static_cast<TitleGridDelegate *>(table->itemDelegate());
@@ -263,9 +263,9 @@ void TForm0titul::ArrangeTitlePanels()
     }
 
     if (p.specifikace)
-        LoadSpecificationPresets(1);
-    if (p.specifikace2 && !NumbersSecondSpecification(t))
-        LoadSpecificationPresets(2);
+        LoadTechnicalDataPresets(1);
+    if (p.specifikace2 && !NumbersSecondTechnicalData(t))
+        LoadTechnicalDataPresets(2);
     FillInstrumentCombos();
 
     // Rows 3 to 5 of the counts show their count followed by " x".
@@ -474,7 +474,7 @@ void TForm0titul::applyData(const TitlePageData &d)
         SetCellText(nxgSpecifikace, row, 1, first.Hodnota);
         SetCellText(nxgSpecifikace, row, 2, first.Jednotka);
         const TitleSpecifikaceRow &second = d.Specifikace2[size_t(row)];
-        SetCellText(nxgSpecifikace2, row, 0, NumbersSecondSpecification(t) ? QString::number(row + 1) : second.Nazev);
+        SetCellText(nxgSpecifikace2, row, 0, NumbersSecondTechnicalData(t) ? QString::number(row + 1) : second.Nazev);
         SetCellText(nxgSpecifikace2, row, 1, second.Hodnota);
     }
     for (int row = 0; row < 3; ++row) {

@@ -363,24 +363,24 @@ void TForm0titul::nxgZdrojeKey(QKeyEvent *event, bool &handled)
 
 // ---- Pick lists ---------------------------------------------------------------------------------
 
-void TForm0titul::LoadSpecificationPresets(int grid)
+void TForm0titul::LoadTechnicalDataPresets(int grid)
 {
     const QString &t = m_job.CurrentJobType;
     // The built-in default lists are written by the preset lists' own module; a list file that
     // is missing gives an empty list here.
     QStringList lines;
     try {
-        lines = ReadListFile(SpecificationListFile(m_job.CurrentTypeDir, grid));
+        lines = ReadListFile(TechnicalDataListFile(m_job.CurrentTypeDir, grid));
     } catch (const TessoraError &error) {
         ShowMessageBox(error.message(), mkError, mbOK);
         return;
     }
     const PresetLines presets = ParsePresetLines(lines);
-    PrefillSpecification(m_settingsFile, grid, t, presets.marked);
-    m_specificationItems[size_t(grid - 1)] = presets.items + QStringList { QString(), PresetEditorItem };
+    PrefillTechnicalData(m_settingsFile, grid, t, presets.marked);
+    m_technicalDataItems[size_t(grid - 1)] = presets.items + QStringList { QString(), PresetEditorItem };
 }
 
-void TForm0titul::EditSpecificationPresets(int grid)
+void TForm0titul::EditTechnicalDataPresets(int grid)
 {
     QString caption;
     {
@@ -388,9 +388,9 @@ void TForm0titul::EditSpecificationPresets(int grid)
         Globals.Job = m_job;
         caption = TitleSectionCaption(grid);
     }
-    if (EditPresetFile(caption, QString::number(SpecificationPresetCode(m_job.CurrentJobType, grid)),
-            SpecificationListFile(m_job.CurrentTypeDir, grid), 208, true, false))
-        LoadSpecificationPresets(grid);
+    if (EditPresetFile(caption, QString::number(TechnicalDataPresetCode(m_job.CurrentJobType, grid)),
+            TechnicalDataListFile(m_job.CurrentTypeDir, grid), 208, true, false))
+        LoadTechnicalDataPresets(grid);
 }
 
 void TForm0titul::LoadProtectionPresets()
@@ -421,14 +421,14 @@ void TForm0titul::EditInstrumentPresets()
     FillInstrumentCombos();
 }
 
-void TForm0titul::specificationPicked(int grid, int row, const QString &item)
+void TForm0titul::technicalDataPicked(int grid, int row, const QString &item)
 {
     if (item == PresetEditorItem) {
-        EditSpecificationPresets(grid);
+        EditTechnicalDataPresets(grid);
         return;
     }
     if (grid == 1 && m_job.CurrentJobType == u"S"_s) {
-        const SpecificationPick pick = SplitSpecificationItem(item, true);
+        const TechnicalDataPick pick = SplitTechnicalDataItem(item, true);
         SetCellText(nxgSpecifikace, row, 2, pick.hasUnit ? pick.unit : QString());
     }
 }

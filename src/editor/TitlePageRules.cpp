@@ -56,7 +56,7 @@ bool UsesMeasurementWording(const QString &letter)
     return isType(letter, u"NOPU");
 }
 
-bool NumbersSecondSpecification(const QString &letter)
+bool NumbersSecondTechnicalData(const QString &letter)
 {
     return isType(letter, u"NOPU");
 }
@@ -348,7 +348,7 @@ QStringList ReadListFile(const QString &path)
     return lines;
 }
 
-int SpecificationPresetCode(const QString &letter, int grid)
+int TechnicalDataPresetCode(const QString &letter, int grid)
 {
     if (letter == u"S"_s)
         return 0;
@@ -356,7 +356,7 @@ int SpecificationPresetCode(const QString &letter, int grid)
     return at < 0 ? 0 : 100 + 10 * int(at + 1) + grid;
 }
 
-QString SpecificationListFile(const QString &typeDir, int grid)
+QString TechnicalDataListFile(const QString &typeDir, int grid)
 {
     return typeDir + (grid == 2 ? u"specifi2.ini"_s : u"specifi.ini"_s);
 }
@@ -366,15 +366,15 @@ QString ProtectionListFile(const QString &dataDir)
     return dataDir + u"Elektro/ochrany.ini"_s;
 }
 
-SpecificationPick SplitSpecificationItem(const QString &item, bool machine)
+TechnicalDataPick SplitTechnicalDataItem(const QString &item, bool machine)
 {
-    SpecificationPick pick { item, {}, false };
+    TechnicalDataPick pick { item, {}, false };
     if (machine)
         pick.hasUnit = SplitBracketSuffix(item, pick.name, pick.unit);
     return pick;
 }
 
-bool PrefillSpecification(const QString &settingsFile, int grid, const QString &letter, const QStringList &marked)
+bool PrefillTechnicalData(const QString &settingsFile, int grid, const QString &letter, const QStringList &marked)
 {
     const QString section = grid == 2 ? JobSettingsSection::Specifikace2 : JobSettingsSection::Specifikace;
     IniFile ini(EnsureFolderFor(settingsFile));
@@ -383,7 +383,7 @@ bool PrefillSpecification(const QString &settingsFile, int grid, const QString &
     IniFile::Batch batch(ini);
     const bool machine = letter == u"S"_s;
     for (int k = 1; k <= marked.size(); ++k) {
-        const SpecificationPick pick = SplitSpecificationItem(marked.at(k - 1), machine);
+        const TechnicalDataPick pick = SplitTechnicalDataItem(marked.at(k - 1), machine);
         WriteIniText(ini, section, u"Nazev"_s + QString::number(k), pick.name);
         if (machine)
             WriteIniText(ini, section, u"Jednotka"_s + QString::number(k), pick.unit);
@@ -414,7 +414,7 @@ QStringList AlternativeNormItems(const QString &typeDir, const QString &letter)
         { QString(), u"provedené dle ČSN EN 60439 - 1, ČSN EN 60204 - 1"_s, u"provedené dle ČSN EN 33 1600 ed.2"_s });
 }
 
-SpecificationWidths SpecificationWidthsOf(const QString &letter, int grid)
+TechnicalDataWidths TechnicalDataWidthsOf(const QString &letter, int grid)
 {
     if (grid == 1) {
         if (letter == u"V"_s)

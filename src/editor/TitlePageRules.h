@@ -42,8 +42,8 @@ TitlePanels TitlePanelsOfType(const QString &letter);
 
 // N, O, P and U speak of a measurement ("měření") where the others speak of an inspection.
 bool UsesMeasurementWording(const QString &letter);
-// The second specification grid of N, O, P and U numbers its rows instead of naming them.
-bool NumbersSecondSpecification(const QString &letter);
+// The second technical-data grid of N, O, P and U numbers its rows instead of naming them.
+bool NumbersSecondTechnicalData(const QString &letter);
 
 // ---- Captions -----------------------------------------------------------------------------------
 
@@ -148,46 +148,46 @@ PresetLines ParsePresetLines(const QStringList &lines);
 // Throws TessoraError naming the file when it exists but cannot be read.
 QStringList ReadListFile(const QString &path);
 
-// The preset code of a specification grid (1 or 2): 0 for the machine type, else 100 + 10 × the
+// The preset code of a technical-data grid (1 or 2): 0 for the machine type, else 100 + 10 × the
 // place of the letter in "VTOPNU" + the grid.
-int SpecificationPresetCode(const QString &letter, int grid);
+int TechnicalDataPresetCode(const QString &letter, int grid);
 // typeDir + "specifi.ini" / "specifi2.ini".
-QString SpecificationListFile(const QString &typeDir, int grid);
+QString TechnicalDataListFile(const QString &typeDir, int grid);
 // DataDir + "Elektro/ochrany.ini".
 QString ProtectionListFile(const QString &dataDir);
 constexpr int ProtectionPresetCode = 30;
 
 // For the machine type a list item "instalovaný příkon [kW]" is name "instalovaný příkon" and unit
 // "kW"; an item without a bracketed unit is the name alone.
-struct SpecificationPick
+struct TechnicalDataPick
 {
     QString name;
     QString unit;
     bool hasUnit = false;
 };
-SpecificationPick SplitSpecificationItem(const QString &item, bool machine);
+TechnicalDataPick SplitTechnicalDataItem(const QString &item, bool machine);
 
-// Pre-fills a new job's specification section with the marked items (rows 1 … k, at most 7),
+// Pre-fills a new job's technical-data section with the marked items (rows 1 … k, at most 7),
 // unless the section says it was saved once (Init). For the machine type names and units are
 // written apart. Returns false when the file could not be written.
-bool PrefillSpecification(const QString &settingsFile, int grid, const QString &letter, const QStringList &marked);
+bool PrefillTechnicalData(const QString &settingsFile, int grid, const QString &letter, const QStringList &marked);
 
 // Items of the alternative heading and norm: the lines of typeDir + "AltNadpisy.ini" /
 // "AltNormy.ini" when the file exists, else for the machine type the built-in ones, else none.
 QStringList AlternativeHeadingItems(const QString &typeDir, const QString &letter);
 QStringList AlternativeNormItems(const QString &typeDir, const QString &letter);
 
-// Width corrections of a specification grid: panel, grid and value column wider by A, the combo
+// Width corrections of a technical-data grid: panel, grid and value column wider by A, the combo
 // column by C (taken from the value column), grid and value column by B, value length limit L
 // (0 none).
-struct SpecificationWidths
+struct TechnicalDataWidths
 {
     int A = 0;
     int L = 0;
     int B = 0;
     int C = 0;
 };
-SpecificationWidths SpecificationWidthsOf(const QString &letter, int grid);
+TechnicalDataWidths TechnicalDataWidthsOf(const QString &letter, int grid);
 
 // ---- Files of the page --------------------------------------------------------------------------
 

@@ -160,11 +160,11 @@ TEST(TitlePageRulesTest, PickListItemsSplitIntoTheirParts)
     EXPECT_EQ(presets.items, (QStringList { u"jmenovité napětí [ V ]"_s, u"proud"_s, u"výkon"_s, u"=x"_s }));
     EXPECT_EQ(presets.marked, (QStringList { u"jmenovité napětí [ V ]"_s, u"=x"_s }));
 
-    const SpecificationPick withUnit = SplitSpecificationItem(u"instalovaný příkon [kW]"_s, true);
+    const TechnicalDataPick withUnit = SplitTechnicalDataItem(u"instalovaný příkon [kW]"_s, true);
     EXPECT_EQ(withUnit.name, u"instalovaný příkon"_s);
     EXPECT_EQ(withUnit.unit, u"kW"_s);
-    EXPECT_FALSE(SplitSpecificationItem(u"proud"_s, true).hasUnit);
-    EXPECT_EQ(SplitSpecificationItem(u"proud [A]"_s, false).name, u"proud [A]"_s);
+    EXPECT_FALSE(SplitTechnicalDataItem(u"proud"_s, true).hasUnit);
+    EXPECT_EQ(SplitTechnicalDataItem(u"proud [A]"_s, false).name, u"proud [A]"_s);
 
     const QString longName(60, u'N');
     EXPECT_EQ(InstrumentItemParts(PadRight(u' ', 50, u"PU 182"_s) + u"@123@1.1.24@"_s),
@@ -195,8 +195,8 @@ TEST_F(Form0titulAloneTest, EachReportTypeShowsItsPanelsAndCaptions)
         QString nextCaption;
     };
     // a subject, b machine grid, c further data, d supplies, e protection, f network, g space class,
-    // h appliances, i notes, j weather, k soil, l buildings, m first specification, n second
-    // specification, o check box, p kind of inspection, q connection forms, r norms of H (periodic)
+    // h appliances, i notes, j weather, k soil, l buildings, m first technical data, n second
+    // technical data, o check box, p kind of inspection, q connection forms, r norms of H (periodic)
     const std::vector<Case> cases = {
         { 1, u"adefghopq"_s, u"Předmět tessora, provozovatel:"_s, u"provedena od"_s, u"příští tessora"_s },
         { 2, u"aijklopr"_s, u"Předmět tessora, provozovatel:"_s, u"provedena od"_s, u"příští tessora"_s },
@@ -434,7 +434,7 @@ TEST_F(Form0titulAloneTest, PickingThePresetEditorItemKeepsTheCellText)
         { "protection", 1, &TForm0titul::nxgOchrana, 0, 1 },
         { "instrument name", 1, &TForm0titul::nxgPristroje, 2, 1 },
         { "instrument caption", 1, &TForm0titul::nxgPristroje, 0, 0 },
-        { "specification", 9, &TForm0titul::nxgSpecifikace, 3, 0 },
+        { "technical data", 9, &TForm0titul::nxgSpecifikace, 3, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

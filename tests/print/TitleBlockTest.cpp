@@ -388,12 +388,12 @@ TEST_F(TitleBlockTest, SettingsBlocksShowTheirValuesWhereTheLayoutPutsThem)
         { "subject over two stored lines", 12, { 101, 32, 97, 28 },
             { { u"PredmetTessora"_s, u"Text"_s, u"Budova školy\x01\x02Praha 4"_s } },
             { { u"Budova školy"_s, Align::Left, 1.5, 1, 6 }, { u"Praha 4"_s, Align::Left, 1.5, 2, 6 } } },
-        { "machine specification", 41, { 13, 93, 80, 38 },
+        { "machine technical data", 41, { 13, 93, 80, 38 },
             { { u"Specifikace"_s, u"Hodnota1"_s, u"400"_s }, { u"Specifikace"_s, u"Jednotka1"_s, u"V"_s },
                 { u"Specifikace"_s, u"Nazev1"_s, u"napětí"_s } },
             { { u"400"_s, Align::Right, 69, 1, 8 }, { u"V"_s, Align::Left, 71, 1, 8 },
                 { u"napětí"_s, Align::Left, 2, 1, 8, u"Arial CE"_s, 8 } } },
-        { "outline specification", 81, { 13, 93, 115, 38 },
+        { "outline technical data", 81, { 13, 93, 115, 38 },
             { { u"Specifikace"_s, u"Hodnota8"_s, u"8 kV"_s }, { u"Specifikace"_s, u"Nazev7"_s, u"izolace"_s } },
             { { u"8 kV"_s, Align::Left, 39, 8, 8 }, { u"izolace"_s, Align::Left, 2, 7, 8, u"Arial CE"_s, 8 } }, {},
             u"37"_s },
@@ -428,7 +428,7 @@ TEST_F(TitleBlockTest, SettingsBlocksShowTheirValuesWhereTheLayoutPutsThem)
     }
 }
 
-TEST_F(TitleBlockTest, OutlineTypesNumberTheLastSpecificationRowOnlyForTheMeasuringTypes)
+TEST_F(TitleBlockTest, OutlineTypesNumberTheLastTechnicalDataRowOnlyForTheMeasuringTypes)
 {
     const BlockRect r { 137, 93, 61, 38 };
     struct Case

@@ -389,7 +389,7 @@ void paintMachine(BlockWriter &w)
         w.left(labels[r], 2, r + 1, 6);
 }
 
-void paintMachineSpecification(BlockWriter &w)
+void paintMachineTechnicalData(BlockWriter &w)
 {
     const QString s = JobSettingsSection::Specifikace;
     for (int r = 1; r <= 7; ++r) {
@@ -421,7 +421,7 @@ int bandWidthOf(const QString &value)
     return int(StrToInt(value));
 }
 
-void paintSpecification(BlockWriter &w)
+void paintTechnicalData(BlockWriter &w)
 {
     const int band = bandWidthOf(w.context().value);
     const QString s = w.context().id == 81 ? JobSettingsSection::Specifikace : JobSettingsSection::Specifikace2;
@@ -623,7 +623,7 @@ void PaintBlockContent(const TitleBlockContext &c)
         paintMachine(w);
         break;
     case 41:
-        paintMachineSpecification(w);
+        paintMachineTechnicalData(w);
         break;
     case 42:
         paintMachineFurther(w);
@@ -642,7 +642,7 @@ void PaintBlockContent(const TitleBlockContext &c)
         break;
     case 81:
     case 82:
-        paintSpecification(w);
+        paintTechnicalData(w);
         break;
     default: // 0, 50 to 52, 74, 75 and unknown ids show nothing inside
         break;
