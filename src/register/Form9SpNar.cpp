@@ -19,8 +19,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -58,8 +58,7 @@ QStringList groupTexts(const QString &kind)
             u" C - průmyslová a řemeslná činnost uvnitř"_s, u" D - používaný ve veřejně přístupných místech"_s,
             u" E - používaný při administrativní činnosti"_s, u" P - prodlužovací kabely"_s,
             u" B1 - hornické - použití více než 250 hod./měsíc"_s, u" B2 - hornické - použití 100 až 250 hod./měsíc"_s,
-            u" B3 - hornické - použití méně než 100 hod./měsíc"_s,
-            u" B4 - hornické - v prostředí bez nebezpečí výbuchu"_s };
+            u" B3 - hornické - použití méně než 100 hod./měsíc"_s, u" B4 - hornické - v prostředí bez nebezpečí výbuchu"_s };
     if (kind == u"v"_s)
         return { u" S - svářečky"_s };
     if (kind == u"z"_s)
@@ -287,8 +286,8 @@ void TForm9SpNar::FormCreate()
     nxbImportWT->setEnabled(appliances);
 
     if (!ExportOnly && !m_loadErrors.isEmpty())
-        ShowMessageBox(
-            m_loadErrors.join(u"\n\n"_s) + u"\n\nRegistr je otevřen bez těchto dat; soubory zůstanou beze změny."_s,
+        ShowMessageBox(m_loadErrors.join(u"\n\n"_s)
+                + u"\n\nRegistr je otevřen bez těchto dat; soubory zůstanou beze změny."_s,
             mkError, mbOK);
 }
 
@@ -758,7 +757,8 @@ bool TForm9SpNar::SaveRegister()
         settings.MeasuredColumns = m_measured;
         settings.MeasurementDate = MeasurementDate;
         settings.Remembered = Remembered;
-        settings.SubjectLines = mObjekt->toPlainText().isEmpty() ? QStringList() : mObjekt->toPlainText().split(u'\n');
+        settings.SubjectLines = mObjekt->toPlainText().isEmpty() ? QStringList()
+                                                                 : mObjekt->toPlainText().split(u'\n');
         QString error;
         if (!WriteRegisterSettings(m_job.settingsFile(), settings, &error)) {
             ShowMessageBox(u"Nastavení registru se nepodařilo uložit. "_s + error, mkError, mbOK);

@@ -495,8 +495,8 @@ private:
     void updateItemButtons();
     void applyRoomGridColours();
     QString roomName(qint64 idMist) const;
-    void drawGridCell(
-        DataGrid *grid, QPainter &painter, const QStyleOptionViewItem &option, int row, int column, bool &handled);
+    void drawGridCell(DataGrid *grid, QPainter &painter, const QStyleOptionViewItem &option, int row, int column,
+        bool &handled);
     void writeCardField(const QString &field, const QString &text);
     // Writes what is being typed in the card into the item it was typed for; called before
     // anything that changes or rewrites the current item without moving the focus.

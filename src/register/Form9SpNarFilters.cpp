@@ -451,8 +451,7 @@ void TForm9SpNar::showCurrentItem()
         cbSkupina->setCurrentIndex(codes.indexOf(text(u"Skupina"_s)));
         const qsizetype classLength = text(u"TridaOchr"_s).size();
         const QSignalBlocker classBlocker(cbTridaOchr);
-        cbTridaOchr->setCurrentIndex(
-            classLength >= 1 && classLength <= cbTridaOchr->count() ? int(classLength) - 1 : -1);
+        cbTridaOchr->setCurrentIndex(classLength >= 1 && classLength <= cbTridaOchr->count() ? int(classLength) - 1 : -1);
     }
     SyncRoomCombo();
     const qint64 state = has ? cdsSpot->FieldByName(u"Stav"_s).asInteger() : 0;
@@ -511,8 +510,8 @@ void TForm9SpNar::drawGridCell(
     const bool selected = option.state & QStyle::State_Selected;
     const QColor background = selected ? option.palette.color(QPalette::Highlight)
                                        : (values.integer(u"Stav"_s) == 2 ? DefectiveTint : CompliantTint);
-    const QColor textColour
-        = selected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::WindowText);
+    const QColor textColour = selected ? option.palette.color(QPalette::HighlightedText)
+                                       : option.palette.color(QPalette::WindowText);
     const auto fill = [&] { painter.fillRect(option.rect, background); };
     if (col.fieldName == u"ri1"_s || col.fieldName == u"ri2"_s) {
         fill();
@@ -535,8 +534,8 @@ void TForm9SpNar::drawGridCell(
     } else if (col.objectName == u"místnost"_s) {
         fill();
         painter.setPen(textColour);
-        painter.drawText(
-            option.rect.adjusted(3, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, roomName(values.integer(u"idMist"_s)));
+        painter.drawText(option.rect.adjusted(3, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+            roomName(values.integer(u"idMist"_s)));
         handled = true;
     } else if (col.objectName == u"doPristi"_s) {
         // A white box with a silver frame and the days left until the next measurement.

@@ -424,8 +424,8 @@ void TForm9SpNar::buildRooms(QWidget *parent)
     nxdbMist->setObjectName(u"nxdbMist"_s);
     nxdbMist->setGeometry(2, HeaderHeight + 2, RoomsWidth - 4, MainHeight - 110);
     nxdbMist->addColumn({ .fieldName = u"NazevMist"_s, .caption = u"Název místnosti"_s, .width = 150 });
-    nxdbMist->addColumn(
-        { .kind = DataGridColumn::Kind::Number, .fieldName = u"Spotrebicu"_s, .caption = u"poč."_s, .width = 36 });
+    nxdbMist->addColumn({ .kind = DataGridColumn::Kind::Number, .fieldName = u"Spotrebicu"_s, .caption = u"poč."_s,
+        .width = 36 });
     nxdbMist->addColumn(
         { .kind = DataGridColumn::Kind::Number, .fieldName = u"Vadnych"_s, .caption = u"ko"_s, .width = 30 });
     nxdbMist->setRowSelect(true);
@@ -457,37 +457,28 @@ void TForm9SpNar::buildItems(QWidget *parent)
     nxdbSpot->setGeometry(2, HeaderHeight + 2, ListWidth - 4, MainHeight - 84);
     using K = DataGridColumn::Kind;
     nxdbSpot->addColumn({ .fieldName = u"Nazev"_s, .caption = u"název"_s, .width = 230, .tag = 36 });
-    nxdbSpot->addColumn(
-        { .kind = K::CopyIcon, .fieldName = u"TlacitkoCopy"_s, .width = 22, .objectName = u"TlacitkoCopy"_s });
+    nxdbSpot->addColumn({ .kind = K::CopyIcon, .fieldName = u"TlacitkoCopy"_s, .width = 22,
+        .objectName = u"TlacitkoCopy"_s });
     nxdbSpot->addColumn({ .kind = K::Virtual, .caption = u"místnost"_s, .width = 110, .objectName = u"místnost"_s });
-    nxdbSpot->addColumn({ .kind = K::Date,
-        .fieldName = u"DatMerPosl"_s,
-        .caption = u"dat.měření"_s,
-        .width = 72,
+    nxdbSpot->addColumn({ .kind = K::Date, .fieldName = u"DatMerPosl"_s, .caption = u"dat.měření"_s, .width = 72,
         .mask = u"dd.mm.yyyy"_s });
     nxdbSpot->addColumn({ .fieldName = u"ri1"_s, .caption = u"r/zk"_s, .width = 30 });
     nxdbSpot->addColumn(
         { .kind = K::Number, .fieldName = u"Interval"_s, .caption = u"int"_s, .width = 30, .mask = u"0"_s });
-    nxdbSpot->addColumn({ .kind = K::Date,
-        .fieldName = u"DatMerPristi"_s,
-        .caption = u"dat.příští"_s,
-        .width = 72,
+    nxdbSpot->addColumn({ .kind = K::Date, .fieldName = u"DatMerPristi"_s, .caption = u"dat.příští"_s, .width = 72,
         .mask = u"dd.mm.yyyy"_s });
     nxdbSpot->addColumn({ .fieldName = u"ri2"_s, .caption = u"r/zk"_s, .width = 30, .objectName = u"ri2"_s });
-    nxdbSpot->addColumn({ .kind = K::Virtual, .caption = u"do příští"_s, .width = 50, .objectName = u"doPristi"_s });
+    nxdbSpot->addColumn(
+        { .kind = K::Virtual, .caption = u"do příští"_s, .width = 50, .objectName = u"doPristi"_s });
     nxdbSpot->addColumn({ .kind = K::Combo, .fieldName = u"TridaOchr"_s, .caption = u"třída"_s, .width = 36 });
     nxdbSpot->addColumn({ .kind = K::Combo, .fieldName = u"Skupina"_s, .caption = u"skup."_s, .width = 36 });
-    nxdbSpot->addColumn(
-        { .kind = K::Combo, .fieldName = u"DruhSpot"_s, .caption = u"druh spotřebiče"_s, .width = 100 });
+    nxdbSpot->addColumn({ .kind = K::Combo, .fieldName = u"DruhSpot"_s, .caption = u"druh spotřebiče"_s, .width = 100 });
+    // Voltage, power and current are typed straight into the wide list.
     nxdbSpot->addColumn({ .fieldName = u"Napeti"_s, .caption = u"napětí"_s, .width = 44, .editable = true, .tag = 5 });
-    nxdbSpot->addColumn({ .kind = K::Number,
-        .fieldName = u"Prikon"_s,
-        .caption = u"příkon"_s,
-        .width = 44,
-        .editable = true,
-        .tag = 5 });
-    nxdbSpot->addColumn(
-        { .kind = K::Number, .fieldName = u"Proud"_s, .caption = u"proud"_s, .width = 40, .editable = true, .tag = 4 });
+    nxdbSpot->addColumn({ .kind = K::Number, .fieldName = u"Prikon"_s, .caption = u"příkon"_s, .width = 44,
+        .editable = true, .tag = 5 });
+    nxdbSpot->addColumn({ .kind = K::Number, .fieldName = u"Proud"_s, .caption = u"proud"_s, .width = 40,
+        .editable = true, .tag = 4 });
     nxdbSpot->addColumn({ .fieldName = u"Stav"_s, .caption = u"stav"_s, .width = 70 });
     for (int c = 2; c < nxdbSpot->columnCount(); ++c)
         nxdbSpot->setColumnVisible(c, false);
@@ -530,8 +521,7 @@ void TForm9SpNar::buildCard(QWidget *parent)
     nxhpPom = new RegisterHeaderPanel(u"nxhpPom"_s, {}, 0, parent);
     nxhpPom->setGeometry(CardLeft, 0, CardWidth, 2 * HeaderHeight);
     placeCaption(nxhpPom);
-    label(u"Tip: Kartami lze listovat pomocí kláves PageUp a PageDown"_s, nxhpPom)
-        ->setGeometry(4, HeaderHeight, 600, 20);
+    label(u"Tip: Kartami lze listovat pomocí kláves PageUp a PageDown"_s, nxhpPom)->setGeometry(4, HeaderHeight, 600, 20);
     nxhpPom->hide();
     connect(nxhpPom, &RegisterHeaderPanel::clicked, this, &TForm9SpNar::nxhpPomClick);
 
@@ -685,43 +675,20 @@ void TForm9SpNar::buildMeasurements(QWidget *parent)
     nxdbMer->setObjectName(u"nxdbMer"_s);
     nxdbMer->setGeometry(2, top + 42, CardWidth - 4, MainHeight - top - 42 - 70);
     using K = DataGridColumn::Kind;
-    nxdbMer->addColumn({ .kind = K::Date,
-        .fieldName = u"DatMer"_s,
-        .caption = u"datum"_s,
-        .width = 72,
-        .editable = true,
-        .mask = u"dd.mm.yyyy"_s });
+    nxdbMer->addColumn({ .kind = K::Date, .fieldName = u"DatMer"_s, .caption = u"datum"_s, .width = 72,
+        .editable = true, .mask = u"dd.mm.yyyy"_s });
     nxdbMer->addColumn({ .fieldName = u"ri1"_s, .caption = u"r/zk"_s, .width = 30 });
-    nxdbMer->addColumn({ .kind = K::Number,
-        .fieldName = u"OdporOV"_s,
-        .caption = u"Rpe"_s,
-        .width = 44,
-        .editable = true,
-        .mask = u"0.00"_s,
-        .tag = 5 });
-    nxdbMer->addColumn({ .kind = K::Number,
-        .fieldName = u"IzolOdpor"_s,
-        .caption = u"Riso"_s,
-        .width = 44,
-        .editable = true,
-        .mask = u"0.0"_s,
-        .tag = 5 });
+    nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"OdporOV"_s, .caption = u"Rpe"_s, .width = 44,
+        .editable = true, .mask = u"0.00"_s, .tag = 5 });
+    nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"IzolOdpor"_s, .caption = u"Riso"_s, .width = 44,
+        .editable = true, .mask = u"0.0"_s, .tag = 5 });
     for (int n = 1; n <= 4; ++n)
-        nxdbMer->addColumn({ .kind = K::Number,
-            .fieldName = u"M%1"_s.arg(n),
-            .width = 40,
-            .editable = true,
-            .mask = u"0.00"_s,
-            .objectName = u"cMer%1"_s.arg(n),
-            .tag = 4 });
+        nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"M%1"_s.arg(n), .width = 40, .editable = true,
+            .mask = u"0.00"_s, .objectName = u"cMer%1"_s.arg(n), .tag = 4 });
     nxdbMer->addColumn({ .fieldName = u"Zjisteno"_s, .caption = u"zjištěno"_s, .width = 130, .editable = true });
     nxdbMer->addColumn({ .fieldName = u"Stav"_s, .caption = u"stav"_s, .width = 70 });
-    nxdbMer->addColumn({ .kind = K::Date,
-        .fieldName = u"DatPristi"_s,
-        .caption = u"příští"_s,
-        .width = 72,
-        .editable = true,
-        .mask = u"dd.mm.yyyy"_s });
+    nxdbMer->addColumn({ .kind = K::Date, .fieldName = u"DatPristi"_s, .caption = u"příští"_s, .width = 72,
+        .editable = true, .mask = u"dd.mm.yyyy"_s });
     nxdbMer->addColumn({ .fieldName = u"ri2"_s, .caption = u"r/zk"_s, .width = 30, .objectName = u"ri2"_s });
     nxdbMer->addColumn({ .fieldName = u"RT"_s, .caption = u"technik"_s, .width = 90 });
     nxdbMer->editorCreated = [this](QWidget *editor, int column) {
