@@ -473,9 +473,13 @@ void TForm9SpNar::LoadAltHeading()
 
 void TForm9SpNar::PickAltHeading(int selector)
 {
-    // The heading and norm picker joins with its own window; until then the fields only show
-    // what the job settings file holds.
-    Q_UNUSED(selector);
+    // The X panel clears both texts without asking; the heading and norm picker for the other
+    // selectors joins with its own window, until then the fields show what the file holds.
+    if (selector == -1 && !ExportOnly && !m_settingsUnreadable) {
+        QString error;
+        if (!ClearAltHeading(m_job.settingsFile(), &error))
+            ShowMessageBox(error, mkError, mbOK);
+    }
     LoadAltHeading();
 }
 
@@ -596,7 +600,7 @@ bool TForm9SpNar::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (FormKeyDown(key))
+        if (FormKeyDown(widget, key))
             return true;
         if (!ExportOnly && editingKeyPress(widget, key))
             return true;
@@ -642,7 +646,7 @@ bool TForm9SpNar::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool TForm9SpNar::FormKeyDown(QKeyEvent *event)
+bool TForm9SpNar::FormKeyDown(QWidget *widget, QKeyEvent *event)
 {
     if (ExportOnly)
         return false;
@@ -664,8 +668,7 @@ bool TForm9SpNar::FormKeyDown(QKeyEvent *event)
         // The focus stays in the card while it turns to another item: what is typed there
         // belongs to the item it was typed for.
         postCardEdits();
-        if (auto *box = qobject_cast<QComboBox *>(
-                QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() : nullptr))
+        if (auto *box = qobject_cast<QComboBox *>(widget->parentWidget()))
             AddComboTextToPresets(box);
         if (key == Qt::Key_PageUp)
             cdsSpot->Prior();

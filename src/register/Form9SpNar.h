@@ -424,6 +424,10 @@ public slots:
     void dbeSpotPomCisloChange();
     void dbeMerPomCisloChange();
 
+signals:
+    // The counter panels show new counts (once per operation, also for a batch of many items).
+    void countersRenewed();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -461,7 +465,7 @@ private:
     void FormCreate();
     void FormShow();
     void FormActivate();
-    bool FormKeyDown(QKeyEvent *event);
+    bool FormKeyDown(QWidget *widget, QKeyEvent *event);
 
     // Building the window.
     void buildWindow();

@@ -233,7 +233,12 @@ bool TForm9SpNar::addRoom()
         || name.trimmed().isEmpty())
         return false;
     postCardEdits();
-    AppendRoom(*cdsMist, name);
+    {
+        const Quiet quiet(*this);
+        AppendRoom(*cdsMist, name);
+    }
+    // The new room is current: with the room filter its items are listed, none yet.
+    dbeMistPomCisloChange();
     FillRoomCombo();
     nxbSpotNewClick();
     return true;

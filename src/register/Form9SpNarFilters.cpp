@@ -244,6 +244,7 @@ void TForm9SpNar::showCounts()
     put(pPocRZk2Vse, Counts.NextTotal());
     pStar1->setVisible(Counts.ShowStar1());
     pStar2->setVisible(Counts.ShowStar2());
+    emit countersRenewed();
 }
 
 int TForm9SpNar::SetFilterPanelChoice(RegisterPanel *panel)
