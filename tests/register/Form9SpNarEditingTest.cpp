@@ -361,8 +361,8 @@ TEST_F(Form9SpNarEditingTest, CopiesOfAnItemWithACountAndWithoutOne)
     dialogs().verifyAllConsumed();
     EXPECT_EQ(counted.count(), 1);
     EXPECT_EQ(shownNames(*w.cdsSpot),
-        (QStringList { u"počítač"_s, u"konvice"_s, u"tiskárna"_s, u"vrtačka"_s, u"počítač"_s, u"počítač"_s,
-            u"počítač"_s }));
+        (QStringList {
+            u"počítač"_s, u"konvice"_s, u"tiskárna"_s, u"vrtačka"_s, u"počítač"_s, u"počítač"_s, u"počítač"_s }));
     EXPECT_EQ(std::get<1>(rooms(w)[0]), 6);
     EXPECT_EQ(std::get<1>(rooms(w)[1]), 1);
     EXPECT_EQ(w.cdsMist->FieldByName(u"idMist"_s).asInteger(), 1);
@@ -697,6 +697,20 @@ TEST_F(Form9SpNarEditingTest, AutomaticMeasurementsForEveryListedItem)
     dialogs().verifyAllConsumed();
 }
 
+TEST_F(Form9SpNarEditingTest, RecalculatingEveryItemCountsOnceAtTheEnd)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    QSignalSpy counted(&w, &TForm9SpNar::countersRenewed);
+    dialogs().expectMessage(u"Hotovo."_s, mrOk);
+    w.RecalcItems(3);
+    dialogs().verifyAllConsumed();
+    EXPECT_EQ(counted.count(), 1);
+    // The kettle's revision of 25.5.2024 with interval 6: a test on 25.11.2024 comes next.
+    w.cdsSpot->setRecNo(2);
+    EXPECT_EQ(w.dbeDatMerPristi->text(), u"25.11.2024"_s);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Presets, instruments, captions
 
@@ -759,6 +773,18 @@ TEST_F(Form9SpNarEditingTest, AnInstrumentChosenByNameBringsItsNumberAndCalibrat
     EXPECT_EQ(w.cdsSpot->FieldByName(u"mpCislo"_s).asString(), u"A-77"_s);
     EXPECT_EQ(w.cdsSpot->FieldByName(u"mpKalibrace"_s).asString(), u"12.3.2024"_s);
     EXPECT_EQ(w.dbeMpCislo->text(), u"A-77"_s);
+
+    // "- nastavení -" opens the instrument register; an instrument added there is offered next.
+    dialogs().expectModal(u"FormEprist"_s, [this](QDialog &) {
+        append(*FormMain->cdsMerPrist, { { u"Kod"_s, u"Zemni"_s }, { u"Nazev"_s, u"Metrel"_s } });
+        return int(mrOk);
+    });
+    const int settings = w.dbcbMpNazev->count() - 1;
+    w.dbcbMpNazev->setCurrentIndex(settings);
+    emit w.dbcbMpNazev->activated(settings);
+    dialogs().verifyAllConsumed();
+    EXPECT_EQ(w.dbcbMpNazev->itemText(1), u"Metrel"_s);
+    EXPECT_EQ(w.dbcbMpNazev->currentText(), u"Revex 2051"_s);
 
     // A new item takes the instrument remembered from the item before it.
     w.nxbSpotNew->click();

@@ -74,9 +74,8 @@ TEST_F(RegisterEditingTest, QuickKeysChooseByKind)
 
 TEST_F(RegisterEditingTest, TypedNumbersOfTheCard)
 {
-    for (const auto &[typed, count] : std::vector<std::pair<QString, std::optional<int>>> {
-             { u"3"_s, 3 }, { u" 100 "_s, 100 }, { u"0"_s, {} }, { u"101"_s, {} }, { u"2,5"_s, {} }, { u"x"_s, {} },
-             { {}, {} } })
+    for (const auto &[typed, count] : std::vector<std::pair<QString, std::optional<int>>> { { u"3"_s, 3 },
+             { u" 100 "_s, 100 }, { u"0"_s, {} }, { u"101"_s, {} }, { u"2,5"_s, {} }, { u"x"_s, {} }, { {}, {} } })
         EXPECT_EQ(ParseCopyCount(typed), count) << typed.toStdString();
 
     EXPECT_EQ(CurrentFromPower(u"230"_s, u"2300"_s), 10.0);

@@ -52,9 +52,9 @@ protected:
         item(u"konvice"_s, 2, 6);
         item(u"vrtačka"_s, 1, 12);
         append(measurements,
-            { { u"idSpot"_s, 1 }, { u"DatMer"_s, day(2023, 12, 1) }, { u"Stav"_s, 2 }, { u"ri1"_s, 0 },
-                { u"ri2"_s, 1 }, { u"OdporOV"_s, 0.12 }, { u"IzolOdpor"_s, QVariant() }, { u"M1"_s, 9999999999.0 },
-                { u"M5"_s, 0.0 }, { u"Zjisteno"_s, u"prasklý kryt"_s } });
+            { { u"idSpot"_s, 1 }, { u"DatMer"_s, day(2023, 12, 1) }, { u"Stav"_s, 2 }, { u"ri1"_s, 0 }, { u"ri2"_s, 1 },
+                { u"OdporOV"_s, 0.12 }, { u"IzolOdpor"_s, QVariant() }, { u"M1"_s, 9999999999.0 }, { u"M5"_s, 0.0 },
+                { u"Zjisteno"_s, u"prasklý kryt"_s } });
     }
 
     Values row(int position)
@@ -103,8 +103,8 @@ TEST_F(RegisterMeasurementsTest, ABlankMeasurementOfEachListedItem)
 {
     const std::vector<MeasurementRequest> requests { { 0, PlannedType, -1 }, { 1, PlannedType, -1 } };
     int lastProgress = -1;
-    const AddedMeasurements added = AddMeasurements(items, measurements, requests, false, day(2024, 6, 1), {}, 5,
-        [&](int done) { lastProgress = done; });
+    const AddedMeasurements added = AddMeasurements(
+        items, measurements, requests, false, day(2024, 6, 1), {}, 5, [&](int done) { lastProgress = done; });
     EXPECT_EQ(lastProgress, 2);
     ASSERT_EQ(added.added.size(), 2u);
     // The kettle is compliant now: its room has one defective item fewer.
