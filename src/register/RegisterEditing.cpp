@@ -10,19 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString byKind(const QString &kind, const QString &n, const QString &s, const QString &v, const QString &z)
-{
-    if (kind == u"n"_s)
-        return n;
-    if (kind == u"s"_s)
-        return s;
-    if (kind == u"v"_s)
-        return v;
-    if (kind == u"z"_s)
-        return z;
-    return {};
-}
-
 // Deletes the visible rows of the table that the predicate picks, with the table unfiltered.
 template<typename Pick> void deleteUnfiltered(ClientDataSet &table, Pick pick)
 {
@@ -47,6 +34,19 @@ std::optional<double> numberOf(const QString &text)
 }
 
 } // namespace
+
+QString ByRegisterKind(const QString &kind, const QString &n, const QString &s, const QString &v, const QString &z)
+{
+    if (kind == u"n"_s)
+        return n;
+    if (kind == u"s"_s)
+        return s;
+    if (kind == u"v"_s)
+        return v;
+    if (kind == u"z"_s)
+        return z;
+    return {};
+}
 
 QStringList ItemGroupCodes(const QString &kind)
 {
@@ -79,7 +79,7 @@ QStringList ItemKindChoices(const QString &kind)
 
 QString NewItemName(const QString &kind)
 {
-    return u"("_s + byKind(kind, u"nové nářadí"_s, u"nový spotřebič"_s, u"nová svářečka"_s, u"nový přístroj"_s)
+    return u"("_s + ByRegisterKind(kind, u"nové nářadí"_s, u"nový spotřebič"_s, u"nová svářečka"_s, u"nový přístroj"_s)
         + u")"_s;
 }
 
@@ -127,15 +127,15 @@ void AppendNewItem(ClientDataSet &items, const NewItem &item)
     items.FieldByName(u"DatMerPristi"_s).setAsDateTime(item.today);
     items.FieldByName(u"Stav"_s).setAsInteger(1);
     text(u"TridaOchr"_s, k == u"n"_s ? u"II"_s : u"I"_s);
-    text(u"Skupina"_s, byKind(k, u"A"_s, u"E"_s, u"S"_s, u"Z"_s));
-    text(u"DruhSpot"_s, byKind(k, {}, u"přenosný"_s, {}, u" bez určení typu"_s));
+    text(u"Skupina"_s, ByRegisterKind(k, u"A"_s, u"E"_s, u"S"_s, u"Z"_s));
+    text(u"DruhSpot"_s, ByRegisterKind(k, {}, u"přenosný"_s, {}, u" bez určení typu"_s));
     items.FieldByName(u"Interval"_s).setAsInteger(0);
     text(u"CisloKarty"_s, QString::number(item.cardNumber));
     for (const QString &empty : { u"InvCislo"_s, u"Vyrobce"_s, u"TypoveOznaceni"_s, u"VyrobniCislo"_s, u"RokVyroby"_s,
              u"mp2Nazev"_s, u"mp2Cislo"_s, u"mp2Kalibrace"_s, u"mp3Nazev"_s, u"mp3Cislo"_s, u"mp3Kalibrace"_s,
              u"Poznamka"_s, u"rs1"_s, u"rs2"_s, u"rs3"_s })
         text(empty, {});
-    text(u"PrivodTyp"_s, byKind(k, u"pevný"_s, u"odpojitelný"_s, {}, {}));
+    text(u"PrivodTyp"_s, ByRegisterKind(k, u"pevný"_s, u"odpojitelný"_s, {}, {}));
     text(u"Napeti"_s, u"230"_s);
     for (const QString &check : { u"ZkFunkcni"_s, u"ZkVizualni"_s, u"Zk3"_s })
         items.FieldByName(check).setAsInteger(0);

@@ -16,6 +16,9 @@
 
 // ---- Codes of a register kind -----------------------------------------------------------------
 
+// The text of the register kind: `n` for hand tools, `s` appliances, `v` welders, `z` medical
+// devices; empty for any other kind.
+QString ByRegisterKind(const QString &kind, const QString &n, const QString &s, const QString &v, const QString &z);
 // The group codes of a kind ("s": A, B, C, D, E, P, 1, 2, 3, 4; "n": A, B, C; "v": S; "z": Z).
 QStringList ItemGroupCodes(const QString &kind);
 // The protection classes offered: "I", "II", "III"; welders have no "III".

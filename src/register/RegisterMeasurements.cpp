@@ -1,6 +1,7 @@
 #include "register/RegisterMeasurements.h"
 
 #include "core/RowOperations.h"
+#include "register/RegisterEditing.h"
 #include "register/RegisterRecords.h"
 
 #include <QScopeGuard>
@@ -151,7 +152,17 @@ AddedMeasurements AddMeasurements(ClientDataSet &items, ClientDataSet &measureme
     const QHash<qint64, std::vector<int>> rowsOfItem = MeasurementRowsByItem(measurements);
     const int idMist = items.fieldIndex(u"idMist"_s);
     for (size_t r = 0; r < planned.size(); ++r) {
-        const int position = requests[r].itemPosition;
+        // Written items carry the new stamp, so the list keeps showing them at their places; should
+        // one have moved all the same, it is found again by its key.
+        int position = requests[r].itemPosition;
+        if (position >= items.visibleCount() || itemId(position) != planned[r].item) {
+            position = -1;
+            for (int p = 0; p < items.visibleCount() && position < 0; ++p)
+                if (itemId(p) == planned[r].item)
+                    position = p;
+            if (position < 0)
+                continue;
+        }
         const std::vector<int> rows = rowsOfItem.value(planned[r].item);
         ItemRecord record = ItemRecordAt(items, position, measurements, rows);
         for (size_t m = 0; m < rows.size(); ++m)
@@ -225,28 +236,13 @@ AutoStartButton AutoStartButtonFor(const PlannedCounts &counts, const AutoChoice
 
 QString AutoMainHeading(const QString &kind)
 {
-    QString word;
-    if (kind == u"n"_s)
-        word = u"všemu nářadí"_s;
-    else if (kind == u"s"_s)
-        word = u"všem spotřebičům"_s;
-    else if (kind == u"v"_s)
-        word = u"všem svářečkám"_s;
-    else if (kind == u"z"_s)
-        word = u"všem přístrojům"_s;
+    const QString word
+        = ByRegisterKind(kind, u"všemu nářadí"_s, u"všem spotřebičům"_s, u"všem svářečkám"_s, u"všem přístrojům"_s);
     return u"AUTOMATICKÉ PŘIDÁNÍ MĚŘENÍ "_s + word.toUpper() + u" V SEZNAMU"_s;
 }
 
 QString AutoCountsHeading(const QString &kind)
 {
-    QString word;
-    if (kind == u"n"_s)
-        word = u"nářadí"_s;
-    else if (kind == u"s"_s)
-        word = u"spotřebičů"_s;
-    else if (kind == u"v"_s)
-        word = u"svářeček"_s;
-    else if (kind == u"z"_s)
-        word = u"přístrojů"_s;
-    return u"Počet "_s + word + u" v seznamu, u kterých se má dělat:"_s;
+    return u"Počet "_s + ByRegisterKind(kind, u"nářadí"_s, u"spotřebičů"_s, u"svářeček"_s, u"přístrojů"_s)
+        + u" v seznamu, u kterých se má dělat:"_s;
 }

@@ -19,6 +19,7 @@
 
 #include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
+#include "register/RegisterTestRows.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -37,21 +38,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Values = std::map<QString, QVariant>;
-
-double day(int year, int month, int dayOfMonth)
-{
-    return DayNumber(QDate(year, month, dayOfMonth));
-}
-
-void append(ClientDataSet &table, const Values &values)
-{
-    table.Append();
-    table.FieldByName(u"Sort"_s).setAsString(NewSortKey());
-    for (const auto &[field, value] : values)
-        table.FieldByName(field).setValue(value);
-    table.Post();
-}
+using Values = RowValues;
 
 // Every stored row of a table as field values, whatever the filter.
 std::vector<Values> allRows(ClientDataSet &table, const QStringList &fields)
@@ -67,14 +54,6 @@ std::vector<Values> allRows(ClientDataSet &table, const QStringList &fields)
     }
     table.setFiltered(filtered);
     return rows;
-}
-
-QStringList shownNames(ClientDataSet &items)
-{
-    QStringList names;
-    for (int p = 0; p < items.visibleCount(); ++p)
-        names.append(items.visibleRow(p).text(u"Nazev"_s));
-    return names;
 }
 
 // The answer to the input dialog: the text typed (or nothing typed when cancelled).

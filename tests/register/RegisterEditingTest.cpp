@@ -6,6 +6,7 @@
 #include "register/RegisterTables.h"
 
 #include "support/TessoraTest.h"
+#include "register/RegisterTestRows.h"
 
 #include <map>
 #include <vector>
@@ -14,16 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Values = std::map<QString, QVariant>;
-
-void append(ClientDataSet &table, const Values &values)
-{
-    table.Append();
-    table.FieldByName(u"Sort"_s).setAsString(NewSortKey());
-    for (const auto &[field, value] : values)
-        table.FieldByName(field).setValue(value);
-    table.Post();
-}
+using Values = RowValues;
 
 class RegisterEditingTest : public TessoraTest
 {

@@ -6,6 +6,7 @@
 #include "register/RegisterTables.h"
 
 #include "support/TessoraTest.h"
+#include "register/RegisterTestRows.h"
 
 #include <QDate>
 
@@ -16,21 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Values = std::map<QString, QVariant>;
-
-double day(int year, int month, int dayOfMonth)
-{
-    return DayNumber(QDate(year, month, dayOfMonth));
-}
-
-void append(ClientDataSet &table, const Values &values)
-{
-    table.Append();
-    table.FieldByName(u"Sort"_s).setAsString(NewSortKey());
-    for (const auto &[field, value] : values)
-        table.FieldByName(field).setValue(value);
-    table.Post();
-}
+using Values = RowValues;
 
 // Two items of room 3: a kettle (interval 6, one old revision with values) and a drill with no
 // measurement. Today is 1.6.2024.
