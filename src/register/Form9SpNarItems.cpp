@@ -3,6 +3,7 @@
 
 #include "register/Form9SpNar.h"
 
+#include "register/RegisterEditing.h"
 #include "register/RegisterRecords.h"
 
 #include "core/FormMain.h"
@@ -15,9 +16,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <cmath>
@@ -80,15 +81,7 @@ void TForm9SpNar::applyItemUpdate(ItemRecord &record, const ItemRecord &before, 
 void TForm9SpNar::changeRoomDefects(qint64 idMist, int delta)
 {
     const Quiet quiet(*this);
-    const ClientDataSet::Bookmark current = cdsMist->GetBookmark();
-    if (cdsMist->Locate(u"idMist"_s, idMist)) {
-        cdsMist->Edit();
-        Field defects = cdsMist->FieldByName(u"Vadnych"_s);
-        defects.setAsInteger(defects.asInteger() + delta);
-        cdsMist->Post();
-    }
-    if (current.isValid())
-        cdsMist->GotoBookmark(current);
+    AdjustRoomCounts(*cdsMist, idMist, 0, delta);
 }
 
 void TForm9SpNar::StoreItemInterval(bool intervalOnly)
