@@ -129,6 +129,10 @@ TForm6zav::TForm6zav(QWidget *parent) : QWidget(parent), m_job(Globals.Job), m_p
 TForm6zav::~TForm6zav()
 {
     qApp->removeEventFilter(this);
+    // The controls go after this part of the window: what they signal meanwhile (an edit losing
+    // the focus) must not reach its handlers.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
     if (Form6zav == this)
         Form6zav = nullptr;
     if (!NoSave && !m_saved)

@@ -85,6 +85,10 @@ TForm8stroj::TForm8stroj(QWidget *parent) : QWidget(parent), m_job(Globals.Job)
 TForm8stroj::~TForm8stroj()
 {
     qApp->removeEventFilter(this);
+    // The controls go after this part of the window: what they signal meanwhile (an edit losing
+    // the focus) must not reach its handlers.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
     if (Form8stroj == this)
         Form8stroj = nullptr;
 }

@@ -4,6 +4,7 @@
 #include "core/PageFactory.h"
 #include "core/PageNavigation.h"
 
+#include <QComboBox>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,6 @@
 
 class ClientDataSet;
 class DataGrid;
-class QComboBox;
 class QGroupBox;
 class QKeyEvent;
 class QPushButton;
