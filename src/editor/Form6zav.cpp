@@ -128,6 +128,8 @@ TForm6zav::TForm6zav(QWidget *parent) : QWidget(parent), m_job(Globals.Job), m_p
 
 TForm6zav::~TForm6zav()
 {
+    // What is still in an edit belongs to the defect, whichever way the page is left.
+    postPanel();
     qApp->removeEventFilter(this);
     // The controls go after this part of the window: what they signal meanwhile (an edit losing
     // the focus) must not reach its handlers.

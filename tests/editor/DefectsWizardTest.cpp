@@ -86,8 +86,9 @@ TEST_F(DefectsWizardTest, MarkedSwitchboardsCircuitsRoomsAndAppliancesGiveTheirP
     boards.First();
     ASSERT_EQ(circuits.RecordCount(), 2);
 
-    EXPECT_EQ(electroPlaces(), (QStringList { u"RH1 - světla"_s, u"místo 3"_s, u"místo 3 - obvod 2"_s, u"Kotelna"_s,
-                                   u"Kotelna - spotřebič 1"_s }));
+    EXPECT_EQ(electroPlaces(),
+        (QStringList {
+            u"RH1 - světla"_s, u"místo 3"_s, u"místo 3 - obvod 2"_s, u"Kotelna"_s, u"Kotelna - spotřebič 1"_s }));
     EXPECT_EQ(boards.RecNo(), 1);
     EXPECT_EQ(circuits.RecordCount(), 2);
     EXPECT_TRUE(circuits.filtered());

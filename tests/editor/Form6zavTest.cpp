@@ -61,8 +61,9 @@ protected:
     void waitForFocus(QWidget *widget)
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == widget; }, 1000))
-            << "focus on " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
-                                                            : std::string("nothing"))
+            << "focus on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : std::string("nothing"))
             << ", wanted " << widget->objectName().toStdString();
     }
 

@@ -38,7 +38,8 @@ TEST_F(PresetListsTest, AMissingListIsWrittenWithItsBuiltInLinesAndAnExistingOne
 
 TEST_F(PresetListsTest, ItemsLoseOneMarkerAndTheirIndentUnlessItIsKept)
 {
-    const QStringList lines = { u"=   - Zkouška [Ohm]"_s, u"- jen nabídka"_s, u"bez značky"_s, u"==dvojí"_s, QString() };
+    const QStringList lines
+        = { u"=   - Zkouška [Ohm]"_s, u"- jen nabídka"_s, u"bez značky"_s, u"==dvojí"_s, QString() };
     const QList<PresetItem> kept = PresetItems(lines, true);
     const QList<PresetItem> trimmed = PresetItems(lines, false);
     ASSERT_EQ(kept.size(), 5);
