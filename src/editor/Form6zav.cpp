@@ -148,11 +148,6 @@ QPushButton *TForm6zav::navigationButton(const QString &name, const QString &cap
     return button;
 }
 
-QPushButton *TForm6zav::commandButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    return NamedButton(name, caption, parent);
-}
-
 void TForm6zav::buildWindow()
 {
     auto *layout = new QHBoxLayout(this);
@@ -188,7 +183,7 @@ QWidget *TForm6zav::buildButtonRow()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     nxbAkce = navigationButton(u"nxbAkce"_s, u"ZPĚT"_s, PageCodes::CloseToJobList, row);
-    nxbMagic = commandButton(u"nxbMagic"_s, u"Magic"_s, row);
+    nxbMagic = NamedButton(u"nxbMagic"_s, u"Magic"_s, row);
     connect(nxbMagic, &QPushButton::clicked, this, &TForm6zav::nxbMagicClick);
     layout->addWidget(nxbAkce);
     layout->addWidget(nxbMagic);
@@ -241,7 +236,7 @@ QWidget *TForm6zav::buildListSide()
     };
     int direction = int(RowMove::First);
     for (const auto &[button, names] : moves) {
-        *button = commandButton(QString::fromUtf16(names.first), QString::fromUtf16(names.second), side);
+        *button = NamedButton(QString::fromUtf16(names.first), QString::fromUtf16(names.second), side);
         (*button)->setFixedWidth(30);
         connect(*button, &QPushButton::clicked, this, [this, direction] { MoveButtonClick(direction); });
         arrows->addWidget(*button);
@@ -251,10 +246,10 @@ QWidget *TForm6zav::buildListSide()
     listRow->addLayout(arrows);
     layout->addLayout(listRow, 1);
 
-    nxbZavNew = commandButton(u"nxbZavNew"_s, u"Přidat závadu"_s, side);
-    nxbZavDel = commandButton(u"nxbZavDel"_s, u"Smazat"_s, side);
-    nxbZavCopy = commandButton(u"nxbZavCopy"_s, u" Okopírovat závadu"_s, side);
-    nxbNormy = commandButton(u"nxbNormy"_s, u"Normy"_s, side);
+    nxbZavNew = NamedButton(u"nxbZavNew"_s, u"Přidat závadu"_s, side);
+    nxbZavDel = NamedButton(u"nxbZavDel"_s, u"Smazat"_s, side);
+    nxbZavCopy = NamedButton(u"nxbZavCopy"_s, u" Okopírovat závadu"_s, side);
+    nxbNormy = NamedButton(u"nxbNormy"_s, u"Normy"_s, side);
     connect(nxbZavNew, &QPushButton::clicked, this, &TForm6zav::nxbZavNewClick);
     connect(nxbZavDel, &QPushButton::clicked, this, &TForm6zav::nxbZavDelClick);
     connect(nxbZavCopy, &QPushButton::clicked, this, [this] { nxbZavCopyClick(true); });
@@ -307,7 +302,7 @@ QWidget *TForm6zav::buildEditingPanel()
     dbeClanek = lineEdit(u"dbeClanek"_s, ArticleLength);
     norm->addWidget(dbeNorma, 1, 0);
     norm->addWidget(dbeClanek, 1, 1);
-    nxbCSN = commandButton(u"nxbCSN"_s, u"<  vybrat ze seznamu norem"_s, pZavada);
+    nxbCSN = NamedButton(u"nxbCSN"_s, u"<  vybrat ze seznamu norem"_s, pZavada);
     connect(nxbCSN, &QPushButton::clicked, this, &TForm6zav::nxbCSNClick);
     norm->addWidget(nxbCSN, 1, 2);
     layout->addLayout(norm);

@@ -133,7 +133,6 @@ private:
     QWidget *buildListSide();
     QWidget *buildEditingPanel();
     QPushButton *navigationButton(const QString &name, const QString &caption, int tag, QWidget *parent);
-    QPushButton *commandButton(const QString &name, const QString &caption, QWidget *parent);
     void bindDefects();
 
     bool FormKeyDown(QKeyEvent *event);
