@@ -128,11 +128,8 @@ protected:
 
 private:
     void buildWindow();
-    QWidget *buildButtonColumn();
-    QWidget *buildButtonRow();
     QWidget *buildListSide();
     QWidget *buildEditingPanel();
-    QPushButton *navigationButton(const QString &name, const QString &caption, int tag, QWidget *parent);
     void bindDefects();
 
     bool FormKeyDown(QKeyEvent *event);

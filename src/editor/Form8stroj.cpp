@@ -8,8 +8,8 @@
 #include "core/RowOperations.h"
 #include "core/TextHelpers.h"
 #include "core/WindowControls.h"
-#include "core/WindowPlacement.h"
 #include "editor/JobSettings.h"
+#include "editor/PageWindowParts.h"
 #include "editor/PresetLists.h"
 #include "editor/TitlePageRules.h"
 #include "platform/ClientDataSet.h"
@@ -100,59 +100,13 @@ std::unique_ptr<QWidget> CreateMachinePage(const PageWindow &window)
     return page;
 }
 
-QPushButton *TForm8stroj::navigationButton(const QString &name, const QString &caption, int tag, QWidget *parent)
-{
-    QPushButton *button = NamedButton(name, caption, parent);
-    connect(button, &QPushButton::clicked, this, [this, tag] { nxbClick(tag); });
-    return button;
-}
-
 void TForm8stroj::buildWindow()
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(buildButtonColumn());
-    auto *centre = new QVBoxLayout;
-    nxhpMain = new QGroupBox(this);
-    nxhpMain->setObjectName(u"nxhpMain"_s);
+    nxhpMain = BuildReportPageFrame(*this, nxbPages, { nxbAkce, nxbMagic, nxbVykaz, nxbTisk, nxbZpet, nxbDalsi },
+        [this](int code) { nxbClick(code); });
+    connect(nxbMagic, &QPushButton::clicked, this, &TForm8stroj::nxbPredvolbyClick);
     auto *panel = new QVBoxLayout(nxhpMain);
     panel->addWidget(buildTableArea(), 1);
-    centre->addWidget(nxhpMain, 1);
-    centre->addWidget(buildButtonRow());
-    layout->addLayout(centre, 1);
-}
-
-QWidget *TForm8stroj::buildButtonColumn()
-{
-    auto *column = new QWidget(this);
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (int n = 0; n < int(nxbPages.size()); ++n) {
-        nxbPages[n] = navigationButton(u"nxb%1"_s.arg(n), {}, n, column);
-        nxbPages[n]->setFixedWidth(100);
-        layout->addWidget(nxbPages[n]);
-    }
-    layout->addStretch();
-    return column;
-}
-
-QWidget *TForm8stroj::buildButtonRow()
-{
-    auto *row = new QWidget(this);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    nxbAkce = navigationButton(u"nxbAkce"_s, u"ZPĚT"_s, PageCodes::CloseToJobList, row);
-    nxbMagic = NamedButton(u"nxbMagic"_s, u"Magic"_s, row);
-    connect(nxbMagic, &QPushButton::clicked, this, &TForm8stroj::nxbPredvolbyClick);
-    layout->addWidget(nxbAkce);
-    layout->addWidget(nxbMagic);
-    layout->addStretch();
-    nxbVykaz = navigationButton(u"nxbVykaz"_s, u"Výkaz"_s, PageCodes::WorkStatement, row);
-    nxbTisk = navigationButton(u"nxbTisk"_s, u"Tisk"_s, PageCodes::PrintPreview, row);
-    nxbZpet = navigationButton(u"nxbZpet"_s, u"předchozí"_s, PageCodes::PreviousPage, row);
-    nxbDalsi = navigationButton(u"nxbDalsi"_s, u"Další >"_s, PageCodes::NextPage, row);
-    for (QPushButton *button : { nxbVykaz, nxbTisk, nxbZpet, nxbDalsi })
-        layout->addWidget(button);
-    return row;
 }
 
 QWidget *TForm8stroj::buildTableArea()
@@ -171,20 +125,11 @@ QWidget *TForm8stroj::buildTableArea()
     tables->addLayout(grids, 1);
 
     auto *arrows = new QVBoxLayout;
-    const std::pair<QPushButton **, std::pair<const char16_t *, const char16_t *>> moves[] = {
-        { &nxbPrvni, { u"nxbPrvni", u"⏶⏶" } },
-        { &nxbNahoru, { u"nxbNahoru", u"⏶" } },
-        { &nxbDolu, { u"nxbDolu", u"⏷" } },
-        { &nxbPosledni, { u"nxbPosledni", u"⏷⏷" } },
-    };
-    int direction = int(RowMove::First);
-    for (const auto &[button, names] : moves) {
-        *button = NamedButton(QString::fromUtf16(names.first), QString::fromUtf16(names.second), area);
-        (*button)->setFixedWidth(30);
-        connect(*button, &QPushButton::clicked, this, [this, direction] { MoveButtonClick(direction); });
-        arrows->addWidget(*button);
-        ++direction;
-    }
+    const auto moves = AddMoveButtons(*arrows, area, this, [this](int direction) { MoveButtonClick(direction); });
+    nxbPrvni = moves[0];
+    nxbNahoru = moves[1];
+    nxbDolu = moves[2];
+    nxbPosledni = moves[3];
     arrows->addStretch();
     tables->addLayout(arrows);
     layout->addLayout(tables, 1);
@@ -528,12 +473,6 @@ void TForm8stroj::closeEvent(QCloseEvent *event)
 
 void TForm8stroj::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::WindowStateChange) {
-        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
-        if (isMaximized())
-            HandleSizeLimitedMaximize(*this);
-        else if (isMinimized() && !change->oldState().testFlag(Qt::WindowMinimized))
-            HandleMinimize(*this);
-    }
+    HandleReportPageStateChange(*this, event);
     QWidget::changeEvent(event);
 }

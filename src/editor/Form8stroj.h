@@ -92,10 +92,7 @@ protected:
 
 private:
     void buildWindow();
-    QWidget *buildButtonColumn();
-    QWidget *buildButtonRow();
     QWidget *buildTableArea();
-    QPushButton *navigationButton(const QString &name, const QString &caption, int tag, QWidget *parent);
     DataGrid *buildGrid(const QString &name, int page, QWidget *parent);
     void gridEditorCreated(QWidget *editor, int column);
     void gridMouseUp(const QPoint &viewportPos);

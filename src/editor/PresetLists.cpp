@@ -22,6 +22,9 @@ struct PresetList
 const QHash<int, PresetList> &presetLists()
 {
     static const QStringList specificationRows(7, u"= "_s);
+    // Lighting and emergency lighting: the times of the measurement, then rows to be named.
+    static const QStringList timedRows
+        = QStringList { u"= čas měření - začátek"_s, u"= čas měření - konec"_s } + specificationRows.mid(2);
     static const QHash<int, PresetList> lists = {
         { 0,
             { u"Stroje/specifi"_s,
@@ -88,17 +91,13 @@ const QHash<int, PresetList> &presetLists()
             { u"Trafa/specifi2"_s,
                 { u"= výrobce"_s, u"= typ/číslo"_s, u"= výkon"_s, u"= převodové napětí"_s, u"= proud"_s,
                     u"= zapojení"_s, u"= napětí na krátko"_s } } },
-        { 131,
-            { u"Svetla/specifi"_s,
-                QStringList { u"= čas měření - začátek"_s, u"= čas měření - konec"_s } + specificationRows.mid(2) } },
+        { 131, { u"Svetla/specifi"_s, timedRows } },
         { 141,
             { u"Podlahy/specifi"_s,
                 { u"= datum provedení podlahy"_s, u"= druh podlahové krytiny"_s, u"= výrobce"_s, u"= kladeč"_s,
                     u"= CU-síť - datum měření odporu"_s, u"= CU-síť - naměřený odpor"_s,
                     u"= naměřený odpor Rst"_s } } },
-        { 151,
-            { u"Nouzove/specifi"_s,
-                QStringList { u"= čas měření - začátek"_s, u"= čas měření - konec"_s } + specificationRows.mid(2) } },
+        { 151, { u"Nouzove/specifi"_s, timedRows } },
         { 161, { u"Univerz/specifi"_s, specificationRows } },
     };
     return lists;

@@ -54,8 +54,9 @@ protected:
         grid.edit(index);
         QComboBox *combo = stroj()->itemEditor();
         EXPECT_NE(combo, nullptr);
-        if (combo)
+        if (combo) {
             EXPECT_EQ(combo->objectName(), u"nxcb"_s);
+        }
         return combo;
     }
 
