@@ -221,11 +221,9 @@ void TForm8stroj::OpenMachinePage(int page)
     m_grid->show();
     m_table = FormDB ? (m_page == 1 ? FormDB->cdsMereni : FormDB->cdsKontroly) : nullptr;
     m_grid->setDataSet(m_table);
-    if (m_table) {
-        // A value changed anywhere repaints the colours of the rows.
-        connect(m_table, &ClientDataSet::rowChanged, m_grid->viewport(), qOverload<>(&QWidget::update));
+    // The table belongs to the job's data module, which may go first.
+    if (m_table)
         connect(m_table, &QObject::destroyed, this, [this] { m_table = nullptr; });
-    }
 
     m_settingsFile = CurrentJobInitFile();
     SetChapterButtons(nxbPages);
