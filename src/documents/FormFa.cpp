@@ -13,6 +13,7 @@
 #include "platform/Inspector.h"
 #include "print/FormTisk.h"
 #include "print/PrintRegistration.h"
+#include "print/painters/PricingPainter.h"
 #include "print/painters/TitleBlock.h"
 
 #include <QAction>
@@ -170,8 +171,7 @@ void TFormFa::LoadInvoice()
     InvoiceDefaults defaults;
     defaults.typeLetter = job.CurrentJobType;
     defaults.jobNumber = job.CurrentJobNumber;
-    if (const auto row = PrintedJobRow(); row && !row->isNull(u"DatVykonanoOd"_s))
-        defaults.datVykonanoOd = row->number(u"DatVykonanoOd"_s);
+    defaults.datVykonanoOd = PrintedJobDoneFrom();
     if (const auto technician = PrintedJobTechnician()) {
         defaults.bank = technician->text(u"Banka"_s);
         defaults.account = technician->text(u"Ucet"_s);

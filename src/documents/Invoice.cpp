@@ -3,6 +3,7 @@
 #include "core/DataLayout.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
+#include "print/painters/PricingPainter.h"
 
 #include <cmath>
 
@@ -42,14 +43,6 @@ QString InvoiceFilePath(const QString &typeDir, const QString &jobNumber)
     return typeDir + DataLayout::InvoiceFolder + u"/F-"_s + jobNumber + u".xwi"_s;
 }
 
-QString InvoiceDefaultNumber(const QString &typeLetter, const QString &jobNumber, std::optional<double> datVykonanoOd)
-{
-    QString year;
-    if (datVykonanoOd)
-        year = u"%1"_s.arg(DateOfDayNumber(*datVykonanoOd).year() % 100, 2, 10, QChar(u'0'));
-    return u"R"_s + typeLetter + u'-' + year + u'-' + jobNumber.mid(2);
-}
-
 QString DigitsOf(const QString &text)
 {
     QString digits;
@@ -66,7 +59,7 @@ InvoiceData LoadInvoiceData(const IniFile &ini, const InvoiceDefaults &defaults)
     d.CisFa = ini.ReadString(InvoiceSection, u"CisFa"_s, {});
     QString defaultSymbol;
     if (d.CisFa.isEmpty()) {
-        d.CisFa = InvoiceDefaultNumber(defaults.typeLetter, defaults.jobNumber, defaults.datVykonanoOd);
+        d.CisFa = PricingDefaultNumber(defaults.typeLetter, defaults.jobNumber, defaults.datVykonanoOd);
         defaultSymbol = DigitsOf(d.CisFa);
     }
     d.VS = readText(ini, InvoiceSection, u"VS"_s, defaultSymbol);

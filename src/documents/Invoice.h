@@ -46,10 +46,6 @@ inline const QStringList InvoicePaymentForms
 // Type folder + "F-Fa/F-" + job number + ".xwi".
 QString InvoiceFilePath(const QString &typeDir, const QString &jobNumber);
 
-// "R" + type letter + "-" + the last two digits of the year of the from-date + "-" + the job
-// number from its third digit: "RE-24-1234". A job without a from-date gives an empty year part
-// ("RE--1234").
-QString InvoiceDefaultNumber(const QString &typeLetter, const QString &jobNumber, std::optional<double> datVykonanoOd);
 // The digits of the text in their order.
 QString DigitsOf(const QString &text);
 

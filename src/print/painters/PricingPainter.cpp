@@ -71,12 +71,6 @@ public:
         return LookupFieldText(
             *FormMain->cdsOdber, u"CisloOdberatele"_s, { m_job->integer(u"CisloOdberatele"_s) }, field);
     }
-    std::optional<double> doneFrom() const
-    {
-        if (!m_job || m_job->isNull(u"DatVykonanoOd"_s))
-            return std::nullopt;
-        return m_job->number(u"DatVykonanoOd"_s);
-    }
 
 private:
     std::optional<RowView> m_job;
@@ -88,18 +82,14 @@ QString townLine(const QString &postCode, const QString &town)
     return TrimLeadingSpaces(postCode + u"  "_s + town);
 }
 
-// Zprava/Cislo, or "R" + type + "-" + the year's last two digits + "-" + the job number from its
-// third digit; the year part stays empty for a job without a from-date.
-QString reportNumber(const IniFile &settings, const JobRecords &records)
+// Zprava/Cislo, or the default number.
+QString reportNumber(const IniFile &settings)
 {
     const QString stored = TrimBothSpaces(ReadIniText(settings, JobSettingsSection::Zprava, u"Cislo"_s));
     if (!stored.isEmpty())
         return stored;
-    QString year;
-    if (const auto from = records.doneFrom())
-        year = u"%1"_s.arg(DateOfDayNumber(*from).year(), 4, 10, QChar(u'0')).mid(2, 2);
     const JobContext &job = Globals.Job;
-    return u"R"_s + job.CurrentJobType + u'-' + year + u'-' + job.CurrentJobNumber.mid(2);
+    return PricingDefaultNumber(job.CurrentJobType, job.CurrentJobNumber, PrintedJobDoneFrom());
 }
 
 // ---- What the job settings file says about the subject ------------------------------------------
@@ -268,7 +258,7 @@ void Painter::statementHeader(const IniFile &settings, const JobRecords &records
         canvas.DrawTextAt(customer[k - 1], 142, statementHeaderRow(k));
 
     QString title = kind == Document::Offer ? u"CENOVÁ NABÍDKA"_s : u"PRACOVNÍ VÝKAZ - PŘEHLED PROVEDENÝCH VÝKONŮ"_s;
-    if (const QString number = reportNumber(settings, records); !number.isEmpty())
+    if (const QString number = reportNumber(settings); !number.isEmpty())
         title += u' ' + number;
     font(CourierNew, 17, fsBold);
     canvas.DrawTextCentered(title, 105, 58.1);
@@ -560,6 +550,22 @@ void Painter::itemTable()
 }
 
 } // namespace
+
+std::optional<double> PrintedJobDoneFrom()
+{
+    const auto job = PrintedJobRow();
+    if (!job || job->isNull(u"DatVykonanoOd"_s) || IsNoDate(job->number(u"DatVykonanoOd"_s)))
+        return std::nullopt;
+    return job->number(u"DatVykonanoOd"_s);
+}
+
+QString PricingDefaultNumber(const QString &typeLetter, const QString &jobNumber, std::optional<double> doneFrom)
+{
+    QString year;
+    if (doneFrom)
+        year = u"%1"_s.arg(DateOfDayNumber(*doneFrom).year() % 100, 2, 10, QChar(u'0'));
+    return u"R"_s + typeLetter + u'-' + year + u'-' + jobNumber.mid(2);
+}
 
 QString FormatStatementQuantity(const QString &quantity, const QString &quantityCode)
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class TFormTisk;
@@ -48,6 +49,15 @@ struct PricingDocument
 // invoice inside its item frame.
 inline constexpr int StatementRowsPerPage = 34;
 inline constexpr int InvoiceRowsPerPage = 31;
+
+// The from-date of the printed job (the main window's current job row); none when the job has
+// none: no value, or a day that stands for no date.
+std::optional<double> PrintedJobDoneFrom();
+// The default report number, which the documents print when the job's settings hold none and the
+// invoice starts from: "R" + type letter + "-" + the last two digits of the from-date's year +
+// "-" + the job number from its third digit ("RE-24-1234"); without a from-date the year part
+// stays empty ("RE--1234").
+QString PricingDefaultNumber(const QString &typeLetter, const QString &jobNumber, std::optional<double> doneFrom);
 
 // "0" prints empty unless the quantity code is "X006"; any other text as it is.
 QString FormatStatementQuantity(const QString &quantity, const QString &quantityCode);
