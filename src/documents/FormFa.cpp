@@ -91,7 +91,7 @@ void AddChoiceButton(QLineEdit &edit, const QStringList &choices)
     });
 }
 
-TFormFa::TFormFa(QWidget *statementWindow, QWidget *parent) : QDialog(parent), m_statementWindow(statementWindow)
+TFormFa::TFormFa(QWidget *statementWindow, QWidget *parent) : TOverStatementDialog(statementWindow, parent)
 {
     FormFa = this;
     setObjectName(u"FormFa"_s);
@@ -110,7 +110,6 @@ TFormFa::~TFormFa()
 
 void TFormFa::buildWindow()
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto *layout = new QVBoxLayout(this);
     niFa = new Inspector(this);
     niFa->setObjectName(u"niFa"_s);
@@ -225,22 +224,6 @@ void TFormFa::nxbTiskClick()
 
 void TFormFa::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
-    if (m_statementWindow)
-        m_statementWindow->hide();
+    TOverStatementDialog::showEvent(event);
     niFa->selectItem(u"nxtiCisFa"_s);
-}
-
-void TFormFa::reject()
-{
-    done(mrCancel);
-}
-
-void TFormFa::done(int result)
-{
-    if (m_statementWindow) {
-        CenterForm(*m_statementWindow, this);
-        m_statementWindow->show();
-    }
-    QDialog::done(result);
 }

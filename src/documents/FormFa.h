@@ -1,21 +1,19 @@
 #pragma once
 
 #include "documents/Invoice.h"
+#include "documents/OverStatementDialog.h"
 
-#include <QDialog>
-#include <QPointer>
 #include <QString>
 
 class Inspector;
 class QLineEdit;
 class QPushButton;
-class QShowEvent;
 
 // The invoice of the job: number, variable symbol, order number, form of payment, the three
 // dates and the bank connection, kept in the job's invoice file. Opened modally by the work
 // statement, which has marked its printed rows: the invoice printout takes its items from there.
 // Nothing is written until " Uložit && Náhled".
-class TFormFa : public QDialog
+class TFormFa : public TOverStatementDialog
 {
     Q_OBJECT
 
@@ -39,10 +37,6 @@ public:
 public slots:
     void nxbTiskClick();
 
-public:
-    void done(int result) override;
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -50,8 +44,6 @@ private:
     void buildWindow();
     void niFaSelectItem(QWidget *editor, const QString &name);
     void setValues(const InvoiceData &data);
-
-    QPointer<QWidget> m_statementWindow;
 };
 
 // The invoice window while it exists.

@@ -34,8 +34,7 @@ constexpr int PercentColumn = 1;
 
 } // namespace
 
-TFormVykazN::TFormVykazN(QWidget *statementWindow, QWidget *parent)
-    : QDialog(parent), m_statementWindow(statementWindow)
+TFormVykazN::TFormVykazN(QWidget *statementWindow, QWidget *parent) : TOverStatementDialog(statementWindow, parent)
 {
     FormVykazN = this;
     setObjectName(u"FormVykazN"_s);
@@ -78,7 +77,6 @@ TFormVykazN::~TFormVykazN()
 
 void TFormVykazN::buildWindow()
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     pNahore = new QWidget(this);
     pNahore->setObjectName(u"pNahore"_s);
     pNahore->setGeometry(GridLeft + GridWidth - 17 - 340, 0, 340, GridTop);
@@ -235,25 +233,4 @@ void TFormVykazN::nxbOKClick()
 {
     if (SavePriceSettings())
         done(mrOk);
-}
-
-void TFormVykazN::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_statementWindow)
-        m_statementWindow->hide();
-}
-
-void TFormVykazN::reject()
-{
-    done(mrCancel);
-}
-
-void TFormVykazN::done(int result)
-{
-    if (m_statementWindow) {
-        CenterForm(*m_statementWindow, this);
-        m_statementWindow->show();
-    }
-    QDialog::done(result);
 }

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "documents/OverStatementDialog.h"
 #include "documents/PriceList.h"
-
-#include <QDialog>
-#include <QPointer>
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QShowEvent;
 class QSpinBox;
 class QTableView;
 class TextGridModel;
@@ -17,7 +14,7 @@ class TextGridModel;
 // The settings of the price list: the unit price of every priced item of the statement
 // template, the report fee's limits and percentages, VAT and the base of the discount. Opened
 // modally by the work statement; nothing is written until "U L O Ž I T".
-class TFormVykazN : public QDialog
+class TFormVykazN : public TOverStatementDialog
 {
     Q_OBJECT
 
@@ -59,16 +56,8 @@ public slots:
     void nxbKc1Click();
     void nxbOKClick();
 
-public:
-    void done(int result) override;
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void buildWindow();
-    QPointer<QWidget> m_statementWindow;
     int m_sideBottom = 0;
 };
 

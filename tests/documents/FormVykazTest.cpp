@@ -287,6 +287,24 @@ TEST_F(WorkStatementTest, TheTitlePagesButtonOpensTheStatementCountedFromTheJob)
     waitForPage(0);
 }
 
+TEST_F(WorkStatementTest, AValueStillInItsEditorIsKeptWhenTheStatementCloses)
+{
+    openMainWindow();
+    openJob();
+    TFormVykaz &w = openStatement();
+    const int hours = rowOfCode(w, u"902"_s);
+    w.nxg->window()->activateWindow();
+    w.nxg->setFocus();
+    w.nxg->setCurrentIndex(w.nxg->model()->index(hours, w.nxcMn));
+    QTest::keyClicks(w.nxg, u"5"_s);
+    ASSERT_TRUE(w.nxg->viewport()->findChild<QLineEdit *>(u"GridEditor"_s));
+    backToTitlePage(w);
+    const StatementFileLoad stored = LoadStatementFile(statementFile());
+    ASSERT_EQ(stored.status, StatementFileLoad::Loaded);
+    EXPECT_EQ(stored.rows[size_t(hours)][StatementColumn::Mn], u"5"_s);
+    EXPECT_EQ(stored.rows[size_t(hours)][StatementColumn::Kc], u"1500"_s);
+}
+
 TEST_F(WorkStatementTest, AStatementFileThatCannotBeReadIsNotOverwrittenUntilRebuiltOnPurpose)
 {
     openMainWindow();

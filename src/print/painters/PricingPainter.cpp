@@ -487,7 +487,8 @@ void Painter::itemRow(const PricingRow &row, double top)
 
 void Painter::tooLongNotice(double top, int printedRows, int rowsThatFit)
 {
-    const QString what = kind == Document::Invoice ? u"Faktura"_s : u"Výkaz"_s;
+    const QString what
+        = kind == Document::Invoice ? u"Faktura"_s : (kind == Document::Offer ? u"Nabídka"_s : u"Výkaz"_s);
     if (printing) {
         throw TessoraError(u"%1 se nevejde na jednu stranu: má %2 tištěných řádků, vejde se %3. Zkraťte výkaz "
                            u"(řádky s nulovou částkou se netisknou) a vytiskněte ho znovu."_s.arg(what)
