@@ -54,6 +54,25 @@ PriceRows PriceListItems(const QStringList &templateLines)
     return rows;
 }
 
+qint64 PriceListPrice(const IniFile &priceList, const QString &priceCode)
+{
+    const auto price = TryStrToInt(priceList.ReadString(ItemSection, priceCode, u"-1"_s));
+    return price ? *price : -1;
+}
+
+PriceListSettings ReadPriceListSettings(const IniFile &ini, int vatDefault)
+{
+    PriceListSettings settings;
+    for (int n = 1; n <= 3; ++n) {
+        settings.Limit[size_t(n)] = ini.ReadInteger(FeeSection, u"Limit"_s + QString::number(n), FeeDefault(1, n));
+        settings.Percent[size_t(n)] = ini.ReadInteger(FeeSection, u"Proc"_s + QString::number(n), FeeDefault(2, n));
+    }
+    settings.VatPayer = ini.ReadBool(VatSection, u"Platce"_s, true);
+    settings.VatRate = ini.ReadInteger(VatSection, u"Proc"_s, vatDefault);
+    settings.DiscountBase = ini.ReadInteger(DiscountSection, u"Z"_s, 1) == 1 ? 1 : 2;
+    return settings;
+}
+
 QStringList LoadPriceList(const IniFile &ini, PriceRows &rows, PriceListSettings &settings)
 {
     QStringList errors;
@@ -70,13 +89,7 @@ QStringList LoadPriceList(const IniFile &ini, PriceRows &rows, PriceListSettings
         }
         row[PriceColumn::Kc1] = QString::number(price);
     }
-    for (int n = 1; n <= 3; ++n) {
-        settings.Limit[size_t(n)] = ini.ReadInteger(FeeSection, u"Limit"_s + QString::number(n), FeeDefault(1, n));
-        settings.Percent[size_t(n)] = ini.ReadInteger(FeeSection, u"Proc"_s + QString::number(n), FeeDefault(2, n));
-    }
-    settings.VatPayer = ini.ReadBool(VatSection, u"Platce"_s, true);
-    settings.VatRate = ini.ReadInteger(VatSection, u"Proc"_s, 19);
-    settings.DiscountBase = ini.ReadInteger(DiscountSection, u"Z"_s, 1) == 1 ? 1 : 2;
+    settings = ReadPriceListSettings(ini, 19);
     return errors;
 }
 

@@ -38,9 +38,16 @@ struct PriceListSettings
     bool operator==(const PriceListSettings &) const = default;
 };
 
+// The price list's price of a price code; -1 when it has none (or no whole number).
+qint64 PriceListPrice(const IniFile &priceList, const QString &priceCode);
+
+// The settings of the price list file; a missing file or key, or one that holds no number, gives
+// the defaults, and `vatDefault` is the rate when the file has none.
+PriceListSettings ReadPriceListSettings(const IniFile &priceList, int vatDefault);
+
 // The price list's prices into the rows (the template's price where it has none) and its
-// settings. Returns a Czech message for each template price that is no whole number; such a row
-// gets 0 and the others are loaded all the same.
+// settings (19 % VAT when it has none). Returns a Czech message for each template price that is no whole number; such a
+// row gets 0 and the others are loaded all the same.
 QStringList LoadPriceList(const IniFile &priceList, PriceRows &rows, PriceListSettings &settings);
 
 // Writes every priced row (a code standing in several rows keeps the last row's price) and the

@@ -4,6 +4,7 @@
 #include "core/DataLayout.h"
 #include "core/RowOperations.h"
 #include "core/TextHelpers.h"
+#include "documents/PriceList.h"
 #include "platform/ClientDataSet.h"
 #include "platform/CodePages.h"
 #include "platform/Errors.h"
@@ -22,7 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString PriceSection = u"POLOZKY"_s;
 const QString ApplianceSection = u"Spotrebice"_s;
 
 bool isNumberColumn(int column)
@@ -280,12 +280,6 @@ StatementRows BuildStatementRows(const QStringList &templateLines, const QString
 qint64 SurchargedPrice(qint64 base, int surchargePercent)
 {
     return RoundToWholeCrowns((surchargePercent / 100.0 + 1) * double(base));
-}
-
-qint64 PriceListPrice(const IniFile &priceList, const QString &priceCode)
-{
-    const auto price = TryStrToInt(priceList.ReadString(PriceSection, priceCode, u"-1"_s));
-    return price ? *price : -1;
 }
 
 void ApplyPrices(StatementRows &rows, const IniFile &priceList, int surchargePercent)

@@ -117,9 +117,6 @@ qint64 SurchargedPrice(qint64 base, int surchargePercent);
 // the rows above it have their prices then.
 void ApplyPrices(StatementRows &rows, const IniFile &priceList, int surchargePercent);
 
-// The price list's price of a price code; -1 when it has none (or no whole number).
-qint64 PriceListPrice(const IniFile &priceList, const QString &priceCode);
-
 // ---- Editing and printing -----------------------------------------------------------------------
 
 // Whether the user may type into the cell: the quantity of a row without a quantity code that is

@@ -1,5 +1,6 @@
 #include "documents/StatementTotals.h"
 
+#include "documents/PriceList.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 
@@ -8,10 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString FeeSection = u"ZaZpravu"_s;
-const QString VatSection = u"DPH"_s;
-const QString DiscountSection = u"SLEVA"_s;
 
 qint64 add(qint64 a, qint64 b)
 {
@@ -87,14 +84,15 @@ int FeeDefault(int kind, int n)
 
 PriceSettings ReadPriceSettings(const QString &priceListFile)
 {
-    const IniFile ini(priceListFile);
+    // The statement's VAT rate without one in the file is 21 %, the settings window's 19 %.
+    const PriceListSettings stored = ReadPriceListSettings(IniFile(priceListFile), 21);
     PriceSettings settings;
-    for (int n = 1; n <= 3; ++n) {
-        settings.FeeLimit[size_t(n)] = ini.ReadInteger(FeeSection, u"Limit"_s + QString::number(n), FeeDefault(1, n));
-        settings.FeePercent[size_t(n)] = ini.ReadInteger(FeeSection, u"Proc"_s + QString::number(n), FeeDefault(2, n));
+    for (size_t n = 1; n <= 3; ++n) {
+        settings.FeeLimit[n] = stored.Limit[n];
+        settings.FeePercent[n] = stored.Percent[n];
     }
-    settings.VatRate = ini.ReadBool(VatSection, u"Platce"_s, true) ? ini.ReadInteger(VatSection, u"Proc"_s, 21) : 0;
-    settings.DiscountBase = ini.ReadInteger(DiscountSection, u"Z"_s, 1);
+    settings.VatRate = stored.VatPayer ? stored.VatRate : 0;
+    settings.DiscountBase = stored.DiscountBase;
     return settings;
 }
 
