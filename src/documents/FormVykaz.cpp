@@ -56,12 +56,6 @@ private:
     bool m_was;
 };
 
-void showError(const std::exception &error)
-{
-    const auto *own = dynamic_cast<const TessoraError *>(&error);
-    ShowMessageBox(own ? own->message() : QString::fromLocal8Bit(error.what()), mkError, mbOK);
-}
-
 } // namespace
 
 QColor EditableCellColor()
@@ -250,11 +244,6 @@ QString TFormVykaz::Cell(int column, int row) const
     return nxgModel->cell(row, column);
 }
 
-void TFormVykaz::SetCell(int column, int row, const QString &text)
-{
-    nxgModel->setData(nxgModel->index(row, column), text, Qt::EditRole);
-}
-
 QString TFormVykaz::cellDisplay(int row, int column) const
 {
     const QString text = Cell(column, row);
@@ -330,11 +319,6 @@ QuantitySource TFormVykaz::quantitySource() const
         source.cdsMer2 = ::FormDB->cdsMer2;
     }
     return source;
-}
-
-qint64 TFormVykaz::FillQuantities(const QString &quantityCode) const
-{
-    return ::FillQuantities(quantityCode, quantitySource());
 }
 
 void TFormVykaz::selectFirstEditableQuantity()
@@ -417,7 +401,7 @@ void TFormVykaz::nxbKc1Click()
         try {
             ApplyPrices(rows(), priceList, nxseKc1->value());
         } catch (const TessoraError &error) {
-            showError(error);
+            ShowMessageBox(error.message(), mkError, mbOK);
         }
     }
     ComputeStatementTotals();

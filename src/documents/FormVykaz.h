@@ -66,8 +66,6 @@ public:
     int RowCount() const;
     // The text of a cell; empty outside the grid.
     QString Cell(int column, int row) const;
-    // Types into a cell as the user would: the totals follow when it is a quantity or a price.
-    void SetCell(int column, int row, const QString &text);
     // True when the statement file existed but could not be read (nothing is written then).
     bool StatementUnreadable() const { return m_statementUnreadable; }
 
@@ -78,7 +76,6 @@ public:
     void MarkPrintedRows();
     bool IsStatementCellEditable(int column, int row) const;
     qint64 ReadPriceCode19Quantity() const;
-    qint64 FillQuantities(const QString &quantityCode) const;
 
     // ---- Controls ----
     QWidget *pNahore = nullptr;
