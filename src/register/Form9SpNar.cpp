@@ -9,6 +9,7 @@
 #include "core/TextHelpers.h"
 #include "core/Translation.h"
 #include "core/WindowPlacement.h"
+#include "documents/FormVykaz.h"
 #include "editor/Form1txt.h"
 #include "platform/DataGrid.h"
 #include "platform/DateTime.h"
@@ -803,9 +804,27 @@ void TForm9SpNar::closeEvent(QCloseEvent *event)
 // ---------------------------------------------------------------------------------------------
 // Windows opened from the register
 
+void TForm9SpNar::useOwnJobContext() const
+{
+    JobContext &current = Globals.Job;
+    current.CurrentJobType = m_job.kind;
+    current.CurrentJobIsEHS = false;
+    current.CurrentJobHasOutline = false;
+    current.CurrentJobNumber = m_job.jobNumber;
+    current.CurrentTypeDir = m_job.typeDir;
+    current.CurrentJobName = m_jobName;
+}
+
 void TForm9SpNar::nxbVykazClick()
 {
-    // The work statement window is not part of the program yet.
+    if (ExportOnly)
+        return;
+    // The statement belongs to this register's job, whatever the current-job globals say by now.
+    const JobContextGuard guard;
+    useOwnJobContext();
+    const auto statement = std::make_unique<TFormVykaz>(this);
+    CenterForm(*statement, this);
+    ShowModal(*statement);
 }
 
 void TForm9SpNar::nxhpAltNadpisNormaClick()
@@ -831,13 +850,7 @@ void TForm9SpNar::nxbZadaniPrilohaClick()
     {
         // The annex belongs to this register's job, whatever the current-job globals say by now.
         const JobContextGuard guard;
-        JobContext &current = Globals.Job;
-        current.CurrentJobType = m_job.kind;
-        current.CurrentJobIsEHS = false;
-        current.CurrentJobHasOutline = false;
-        current.CurrentJobNumber = m_job.jobNumber;
-        current.CurrentTypeDir = m_job.typeDir;
-        current.CurrentJobName = m_jobName;
+        useOwnJobContext();
 
         const auto page = std::make_unique<TForm1txt>();
         CenterForm(*page, this);

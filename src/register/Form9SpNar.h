@@ -541,6 +541,8 @@ private:
 
     // Print helpers.
     void printButtonClicked(QPushButton *button, bool oneItem);
+    // Makes this register's job the current job, for the windows it opens over itself.
+    void useOwnJobContext() const;
 
     RegisterJob m_job;
     LoadedRegister m_loaded;
