@@ -572,6 +572,10 @@ TEST_F(RegisterStatementTest, TheRegistersButtonShowsTheStatementOfItsOwnJobModa
 
     ASSERT_TRUE(SetJobContext(4, 7, u"Dílna"_s));
     TForm9SpNar w;
+    // A register with a room, so that showing it asks for no first room.
+    w.cdsMist->Append();
+    w.cdsMist->FieldByName(u"NazevMist"_s).setAsString(u"Dílna"_s);
+    w.cdsMist->Post();
     w.show();
     // Another job became current meanwhile: the statement still belongs to the register's job.
     ASSERT_TRUE(SetJobContext(5, 12, u"Jiná"_s));
