@@ -161,6 +161,56 @@ GridCell DataGrid::cellAt(const QPoint &viewportPos) const
     return { index.row(), index.column() };
 }
 
+GridCell DataGrid::currentCell() const
+{
+    const QModelIndex current = currentIndex();
+    if (!m_model || !current.isValid())
+        return {};
+    return { current.row(), current.column() };
+}
+
+void DataGrid::selectCell(int row, int column)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount() || column < 0 || column >= m_model->columnCount())
+        return;
+    setCurrentIndex(m_model->index(row, column));
+}
+
+QWidget *DataGrid::cellEditor() const
+{
+    const QModelIndex current = currentIndex();
+    return state() == EditingState && current.isValid() ? indexWidget(current) : nullptr;
+}
+
+QWidget *DataGrid::editCell(int row, int column)
+{
+    selectCell(row, column);
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || current.row() != row || current.column() != column)
+        return nullptr;
+    if (QWidget *open = cellEditor())
+        return open;
+    if (!edit(current, AllEditTriggers, nullptr))
+        return nullptr;
+    return cellEditor();
+}
+
+bool DataGrid::finishEditing()
+{
+    QWidget *editor = cellEditor();
+    if (!editor)
+        return false;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void DataGrid::cancelEditing()
+{
+    if (QWidget *editor = cellEditor())
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void DataGrid::applyColumnLayout()
 {
     for (int c = 0; c < columnCount(); ++c)

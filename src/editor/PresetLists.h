@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Preset lists: plain text files of one item a line that the technician tailors once for all
+// jobs (protective devices, cable sizes, appliance descriptions, machine measurements ...). Each
+// list has a preset code; the program carries a built-in default for each and writes it when the
+// list's file is missing. A line starting "=" is an item that new jobs take by themselves, "-" an
+// item only offered.
+
+namespace PresetCode {
+constexpr int MachineSpecifications = 0;
+constexpr int MachineMeasurements = 1;
+constexpr int MachineChecks = 2;
+constexpr int Protections = 30;
+constexpr int ProtectiveDevices = 31;
+constexpr int CableSizes = 32;
+constexpr int SwitchboardDescriptions = 33;
+constexpr int CircuitNames = 34;
+constexpr int InsulationResistances = 35;
+constexpr int Appliances = 41;
+} // namespace PresetCode
+
+// The file of a preset list under the data folder ("Elektro/jisteni.ini"); empty for a code
+// without a file of its own (500 and above are the callers' own lists).
+QString PresetListRelativePath(int code);
+// Globals.DataDir + the relative path; empty for a code without a file.
+QString PresetListFile(int code);
+
+// The built-in default lines of a list, as written to its file; none for a code without them
+// (the switchboard descriptions start as an empty file).
+QStringList DefaultPresetLines(int code);
+
+// Writes the built-in default of the code (Windows-1250, CR LF after each line): to the list's own
+// file only when that file does not exist, or always to DataDir + "temp.ini" with toScratchFile.
+// A code without a file does nothing. False (with *error naming the file) when the file could not
+// be written.
+bool WriteDefaultPresetFile(int code, bool toScratchFile = false, QString *error = nullptr);
+
+// The last two items of every drop-down built from a preset list: an empty line and the item
+// that opens the preset editor.
+QStringList PresetListEnding();
