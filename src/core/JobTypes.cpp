@@ -18,19 +18,19 @@ struct JobType
 };
 
 const JobType jobTypes[] = {
-    { u'E', u"Elektro"_s, u"Elektrická instalace"_s },
-    { u'H', u"Hromosv"_s, u"Hromosvody"_s },
-    { u'S', u"Stroje"_s, u"Stroj"_s },
-    { u's', u"Spotreb"_s, u"Spotřebiče"_s },
-    { u'n', u"Naradi"_s, u"Nářadí"_s },
-    { u'v', u"Svarecky"_s, u"Svářečky"_s },
-    { u'z', u"Zdravot"_s, u"Zdravotnické přístroje"_s },
-    { u'V', u"VN"_s, u"VN"_s },
-    { u'T', u"Trafa"_s, u"Trafo"_s },
-    { u'O', u"Svetla"_s, u"Osvětlení"_s },
-    { u'P', u"Podlahy"_s, u"Podlahy"_s },
-    { u'N', u"Nouzove"_s, u"Nouzové osvětlení"_s },
-    { u'U', u"Univerz"_s, u"Univerzální"_s },
+    {u'E', u"Elektro"_s, u"Elektrická instalace"_s},
+    {u'H', u"Hromosv"_s, u"Hromosvody"_s},
+    {u'S', u"Stroje"_s, u"Stroj"_s},
+    {u's', u"Spotreb"_s, u"Spotřebiče"_s},
+    {u'n', u"Naradi"_s, u"Nářadí"_s},
+    {u'v', u"Svarecky"_s, u"Svářečky"_s},
+    {u'z', u"Zdravot"_s, u"Zdravotnické přístroje"_s},
+    {u'V', u"VN"_s, u"VN"_s},
+    {u'T', u"Trafa"_s, u"Trafo"_s},
+    {u'O', u"Svetla"_s, u"Osvětlení"_s},
+    {u'P', u"Podlahy"_s, u"Podlahy"_s},
+    {u'N', u"Nouzove"_s, u"Nouzové osvětlení"_s},
+    {u'U', u"Univerz"_s, u"Univerzální"_s},
 };
 
 const JobType *findType(const QString &letter)
@@ -48,22 +48,22 @@ QStringList defaultOutline(const QString &letter)
 {
     switch (letter.isEmpty() ? u' ' : letter.at(0).unicode()) {
     case u'N':
-        return { u"1@txt@Zápis    @ZÁPIS"_s, u"2@zav@Závady   @ZÁVADY"_s, u"3@txt@Závěr    @ZÁVĚR"_s };
+        return {u"1@txt@Zápis    @ZÁPIS"_s, u"2@zav@Závady   @ZÁVADY"_s, u"3@txt@Závěr    @ZÁVĚR"_s};
     case u'O':
-        return { u"1@txt@Vymezení @VYMEZENÍ ROZSAHU PROVEDENÉHO MĚŘENÍ"_s, u"2@txt@Popis    @TECHNICKÝ POPIS"_s,
-            u"3@txt@Měření   @MĚŘENÍ-POPIS"_s, u"4@txt@Hodnoty  @NAMĚŘENÉ HODNOTY"_s,
-            u"5@zav@Závady   @NEDODĚLKY A NESHODY#ZÁVADY"_s, u"6@txt@Hodnocení@HODNOCENÍ"_s };
+        return {u"1@txt@Vymezení @VYMEZENÍ ROZSAHU PROVEDENÉHO MĚŘENÍ"_s, u"2@txt@Popis    @TECHNICKÝ POPIS"_s,
+                u"3@txt@Měření   @MĚŘENÍ-POPIS"_s, u"4@txt@Hodnoty  @NAMĚŘENÉ HODNOTY"_s,
+                u"5@zav@Závady   @NEDODĚLKY A NESHODY#ZÁVADY"_s, u"6@txt@Hodnocení@HODNOCENÍ"_s};
     case u'P':
-        return { u"1@txt@Měření   @MĚŘENÍ"_s, u"2@txt@Závěr    @ZÁVĚR"_s };
+        return {u"1@txt@Měření   @MĚŘENÍ"_s, u"2@txt@Závěr    @ZÁVĚR"_s};
     case u'T':
-        return { u"1@txt@Popis   @POPIS"_s, u"2@txt@Hlavní  @JIŠTĚNÍ, UZEMNĚNÍ, MĚŘENÍ"_s, u"3@txt@Kontroly@KONTROLY"_s,
-            u"4@zav@Závady  @NEDODĚLKY A NESHODY#ZÁVADY"_s, u"5@txt@Závěr   @ZÁVĚR"_s };
+        return {u"1@txt@Popis   @POPIS"_s, u"2@txt@Hlavní  @JIŠTĚNÍ, UZEMNĚNÍ, MĚŘENÍ"_s, u"3@txt@Kontroly@KONTROLY"_s,
+                u"4@zav@Závady  @NEDODĚLKY A NESHODY#ZÁVADY"_s, u"5@txt@Závěr   @ZÁVĚR"_s};
     case u'U':
-        return { u"1@txt@Popis    @TECHNICKÝ POPIS"_s, u"2@zav@Závady   @ZÁVADY"_s, u"3@txt@Závěr    @ZÁVĚR"_s };
+        return {u"1@txt@Popis    @TECHNICKÝ POPIS"_s, u"2@zav@Závady   @ZÁVADY"_s, u"3@txt@Závěr    @ZÁVĚR"_s};
     case u'V':
-        return { u"1@txt@Vymezení@VYMEZENÍ TESSORA - ROZSAH TESSORA"_s, u"2@txt@Popis   @POPIS ZAŘÍZENÍ"_s,
-            u"3@txt@VN/Trafo@VN/TRAFO"_s, u"4@txt@NN      @NN"_s, u"5@txt@Měření  @MĚŘENÍ"_s,
-            u"6@zav@Závady  @NEDODĚLKY A NESHODY#ZÁVADY"_s, u"7@txt@Závěr   @ZÁVĚR"_s };
+        return {u"1@txt@Vymezení@VYMEZENÍ TESSORA - ROZSAH TESSORA"_s, u"2@txt@Popis   @POPIS ZAŘÍZENÍ"_s,
+                u"3@txt@VN/Trafo@VN/TRAFO"_s, u"4@txt@NN      @NN"_s, u"5@txt@Měření  @MĚŘENÍ"_s,
+                u"6@zav@Závady  @NEDODĚLKY A NESHODY#ZÁVADY"_s, u"7@txt@Závěr   @ZÁVĚR"_s};
     default:
         return {};
     }
@@ -78,7 +78,7 @@ QString withoutTrailingBlanks(QString text)
 
 ChapterOutlineEntry cutEntry(const QString &kind, const QString &caption, const QString &heading)
 {
-    return { kind.left(3), caption.left(15), heading.left(80) };
+    return {kind.left(3), caption.left(15), heading.left(80)};
 }
 
 } // namespace
@@ -126,10 +126,10 @@ QString ChapterFolderOfType(const QString &letter, int chapter)
     if (IsOutlineType(letter))
         return chapter >= 1 && chapter <= 7 ? QString::number(chapter) + u"-X"_s : u"err"_s;
 
-    static const QStringList electro
-        = { u"1-Vymez"_s, u"2-Popis"_s, u"3-Rozv"_s, u"4-Mist"_s, u"5-Ochr"_s, u"6-Zavady"_s, u"7-Zaver"_s };
-    static const QStringList lightning = { u"1-Vymez"_s, u"2-Popis"_s, u"3-Mer"_s, u"4-Zavady"_s, u"5-Zaver"_s };
-    static const QStringList machines = { u"1-Mereni"_s, u"2-Kontr"_s, u"3-Zavady"_s, u"4-Zaver"_s, u"5-Pril"_s };
+    static const QStringList electro = {u"1-Vymez"_s, u"2-Popis"_s, u"3-Rozv"_s, u"4-Mist"_s, u"5-Ochr"_s,
+                                        u"6-Zavady"_s, u"7-Zaver"_s};
+    static const QStringList lightning = {u"1-Vymez"_s, u"2-Popis"_s, u"3-Mer"_s, u"4-Zavady"_s, u"5-Zaver"_s};
+    static const QStringList machines = {u"1-Mereni"_s, u"2-Kontr"_s, u"3-Zavady"_s, u"4-Zaver"_s, u"5-Pril"_s};
     const QStringList &folders = l == u'E' ? electro : (l == u'H' ? lightning : machines);
     return chapter >= 1 && chapter <= folders.size() ? folders[chapter - 1] : u"err"_s;
 }
@@ -230,8 +230,8 @@ bool ParseOutlineEntry(const QString &entry)
     const int n = parts.value(0).trimmed().toInt(&ok);
     if (!ok || n < 1 || n > MaxOutlineEntries)
         return false;
-    Globals.Job.ChapterOutline[n]
-        = cutEntry(parts.value(1), withoutTrailingBlanks(parts.value(2)), withoutTrailingBlanks(parts.value(3)));
+    Globals.Job.ChapterOutline[n] = cutEntry(parts.value(1), withoutTrailingBlanks(parts.value(2)),
+                                             withoutTrailingBlanks(parts.value(3)));
     return true;
 }
 
@@ -244,7 +244,8 @@ void ReadOutline(const IniFile &settings)
     for (int n = 1; n <= job.ChapterOutlineCount; ++n) {
         const QString key = QString::number(n);
         job.ChapterOutline[n] = cutEntry(settings.ReadString(section, key + u"-typ"_s, {}),
-            settings.ReadString(section, key + u"-tl"_s, {}), settings.ReadString(section, key + u"-nadpis"_s, {}));
+                                         settings.ReadString(section, key + u"-tl"_s, {}),
+                                         settings.ReadString(section, key + u"-nadpis"_s, {}));
     }
 }
 

@@ -17,8 +17,8 @@ QString JobTypeFolderName(const QString &letter);
 // "Elektrická instalace", …; empty for a letter not in the table. Not translated.
 QString JobTypeName(const QString &letter);
 
-bool IsRegisterType(const QString &letter); // s, n, v, z
-bool IsOutlineType(const QString &letter); // V, T, O, P, N, U
+bool IsRegisterType(const QString &letter);  // s, n, v, z
+bool IsOutlineType(const QString &letter);   // V, T, O, P, N, U
 
 // The chapter folder of chapter n (0 title page, 8 notes) of a type; "err" for a chapter the
 // type does not have, "errx" for a letter not in the table.
