@@ -4,6 +4,8 @@
 #include "editor/Form0titul.h"
 #include "editor/Form1txt.h"
 #include "editor/Form3rozv.h"
+#include "editor/Form4mist.h"
+#include "editor/Form7mer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,4 +15,6 @@ void RegisterEditorPages()
     RegisterPageWindow(u"TForm1txt"_s, CreateTextPage);
     // The table pages of the electrical and lightning-protection reports.
     RegisterPageWindow(u"TForm3rozv"_s, CreateSwitchboardPage);
+    RegisterPageWindow(u"TForm4mist"_s, CreateRoomsPage);
+    RegisterPageWindow(u"TForm7mer"_s, CreateLightningPage);
 }

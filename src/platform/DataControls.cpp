@@ -12,7 +12,10 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QValidator>
 #include <QVariant>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -55,7 +58,36 @@ std::optional<QVariant> valueOfText(FieldType type, QString text)
     }
 }
 
+// Digits, a leading minus and (with decimals) one comma; what is typed is put right as it comes.
+class NumberInputValidator : public QValidator
+{
+public:
+    NumberInputValidator(bool decimals, QObject *parent) : QValidator(parent), m_decimals(decimals) { }
+
+    State validate(QString &input, int &position) const override
+    {
+        const qsizetype before = input.size();
+        input.remove(u' ');
+        if (m_decimals)
+            input.replace(u'.', u',');
+        position = std::max(0, position - int(before - input.size()));
+        static const QRegularExpression whole(u"^-?\\d*$"_s);
+        static const QRegularExpression decimal(u"^-?\\d*,?\\d*$"_s);
+        if (!(m_decimals ? decimal : whole).match(input).hasMatch())
+            return Invalid;
+        return valueOfText(m_decimals ? FieldType::Float : FieldType::Integer, input) ? Acceptable : Intermediate;
+    }
+
+private:
+    bool m_decimals;
+};
+
 } // namespace
+
+void UseNumberInput(QLineEdit &edit, bool decimals)
+{
+    edit.setValidator(new NumberInputValidator(decimals, &edit));
+}
 
 FieldLink::FieldLink(Kind kind, QWidget *editor, ClientDataSet *dataSet, const QString &fieldName)
     : QObject(editor), m_kind(kind), m_editor(editor), m_dataSet(dataSet), m_fieldName(fieldName)

@@ -11,6 +11,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
+// Makes a line edit take numbers as the program writes them: digits, a leading minus, and with
+// decimals one decimal comma (a point typed becomes the comma). Blanks are dropped as they come.
+void UseNumberInput(QLineEdit &edit, bool decimals);
+
 // Data-aware editors: a line edit, a memo, a check box or a combo box that shows one field of a
 // dataset's current row and writes what the user changes into it. The link puts the row into
 // editing at the first change and posts it when the editor loses the focus (a check box at once);
