@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/GridDelegates.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -195,11 +196,23 @@ QWidget *DataGrid::editCell(int row, int column)
     return cellEditor();
 }
 
+namespace {
+
+// A list left open would outlive its editor and keep the keyboard.
+void closeList(QWidget *editor)
+{
+    if (auto *box = qobject_cast<QComboBox *>(editor))
+        box->hidePopup();
+}
+
+} // namespace
+
 bool DataGrid::finishEditing()
 {
     QWidget *editor = cellEditor();
     if (!editor)
         return false;
+    closeList(editor);
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
     return true;
@@ -207,8 +220,10 @@ bool DataGrid::finishEditing()
 
 void DataGrid::cancelEditing()
 {
-    if (QWidget *editor = cellEditor())
+    if (QWidget *editor = cellEditor()) {
+        closeList(editor);
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
 }
 
 void DataGrid::applyColumnLayout()

@@ -115,6 +115,17 @@ protected:
         return page;
     }
 
+    // Lets the events of a list opened or closed pass, and makes the page the active window again.
+    static void settle(QWidget *page)
+    {
+        QApplication::processEvents();
+        if (!page->isActiveWindow()) {
+            page->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(page));
+        }
+        QApplication::processEvents();
+    }
+
     // A key pressed on the widget that has the focus.
     static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -177,7 +188,9 @@ protected:
         if (row < 0) {
             at = QPoint(5, grid.viewport()->height() - 3);
         } else {
-            at = grid.visualRect(grid.model()->index(row, column)).center();
+            const QModelIndex index = grid.model()->index(row, column);
+            grid.scrollTo(index);
+            at = grid.visualRect(index).center();
         }
         QTest::mouseClick(grid.viewport(), button, {}, at);
         QApplication::processEvents();
