@@ -419,7 +419,8 @@ TEST_F(Form3rozvTest, TheViewOfAJobComesFromItsFileElseFromTheProgramDefault)
 TEST_F(Form3rozvTest, TheDescriptionListPutsABlockIntoTheDescription)
 {
     writeFile(dataPath(u"Elektro/popis.ini"_s),
-        EncodeCp1250(u"-\r\nOceloplechová skříň\r\nIP 43\r\n\r\n-\r\nPlastová rozvodnice\r\nIP 30\r\nna omítce\r\n-\r\n"_s));
+        EncodeCp1250(
+            u"-\r\nOceloplechová skříň\r\nIP 43\r\n\r\n-\r\nPlastová rozvodnice\r\nIP 30\r\nna omítce\r\n-\r\n"_s));
     TForm3rozv *page = openPage();
     ASSERT_NE(page, nullptr);
     page->dbmPopis->setFocus();
