@@ -111,6 +111,11 @@ MasterDetailLists::MasterDetailLists(Setup setup, QObject *parent) : QObject(par
     connectList(m_setup.detailList, false);
 }
 
+MasterDetailLists::~MasterDetailLists()
+{
+    postEdits();
+}
+
 void MasterDetailLists::connectList(const RowListControls &list, bool master)
 {
     if (list.newButton)

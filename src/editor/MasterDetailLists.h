@@ -80,6 +80,8 @@ public:
     };
 
     MasterDetailLists(Setup setup, QObject *parent);
+    // What is still being edited goes into the tables: the window goes, the tables stay.
+    ~MasterDetailLists() override;
 
     const Setup &setup() const { return m_setup; }
 

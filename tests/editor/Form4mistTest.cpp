@@ -180,14 +180,27 @@ TEST_F(Form4mistTest, EnterIntoAnEmptyDescriptionOpensThePresetTablesWhileAutoTa
     EXPECT_EQ(pickerShown, 1);
     EXPECT_EQ(selected(grid), (GridCell { 0, TForm4mist::ColPopis }));
 
+    // The description list opened by the mouse gives way to the preset tables too.
+    appliances().Edit();
+    appliances().FieldByName(u"PopisSpotrebice"_s).setAsString(QString());
+    appliances().Post();
+    auto *list = qobject_cast<QComboBox *>(grid.editCell(0, TForm4mist::ColPopis));
+    ASSERT_NE(list, nullptr);
+    list->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pickerShown == 2; }, 2000));
+    EXPECT_EQ(grid.cellEditor(), nullptr);
+    settle(page);
+
     // Without AutoTab the description list drops down instead.
     page->setAutoTab(false);
     appliances().Edit();
     appliances().FieldByName(u"PopisSpotrebice"_s).setAsString(QString());
     appliances().Post();
+    // (The activation gave the focus to the empty room name.)
+    grid.setFocus();
     grid.selectCell(0, TForm4mist::ColPocet);
     press(Qt::Key_Return);
-    EXPECT_EQ(pickerShown, 1);
+    EXPECT_EQ(pickerShown, 2);
     QComboBox *box = openCombo(grid);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->objectName(), u"nxcbSpotreb"_s);
