@@ -3,21 +3,73 @@
 // The running program as the page benchmarks need it: the main window with one job opened through
 // the page navigation, every page window registered, and the dialogs answered at once.
 
+#include "core/AppGlobals.h"
+#include "core/DataLayout.h"
 #include "core/FormMain.h"
+#include "core/JobLists.h"
 #include "core/PageFactory.h"
 #include "core/PageNavigation.h"
 #include "editor/EditorPages.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <QWidget>
 
+#include "BenchSupport.h"
+
 #include <memory>
+#include <vector>
 
 namespace BenchSupport {
+
+// One job of the job list: its number (the list's order too), TypAkce and name.
+struct BenchJob
+{
+    int number = 1;
+    int type = 1;
+    QString name;
+};
+
+// The customer and job lists of the main window: one customer with the jobs, and no
+// introduction window at the first start.
+inline void writeJobLists(const QString &customer, const std::vector<BenchJob> &list)
+{
+    const auto text = [](const char *name) { return QString::fromLatin1(name); };
+    ClientDataSet customers;
+    DefineCustomerFields(customers);
+    customers.CreateDataSet();
+    customers.Append();
+    customers.FieldByName(text("CisloOdberatele")).setAsInteger(1);
+    customers.FieldByName(text("Sort")).setAsString(sortKey(0));
+    customers.FieldByName(text("Firma")).setAsString(customer);
+    customers.FieldByName(text("PocetAkci")).setAsInteger(int(list.size()));
+    customers.Post();
+    customers.SaveToFile(Globals.DataDir + DataLayout::CustomersFile);
+
+    ClientDataSet jobs;
+    DefineJobFields(jobs);
+    jobs.CreateDataSet();
+    for (const BenchJob &job : list) {
+        jobs.Append();
+        jobs.FieldByName(text("CisloAkce")).setAsInteger(job.number);
+        jobs.FieldByName(text("Sort")).setAsString(sortKey(job.number));
+        jobs.FieldByName(text("CisloOdberatele")).setAsInteger(1);
+        jobs.FieldByName(text("NazevAkce")).setAsString(job.name);
+        jobs.FieldByName(text("TypAkce")).setAsInteger(job.type);
+        jobs.FieldByName(text("TypTessora")).setAsInteger(1);
+        jobs.FieldByName(text("DatVykonanoRok")).setAsInteger(2024);
+        jobs.FieldByName(text("DatEditace")).setAsDateTime(45000 + job.number);
+        jobs.FieldByName(text("Stav")).setAsString(text("A"));
+        jobs.FieldByName(text("Serie")).setAsInteger(job.number);
+        jobs.Post();
+    }
+    jobs.SaveToFile(Globals.DataDir + DataLayout::JobsFile);
+    IniFile(Globals.DataDir + DataLayout::SettingsFile).WriteBool(text("INIT"), text("Tip"), false);
+}
 
 // A message box or modal window would stop the timed loop for good: each is answered at once
 // and counted, and a benchmark that saw one reports it as an error instead of a figure.

@@ -28,8 +28,7 @@ inline QString sortKey(int r)
 
 // Writes `rows` rows of the page table into the current job's folders, `fill` giving each row
 // its values.
-inline void writePageTable(
-    PageTables::Table table, int rows, const std::function<void(ClientDataSet &, int)> &fill)
+inline void writePageTable(PageTables::Table table, int rows, const std::function<void(ClientDataSet &, int)> &fill)
 {
     ClientDataSet data;
     data.setFieldDefs(PageTables::Fields(table));

@@ -5,7 +5,6 @@
 #include "core/DataLayout.h"
 #include "core/FormDB.h"
 #include "core/FormMain.h"
-#include "core/JobLists.h"
 #include "core/JobTypes.h"
 #include "core/PageFactory.h"
 #include "core/PageNavigation.h"
@@ -40,7 +39,6 @@ namespace {
 
 using BenchSupport::OpenJobSession;
 using BenchSupport::programFolder;
-using BenchSupport::sortKey;
 const auto writeTable = BenchSupport::writePageTable;
 
 constexpr int Switchboards = 150;
@@ -49,7 +47,6 @@ constexpr int Rooms = 400;
 constexpr int AppliancesEach = 15;
 constexpr int Chapters = 60;
 constexpr int ParagraphsEach = 50; // 3,000 paragraphs, the two system ones among them
-constexpr int CustomerNumber = 1;
 constexpr int JobNumber = 42;
 const QString JobName = u"Administrativní budova"_s;
 
@@ -112,41 +109,6 @@ void writeElectricalJob()
         d.FieldByName(u"NazevOdstavce"_s).setAsString(name);
         d.FieldByName(u"t1"_s).setAsInteger(r % 2 ? 1 : 11);
     });
-}
-
-// The customer and job lists of the main window with the one electrical job in them, and no
-// introduction window at the first start.
-void writeJobLists()
-{
-    ClientDataSet customers;
-    DefineCustomerFields(customers);
-    customers.CreateDataSet();
-    customers.Append();
-    customers.FieldByName(u"CisloOdberatele"_s).setAsInteger(CustomerNumber);
-    customers.FieldByName(u"Sort"_s).setAsString(sortKey(0));
-    customers.FieldByName(u"Firma"_s).setAsString(u"Stavební bytové družstvo"_s);
-    customers.FieldByName(u"PocetAkci"_s).setAsInteger(1);
-    customers.Post();
-    customers.SaveToFile(Globals.DataDir + DataLayout::CustomersFile);
-
-    ClientDataSet jobs;
-    DefineJobFields(jobs);
-    jobs.CreateDataSet();
-    jobs.Append();
-    jobs.FieldByName(u"CisloAkce"_s).setAsInteger(JobNumber);
-    jobs.FieldByName(u"Sort"_s).setAsString(sortKey(0));
-    jobs.FieldByName(u"CisloOdberatele"_s).setAsInteger(CustomerNumber);
-    jobs.FieldByName(u"NazevAkce"_s).setAsString(JobName);
-    jobs.FieldByName(u"TypAkce"_s).setAsInteger(1);
-    jobs.FieldByName(u"TypTessora"_s).setAsInteger(1);
-    jobs.FieldByName(u"DatVykonanoRok"_s).setAsInteger(2024);
-    jobs.FieldByName(u"DatEditace"_s).setAsDateTime(45000);
-    jobs.FieldByName(u"Stav"_s).setAsString(u"A"_s);
-    jobs.FieldByName(u"Serie"_s).setAsInteger(JobNumber);
-    jobs.Post();
-    jobs.SaveToFile(Globals.DataDir + DataLayout::JobsFile);
-
-    IniFile(Globals.DataDir + DataLayout::SettingsFile).WriteBool(u"INIT"_s, u"Tip"_s, false);
 }
 
 // Moves back and forth between the two pages given as arguments, one move per iteration; the
@@ -219,7 +181,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     writeElectricalJob();
-    writeJobLists();
+    BenchSupport::writeJobLists(u"Stavební bytové družstvo"_s, { { JobNumber, 1, JobName } });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

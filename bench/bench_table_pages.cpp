@@ -6,7 +6,6 @@
 
 #include "core/AppGlobals.h"
 #include "core/DataLayout.h"
-#include "core/JobLists.h"
 #include "core/JobTypes.h"
 #include "core/PageTables.h"
 #include "platform/IniFile.h"
@@ -22,7 +21,6 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <tuple>
 
 using namespace Qt::StringLiterals;
 using PageTables::Table;
@@ -31,7 +29,6 @@ namespace {
 
 using BenchSupport::OpenJobSession;
 using BenchSupport::programFolder;
-using BenchSupport::sortKey;
 const auto writeTable = BenchSupport::writePageTable;
 
 constexpr int ElectricalJob = 1;
@@ -97,41 +94,6 @@ void writeLightningJob()
     });
 }
 
-void writeJobLists()
-{
-    ClientDataSet customers;
-    DefineCustomerFields(customers);
-    customers.CreateDataSet();
-    customers.Append();
-    customers.FieldByName(u"CisloOdberatele"_s).setAsInteger(1);
-    customers.FieldByName(u"Sort"_s).setAsString(sortKey(0));
-    customers.FieldByName(u"Firma"_s).setAsString(u"Krajská nemocnice"_s);
-    customers.FieldByName(u"PocetAkci"_s).setAsInteger(2);
-    customers.Post();
-    customers.SaveToFile(Globals.DataDir + DataLayout::CustomersFile);
-
-    ClientDataSet jobs;
-    DefineJobFields(jobs);
-    jobs.CreateDataSet();
-    for (const auto &[number, type, name] :
-        { std::tuple { ElectricalJob, 1, u"Nemocnice"_s }, std::tuple { LightningJob, 2, u"Sklady"_s } }) {
-        jobs.Append();
-        jobs.FieldByName(u"CisloAkce"_s).setAsInteger(number);
-        jobs.FieldByName(u"Sort"_s).setAsString(sortKey(number));
-        jobs.FieldByName(u"CisloOdberatele"_s).setAsInteger(1);
-        jobs.FieldByName(u"NazevAkce"_s).setAsString(name);
-        jobs.FieldByName(u"TypAkce"_s).setAsInteger(type);
-        jobs.FieldByName(u"TypTessora"_s).setAsInteger(1);
-        jobs.FieldByName(u"DatVykonanoRok"_s).setAsInteger(2024);
-        jobs.FieldByName(u"DatEditace"_s).setAsDateTime(45000 + number);
-        jobs.FieldByName(u"Stav"_s).setAsString(u"A"_s);
-        jobs.FieldByName(u"Serie"_s).setAsInteger(number);
-        jobs.Post();
-    }
-    jobs.SaveToFile(Globals.DataDir + DataLayout::JobsFile);
-    IniFile(Globals.DataDir + DataLayout::SettingsFile).WriteBool(u"INIT"_s, u"Tip"_s, false);
-}
-
 // Arguments: the job and the table page. Each iteration opens the table page from the title page;
 // the way back is not timed.
 void BM_OpenTablePage(benchmark::State &state)
@@ -186,7 +148,8 @@ int main(int argc, char **argv)
     writeElectricalJob();
     writeLightningJob();
     SetNoJobContext();
-    writeJobLists();
+    BenchSupport::writeJobLists(
+        u"Krajská nemocnice"_s, { { ElectricalJob, 1, u"Nemocnice"_s }, { LightningJob, 2, u"Sklady"_s } });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -92,7 +92,6 @@ TForm3rozv::TForm3rozv(const PageWindow &window) : ReportPageWindow(u"Form3rozv"
     connectLists();
 
     m_jisteniColumn = DBGridColumnByField(*nxdbRozv2, u"JisteniObvodu"_s);
-    DisableColumnFitHint(*nxdbRozv1, u"MistoMereni"_s);
     QPalette listPalette = lbPopis->palette();
     listPalette.setColor(QPalette::Base, EditColor());
     lbPopis->setPalette(listPalette);
@@ -144,42 +143,18 @@ void TForm3rozv::buildWindow()
 
 QWidget *TForm3rozv::buildSwitchboardList()
 {
-    auto *side = new QWidget(nxhpMain);
-    side->setFixedWidth(190);
-    auto *layout = new QVBoxLayout(side);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(label(u"Místa měření:"_s, side));
-
-    nxdbRozv1 = new DataGrid(side);
-    nxdbRozv1->setObjectName(u"nxdbRozv1"_s);
-    nxdbRozv1->addColumn({ .kind = DataGridColumn::Kind::Text,
-        .fieldName = u"MistoMereni"_s,
-        .caption = u"Místo měření"_s,
-        .width = 168 });
-    nxdbRozv1->addColumn(
-        { .kind = DataGridColumn::Kind::CopyIcon, .fieldName = u"TlacitkoCopy"_s, .width = 18, .visible = false });
-    nxdbRozv1->setHeaderVisible(false);
-    nxdbRozv1->setRowSelect(true);
-    nxdbRozv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    nxdbRozv1->setDataSet(FormDB->cdsRozv1);
-    layout->addWidget(nxdbRozv1, 1);
-
-    auto *moves = new QHBoxLayout;
-    pPozPoc1 = new PositionLabel(side);
-    pPozPoc1->setObjectName(u"pPozPoc1"_s);
-    pPozPoc1->setDataSet(FormDB->cdsRozv1);
-    moves->addWidget(pPozPoc1, 1);
-    masterArrows = MoveArrowButtons({ u"NxButton7"_s, u"NxButton8"_s, u"NxButton10"_s, u"NxButton11"_s }, side);
-    for (QPushButton *arrow : masterArrows)
-        moves->addWidget(arrow);
-    layout->addLayout(moves);
-
-    nxbRozv1New = NamedButton(u"nxbRozv1New"_s, u"Přidat místo"_s, side);
-    nxbRozv1Del = NamedButton(u"nxbRozv1Del"_s, u"Smazat"_s, side);
-    nxbRozv1Copy = NamedButton(u"nxbRozv1Copy"_s, u"Kopírovat celé místo"_s, side);
-    for (QPushButton *button : { nxbRozv1New, nxbRozv1Del, nxbRozv1Copy })
-        layout->addWidget(button);
-    return side;
+    MasterListPanel master = BuildMasterList(nxhpMain, u"Místa měření:"_s, u"nxdbRozv1"_s, FormDB->cdsRozv1,
+        u"MistoMereni"_s, u"Místo měření"_s, false,
+        { u"nxbRozv1New"_s, u"Přidat místo"_s, u"nxbRozv1Del"_s, u"Smazat"_s, u"nxbRozv1Copy"_s,
+            u"Kopírovat celé místo"_s });
+    m_masterList = master.list;
+    nxdbRozv1 = master.list.grid;
+    pPozPoc1 = master.position;
+    nxbRozv1New = master.list.newButton;
+    nxbRozv1Del = master.list.deleteButton;
+    nxbRozv1Copy = master.list.copyButton;
+    masterArrows = master.list.arrows;
+    return master.panel;
 }
 
 QWidget *TForm3rozv::buildHeader()
@@ -250,16 +225,15 @@ QWidget *TForm3rozv::buildCircuits()
     nxdbRozv2->editorCreated = [this](QWidget *editor, int column) { circuitEditorCreated(editor, column); };
     layout->addWidget(nxdbRozv2, 1);
 
-    auto *buttons = new QHBoxLayout;
-    nxbRozv2New = NamedButton(u"nxbRozv2New"_s, u"Přidat obvod"_s, panel);
-    nxbRozv2Del = NamedButton(u"nxbRozv2Del"_s, u"Smazat"_s, panel);
-    nxbRozv2Copy = NamedButton(u"nxbRozv2Copy"_s, u" Kopírovat obvod"_s, panel);
-    for (QPushButton *button : { nxbRozv2New, nxbRozv2Del, nxbRozv2Copy })
-        buttons->addWidget(button);
-    detailArrows = MoveArrowButtons({ u"NxButton4"_s, u"NxButton1"_s, u"NxButton3"_s, u"NxButton6"_s }, panel);
-    for (QPushButton *arrow : detailArrows)
-        buttons->addWidget(arrow);
-    buttons->addStretch();
+    m_detailList.grid = nxdbRozv2;
+    QHBoxLayout *buttons = BuildDetailButtons(m_detailList,
+        { u"nxbRozv2New"_s, u"Přidat obvod"_s, u"nxbRozv2Del"_s, u"Smazat"_s, u"nxbRozv2Copy"_s,
+            u" Kopírovat obvod"_s },
+        panel);
+    nxbRozv2New = m_detailList.newButton;
+    nxbRozv2Del = m_detailList.deleteButton;
+    nxbRozv2Copy = m_detailList.copyButton;
+    detailArrows = m_detailList.arrows;
     xwlSloupce = LinkLabel(u"xwlSloupce"_s, u"přepnout zobrazení"_s, panel);
     xwlSloupce->setProperty("Tag", 1);
     buttons->addWidget(xwlSloupce);
@@ -373,8 +347,8 @@ void TForm3rozv::connectLists()
     setup.master = FormDB->cdsRozv1;
     setup.detail = FormDB->cdsRozv2;
     setup.linkField = u"CisloMista"_s;
-    setup.masterList = { nxdbRozv1, nxbRozv1New, nxbRozv1Del, nxbRozv1Copy, masterArrows };
-    setup.detailList = { nxdbRozv2, nxbRozv2New, nxbRozv2Del, nxbRozv2Copy, detailArrows };
+    setup.masterList = m_masterList;
+    setup.detailList = m_detailList;
     setup.position = pPozPoc1;
     setup.masterName = dbeMistoMereni;
     setup.focusBeforeAdd = nxbDalsi;
@@ -386,7 +360,7 @@ void TForm3rozv::connectLists()
     setup.lastDetailColumn = [this] { return lastDataColumn(); };
     setup.afterDetailAdded = [this] { afterCircuitAdded(); };
     setup.detailCellEntered = [this](const GridCell &cell) { circuitCellEntered(cell.row, cell.column); };
-    setup.mayAddByDown = [this] { return !anyListDroppedDown(); };
+    setup.mayAddByDown = [this] { return !CellListDroppedDown(*nxdbRozv2); };
     m_lists = std::make_unique<MasterDetailLists>(std::move(setup), nullptr);
 }
 
@@ -492,18 +466,6 @@ QComboBox *TForm3rozv::openComboEditor() const
     return qobject_cast<QComboBox *>(nxdbRozv2->cellEditor());
 }
 
-bool TForm3rozv::anyListDroppedDown() const
-{
-    const QComboBox *box = openComboEditor();
-    return box && box->view()->isVisible();
-}
-
-void TForm3rozv::dropDownCell(int row, int column)
-{
-    if (auto *box = qobject_cast<QComboBox *>(nxdbRozv2->editCell(row, column)))
-        box->showPopup();
-}
-
 void TForm3rozv::circuitCellEntered(int row, int column)
 {
     const int code = presetCodeOfColumn(column);
@@ -516,20 +478,18 @@ void TForm3rozv::circuitCellEntered(int row, int column)
     else
         empty = FormDB->cdsRozv2->visibleRow(row).text(nxdbRozv2->column(column).fieldName).isEmpty();
     if (empty)
-        dropDownCell(row, column);
+        DropDownCell(*nxdbRozv2, row, column);
 }
 
 void TForm3rozv::afterCircuitAdded()
 {
     if (presetItems(PresetCode::ProtectiveDevices).size() > 2)
-        dropDownCell(FormDB->cdsRozv2->currentPosition(), m_jisteniColumn);
+        DropDownCell(*nxdbRozv2, FormDB->cdsRozv2->currentPosition(), m_jisteniColumn);
 }
 
 void TForm3rozv::circuitEditorCreated(QWidget *editor, int column)
 {
-    QPalette palette = editor->palette();
-    palette.setColor(QPalette::Base, EditColor());
-    editor->setPalette(palette);
+    PrepareCellEditor(*editor);
     auto *box = qobject_cast<QComboBox *>(editor);
     if (!box)
         return;
@@ -540,9 +500,6 @@ void TForm3rozv::circuitEditorCreated(QWidget *editor, int column)
     for (size_t i = 0; i < codes.size(); ++i)
         if (codes[i] == code)
             box->setObjectName(names[qsizetype(i)]);
-    box->view()->setPalette(palette);
-    box->setMaxVisibleItems(100);
-    box->setProperty(ComboTagProperty, 0);
     connect(box, &QComboBox::activated, this, [this, box, column](int index) { comboItemChosen(box, column, index); });
     Timer1->start();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PageFactory.h"
+#include "editor/MasterDetailLists.h"
 #include "editor/ReportPageWindow.h"
 
 #include <QStringList>
@@ -10,7 +11,6 @@
 #include <memory>
 
 class DataGrid;
-class MasterDetailLists;
 class PositionLabel;
 class QCheckBox;
 class QComboBox;
@@ -119,10 +119,7 @@ private:
 
     int lastDataColumn() const;
     void circuitCellEntered(int row, int column);
-    // Opens the cell's editor and drops its list down (a combo column).
-    void dropDownCell(int row, int column);
     QComboBox *openComboEditor() const;
-    bool anyListDroppedDown() const;
     void circuitEditorCreated(QWidget *editor, int column);
     void comboItemChosen(QComboBox *box, int column, int index);
     int presetCodeOfColumn(int column) const;
@@ -139,6 +136,8 @@ private:
     void fillDescriptionList();
     void writeColumnView(int view, bool programToo);
 
+    RowListControls m_masterList;
+    RowListControls m_detailList;
     std::unique_ptr<MasterDetailLists> m_lists;
     // Items of the lists by code 31 to 35 (index code - 31).
     std::array<QStringList, 5> m_presetItems;

@@ -132,7 +132,6 @@ TForm4mist::TForm4mist(const PageWindow &window) : ReportPageWindow(u"Form4mist"
     buildWindow();
     connectLists();
     m_pocetColumn = DBGridColumnByField(*nxdbMist2, u"PocetSpotrebicu"_s);
-    DisableColumnFitHint(*nxdbMist1, u"NazevProstoru"_s);
 
     // The page opens on the last room and its last appliance.
     FormDB->cdsMist1->Last();
@@ -174,43 +173,19 @@ void TForm4mist::buildWindow()
 
 QWidget *TForm4mist::buildRoomList()
 {
-    auto *side = new QWidget(nxhpMain);
-    side->setFixedWidth(190);
-    auto *layout = new QVBoxLayout(side);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(label(u"Seznam prostorů:"_s, side));
-
-    nxdbMist1 = new DataGrid(side);
-    nxdbMist1->setObjectName(u"nxdbMist1"_s);
-    nxdbMist1->addColumn({ .kind = DataGridColumn::Kind::Text,
-        .fieldName = u"NazevProstoru"_s,
-        .caption = u"Název prostoru"_s,
-        .width = 168 });
-    nxdbMist1->addColumn(
-        { .kind = DataGridColumn::Kind::CopyIcon, .fieldName = u"TlacitkoCopy"_s, .width = 18, .visible = false });
-    nxdbMist1->setHeaderVisible(false);
-    nxdbMist1->setRowSelect(true);
-    nxdbMist1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    nxdbMist1->setDataSet(FormDB->cdsMist1);
-    layout->addWidget(nxdbMist1, 1);
-
-    auto *moves = new QHBoxLayout;
-    pPozPoc1 = new PositionLabel(side);
-    pPozPoc1->setObjectName(u"pPozPoc1"_s);
-    pPozPoc1->setDataSet(FormDB->cdsMist1);
-    moves->addWidget(pPozPoc1, 1);
-    masterArrows = MoveArrowButtons({ u"NxButton7"_s, u"NxButton8"_s, u"NxButton10"_s, u"NxButton11"_s }, side);
-    for (QPushButton *arrow : masterArrows)
-        moves->addWidget(arrow);
-    layout->addLayout(moves);
-
-    nxbMist1New = NamedButton(u"nxbMist1New"_s, u"Přidat prostor"_s, side);
-    nxbMist1Del = NamedButton(u"nxbMist1Del"_s, u"Smazat"_s, side);
-    nxbMist1Copy = NamedButton(u"nxbMist1Copy"_s, u" Kopírovat prostor"_s, side);
-    for (QPushButton *button : { nxbMist1New, nxbMist1Del, nxbMist1Copy })
-        layout->addWidget(button);
-    layout->addWidget(buildPrintOrder());
-    return side;
+    MasterListPanel master = BuildMasterList(nxhpMain, u"Seznam prostorů:"_s, u"nxdbMist1"_s, FormDB->cdsMist1,
+        u"NazevProstoru"_s, u"Název prostoru"_s, false,
+        { u"nxbMist1New"_s, u"Přidat prostor"_s, u"nxbMist1Del"_s, u"Smazat"_s, u"nxbMist1Copy"_s,
+            u" Kopírovat prostor"_s });
+    m_masterList = master.list;
+    nxdbMist1 = master.list.grid;
+    pPozPoc1 = master.position;
+    nxbMist1New = master.list.newButton;
+    nxbMist1Del = master.list.deleteButton;
+    nxbMist1Copy = master.list.copyButton;
+    masterArrows = master.list.arrows;
+    master.layout->addWidget(buildPrintOrder());
+    return master.panel;
 }
 
 QWidget *TForm4mist::buildPrintOrder()
@@ -374,16 +349,15 @@ QWidget *TForm4mist::buildAppliances()
     nxdbMist2->editorCreated = [this](QWidget *editor, int column) { applianceEditorCreated(editor, column); };
     layout->addWidget(nxdbMist2, 1);
 
-    auto *buttons = new QHBoxLayout;
-    nxbMist2New = NamedButton(u"nxbMist2New"_s, u"Přidat spotřebič"_s, panel);
-    nxbMist2Del = NamedButton(u"nxbMist2Del"_s, u"Smazat"_s, panel);
-    nxbMist2Copy = NamedButton(u"nxbMist2Copy"_s, u"Kopírovat spotřebič"_s, panel);
-    for (QPushButton *button : { nxbMist2New, nxbMist2Del, nxbMist2Copy })
-        buttons->addWidget(button);
-    detailArrows = MoveArrowButtons({ u"NxButton4"_s, u"NxButton1"_s, u"NxButton3"_s, u"NxButton6"_s }, panel);
-    for (QPushButton *arrow : detailArrows)
-        buttons->addWidget(arrow);
-    buttons->addStretch();
+    m_detailList.grid = nxdbMist2;
+    QHBoxLayout *buttons = BuildDetailButtons(m_detailList,
+        { u"nxbMist2New"_s, u"Přidat spotřebič"_s, u"nxbMist2Del"_s, u"Smazat"_s, u"nxbMist2Copy"_s,
+            u"Kopírovat spotřebič"_s },
+        panel);
+    nxbMist2New = m_detailList.newButton;
+    nxbMist2Del = m_detailList.deleteButton;
+    nxbMist2Copy = m_detailList.copyButton;
+    detailArrows = m_detailList.arrows;
     layout->addLayout(buttons);
 
     auto *legend = new QHBoxLayout;
@@ -417,8 +391,8 @@ void TForm4mist::connectLists()
     setup.master = FormDB->cdsMist1;
     setup.detail = FormDB->cdsMist2;
     setup.linkField = u"CisloMist"_s;
-    setup.masterList = { nxdbMist1, nxbMist1New, nxbMist1Del, nxbMist1Copy, masterArrows };
-    setup.detailList = { nxdbMist2, nxbMist2New, nxbMist2Del, nxbMist2Copy, detailArrows };
+    setup.masterList = m_masterList;
+    setup.detailList = m_detailList;
     setup.position = pPozPoc1;
     setup.masterName = dbeNazevProstoru;
     setup.focusBeforeAdd = nxbDalsi;
@@ -435,7 +409,7 @@ void TForm4mist::connectLists()
     setup.firstDetailColumn = ColPocet;
     setup.lastDetailColumn = [] { return int(ColPoznamka); };
     setup.detailCellEntered = [this](const GridCell &cell) { applianceCellEntered(cell.row, cell.column); };
-    setup.mayAddByDown = [this] { return !anyListDroppedDown(); };
+    setup.mayAddByDown = [this] { return !CellListDroppedDown(*nxdbMist2); };
     m_lists = std::make_unique<MasterDetailLists>(std::move(setup), nullptr);
 }
 
@@ -635,18 +609,6 @@ void TForm4mist::selectNextEmptyCell()
 
 // ---- Appliance grid -----------------------------------------------------------------------------
 
-bool TForm4mist::anyListDroppedDown() const
-{
-    const auto *box = qobject_cast<QComboBox *>(nxdbMist2->cellEditor());
-    return box && box->view()->isVisible();
-}
-
-void TForm4mist::dropDownCell(int row, int column)
-{
-    if (auto *box = qobject_cast<QComboBox *>(nxdbMist2->editCell(row, column)))
-        box->showPopup();
-}
-
 void TForm4mist::applianceCellEntered(int row, int column)
 {
     const RowView values = FormDB->cdsMist2->visibleRow(row);
@@ -654,17 +616,15 @@ void TForm4mist::applianceCellEntered(int row, int column)
         if (useAutoTab())
             MagicAction();
         else
-            dropDownCell(row, column);
+            DropDownCell(*nxdbMist2, row, column);
     } else if (column == ColKategorie && values.text(u"Kategorie"_s).isEmpty()) {
-        dropDownCell(row, column);
+        DropDownCell(*nxdbMist2, row, column);
     }
 }
 
 void TForm4mist::applianceEditorCreated(QWidget *editor, int column)
 {
-    QPalette palette = editor->palette();
-    palette.setColor(QPalette::Base, EditColor());
-    editor->setPalette(palette);
+    PrepareCellEditor(*editor);
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         if (nxdbMist2->column(column).kind == DataGridColumn::Kind::Number)
             UseNumberInput(*edit, column == ColOchNDN);
@@ -674,9 +634,6 @@ void TForm4mist::applianceEditorCreated(QWidget *editor, int column)
     if (!box)
         return;
     box->setObjectName(column == ColPopis ? u"nxcbSpotreb"_s : u"nxcbKategorie"_s);
-    box->view()->setPalette(palette);
-    box->setMaxVisibleItems(100);
-    box->setProperty(ComboTagProperty, 0);
     if (column == ColPopis) {
         connect(box, &QComboBox::activated, this, [this, box](int index) {
             if (box->itemText(index) != PresetEditorItem)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PageFactory.h"
+#include "editor/MasterDetailLists.h"
 #include "editor/ReportPageWindow.h"
 
 #include <QStringList>
@@ -10,7 +11,6 @@
 #include <memory>
 
 class DataGrid;
-class MasterDetailLists;
 class PositionLabel;
 class QCheckBox;
 class QComboBox;
@@ -128,8 +128,6 @@ private:
 
     bool useAutoTab() const;
     void applianceCellEntered(int row, int column);
-    void dropDownCell(int row, int column);
-    bool anyListDroppedDown() const;
     void applianceEditorCreated(QWidget *editor, int column);
     bool categoryKeyDown(QKeyEvent *event);
     void headerEnter();
@@ -137,6 +135,8 @@ private:
     void Timer1Timer();
     void writeJobSetting(const QString &key, const QString &value);
 
+    RowListControls m_masterList;
+    RowListControls m_detailList;
     std::unique_ptr<MasterDetailLists> m_lists;
     QStringList m_applianceItems;
     bool m_autoTab = true;

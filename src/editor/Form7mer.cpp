@@ -84,43 +84,19 @@ std::unique_ptr<QWidget> CreateLightningPage(const PageWindow &window)
 
 QWidget *TForm7mer::buildObjectList()
 {
-    auto *side = new QWidget(nxhpMain);
-    side->setFixedWidth(190);
-    auto *layout = new QVBoxLayout(side);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(label(u"Seznam objektů:"_s, side));
-
-    nxdbMer1 = new DataGrid(side);
-    nxdbMer1->setObjectName(u"nxdbMer1"_s);
-    nxdbMer1->addColumn({ .kind = DataGridColumn::Kind::Text,
-        .fieldName = u"NazevObjektu"_s,
-        .caption = u"Název objektu"_s,
-        .width = 146 });
-    nxdbMer1->addColumn({ .kind = DataGridColumn::Kind::CopyIcon, .fieldName = u"TlacitkoCopy"_s, .width = 20 });
-    nxdbMer1->setHeaderVisible(false);
-    nxdbMer1->setRowSelect(true);
-    nxdbMer1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    nxdbMer1->setDataSet(FormDB->cdsMer1);
-    DisableColumnFitHint(*nxdbMer1, u"NazevObjektu"_s);
-    layout->addWidget(nxdbMer1, 1);
-
-    auto *moves = new QHBoxLayout;
-    pPozPoc1 = new PositionLabel(side);
-    pPozPoc1->setObjectName(u"pPozPoc1"_s);
-    pPozPoc1->setDataSet(FormDB->cdsMer1);
-    moves->addWidget(pPozPoc1, 1);
-    masterArrows = MoveArrowButtons({ u"NxButton7"_s, u"NxButton8"_s, u"NxButton10"_s, u"NxButton11"_s }, side);
-    for (QPushButton *arrow : masterArrows)
-        moves->addWidget(arrow);
-    layout->addLayout(moves);
-
-    nxbMer1New = NamedButton(u"nxbMer1New"_s, u"Přidat objekt"_s, side);
-    nxbMer1Del = NamedButton(u"nxbMer1Del"_s, u"Smazat objekt"_s, side);
-    nxbMer1Copy = NamedButton(u"nxbMer1Copy"_s, u"Kopírovat"_s, side);
+    MasterListPanel master = BuildMasterList(nxhpMain, u"Seznam objektů:"_s, u"nxdbMer1"_s, FormDB->cdsMer1,
+        u"NazevObjektu"_s, u"Název objektu"_s, true,
+        { u"nxbMer1New"_s, u"Přidat objekt"_s, u"nxbMer1Del"_s, u"Smazat objekt"_s, u"nxbMer1Copy"_s, u"Kopírovat"_s });
+    m_masterList = master.list;
+    nxdbMer1 = master.list.grid;
+    pPozPoc1 = master.position;
+    nxbMer1New = master.list.newButton;
+    nxbMer1Del = master.list.deleteButton;
+    nxbMer1Copy = master.list.copyButton;
+    // The copy icons of the list copy; the button is only what they press.
     nxbMer1Copy->hide();
-    for (QPushButton *button : { nxbMer1New, nxbMer1Del, nxbMer1Copy })
-        layout->addWidget(button);
-    return side;
+    masterArrows = master.list.arrows;
+    return master.panel;
 }
 
 QWidget *TForm7mer::buildHeader()
@@ -228,9 +204,7 @@ QWidget *TForm7mer::buildElectrodes()
             text = QColor(128, 128, 128);
     };
     nxdbMer2->editorCreated = [](QWidget *editor, int column) {
-        QPalette palette = editor->palette();
-        palette.setColor(QPalette::Base, EditColor());
-        editor->setPalette(palette);
+        PrepareCellEditor(*editor);
         if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && column == ColOdpor)
             UseNumberInput(*edit, true);
     };
@@ -242,17 +216,15 @@ QWidget *TForm7mer::buildElectrodes()
     });
     layout->addWidget(nxdbMer2, 1);
 
-    auto *buttons = new QHBoxLayout;
-    nxbMer2New = NamedButton(u"nxbMer2New"_s, u"Přidat zemnič"_s, panel);
-    nxbMer2Del = NamedButton(u"nxbMer2Del"_s, u"Smazat zemnič"_s, panel);
-    nxbMer2Copy = NamedButton(u"nxbMer2Copy"_s, u"Kopírovat"_s, panel);
+    m_detailList.grid = nxdbMer2;
+    QHBoxLayout *buttons = BuildDetailButtons(m_detailList,
+        { u"nxbMer2New"_s, u"Přidat zemnič"_s, u"nxbMer2Del"_s, u"Smazat zemnič"_s, u"nxbMer2Copy"_s, u"Kopírovat"_s },
+        panel);
+    nxbMer2New = m_detailList.newButton;
+    nxbMer2Del = m_detailList.deleteButton;
+    nxbMer2Copy = m_detailList.copyButton;
     nxbMer2Copy->hide();
-    for (QPushButton *button : { nxbMer2New, nxbMer2Del, nxbMer2Copy })
-        buttons->addWidget(button);
-    detailArrows = MoveArrowButtons({ u"NxButton4"_s, u"NxButton1"_s, u"NxButton3"_s, u"NxButton6"_s }, panel);
-    for (QPushButton *arrow : detailArrows)
-        buttons->addWidget(arrow);
-    buttons->addStretch();
+    detailArrows = m_detailList.arrows;
     buttons->addWidget(label(u"↑ Závada"_s, panel));
     layout->addLayout(buttons);
     return panel;
@@ -264,8 +236,8 @@ void TForm7mer::connectLists()
     setup.master = FormDB->cdsMer1;
     setup.detail = FormDB->cdsMer2;
     setup.linkField = u"CisloObjektu"_s;
-    setup.masterList = { nxdbMer1, nxbMer1New, nxbMer1Del, nxbMer1Copy, masterArrows };
-    setup.detailList = { nxdbMer2, nxbMer2New, nxbMer2Del, nxbMer2Copy, detailArrows };
+    setup.masterList = m_masterList;
+    setup.detailList = m_detailList;
     setup.position = pPozPoc1;
     setup.masterName = dbeNazevObjektu;
     setup.focusBeforeAdd = nxbDalsi;

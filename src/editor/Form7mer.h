@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/PageFactory.h"
+#include "editor/MasterDetailLists.h"
 #include "editor/ReportPageWindow.h"
 
 #include <array>
 #include <memory>
 
 class DataGrid;
-class MasterDetailLists;
 class PositionLabel;
 class QCheckBox;
 class QComboBox;
@@ -69,6 +69,8 @@ private:
     void connectLists();
     void showNameHint();
 
+    RowListControls m_masterList;
+    RowListControls m_detailList;
     std::unique_ptr<MasterDetailLists> m_lists;
     int m_zemnicColumn = 0;
 };

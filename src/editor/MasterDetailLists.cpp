@@ -1,18 +1,23 @@
 #include "editor/MasterDetailLists.h"
 
+#include "core/EditColor.h"
+#include "core/GridHelpers.h"
 #include "core/RowOperations.h"
 #include "core/WindowControls.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/PositionLabel.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using Kind = DataGridColumn::Kind;
@@ -51,7 +56,9 @@ bool isEnter(const QKeyEvent *event)
 
 } // namespace
 
-std::array<QPushButton *, 4> MoveArrowButtons(const std::array<QString, 4> &names, QWidget *parent)
+namespace {
+
+std::array<QPushButton *, 4> moveArrows(const std::array<QString, 4> &names, QWidget *parent)
 {
     static const std::array<QString, 4> captions = { u"⇈"_s, u"↑"_s, u"↓"_s, u"⇊"_s };
     std::array<QPushButton *, 4> arrows {};
@@ -61,6 +68,97 @@ std::array<QPushButton *, 4> MoveArrowButtons(const std::array<QString, 4> &name
         arrows[i]->setFixedWidth(28);
     }
     return arrows;
+}
+
+void rowButtons(RowListControls &list, const RowButtonNames &names, QWidget *parent)
+{
+    list.newButton = NamedButton(names.newName, names.newCaption, parent);
+    list.deleteButton = NamedButton(names.deleteName, names.deleteCaption, parent);
+    list.copyButton = NamedButton(names.copyName, names.copyCaption, parent);
+}
+
+} // namespace
+
+MasterListPanel BuildMasterList(QWidget *parent, const QString &caption, const QString &gridName, ClientDataSet *table,
+    const QString &nameField, const QString &nameCaption, bool copyIconsShown, const RowButtonNames &names)
+{
+    MasterListPanel master;
+    master.panel = new QWidget(parent);
+    master.panel->setFixedWidth(190);
+    master.layout = new QVBoxLayout(master.panel);
+    master.layout->setContentsMargins(0, 0, 0, 0);
+    master.layout->addWidget(new QLabel(caption, master.panel));
+
+    DataGrid *grid = new DataGrid(master.panel);
+    grid->setObjectName(gridName);
+    grid->addColumn({ .kind = DataGridColumn::Kind::Text,
+        .fieldName = nameField,
+        .caption = nameCaption,
+        .width = copyIconsShown ? 146 : 168 });
+    grid->addColumn({ .kind = DataGridColumn::Kind::CopyIcon,
+        .fieldName = u"TlacitkoCopy"_s,
+        .width = 20,
+        .visible = copyIconsShown });
+    grid->setHeaderVisible(false);
+    grid->setRowSelect(true);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setDataSet(table);
+    // The name column shows no tooltip of its whole text: the edit beside the list shows it.
+    DisableColumnFitHint(*grid, nameField);
+    master.layout->addWidget(grid, 1);
+    master.list.grid = grid;
+
+    auto *moves = new QHBoxLayout;
+    master.position = new PositionLabel(master.panel);
+    master.position->setObjectName(u"pPozPoc1"_s);
+    master.position->setDataSet(table);
+    moves->addWidget(master.position, 1);
+    master.list.arrows = moveArrows({ u"NxButton7"_s, u"NxButton8"_s, u"NxButton10"_s, u"NxButton11"_s }, master.panel);
+    for (QPushButton *arrow : master.list.arrows)
+        moves->addWidget(arrow);
+    master.layout->addLayout(moves);
+
+    rowButtons(master.list, names, master.panel);
+    for (QPushButton *button : { master.list.newButton, master.list.deleteButton, master.list.copyButton })
+        master.layout->addWidget(button);
+    return master;
+}
+
+QHBoxLayout *BuildDetailButtons(RowListControls &list, const RowButtonNames &names, QWidget *parent)
+{
+    auto *row = new QHBoxLayout;
+    rowButtons(list, names, parent);
+    for (QPushButton *button : { list.newButton, list.deleteButton, list.copyButton })
+        row->addWidget(button);
+    list.arrows = moveArrows({ u"NxButton4"_s, u"NxButton1"_s, u"NxButton3"_s, u"NxButton6"_s }, parent);
+    for (QPushButton *arrow : list.arrows)
+        row->addWidget(arrow);
+    row->addStretch();
+    return row;
+}
+
+void PrepareCellEditor(QWidget &editor)
+{
+    QPalette palette = editor.palette();
+    palette.setColor(QPalette::Base, EditColor());
+    editor.setPalette(palette);
+    if (auto *box = qobject_cast<QComboBox *>(&editor)) {
+        box->view()->setPalette(palette);
+        // As many rows as fit below the box (FitComboDropDown shortens the list where needed).
+        box->setMaxVisibleItems(100);
+    }
+}
+
+void DropDownCell(DataGrid &grid, int row, int column)
+{
+    if (auto *box = qobject_cast<QComboBox *>(grid.editCell(row, column)))
+        box->showPopup();
+}
+
+bool CellListDroppedDown(const DataGrid &grid)
+{
+    const auto *box = qobject_cast<QComboBox *>(grid.cellEditor());
+    return box && box->view()->isVisible();
 }
 
 namespace {

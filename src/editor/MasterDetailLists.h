@@ -13,8 +13,10 @@
 
 class PositionLabel;
 class QKeyEvent;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -28,8 +30,38 @@ struct RowListControls
     std::array<QPushButton *, 4> arrows {}; // move first, up, down, last (tags 1 to 4)
 };
 
-// The four move arrows of a list (first, up, down, last; tags 1 to 4), named as given.
-std::array<QPushButton *, 4> MoveArrowButtons(const std::array<QString, 4> &names, QWidget *parent);
+// Component names and captions of a list's add, delete and copy buttons.
+struct RowButtonNames
+{
+    QString newName, newCaption;
+    QString deleteName, deleteCaption;
+    QString copyName, copyCaption;
+};
+
+// The master side of a table page, 190 pixels wide: a caption, the list of the rows' names (a
+// column of copy icons beside them, shown or not), the position "n/m" with the four move arrows
+// (NxButton7, NxButton8, NxButton10, NxButton11), and the add, delete and copy buttons. A page
+// may add more under them into `layout`.
+struct MasterListPanel
+{
+    QWidget *panel = nullptr;
+    QVBoxLayout *layout = nullptr;
+    RowListControls list;
+    PositionLabel *position = nullptr;
+};
+MasterListPanel BuildMasterList(QWidget *parent, const QString &caption, const QString &gridName, ClientDataSet *table,
+    const QString &nameField, const QString &nameCaption, bool copyIconsShown, const RowButtonNames &names);
+
+// The add, delete and copy buttons under a detail grid and its four move arrows (NxButton4,
+// NxButton1, NxButton3, NxButton6), into `list`; the row that holds them.
+QHBoxLayout *BuildDetailButtons(RowListControls &list, const RowButtonNames &names, QWidget *parent);
+
+// An in-place editor of a table page's grid: the edit colour, and a list that may open long.
+void PrepareCellEditor(QWidget &editor);
+// Opens the editor of a combo cell and drops its list down; nothing for another cell.
+void DropDownCell(DataGrid &grid, int row, int column);
+// The list of the grid's open combo editor is dropped down.
+bool CellListDroppedDown(const DataGrid &grid);
 
 // A label that acts as a link: blue, underlined while the mouse is over it, a hand cursor. The
 // window reacts to its clicks.
