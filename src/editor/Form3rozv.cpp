@@ -113,19 +113,15 @@ TForm3rozv::~TForm3rozv()
 
 std::unique_ptr<QWidget> CreateSwitchboardPage(const PageWindow &window)
 {
-    if (!FormDB)
-        return nullptr;
-    return std::make_unique<TForm3rozv>(window);
+    return CreateTablePage<TForm3rozv>(window);
 }
 
 void TForm3rozv::buildWindow()
 {
-    auto *layout = new QHBoxLayout(nxhpMain);
-    layout->addWidget(buildSwitchboardList());
-    auto *right = new QVBoxLayout;
-    right->addWidget(buildHeader());
-    right->addWidget(buildCircuits(), 1);
-    layout->addLayout(right, 1);
+    // Made in this order, so that the tab order runs from the list to the edits to the grid.
+    QWidget *masterList = buildSwitchboardList();
+    QWidget *masterEdits = buildHeader();
+    arrangeTablePage(masterList, masterEdits, buildCircuits());
 
     lbPopis = new QListWidget(this);
     lbPopis->setObjectName(u"lbPopis"_s);

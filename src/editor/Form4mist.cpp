@@ -151,19 +151,15 @@ TForm4mist::~TForm4mist()
 
 std::unique_ptr<QWidget> CreateRoomsPage(const PageWindow &window)
 {
-    if (!FormDB)
-        return nullptr;
-    return std::make_unique<TForm4mist>(window);
+    return CreateTablePage<TForm4mist>(window);
 }
 
 void TForm4mist::buildWindow()
 {
-    auto *layout = new QHBoxLayout(nxhpMain);
-    layout->addWidget(buildRoomList());
-    auto *right = new QVBoxLayout;
-    right->addWidget(buildHeader());
-    right->addWidget(buildAppliances(), 1);
-    layout->addLayout(right, 1);
+    // Made in this order, so that the tab order runs from the list to the edits to the grid.
+    QWidget *masterList = buildRoomList();
+    QWidget *masterEdits = buildHeader();
+    arrangeTablePage(masterList, masterEdits, buildAppliances());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(u"Timer1"_s);

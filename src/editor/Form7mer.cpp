@@ -54,12 +54,10 @@ TForm7mer::TForm7mer(const PageWindow &window) : ReportPageWindow(u"Form7mer"_s,
     // The page has no assistant: "Magic" and F9 do nothing.
     nxbMagic->setEnabled(false);
 
-    auto *layout = new QHBoxLayout(nxhpMain);
-    layout->addWidget(buildObjectList());
-    auto *right = new QVBoxLayout;
-    right->addWidget(buildHeader());
-    right->addWidget(buildElectrodes(), 1);
-    layout->addLayout(right, 1);
+    // Made in this order, so that the tab order runs from the list to the edits to the grid.
+    QWidget *masterList = buildObjectList();
+    QWidget *masterEdits = buildHeader();
+    arrangeTablePage(masterList, masterEdits, buildElectrodes());
     connectLists();
 
     m_zemnicColumn = DBGridColumnByField(*nxdbMer2, u"Zemnic"_s);
@@ -77,9 +75,7 @@ TForm7mer::~TForm7mer()
 
 std::unique_ptr<QWidget> CreateLightningPage(const PageWindow &window)
 {
-    if (!FormDB)
-        return nullptr;
-    return std::make_unique<TForm7mer>(window);
+    return CreateTablePage<TForm7mer>(window);
 }
 
 QWidget *TForm7mer::buildObjectList()

@@ -71,6 +71,16 @@ ReportPageWindow::~ReportPageWindow()
     qApp->removeEventFilter(this);
 }
 
+void ReportPageWindow::arrangeTablePage(QWidget *masterList, QWidget *masterEdits, QWidget *details)
+{
+    auto *layout = new QHBoxLayout(nxhpMain);
+    layout->addWidget(masterList);
+    auto *right = new QVBoxLayout;
+    right->addWidget(masterEdits);
+    right->addWidget(details, 1);
+    layout->addLayout(right, 1);
+}
+
 QPushButton *ReportPageWindow::navigationButton(const QString &name, const QString &caption, int tag, QWidget *parent)
 {
     QPushButton *button = NamedButton(name, caption, parent);

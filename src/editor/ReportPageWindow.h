@@ -1,9 +1,13 @@
 #pragma once
 
 #include "core/AppGlobals.h"
+#include "core/FormDB.h"
+#include "core/PageFactory.h"
 #include "core/PageNavigation.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class QBoxLayout;
 class QGroupBox;
@@ -63,6 +67,9 @@ protected:
 
     // The row of buttons under the header panel, for a page that puts more into it.
     QHBoxLayout *buttonRow() const { return m_buttonRow; }
+    // The header panel of a table page: the master list on the left, the edits of its current row
+    // above the detail grid on the right.
+    void arrangeTablePage(QWidget *masterList, QWidget *masterEdits, QWidget *details);
 
 private:
     QPushButton *navigationButton(const QString &name, const QString &caption, int tag, QWidget *parent);
@@ -74,3 +81,12 @@ private:
     QHBoxLayout *m_buttonRow = nullptr;
     bool m_firstShow = true;
 };
+
+// The page factory's creator of a table page: the page on the open job document's tables, none
+// (the placeholder page) without an open job document.
+template<class Page> std::unique_ptr<QWidget> CreateTablePage(const PageWindow &window)
+{
+    if (!FormDB)
+        return nullptr;
+    return std::make_unique<Page>(window);
+}
