@@ -50,7 +50,7 @@ ReportPageWindow::ReportPageWindow(const QString &objectName, int page) : m_job(
     outer->addLayout(m_buttonRow);
     nxbAkce = navigationButton(u"nxbAkce"_s, TranslateUiText(u"ZPĚT"_s), PageCodes::CloseToJobList, this);
     m_buttonRow->addWidget(nxbAkce);
-    nxbMagic = NamedButton(u"nxbMagic"_s, u"Magic"_s, this);
+    nxbMagic = NamedButton(u"nxbMagic"_s, TranslateUiText(u"Magic"_s), this);
     nxbMagic->setProperty("Tag", 107);
     connect(nxbMagic, &QPushButton::clicked, this, [this] { nxbMagicClick(); });
     m_buttonRow->addWidget(nxbMagic);
