@@ -119,7 +119,7 @@ void BM_SortAllJobs(benchmark::State &state)
     TFormMain window;
     bool descending = false;
     for (auto _ : state) {
-        window.cdsAkce->setIndex({u"NazevAkce"_s}, descending ? QStringList{u"NazevAkce"_s} : QStringList{});
+        window.cdsAkce->setIndex({ u"NazevAkce"_s }, descending ? QStringList { u"NazevAkce"_s } : QStringList {});
         descending = !descending;
     }
 }

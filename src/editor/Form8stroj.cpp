@@ -244,7 +244,7 @@ void TForm8stroj::LoadMachinePresets(bool force)
     QStringList lines;
     bool readable = true;
     try {
-        lines = ReadListFile(PresetFilePath(preset.code, Globals.DataDir));
+        lines = ReadListFile(PresetListFile(preset.code));
     } catch (const TessoraError &failure) {
         readable = false;
         ShowMessageBox(failure.message(), mkError, mbOK);
@@ -272,7 +272,7 @@ void TForm8stroj::LoadMachinePresets(bool force)
             m_table->FieldByName(u"Jednotka"_s).setAsString(row.jednotka);
         m_table->Post();
     }
-    m_items += PresetListTail();
+    m_items += PresetListEnding();
     m_grid->column(0).comboItems = m_items;
 }
 
@@ -338,7 +338,7 @@ void TForm8stroj::gridMouseUp(const QPoint &viewportPos)
 void TForm8stroj::nxbPredvolbyClick()
 {
     const MachinePreset preset = presetOfPage(m_page);
-    EditPresetFile(preset.caption, QString::number(preset.code), PresetFilePath(preset.code, Globals.DataDir),
+    EditPresetFile(preset.caption, QString::number(preset.code), PresetListFile(preset.code),
         preset.editorWidth, true, true);
     LoadMachinePresets(false);
 }

@@ -3,23 +3,39 @@
 #include <QString>
 #include <QStringList>
 
-// The preset lists of the pages: plain text files under the data folder, one item a line, each
-// known by its preset code. A line beginning "=" is an item that the page also puts into a new
-// job by itself, a line beginning "-" is only offered, any other line is offered as it stands.
-// The program carries a built-in list for every code and writes it when the list file is missing.
+// Preset lists: plain text files of one item a line that the technician tailors once for all
+// jobs (protective devices, cable sizes, appliance descriptions, machine measurements ...). Each
+// list has a preset code; the program carries a built-in default for each and writes it when the
+// list's file is missing. A line starting "=" is an item that new jobs take by themselves, "-" an
+// item only offered.
 
-// The preset list file of a code under the data folder (with its trailing "/"): "Stroje/mereni.ini"
-// for code 1 and so on; empty for a code that has no file.
-QString PresetFilePath(int code, const QString &dataDir);
+namespace PresetCode {
+constexpr int MachineSpecifications = 0;
+constexpr int MachineMeasurements = 1;
+constexpr int MachineChecks = 2;
+constexpr int Protections = 30;
+constexpr int ProtectiveDevices = 31;
+constexpr int CableSizes = 32;
+constexpr int SwitchboardDescriptions = 33;
+constexpr int CircuitNames = 34;
+constexpr int InsulationResistances = 35;
+constexpr int Appliances = 41;
+} // namespace PresetCode
 
-// The built-in lines of a code, as they are written to a new list file; none for a code without
-// a list (code 33 has a file but no built-in lines).
+// The file of a preset list under the data folder ("Elektro/jisteni.ini"); empty for a code
+// without a file of its own (500 and above are the callers' own lists).
+QString PresetListRelativePath(int code);
+// Globals.DataDir + the relative path; empty for a code without a file.
+QString PresetListFile(int code);
+
+// The built-in default lines of a list, as written to its file; none for a code without them
+// (the switchboard descriptions start as an empty file).
 QStringList DefaultPresetLines(int code);
 
-// Writes the built-in list of the code: with toScratchFile false into the code's own file, and
-// only when that file does not exist yet; with true always into DataDir + "temp.ini". Missing
-// folders are created. False (with a Czech message naming the file in *error) when the file
-// could not be written; a code without a file is no error.
+// Writes the built-in default of the code (Windows-1250, CR LF after each line): to the list's own
+// file only when that file does not exist, or always to DataDir + "temp.ini" with toScratchFile.
+// A code without a file does nothing. False (with *error naming the file) when the file could not
+// be written.
 bool WriteDefaultPresetFile(int code, bool toScratchFile = false, QString *error = nullptr);
 
 // One line of a preset list as a drop-down offers it.
@@ -33,5 +49,6 @@ struct PresetItem
 // keepIndent is set (the measurements of the machine pages are indented with blanks).
 QList<PresetItem> PresetItems(const QStringList &lines, bool keepIndent);
 
-// The last two items of every preset drop-down: an empty one and the one that opens the editor.
-QStringList PresetListTail();
+// The last two items of every drop-down built from a preset list: an empty line and the item
+// that opens the preset editor.
+QStringList PresetListEnding();

@@ -92,7 +92,7 @@ TEST_F(Form8strojTest, ANewJobGetsTheDefaultRowsOfEachPageOnce)
     EXPECT_TRUE(second.text(u"Jednotka"_s).isEmpty());
     EXPECT_EQ(p.itemList().size(), 21);
     EXPECT_EQ(p.itemList()[2], u"   - Ověření spojitosti ochranného obvodu [Ohm]"_s);
-    EXPECT_EQ(p.itemList().mid(19), PresetListTail());
+    EXPECT_EQ(p.itemList().mid(19), PresetListEnding());
     EXPECT_TRUE(IniFile(CurrentJobInitFile()).ReadBool(u"Init"_s, u"mereni"_s, false));
 
     // The checks lose the leading blanks and keep their brackets.
@@ -261,7 +261,7 @@ TEST_F(Form8strojTest, ThePresetEditorKeysRebuildTheListAndLeavingPostsTheCellBe
     // The list changed by the preset editor comes back on F9, without new rows.
     writeFile(dataPath(u"Stroje/kontroly.ini"_s), EncodeCp1250(u"= nová kontrola\r\n"_s));
     QTest::keyClick(&p, Qt::Key_F9);
-    EXPECT_EQ(p.itemList(), QStringList { u"nová kontrola"_s } + PresetListTail());
+    EXPECT_EQ(p.itemList(), QStringList { u"nová kontrola"_s } + PresetListEnding());
     EXPECT_EQ(table().RecordCount(), 16);
     writeFile(dataPath(u"Stroje/kontroly.ini"_s), EncodeCp1250(u"- jiná\r\n"_s));
     p.nxbMagic->click();

@@ -15,7 +15,7 @@ using PresetListsTest = TessoraTest;
 TEST_F(PresetListsTest, AMissingListIsWrittenWithItsBuiltInLinesAndAnExistingOneIsKept)
 {
     const QString file = dataPath(u"Stroje/mereni.ini"_s);
-    EXPECT_EQ(PresetFilePath(1, Globals.DataDir), file);
+    EXPECT_EQ(PresetListFile(1), file);
     ASSERT_TRUE(WriteDefaultPresetFile(1));
     const QStringList lines = DecodeCp1250(readFile(file)).split(u"\r\n"_s);
     ASSERT_EQ(lines.size(), 20); // 19 lines, each ended by CR LF
@@ -32,7 +32,7 @@ TEST_F(PresetListsTest, AMissingListIsWrittenWithItsBuiltInLinesAndAnExistingOne
     ASSERT_TRUE(WriteDefaultPresetFile(33));
     EXPECT_EQ(QFileInfo(dataPath(u"Elektro/popis.ini"_s)).size(), 0);
     // A code without a list has no file.
-    EXPECT_TRUE(PresetFilePath(7, Globals.DataDir).isEmpty());
+    EXPECT_TRUE(PresetListFile(7).isEmpty());
     EXPECT_TRUE(WriteDefaultPresetFile(7));
 }
 
