@@ -1,4 +1,5 @@
 #include "core/ProgramEntry.h"
+#include "documents/GridConnectionPages.h"
 #include "editor/EditorPages.h"
 #include "print/PrintRegistration.h"
 #include "print/painters/ReportPainter.h"
@@ -17,5 +18,6 @@ int main(int argc, char *argv[])
     RegisterPrintWindow();
     RegisterReportPainters();
     RegisterRegisterWindow();
+    RegisterGridConnectionPages();
     return RunProgram(QApplication::arguments());
 }
