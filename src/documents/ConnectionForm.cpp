@@ -49,11 +49,13 @@ QList<QRadioButton *> radioButtonsOn(QWidget *panel)
 
 void SetButtonChecked(QWidget *button, bool checked)
 {
-    if (auto *radio = qobject_cast<QRadioButton *>(button)) {
+    if (auto *radio = qobject_cast<QRadioButton *>(button); radio && !checked) {
         // A checked radio button of an exclusive pair cannot be cleared while it stays exclusive.
         radio->setAutoExclusive(false);
-        radio->setChecked(checked);
+        radio->setChecked(false);
         radio->setAutoExclusive(true);
+    } else if (auto *radio = qobject_cast<QRadioButton *>(button)) {
+        radio->setChecked(true);
     } else if (auto *box = qobject_cast<QCheckBox *>(button)) {
         box->setChecked(checked);
     }

@@ -100,6 +100,6 @@ private:
     QVBoxLayout *m_panelLayout = nullptr;
 };
 
-// Sets a check box or a radio button without a click: a radio button of a pair can also be
-// cleared.
+// Sets a check box or a radio button without a click: a radio button checked clears its
+// partner, and one can also be cleared, leaving the pair empty.
 void SetButtonChecked(QWidget *button, bool checked);
