@@ -274,7 +274,8 @@ void ExtractPainter::applianceBlock(
         double nameEnd = nameLeft + 2;
         double lastLine = y + 1.5;
         double height = rowHeight;
-        const qsizetype dash = name.indexOf(u" - "_s);
+        // The heating and the air conditioning rows carry an explanation on a second line.
+        const qsizetype dash = row == 2 || row == 5 ? name.indexOf(u" - "_s) : -1;
         if (dash >= 0) {
             const QString first = name.left(dash + 2);
             const QString second = name.mid(dash + 3);
