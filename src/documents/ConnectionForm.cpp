@@ -117,13 +117,14 @@ QLabel *TConnectionForm::addLabel(QHBoxLayout *row, const QString &text, bool bo
 {
     auto *label = new QLabel(text, m_panel);
     // The long questions wrap instead of widening the page.
-    label->setWordWrap(text.size() > 60);
+    const bool wraps = text.size() > 60;
+    label->setWordWrap(wraps);
     if (bold) {
         QFont font = label->font();
         font.setBold(true);
         label->setFont(font);
     }
-    row->addWidget(label);
+    row->addWidget(label, wraps ? 1 : 0);
     return label;
 }
 
@@ -182,7 +183,11 @@ void TConnectionForm::FillConnectionApplianceTable(
     nxg->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     nxg->horizontalHeader()->setStretchLastSection(false);
     nxg->setColumnWidth(1, 110);
-    FitGridHeight(nxg);
+    // Every row shows, the total too; the header counts before the window is shown.
+    int height = 2 * nxg->frameWidth() + nxg->horizontalHeader()->sizeHint().height();
+    for (int row = 0; row < nxg->rowCount(); ++row)
+        height += nxg->rowHeight(row);
+    nxg->setFixedHeight(height);
     ApplianceCodes.assign(rowTexts.size(), QString());
     for (int row = 0; row < rowTexts.size(); ++row) {
         const ApplianceRow parsed = ParseApplianceRowText(rowTexts[row]);
@@ -215,21 +220,30 @@ QString TConnectionForm::writeRequest()
 {
     IniFile ini(EnsureFolderFor(m_job.requestFile()));
     IniFile::Batch batch(ini);
+    // A file that cannot be read refuses each write; the batch alone would not tell.
+    bool written = true;
+    auto writeBool = [&](const QString &key, bool value) { written = ini.WriteBool(m_section, key, value) && written; };
+    auto writeText = [&](const QString &key, const QString &text) {
+        written = WriteIniText(ini, m_section, key, text) && written;
+    };
     for (QObject *child : m_panel->children()) {
         if (auto *box = qobject_cast<QCheckBox *>(child)) {
-            ini.WriteBool(m_section, box->objectName(), box->isChecked());
+            writeBool(box->objectName(), box->isChecked());
         } else if (auto *edit = qobject_cast<QLineEdit *>(child)) {
-            WriteIniText(ini, m_section, edit->objectName(), edit->text());
+            writeText(edit->objectName(), edit->text());
         } else if (auto *panel = qobject_cast<QWidget *>(child)) {
             for (QRadioButton *radio : radioButtonsOn(panel))
-                ini.WriteBool(m_section, radio->objectName(), radio->isChecked());
+                writeBool(radio->objectName(), radio->isChecked());
         }
     }
     if (nxg) {
         for (int row = 0; row < nxg->rowCount(); ++row)
-            WriteIniText(ini, m_section, tableKey(ApplianceCodes[size_t(row)]), CellText(nxg, row, 1));
+            writeText(tableKey(ApplianceCodes[size_t(row)]), CellText(nxg, row, 1));
     }
-    return batch.flush() ? QString() : ini.lastError();
+    const QString refused = ini.lastError();
+    if (!batch.flush())
+        return ini.lastError();
+    return written ? QString() : refused;
 }
 
 bool TConnectionForm::SaveConnectionRequest()

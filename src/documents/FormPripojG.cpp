@@ -156,8 +156,10 @@ void TFormPripojG::buildMeterCabinet()
     QHBoxLayout *breaker = addRow();
     addLabel(breaker, u"Hlavní jistič:"_s, true);
     nxeJistic = labelledEdit(breaker, u"Počet fází a hodnota"_s, u"nxeJistic"_s);
-    nxeVypinaciChar = labelledEdit(breaker, u"Vypínací charakteristika"_s, u"nxeVypinaciChar"_s, ShortWidth);
-    nxeZkratOdolnost = labelledEdit(breaker, u"Zkratová odolnost (kA)"_s, u"nxeZkratOdolnost"_s, ShortWidth);
+    QHBoxLayout *breakerData = addRow(12);
+    nxeVypinaciChar = labelledEdit(breakerData, u"Vypínací charakteristika"_s, u"nxeVypinaciChar"_s, ShortWidth);
+    nxeZkratOdolnost = labelledEdit(breakerData, u"Zkratová odolnost (kA)"_s, u"nxeZkratOdolnost"_s, ShortWidth);
+    breakerData->addStretch();
     QHBoxLayout *transformers = addRow();
     nxePrevodMTP = labelledEdit(transformers,
         u"Převod MTP - u nepřímého měření (K formuláři přiložte kalibrační protokol od MTP)"_s, u"nxePrevodMTP"_s, 150);

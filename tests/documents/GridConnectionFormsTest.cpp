@@ -20,6 +20,8 @@
 #include "support/TessoraTest.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -463,4 +465,17 @@ TEST_F(GridConnectionFormsTest, PrintButtonShowsTheFormsPrintoutOverIt)
         EXPECT_TRUE(opener->isVisible());
         back();
     }
+}
+
+TEST_F(GridConnectionFormsTest, AnUnreadableRequestFileIsNamedAndNeverSavedOver)
+{
+    // A folder where the file should be cannot be read as one.
+    ASSERT_TRUE(QDir().mkpath(requestFile()));
+    openJob();
+    dialogs().expectMessage(u"P-000001.xwi"_s, mrOk);
+    openForm(formCases()[1]);
+    page<TFormPripojC>()->nxezJmeno->setText(u"Zákazník"_s);
+    dialogs().expectMessage(u"Opustit formulář bez uložení?"_s, mrYes);
+    back();
+    EXPECT_TRUE(QFileInfo(requestFile()).isDir());
 }
