@@ -8,7 +8,6 @@
 
 #include <vector>
 
-class QBoxLayout;
 class QCheckBox;
 class QCloseEvent;
 class QHBoxLayout;
