@@ -1,5 +1,6 @@
 #include "core/ProgramEntry.h"
 #include "documents/DocumentPages.h"
+#include "documents/GridConnectionPages.h"
 #include "editor/EditorPages.h"
 #include "print/PrintRegistration.h"
 #include "print/painters/ReportPainter.h"
@@ -19,5 +20,6 @@ int main(int argc, char *argv[])
     RegisterReportPainters();
     RegisterRegisterWindow();
     RegisterDocumentPages();
+    RegisterGridConnectionPages();
     return RunProgram(QApplication::arguments());
 }

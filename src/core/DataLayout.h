@@ -17,6 +17,8 @@ inline const QString DailyCopiesFolder = QStringLiteral("zaloha");
 inline const QString ImportFolder = QStringLiteral("import");
 inline const QString TransferFolder = QStringLiteral("xwt-exp");
 inline const QString AttachmentsFolder = QStringLiteral("P-Priloh");
+// The grid-connection request forms of an electrical job: "P-Pripoj/P-" + job number + ".xwi".
+inline const QString GridConnectionFolder = QStringLiteral("P-Pripoj");
 inline const QString HelpFile = QStringLiteral("help/tessora.hlp");
 
 inline const QString CustomersFile = QStringLiteral("odberatl.xw");
