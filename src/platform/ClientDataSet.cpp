@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -421,6 +422,7 @@ void ClientDataSet::resetContents()
         m_storage->columns.push_back(std::move(column));
     }
     m_order.clear();
+    m_natural.clear();
     m_visible.clear();
     m_isVisible.clear();
     m_buffer.clear();
@@ -458,8 +460,10 @@ void ClientDataSet::EmptyDataSet()
     requireActive();
     beginRowsReset();
     const qint64 counter = m_autoIncNext;
+    const bool exhausted = m_autoIncExhausted;
     resetContents();
     m_autoIncNext = counter;
+    m_autoIncExhausted = exhausted;
     m_state = State::Browse;
     m_cursor = -1;
     m_bof = m_eof = true;
@@ -684,15 +688,8 @@ void ClientDataSet::Post()
     const bool isNew = m_state == State::Insert;
     int row = m_editRow;
     if (isNew) {
+        numberNewRow();
         row = appendStoredRow();
-        for (int f = 0; f < fieldCount(); ++f) {
-            if (m_defs[f].type != FieldType::AutoInc)
-                continue;
-            if (m_buffer[f].isNull())
-                m_buffer[f] = m_autoIncNext++;
-            else
-                m_autoIncNext = std::max(m_autoIncNext, m_buffer[f].toLongLong() + 1);
-        }
     }
     for (int f = 0; f < fieldCount(); ++f)
         storeValue(row, f, m_buffer[f]);
@@ -703,6 +700,37 @@ void ClientDataSet::Post()
     placeRowAfterPost(row, isNew);
     m_insertBefore = -1;
     emit afterPost();
+}
+
+void ClientDataSet::numberNewRow()
+{
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    // Checked for every field before any is numbered, so a refused row leaves the counter alone.
+    for (int f = 0; f < fieldCount(); ++f)
+        if (m_defs[f].type == FieldType::AutoInc && m_buffer[f].isNull() && m_autoIncExhausted)
+            throw DataSetError(autoIncrementExhaustedMessage());
+    for (int f = 0; f < fieldCount(); ++f) {
+        if (m_defs[f].type != FieldType::AutoInc)
+            continue;
+        const qint64 key = m_buffer[f].isNull() ? m_autoIncNext : m_buffer[f].toLongLong();
+        m_buffer[f] = key;
+        if (key == top)
+            m_autoIncExhausted = true;
+        else
+            m_autoIncNext = std::max(m_autoIncNext, key + 1);
+    }
+}
+
+void ClientDataSet::raiseAutoIncrement(qint64 next)
+{
+    m_autoIncNext = std::max(m_autoIncNext, next);
+}
+
+QString ClientDataSet::autoIncrementExhaustedMessage() const
+{
+    const QString table = m_loadedFrom.isEmpty() ? u"Tabulka"_s : u"Tabulka v souboru %1"_s.arg(m_loadedFrom);
+    return u"%1 už obsahuje nejvyšší možné číslo záznamu (%2), proto do ní nelze přidat žádný další záznam."_s.arg(
+        table, QString::number(std::numeric_limits<qint64>::max()));
 }
 
 void ClientDataSet::Delete()
@@ -763,16 +791,28 @@ void ClientDataSet::setIndex(const QStringList &fields, const QStringList &desce
 
     if (active())
         checkBrowseMode();
+    const bool wasIndexed = !m_indexFields.isEmpty();
+    // Without an index the rows stand in the order in which they were added.
+    const bool toNatural = wasIndexed && indexes.isEmpty() && active();
+    std::vector<int> natural = toNatural ? naturalOrder() : std::vector<int>();
     m_indexFieldNames = trimmed.join(u';');
     m_indexFields = indexes;
     m_indexDescending = descending;
     m_indexCaseInsensitive = caseInsensitive;
-    if (!active())
+    if (!active()) {
+        m_natural.clear();
         return;
+    }
 
     // The cursor stays on its row.
     const int current = m_cursor >= 0 ? m_visible[m_cursor] : -1;
     beginRowsReset();
+    if (toNatural) {
+        m_order = std::move(natural);
+        m_natural.clear();
+    } else if (!wasIndexed && !indexes.isEmpty()) {
+        m_natural = m_order;
+    }
     sortOrder();
     rebuildVisible();
     endRowsReset();
@@ -826,6 +866,18 @@ bool ClientDataSet::lessInIndex(int a, int b) const
     }
     // Equal keys keep the order in which the rows were added.
     return a < b;
+}
+
+std::vector<int> ClientDataSet::naturalOrder() const
+{
+    if (m_indexFields.isEmpty())
+        return m_order;
+    std::vector<int> rows;
+    rows.reserve(m_order.size());
+    for (const int row : m_natural)
+        if (!m_storage->deleted[row])
+            rows.push_back(row);
+    return rows;
 }
 
 void ClientDataSet::sortOrder()
@@ -898,6 +950,8 @@ void ClientDataSet::placeRowAfterPost(int row, bool isNew)
 
     beginRowsReset();
     if (isNew) {
+        if (!m_indexFields.isEmpty())
+            m_natural.push_back(row);
         if (!m_indexFields.isEmpty())
             m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), row,
                                             [this](int a, int b) { return lessInIndex(a, b); }),
