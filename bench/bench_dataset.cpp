@@ -1,7 +1,8 @@
 // Table speed and memory: 100,000 rows of 20 fields (8 texts, 6 integers, 6 dates) at scale 1,
 // and 4 and 16 times as many rows, loaded and saved through ClientDataSet beside the same work done
 // with bare SQLite calls (the floor). The save and load benchmarks time the floor in the same
-// process and report the ratio, so a slower machine does not hide a slower table.
+// process, iteration by iteration, and report the ratio of the processor times, so neither a
+// slower nor a busier machine hides a slower table.
 //
 // Every benchmark takes the scale as its argument; all benchmarks of one scale run before the next
 // scale is built, so only one table is in memory at a time.
@@ -9,7 +10,6 @@
 #include "platform/ClientDataSet.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include <ctime>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -190,12 +191,18 @@ void floorLoad()
     sqlite3_close(db);
 }
 
+// The processor time of this thread: other programs on the machine and the wait for the disk
+// (one sync each, for the floor and the table) do not move the ratios.
 double millisecondsOf(const std::function<void()> &work)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const auto now = [] {
+        timespec time {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+    };
+    const double start = now();
     work();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return now() - start;
 }
 
 // Ratios to the floor: the mean of the run and its worst iteration.

@@ -884,7 +884,38 @@ void ClientDataSet::sortOrder()
 {
     if (m_indexFields.isEmpty())
         return;
-    std::stable_sort(m_order.begin(), m_order.end(), [this](int a, int b) { return lessInIndex(a, b); });
+    const auto less = [this](int a, int b) { return lessInIndex(a, b); };
+    // Rows whose keys were given in the order of adding need no sort (the usual row keys).
+    if (std::is_sorted(m_order.begin(), m_order.end(), less))
+        return;
+    const Column &first = m_storage->columns[m_indexFields[0]];
+    if (first.kind != Kind::Text || m_indexCaseInsensitive) {
+        std::stable_sort(m_order.begin(), m_order.end(), less);
+        return;
+    }
+    // A text key is sorted as views of the texts beside their rows, so a comparison reads the two
+    // texts and nothing on the way to them. Equal first keys go on as the index says.
+    struct Key
+    {
+        QStringView text;
+        bool null;
+        int row;
+    };
+    std::vector<Key> keys;
+    keys.reserve(m_order.size());
+    for (const int row : m_order) {
+        const QString &text = first.texts[row];
+        keys.push_back({ text, first.nulls[row] != 0, row });
+    }
+    const bool descending = m_indexDescending[0];
+    std::stable_sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
+        const int c = a.null || b.null ? compareValues(a.null, b.null, 0, 0) : a.text.compare(b.text);
+        if (c != 0)
+            return descending ? c > 0 : c < 0;
+        return lessInIndex(a.row, b.row);
+    });
+    for (size_t i = 0; i < keys.size(); ++i)
+        m_order[i] = keys[i].row;
 }
 
 bool ClientDataSet::passesFilter(int row) const

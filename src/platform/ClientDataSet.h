@@ -283,6 +283,12 @@ private:
     void sortOrder();
     // The live stored rows in the order in which they were added.
     std::vector<int> naturalOrder() const;
+    // Files keep the index order of the rows beside them, so a table loaded with the same index
+    // need not sort: what the index is, and the order (rows by their place in the file) as bytes.
+    QString indexSignature() const;
+    QByteArray orderInFile(const std::vector<int> &fileOrder) const;
+    // Takes the order kept in a file when it is a full order of the rows that the index agrees with.
+    bool adoptOrderFromFile(const QByteArray &order);
     // Numbers the auto-increment fields of a new row's buffer; throws when the numbers are used up.
     void numberNewRow();
     bool passesFilter(int row) const;

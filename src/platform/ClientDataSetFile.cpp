@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <QtEndian>
 
 #include <limits>
 
@@ -146,6 +147,8 @@ ClientDataSet::LoadResult ClientDataSet::LoadFromFile(const QString &path)
     qint64 version = 0;
     qint64 counter = 1;
     bool counterAtTop = false;
+    QString orderIndex;
+    QByteArray order;
     int rc;
     while ((rc = sqlite3_step(meta)) == SQLITE_ROW) {
         const QString key = columnText(meta, 0);
@@ -159,6 +162,10 @@ ClientDataSet::LoadResult ClientDataSet::LoadFromFile(const QString &path)
             counterAtTop = sqlite3_column_int64(meta, 1) != 0;
         else if (key == u"stamp"_s)
             stamp = columnText(meta, 1);
+        else if (key == u"order_index"_s)
+            orderIndex = columnText(meta, 1);
+        else if (key == u"order"_s && sqlite3_column_type(meta, 1) == SQLITE_BLOB)
+            order = QByteArray(static_cast<const char *>(sqlite3_column_blob(meta, 1)), sqlite3_column_bytes(meta, 1));
     }
     if (rc != SQLITE_DONE || format != QString::fromLatin1(formatName))
         return unreadable(u"není to tabulka programu xw Tessora nebo je poškozený."_s);
@@ -268,7 +275,8 @@ ClientDataSet::LoadResult ClientDataSet::LoadFromFile(const QString &path)
     if (!m_indexFields.isEmpty())
         m_natural = m_order;
     m_isVisible.assign(m_storage->rowCount, 0);
-    sortOrder();
+    if (m_indexFields.isEmpty() || orderIndex != indexSignature() || !adoptOrderFromFile(order))
+        sortOrder();
     rebuildVisible();
     endRowsReset();
     m_unreadableFiles.remove(fileKey(path));
@@ -279,6 +287,49 @@ ClientDataSet::LoadResult ClientDataSet::LoadFromFile(const QString &path)
     if (m_autoIncExhausted)
         result.warning = autoIncrementExhaustedMessage();
     return result;
+}
+
+QString ClientDataSet::indexSignature() const
+{
+    return u"%1|%2|%3"_s.arg(
+        m_indexFieldNames.toLower(), descendingFields().join(u';').toLower(), m_indexCaseInsensitive ? u"i"_s : u"s"_s);
+}
+
+// The rows of the index order by their place in the file, each as four bytes (little-endian).
+QByteArray ClientDataSet::orderInFile(const std::vector<int> &fileOrder) const
+{
+    std::vector<qint32> place(size_t(m_storage->rowCount), 0);
+    for (size_t i = 0; i < fileOrder.size(); ++i)
+        place[size_t(fileOrder[i])] = qint32(i);
+    QByteArray bytes(qsizetype(m_order.size()) * 4, Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const int row : m_order) {
+        qToLittleEndian(place[size_t(row)], out);
+        out += 4;
+    }
+    return bytes;
+}
+
+bool ClientDataSet::adoptOrderFromFile(const QByteArray &order)
+{
+    const int rows = m_storage->rowCount;
+    if (order.size() != qsizetype(rows) * 4)
+        return false;
+    std::vector<int> candidate(static_cast<size_t>(rows));
+    std::vector<char> seen(static_cast<size_t>(rows), 0);
+    const char *in = order.constData();
+    for (int i = 0; i < rows; ++i, in += 4) {
+        const qint32 row = qFromLittleEndian<qint32>(in);
+        if (row < 0 || row >= rows || seen[size_t(row)])
+            return false;
+        seen[size_t(row)] = 1;
+        candidate[size_t(i)] = row;
+    }
+    // A file changed by another hand is never trusted: the order must be the index's.
+    if (!std::is_sorted(candidate.begin(), candidate.end(), [this](int a, int b) { return lessInIndex(a, b); }))
+        return false;
+    m_order = std::move(candidate);
+    return true;
 }
 
 bool ClientDataSet::SaveToFile(const QString &path, QString *error)
@@ -326,7 +377,10 @@ bool ClientDataSet::SaveToFile(const QString &path, QString *error)
         const auto putMeta = [&](const char *key, const QVariant &value) {
             sqlite3_reset(meta);
             sqlite3_bind_text(meta, 1, key, -1, SQLITE_STATIC);
-            if (value.typeId() == QMetaType::QString) {
+            if (value.typeId() == QMetaType::QByteArray) {
+                const QByteArray bytes = value.toByteArray();
+                sqlite3_bind_blob(meta, 2, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            } else if (value.typeId() == QMetaType::QString) {
                 const QByteArray text = value.toString().toUtf8();
                 sqlite3_bind_text(meta, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             } else {
@@ -337,6 +391,13 @@ bool ClientDataSet::SaveToFile(const QString &path, QString *error)
         written = meta && putMeta("format", QString::fromLatin1(formatName)) && putMeta("version", formatVersion)
             && putMeta("autoinc", m_autoIncNext) && (!m_autoIncExhausted || putMeta("autoinc_used_up", 1))
             && (m_stamp.isEmpty() || putMeta("stamp", m_stamp));
+        // The rows go in the order in which they were added, whatever the index shows: the file
+        // keeps that order, and the rows are read from memory one after another. The index order
+        // goes beside them.
+        const std::vector<int> order = naturalOrder();
+        written = written
+            && (m_indexFields.isEmpty()
+                || (putMeta("order_index", indexSignature()) && putMeta("order", orderInFile(order))));
 
         sqlite3_stmt *field = written ? db.prepare("INSERT INTO tessora_fields VALUES(?, ?, ?, ?)") : nullptr;
         written = written && field;
@@ -354,9 +415,6 @@ bool ClientDataSet::SaveToFile(const QString &path, QString *error)
         sqlite3_stmt *row = written ? db.prepare(insert) : nullptr;
         written = written && row;
         qint64 bytes = 0;
-        // The rows go in the order in which they were added, whatever the index shows: the file
-        // keeps that order, and the rows are read from memory one after another.
-        const std::vector<int> order = naturalOrder();
         for (auto it = order.begin(); written && it != order.end(); ++it) {
             const int r = *it;
             sqlite3_reset(row);

@@ -804,3 +804,43 @@ TEST_F(ClientDataSetTest, AStrayJournalBesideAGoodTableNeitherBlocksNorChangesIt
     sqlite3_close(db);
     EXPECT_EQ(names, (QStringList { u"vlastní"_s, u"druhý"_s }));
 }
+
+// The file keeps the index order beside the rows; a load with that index takes it only when it
+// is a full order of the rows that agrees with the index.
+TEST_F(ClientDataSetTest, TheIndexOrderKeptInTheFileIsTakenOnlyWhenItHolds)
+{
+    const QStringList keys = { u"5"_s, u"2"_s, u"9"_s, u"1"_s, u"7"_s };
+    for (const QString &key : keys)
+        addRow(ds, key, u"f"_s + key);
+    ds.setIndexFieldNames(u"Sort"_s);
+    const QString path = dataPath(u"akce.xw"_s);
+    ASSERT_TRUE(ds.SaveToFile(path));
+    const QStringList sorted = { u"f1"_s, u"f2"_s, u"f5"_s, u"f7"_s, u"f9"_s };
+
+    struct Case
+    {
+        const char *name;
+        const char *sql; // the kept order changed by another hand, or nothing
+    };
+    const std::vector<Case> cases = {
+        { "as saved", nullptr },
+        { "zeros", "UPDATE tessora_table SET value = zeroblob(20) WHERE key = 'order'" },
+        { "the order of adding",
+            "UPDATE tessora_table SET value = x'0000000001000000020000000300000004000000' "
+            "WHERE key = 'order'" },
+        { "too short", "UPDATE tessora_table SET value = x'00000000' WHERE key = 'order'" },
+        { "another index", "UPDATE tessora_table SET value = 'firma||s' WHERE key = 'order_index'" },
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(ds.SaveToFile(path));
+        if (c.sql)
+            runSql(path, c.sql);
+        ClientDataSet loaded;
+        defineCustomers(loaded);
+        loaded.setIndexFieldNames(u"Sort"_s);
+        ASSERT_TRUE(loaded.LoadFromFile(path).ok()) << c.name;
+        EXPECT_EQ(column(loaded, u"Firma"_s), sorted) << c.name;
+        loaded.setIndexFieldNames({});
+        EXPECT_EQ(column(loaded, u"Firma"_s), (QStringList { u"f5"_s, u"f2"_s, u"f9"_s, u"f1"_s, u"f7"_s })) << c.name;
+    }
+}
