@@ -214,47 +214,38 @@ void reportRatio(benchmark::State &state, double floorMs, double tableMs, double
     state.counters["worst_ratio"] = worst;
 }
 
+// Saves the table at every iteration, beside the floor's save of the same rows.
+void measureSave(benchmark::State &state, ClientDataSet &ds)
+{
+    const FloorSave floor(rowsOf(state));
+    double floorMs = 0, tableMs = 0, worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double f = millisecondsOf([&] { floor.run(); });
+        state.ResumeTiming();
+        const double t = millisecondsOf([&] {
+            if (!ds.SaveToFile(tablePath()))
+                state.SkipWithError("save failed");
+        });
+        floorMs += f;
+        tableMs += t;
+        worst = std::max(worst, t / f);
+    }
+    reportRatio(state, floorMs, tableMs, worst);
+}
+
+void BM_DataSetSave(benchmark::State &state)
+{
+    measureSave(state, filledTable(rowsOf(state)));
+}
+
 // Saving while an index puts the rows in another order than they were added in.
 void BM_DataSetSaveIndexed(benchmark::State &state)
 {
     ClientDataSet &ds = filledTable(rowsOf(state));
     ds.setIndexFieldNames(u"Text0"_s);
-    const FloorSave floor(rowsOf(state));
-    double floorMs = 0, tableMs = 0, worst = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const double f = millisecondsOf([&] { floor.run(); });
-        state.ResumeTiming();
-        const double t = millisecondsOf([&] {
-            if (!ds.SaveToFile(tablePath()))
-                state.SkipWithError("save failed");
-        });
-        floorMs += f;
-        tableMs += t;
-        worst = std::max(worst, t / f);
-    }
-    reportRatio(state, floorMs, tableMs, worst);
+    measureSave(state, ds);
     ds.setIndexFieldNames({});
-}
-
-void BM_DataSetSave(benchmark::State &state)
-{
-    ClientDataSet &ds = filledTable(rowsOf(state));
-    const FloorSave floor(rowsOf(state));
-    double floorMs = 0, tableMs = 0, worst = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const double f = millisecondsOf([&] { floor.run(); });
-        state.ResumeTiming();
-        const double t = millisecondsOf([&] {
-            if (!ds.SaveToFile(tablePath()))
-                state.SkipWithError("save failed");
-        });
-        floorMs += f;
-        tableMs += t;
-        worst = std::max(worst, t / f);
-    }
-    reportRatio(state, floorMs, tableMs, worst);
 }
 
 void BM_DataSetLoad(benchmark::State &state)

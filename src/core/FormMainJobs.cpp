@@ -289,16 +289,17 @@ void TFormMain::LocateLastEditedJob()
     // the earliest), of equal dates the one added last. One walk over the rows the list shows, so
     // the whole table is never sorted for it.
     const int edited = cdsAkce->fieldIndex(u"DatEditace"_s);
+    const auto comesLater = [edited](const RowView &row, const RowView &than) {
+        if (row.isNull(edited) != than.isNull(edited))
+            return than.isNull(edited);
+        if (!row.isNull(edited) && row.number(edited) != than.number(edited))
+            return row.number(edited) > than.number(edited);
+        return row.row() > than.row();
+    };
     int best = 0;
-    for (int position = 1; position < cdsAkce->visibleCount(); ++position) {
-        const RowView row = cdsAkce->visibleRow(position);
-        const RowView chosen = cdsAkce->visibleRow(best);
-        const bool later = row.isNull(edited) ? chosen.isNull(edited) && row.row() > chosen.row()
-                                              : chosen.isNull(edited) || row.number(edited) > chosen.number(edited)
-                || (row.number(edited) == chosen.number(edited) && row.row() > chosen.row());
-        if (later)
+    for (int position = 1; position < cdsAkce->visibleCount(); ++position)
+        if (comesLater(cdsAkce->visibleRow(position), cdsAkce->visibleRow(best)))
             best = position;
-    }
     cdsAkce->setRecNo(best + 1);
 }
 

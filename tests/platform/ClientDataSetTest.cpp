@@ -505,7 +505,7 @@ TEST_F(ClientDataSetTest, FileKeepsTypesNullsAndOrder)
 }
 
 namespace {
-// Writes an SQLite file of another program, or one of ours with other fields.
+// Writes an SQLite file of another program, or one of ours with other fields, or changes a file.
 void writeSqlite(const QString &path, const char *sql)
 {
     sqlite3 *db = nullptr;
@@ -687,25 +687,13 @@ TEST_F(ClientDataSetTest, ClearingTheIndexReturnsToTheOrderOfAddingAndTheFileKee
     EXPECT_EQ(column(indexed, u"Firma"_s), added);
 }
 
-namespace {
-void runSql(const QString &path, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    char *message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
-} // namespace
-
 TEST_F(ClientDataSetTest, AKeyAtTheTopOfTheRangeTakesNoNewRows)
 {
     addRow(ds, u"1"_s, u"a"_s);
     const QString path = dataPath(u"odberatl.xw"_s);
     ASSERT_TRUE(ds.SaveToFile(path));
     // A hostile file: the key of its row is the largest a 64-bit integer holds.
-    runSql(path, "UPDATE tessora_rows SET c0 = 9223372036854775807");
+    writeSqlite(path, "UPDATE tessora_rows SET c0 = 9223372036854775807");
 
     ClientDataSet loaded;
     defineCustomers(loaded);
@@ -733,7 +721,7 @@ TEST_F(ClientDataSetTest, AKeyAtTheTopOfTheRangeTakesNoNewRows)
     EXPECT_TRUE(again.autoIncrementExhausted());
 
     // A counter standing at the top gives that last number once.
-    runSql(path,
+    writeSqlite(path,
         "UPDATE tessora_table SET value = 9223372036854775807 WHERE key = 'autoinc';"
         "DELETE FROM tessora_table WHERE key = 'autoinc_used_up'");
     ClientDataSet last;
@@ -834,7 +822,7 @@ TEST_F(ClientDataSetTest, TheIndexOrderKeptInTheFileIsTakenOnlyWhenItHolds)
     for (const Case &c : cases) {
         ASSERT_TRUE(ds.SaveToFile(path));
         if (c.sql)
-            runSql(path, c.sql);
+            writeSqlite(path, c.sql);
         ClientDataSet loaded;
         defineCustomers(loaded);
         loaded.setIndexFieldNames(u"Sort"_s);
