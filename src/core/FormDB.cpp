@@ -238,6 +238,8 @@ void TFormDB::loadTable(Table table)
 {
     TableFile &entry = file(table);
     const ClientDataSet::LoadResult result = entry.table->LoadFromFile(entry.path);
+    if (!result.warning.isEmpty())
+        ShowMessageBox(result.warning, mkWarning, mbOK);
     if (result.ok())
         return;
     entry.unreadable = true;

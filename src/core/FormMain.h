@@ -105,6 +105,15 @@ public:
     // True when a table file existed but could not be read at start.
     bool customersUnreadable() const { return m_customersUnreadable; }
     bool jobsUnreadable() const { return m_jobsUnreadable; }
+    // While a table could not be read, no row may be added to it, deleted from it or moved in it,
+    // nor in the table that refers to it: an unreadable customer table locks the customers and the
+    // jobs, an unreadable job table the jobs and the customer delete (which deletes jobs). The
+    // commands that would do so are disabled and refuse.
+    bool customerRowsLocked() const { return m_customersUnreadable; }
+    bool jobRowsLocked() const { return m_customersUnreadable || m_jobsUnreadable; }
+    // Raises the job table's counter above every job number whose files lie on the disk, so a new
+    // job never takes over the files of a job the table does not know. Looks once a run.
+    void ReserveJobNumbersOnDisk();
 
 public slots:
     void nxbOdberNewClick();
@@ -140,7 +149,9 @@ private:
     void TimerSortTimer();
 
     void fillFilterCombos();
+    void reportUnreadableSettings();
     void loadJobLists();
+    void recountActiveJobs();
     void applyWindowBounds();
     void selectRememberedRows();
 
@@ -157,6 +168,8 @@ private:
     bool m_tipDue = false;
     bool m_customersUnreadable = false;
     bool m_jobsUnreadable = false;
+    bool m_jobNumbersReserved = false;
+    bool m_settingsErrorShown = false;
     bool m_destroyed = false;
     bool m_inJobScroll = false;
     // The job filter last applied, to skip refiltering when nothing changed.

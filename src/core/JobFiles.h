@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <limits>
+
 // Operations on all files of one job at once, and the small file helpers that go with them.
 //
 // A data root (DataDir, or a transfer folder) holds type folders. The files of job N of a type are
@@ -33,6 +35,18 @@ struct JobFilesCopy
 // the new number, and the attachments folder. Existing target files are overwritten. Stops at
 // the first file that cannot be read or written: returns false with a Czech message naming it.
 bool CopyJobFiles(const JobFilesCopy &copy, QString *error = nullptr);
+
+// A job number as the file operations take it: -1 (no files) for a number outside int, so that
+// a damaged row never reaches the files of another number.
+inline int JobFileNumber(qint64 cisloAkce)
+{
+    return cisloAkce >= 0 && cisloAkce <= std::numeric_limits<int>::max() ? int(cisloAkce) : -1;
+}
+
+// The highest job number that files under the data root carry (the job files of every type
+// folder and the attachments folders), 0 when there are none. A new job must get a higher one,
+// or it would take over the files of a job the job table no longer knows.
+int HighestJobNumberOnDisk(const QString &root);
 
 // Deletes every file of the number, its attachments folder, the chapter folders and the type
 // folder left empty, and the number's files directly in the root (the transfer file of a

@@ -128,11 +128,25 @@ void archiveSeriesSource(TFormMain &window, const SourceJob &source, qint64 copy
     window.cdsAkce->Locate(JobKey, copyNumber);
 }
 
+// Whether the job table may take a new row now; says why not when it may not.
+bool mayAddJob(TFormMain &window)
+{
+    if (window.jobRowsLocked())
+        return false;
+    ClientDataSet &jobs = *window.cdsAkce;
+    if (jobs.autoIncrementExhausted()) {
+        ShowMessageBox(jobs.autoIncrementExhaustedMessage(), mkError, mbOK);
+        return false;
+    }
+    window.ReserveJobNumbersOnDisk();
+    return true;
+}
+
 } // namespace
 
 bool AppendJob(TFormMain &window, int typAkce, int typTessora)
 {
-    if (!isJobType(typAkce) || !HasCurrentRow(*window.cdsOdber))
+    if (!isJobType(typAkce) || !HasCurrentRow(*window.cdsOdber) || !mayAddJob(window))
         return false;
     const qint64 customer = window.cdsOdber->FieldByName(CustomerKey).asInteger();
     window.ResetJobFilters(typAkce);
@@ -167,6 +181,8 @@ bool AppendJob(TFormMain &window, int typAkce, int typTessora)
 
 void nxbAkceNewVychoziClick(TFormMain &window)
 {
+    if (window.jobRowsLocked())
+        return;
     if (!HasCurrentRow(*window.cdsOdber)) {
         ShowMessageBox(u"Nejdříve zadejte odběratele."_s, mkInformation, mbOK);
         return;
@@ -193,7 +209,7 @@ void nxbAkceNewVychoziClick(TFormMain &window)
 bool CopyJob(TFormMain &window, bool toEnd, bool withoutDialog, bool series)
 {
     ClientDataSet &jobs = *window.cdsAkce;
-    if (!HasCurrentRow(jobs))
+    if (!HasCurrentRow(jobs) || !mayAddJob(window))
         return false;
     const qint64 typAkce = jobs.FieldByName(u"TypAkce"_s).asInteger();
     // A row without a valid type has no files to copy and no folder for them.
@@ -229,8 +245,8 @@ bool CopyJob(TFormMain &window, bool toEnd, bool withoutDialog, bool series)
                                               .targetRoot = Globals.DataDir,
                                               .typeLetter = source.letter,
                                               .copyDefects = choice.copyDefects,
-                                              .oldNumber = int(source.number),
-                                              .newNumber = int(copyNumber) },
+                                              .oldNumber = JobFileNumber(source.number),
+                                              .newNumber = JobFileNumber(copyNumber) },
         &error);
     // Also a partial copy must not show marks the user chose not to take over.
     if (!choice.copyDefectMarks)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -140,7 +141,10 @@ std::optional<QVariantList> appendCopy(ClientDataSet &dataSet, const QString &fi
             const FieldDef &def = dataSet.fieldDefs()[f];
             Field field = dataSet.fieldAt(f);
             if (def.type == FieldType::AutoInc) {
-                values[f] = nextAutoInc++;
+                // At the top of the range the post refuses the row; the counter must not pass it.
+                values[f] = nextAutoInc;
+                if (nextAutoInc < std::numeric_limits<qint64>::max())
+                    ++nextAutoInc;
                 continue;
             }
             if (f == named)

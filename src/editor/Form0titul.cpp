@@ -6,6 +6,7 @@
 #include "editor/Form1txt.h"
 #include "editor/TitlePageGrid.h"
 #include "editor/TitlePageRules.h"
+#include "platform/Cp1250InputGuard.h"
 #include "platform/DataGrid.h"
 #include "platform/StyledMemo.h"
 
@@ -88,6 +89,8 @@ TForm0titul::TForm0titul(const PageWindow &window) : m_window(window), m_job(Glo
 {
     Form0titul = this;
     setObjectName(u"Form0titul"_s);
+    // What the title page holds goes to the job settings file, a Windows-1250 file.
+    GuardCp1250Input(this);
     m_jobNumber = m_job.CurrentJobNumber.toLongLong();
     m_settingsFile = settingsFileOf(m_job);
     setFixedWidth(800);

@@ -128,6 +128,10 @@ private:
     // for every board.
     std::optional<DetailIndex> m_circuits;
     std::optional<DetailIndex> m_appliances;
+    // Room print mode 2: the rooms in list order, and their places in it by board prefix, gathered
+    // once per build, so each board finds its rooms without reading every room again.
+    std::vector<int> m_rooms;
+    QHash<QString, std::vector<size_t>> m_roomsByBoard;
 };
 
 PrintStream StreamBuilder::build()
@@ -235,6 +239,13 @@ void StreamBuilder::addElectricalReport()
     const std::vector<int> boards = MasterRows(table(m_src.cdsRozv1));
     m_roomPrinted.assign(size_t(table(m_src.cdsMist1) ? m_src.cdsMist1->RecordCount() : 0), 0);
     m_anyRoomPrinted = false;
+    m_rooms = MasterRows(table(m_src.cdsMist1));
+    m_roomsByBoard.clear();
+    if (m_out.roomPrintMode == 2) {
+        const int nameField = FieldIndex(table(m_src.cdsMist1), u"NazevProstoru"_s);
+        for (size_t i = 0; i < m_rooms.size(); ++i)
+            m_roomsByBoard[BoardPrefix(TextOf(RowView(*m_src.cdsMist1, m_rooms[i]), nameField))].push_back(i);
+    }
     if (m_out.roomPrintMode == 1) {
         addSwitchboards(boards);
         addRooms(false);
@@ -405,15 +416,16 @@ void StreamBuilder::addRooms(bool restPass)
 
     // Which rooms this chapter lists: all of them unless rooms are printed under their boards.
     std::vector<int> kept;
-    const std::vector<int> rooms = MasterRows(mist1);
+    const std::vector<int> &rooms = m_rooms;
     const QString boardPrefix = BoardPrefix(m_currentBoard);
-    for (size_t i = 0; i < rooms.size(); ++i) {
-        if (!byBoard) {
-            kept.push_back(rooms[i]);
-        } else if (restPass) {
+    if (!byBoard) {
+        kept = rooms;
+    } else if (restPass) {
+        for (size_t i = 0; i < rooms.size(); ++i)
             if (i >= m_roomPrinted.size() || !m_roomPrinted[i])
                 kept.push_back(rooms[i]);
-        } else if (!boardPrefix.isEmpty() && BoardPrefix(TextOf(RowView(*mist1, rooms[i]), nameField)) == boardPrefix) {
+    } else if (!boardPrefix.isEmpty()) {
+        for (const size_t i : m_roomsByBoard.value(boardPrefix)) {
             kept.push_back(rooms[i]);
             if (i < m_roomPrinted.size())
                 m_roomPrinted[i] = 1;

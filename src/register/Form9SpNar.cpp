@@ -277,6 +277,8 @@ void TForm9SpNar::FormCreate()
         ShowMessageBox(m_loadErrors.join(u"\n\n"_s)
                 + u"\n\nRegistr je otevřen bez těchto dat; soubory zůstanou beze změny."_s,
             mkError, mbOK);
+    if (!ExportOnly && !m_loaded.mixedSet.isEmpty())
+        ShowMessageBox(m_loaded.mixedSet, mkWarning, mbOK);
 }
 
 void TForm9SpNar::loadTables()

@@ -76,18 +76,22 @@ struct LoadedRegister
     RegisterFiles files;
     QStringList errors; // Czech, one per unreadable file, naming it
     QStringList unreadableFiles; // their paths
+    // Czech, naming the files: they were written by different saves (one cut short between its
+    // files), so they may not fit together. Empty when they belong together.
+    QString mixedSet = {};
     bool ok() const { return unreadableFiles.isEmpty(); }
 };
 
 // Loads each file into its table (defining the table first when its field list is not the
 // register's); a missing file leaves its table empty. An unreadable file leaves its table empty
-// and is listed in the result.
+// and is listed in the result. Every save stamps its three files alike; files that are there
+// with different stamps are a mixed set.
 LoadedRegister LoadRegisterTables(const RegisterTables &tables, const RegisterFiles &files);
 
-// Writes the three tables as one change: each goes to a temporary file beside its own, and only
-// when all three were written are they swapped in; a failure on the way puts back what was there
-// before. Returns false with a Czech message naming the file when nothing was saved. A row being
-// edited is posted first.
+// Writes the three tables as one change, with one stamp in all three: each goes to a temporary
+// file beside its own, and only when all three were written are they swapped in; a failure on the
+// way puts back what was there before. Returns false with a Czech message naming the file when nothing was saved. A row
+// being edited is posted first.
 bool SaveRegisterTables(const RegisterTables &tables, const LoadedRegister &loaded, QString *error = nullptr);
 
 // ---- The register's keys of the job settings file --------------------------------------------

@@ -20,6 +20,7 @@
 #include "platform/IniFile.h"
 #include "platform/StyledMemo.h"
 #include "support/TessoraTest.h"
+#include "support/TypeText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -183,6 +184,20 @@ protected:
         return std::make_unique<TForm0titul>(PageWindow { u"TForm0titul"_s, 0, 0 });
     }
 };
+
+// The title page goes to the job settings file, a Windows-1250 file.
+TEST_F(Form0titulAloneTest, CharactersTheSettingsFileCannotHoldAreRefusedWhereTheyAreTyped)
+{
+    const auto page = openPage(1);
+    page->show();
+    page->eNazevAkce->clear();
+    page->mCelkovyPosudek->clear();
+    dialogs().expectMessage(u"„²“"_s, mrOk);
+    TypeText(page->eNazevAkce, u"Hala 200 m²"_s);
+    EXPECT_EQ(page->eNazevAkce->text(), u"Hala 200 m"_s);
+    TypeText(page->mCelkovyPosudek, u"Ω ok"_s);
+    EXPECT_EQ(page->mCelkovyPosudek->toPlainText(), u" ok"_s);
+}
 
 TEST_F(Form0titulAloneTest, EachReportTypeShowsItsPanelsAndCaptions)
 {
