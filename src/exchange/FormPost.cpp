@@ -199,7 +199,7 @@ bool TFormPost::eventFilter(QObject *watched, QEvent *event)
 
 void TFormPost::lOdpovedZeServeruClick()
 {
-    mX2->setVisible(!mX2->isVisible());
+    mX2->setHidden(!mX2->isHidden());
 }
 
 void TFormPost::closeEvent(QCloseEvent *event)

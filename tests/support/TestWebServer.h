@@ -104,6 +104,9 @@ public:
     TestWebSetup(const TestWebSetup &) = delete;
     TestWebSetup &operator=(const TestWebSetup &) = delete;
 
+    // Writes the settings file anew with another host.
+    void setHost(const QString &host) { write(host); }
+
     // The settings file written.
     QString settingsFile() const { return m_file; }
 
