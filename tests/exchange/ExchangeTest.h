@@ -22,7 +22,8 @@ protected:
 
     // Writes the tables, opens the main window and sets the technician's id and name.
     TFormMain &openMainWindow(const QStringList &customers, const std::vector<JobRow> &jobs,
-        const QString &technicianId = QStringLiteral("RT-0042"), const QString &technicianName = QStringLiteral("Jan Čížek"));
+        const QString &technicianId = QStringLiteral("RT-0042"),
+        const QString &technicianName = QStringLiteral("Jan Čížek"));
     TFormMain &mainWindow() { return *m_main; }
 
     // The server and the settings that point at it; made on first use.

@@ -109,10 +109,9 @@ TEST_F(FormPostTest, WebExportUploadZipsTheUploadFolderPostsItAndClearsBoth)
         "/xwTessoraAPI/API/import/upload-ze-exe.php?api-key=1111-2222-3333-4444&import-key=ab12-cd34-ef56-7890");
     const QByteArray archive = filePartBytes(request.body);
     EXPECT_EQ(request.body,
-        fieldPart("password", TestWebSetup::WebPassword) + fieldPart("prg-verze", "225")
-            + fieldPart("rt-id", "RT-0042") + fieldPart("rt-jmeno", technicianName)
-            + fieldPart("file-size", QByteArray::number(archive.size())) + filePartHead("data-web.zip") + archive
-            + "\r\n" + Closing);
+        fieldPart("password", TestWebSetup::WebPassword) + fieldPart("prg-verze", "225") + fieldPart("rt-id", "RT-0042")
+            + fieldPart("rt-jmeno", technicianName) + fieldPart("file-size", QByteArray::number(archive.size()))
+            + filePartHead("data-web.zip") + archive + "\r\n" + Closing);
     QTemporaryDir dir;
     const QString copy = dir.filePath(u"a.zip"_s);
     writeFile(copy, archive);
@@ -122,8 +121,8 @@ TEST_F(FormPostTest, WebExportUploadZipsTheUploadFolderPostsItAndClearsBoth)
     names.sort();
     EXPECT_EQ(names, (QStringList { u"3-000001.csv"_s, u"A-000001.json"_s }));
 
-    EXPECT_EQ(logTexts(post),
-        (QStringList { u"zip start"_s, u"zip ok"_s, u"odesílání start"_s, u"odesílání ukončeno"_s }));
+    EXPECT_EQ(
+        logTexts(post), (QStringList { u"zip start"_s, u"zip ok"_s, u"odesílání start"_s, u"odesílání ukončeno"_s }));
     EXPECT_EQ(post.ReplyLine1(), u"{\"resAkce\":\"ok\",\"konec\":\"1\"}"_s);
     EXPECT_FALSE(QFileInfo::exists(Globals.UploadArchiveDir + u"data-web.zip"_s));
     EXPECT_FALSE(QFileInfo::exists(uploadDir() + u"A-000001.json"_s));
@@ -139,7 +138,8 @@ TEST_F(FormPostTest, PlanUploadSendsTheXwFilesOfTheWebFolderWithThePlanPassword)
     server().enqueue(TestWebServer::Reply::json("<html>hotovo</html>"));
     TFormPost post;
     post.PostRequestKind = prPlanUpload;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server().requests().size() == 1 && !post.wb->toPlainText().isEmpty(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return server().requests().size() == 1 && !post.wb->toPlainText().isEmpty(); }, 5000));
 
     const TestWebServer::Request &request = server().requests().first();
     EXPECT_EQ(request.target, "/xwt/import/import.php");

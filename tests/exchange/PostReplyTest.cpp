@@ -48,8 +48,8 @@ TEST_F(PostReplyTest, FormattedReplyListsTheKeysWithoutKonecAndKeepsOtherLines)
 {
     EXPECT_EQ(FormatPostReplyLines(u"RT-7"_s, {}), (QStringList { u"[RT-7/225]"_s, u""_s }));
     EXPECT_EQ(FormatPostReplyLines(u"RT-7"_s, { OkReply, u"druhý řádek"_s }),
-        (QStringList { u"[RT-7/225]"_s, u""_s, u"res          : ok"_s, u"exeRes       : ok"_s, u""_s,
-            u"druhý řádek"_s }));
+        (QStringList {
+            u"[RT-7/225]"_s, u""_s, u"res          : ok"_s, u"exeRes       : ok"_s, u""_s, u"druhý řádek"_s }));
     EXPECT_EQ(FormatPostReplyLines(u"1"_s, { u"{\"velmiDlouhyKlicAbc\":\"v\",\"konec\":\"1\"}"_s }),
         (QStringList { u"[1/225]"_s, u""_s, u"velmiDlouhyKl: v"_s, u""_s }));
     EXPECT_EQ(FormatPostReplyLines(u"1"_s, { u"ok"_s }), (QStringList { u"[1/225]"_s, u""_s, u"ok"_s }));
@@ -102,10 +102,11 @@ TEST_F(PostReplyTest, SettingsFileIsMadeOwnerOnlyAndHoldsTheSecrets)
         QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_TRUE(readFile(file).contains("Token="));
 
-    writeFile(file, "[WEB]\r\nHost=sluzba.example:8443\r\nToken=12345678901\r\nTabletPrefix=abcdefgh\r\n"
-                    "TabletMultiplier=3\r\nTabletAddend=17\r\n");
-    QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
-        | QFileDevice::ReadGroup);
+    writeFile(file,
+        "[WEB]\r\nHost=sluzba.example:8443\r\nToken=12345678901\r\nTabletPrefix=abcdefgh\r\n"
+        "TabletMultiplier=3\r\nTabletAddend=17\r\n");
+    QFile(file).setPermissions(
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
     settings = ReadWebSettings();
     EXPECT_FALSE(QFile(file).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup));
     EXPECT_EQ(settings.token, QByteArray("12345678901"));
