@@ -1,5 +1,6 @@
 #include "core/ProgramEntry.h"
 #include "editor/EditorPages.h"
+#include "exchange/FormExpWeb.h"
 #include "print/PrintRegistration.h"
 #include "print/painters/ReportPainter.h"
 #include "register/RegisterPages.h"
@@ -17,5 +18,6 @@ int main(int argc, char *argv[])
     RegisterPrintWindow();
     RegisterReportPainters();
     RegisterRegisterWindow();
+    RegisterWebExport();
     return RunProgram(QApplication::arguments());
 }

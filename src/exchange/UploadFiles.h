@@ -43,3 +43,7 @@ struct CatalogueTables
 // "Normy.xwx": every norm with its defects. A defect text's line breaks are written as the bytes
 // 0x04 0x05, as in the library dump, since an ini value holds one line.
 bool ExportCatalogueDump(const CatalogueTables &catalogue, QLabel *status, QString *error = nullptr);
+
+// The catalogue as the defects page loads it: the page is made only for that and freed again
+// without saving anything, and its tables are dumped.
+bool ExportCatalogueFromDefectsPage(QLabel *status, QString *error = nullptr);
