@@ -763,7 +763,8 @@ void TFormExpWeb2::nxbOdeslatClick()
             post.move(post.x(), 10000);
             post.show();
             LogLine(u"začátek odesílání"_s, lZaskrtnuto->text());
-            nxbFiltryKeOdeslani->click();
+            // The preset buttons are disabled meanwhile; their presets are applied directly.
+            presetFilters(0, 0, 0, 0, 0, 1, 0);
             QCoreApplication::processEvents();
             const std::vector<int> toSend = m_shown;
             for (const int index : toSend) {
@@ -800,7 +801,7 @@ void TFormExpWeb2::nxbOdeslatClick()
         m_interrupt = false;
         word = u"přerušeno"_s;
     } else {
-        nxbFiltryPraveOdeslane->click();
+        presetFilters(0, 0, 0, 0, 0, 0, 4);
     }
     nxg->viewport()->update();
     ShowMessageBox((u"Odesílání bylo "_s + word + u'.').toUpper() + u"\r\n\r\nPočet úspěšně odeslaných akcí:\r\n   "_s
