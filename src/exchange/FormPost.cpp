@@ -114,6 +114,26 @@ private:
 
 } // namespace
 
+bool ZipFolderFiles(const QString &folder, const QString &mask, const QString &archive, QString *error)
+{
+    QFile::remove(archive);
+    ZipWriter zip;
+    bool ok = zip.open(archive, error);
+    const QString archiveName = QFileInfo(archive).fileName();
+    for (const QString &name : RegularFilesIn(folder, mask)) {
+        if (!ok)
+            break;
+        if (name != archiveName)
+            ok = zip.addFile(folder + name, name, error);
+    }
+    ok = ok && zip.close(error, [] { QCoreApplication::processEvents(); });
+    if (!ok) {
+        zip.discard();
+        QFile::remove(archive);
+    }
+    return ok;
+}
+
 TechnicianIdentity CurrentTechnician()
 {
     TechnicianIdentity identity;
@@ -289,25 +309,11 @@ void TFormPost::TestConnection(const QString &request, const QString &testResult
 
 bool TFormPost::zipFolder(const QString &folder, const QString &mask, const QString &archive)
 {
-    QFile::remove(archive);
-    ZipWriter zip;
     QString error;
-    bool ok = zip.open(archive, &error);
-    const QString archiveName = QFileInfo(archive).fileName();
-    for (const QString &name : RegularFilesIn(folder, mask)) {
-        if (!ok)
-            break;
-        if (name != archiveName)
-            ok = zip.addFile(folder + name, name, &error);
-    }
-    // The window keeps answering while the archive is compressed.
-    ok = ok && zip.close(&error, [] { QCoreApplication::processEvents(); });
-    if (!ok) {
-        zip.discard();
-        QFile::remove(archive);
-        LogPostStep(u"chyba: "_s + error);
-    }
-    return ok;
+    if (ZipFolderFiles(folder, mask, archive, &error))
+        return true;
+    LogPostStep(u"chyba: "_s + error);
+    return false;
 }
 
 void TFormPost::UploadPlanArchive()

@@ -79,8 +79,7 @@ protected:
 
 private:
     void TimerAutoTimer();
-    // Zips the files of the folder that match the mask into the archive (a new one). False when
-    // the archive could not be made; the reason is logged.
+    // ZipFolderFiles, with the reason of a failure logged.
     bool zipFolder(const QString &folder, const QString &mask, const QString &archive);
     void setReplyLines(const QStringList &lines);
 
@@ -92,6 +91,12 @@ private:
 
 // The web post window while one exists.
 extern TFormPost *FormPost;
+
+// Makes a new archive of the regular files of the folder that match the mask (no subfolders, no
+// links; the archive itself left out), named by their names, replacing an old one. The window's
+// events keep going while it is compressed. False with a Czech message, and no archive left,
+// when it could not be made.
+bool ZipFolderFiles(const QString &folder, const QString &mask, const QString &archive, QString *error = nullptr);
 
 // The technician's id (EvidencniCislo) and name (Jmeno) sent with every request.
 struct TechnicianIdentity

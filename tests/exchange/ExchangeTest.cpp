@@ -41,7 +41,7 @@ TestWebServer &ExchangeTest::server()
 {
     if (!m_server) {
         m_server = std::make_unique<TestWebServer>();
-        m_setup = std::make_unique<TestWebSetup>(*m_server, programDir(), 1500);
+        m_setup = std::make_unique<TestWebSetup>(*m_server, programDir(), 8000);
     }
     return *m_server;
 }

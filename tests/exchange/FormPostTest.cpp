@@ -214,7 +214,11 @@ TEST_F(FormPostTest, NoReplyLeavesNoLineAndLogsWhyWithoutTheAddress)
             server().setDefaultReply(*c.reply);
         else
             webSetup().setHost(u"127.0.0.1:"_s + QString::number(TestWebServer::closedPort()));
+        const int limit = WebPost::timeLimit();
+        if (c.reply && c.reply->behaviour == TestWebServer::Reply::Stall)
+            WebPost::setTimeLimit(300);
         post.TestConnection(u"importInfo"_s, {}, {});
+        WebPost::setTimeLimit(limit);
         if (c.reply && c.reply->behaviour == TestWebServer::Reply::Answer) {
             // An error page never reads as success.
             EXPECT_TRUE(post.ReplyLine1().startsWith(u"HTTP 503"_s)) << post.ReplyLine1().toStdString();

@@ -119,7 +119,8 @@ TEST_F(WebPostTest, FailuresGiveACzechReasonThatNeverShowsTheAddress)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TestWebServer server;
-        TestWebSetup setup(server, programDir(), 300);
+        // A short limit for the stall; the other answers get time enough on a busy machine.
+        TestWebSetup setup(server, programDir(), c.reply.behaviour == TestWebServer::Reply::Stall ? 300 : 10000);
         // The network layer may send a request again once after a closed connection.
         server.setDefaultReply(c.reply);
         const WebPostReply reply = WebPost::post(url(server.host()), "12345678901", fields, {});

@@ -14,7 +14,6 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
 #include <zip.h>
 
 using namespace Qt::StringLiterals;
@@ -41,11 +40,8 @@ const RunCertificate &runCertificate()
             { u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s, u"ec_paramgen_curve:prime256v1"_s,
                 u"-nodes"_s, u"-keyout"_s, key, u"-out"_s, cert, u"-days"_s, u"2"_s, u"-subj"_s, u"/CN=127.0.0.1"_s,
                 u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s });
-        if (!openssl.waitForFinished(30'000) || openssl.exitCode() != 0) {
-            ADD_FAILURE() << "openssl could not make the test certificate: "
-                          << openssl.readAllStandardError().toStdString();
-            return result;
-        }
+        if (!openssl.waitForFinished(30'000) || openssl.exitCode() != 0)
+            qFatal("openssl could not make the test certificate: %s", openssl.readAllStandardError().constData());
         QFile certFile(cert);
         QFile keyFile(key);
         if (certFile.open(QIODevice::ReadOnly))
@@ -90,7 +86,8 @@ TestWebServer::TestWebServer()
     tls.setPeerVerifyMode(QSslSocket::VerifyNone);
     m_server->setSslConfiguration(tls);
     connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &TestWebServer::accept);
-    EXPECT_TRUE(m_server->listen(QHostAddress::LocalHost, 0));
+    if (!m_server->listen(QHostAddress::LocalHost, 0))
+        qFatal("the test web server cannot listen on 127.0.0.1");
 }
 
 TestWebServer::~TestWebServer() = default;
@@ -223,7 +220,8 @@ void TestWebSetup::write(const QString &host)
 {
     QDir().mkpath(QFileInfo(m_file).absolutePath());
     QFile file(m_file);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("the web settings of the test cannot be written");
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray text = "[WEB]\r\nHost=" + host.toLatin1() + "\r\n";
     text += QByteArray("Token=") + Token + "\r\n";

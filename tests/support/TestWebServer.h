@@ -17,7 +17,7 @@ class QSslSocket;
 // made for the run, every request kept byte for byte, and replies taken from a table, including
 // failures (an error status, an empty body, an HTML error page, a stall past the client's time
 // limit, a closed connection). It runs on the test's thread: the client's wait for a reply runs
-// the events that serve it.
+// the events that serve it. It needs no test framework, so benchmarks use it too.
 class TestWebServer : public QObject
 {
     Q_OBJECT
