@@ -7,6 +7,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/FormMain.h"
+#include "core/JobLists.h"
 #include "core/JobTypes.h"
 #include "core/PageTables.h"
 #include "core/RowOperations.h"
@@ -14,7 +15,6 @@
 #include "exchange/FormExpWeb2.h"
 #include "exchange/FormPost.h"
 #include "exchange/WebJobExport.h"
-#include "core/JobLists.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -23,6 +23,7 @@
 #include "support/TestWebServer.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -139,17 +141,25 @@ void BM_ExportLargeJobIntoItsArchive(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         QString error;
-        if (!ExportJobForWeb(0, { true, nullptr }, &error) || !ZipFolderFiles(Globals.UploadDir, u"*.*"_s, archive, &error))
+        if (!ExportJobForWeb(0, { true, nullptr }, &error)
+            || !ZipFolderFiles(Globals.UploadDir, u"*.*"_s, archive, &error)) {
             state.SkipWithError(error.toStdString().c_str());
+            break;
+        }
         total += timer.nsecsElapsed();
         growthKb = std::max(growthKb, peakRssKb() - before);
         state.PauseTiming();
-        if (QFileInfo(archive).size() < Photos * PhotoBytes)
-            state.SkipWithError("the archive misses the photos");
+        const bool complete = QFileInfo(archive).size() >= Photos * PhotoBytes;
         QFile::remove(archive);
         state.ResumeTiming();
+        if (!complete) {
+            state.SkipWithError("the archive misses the photos");
+            break;
+        }
     }
     FormMain = nullptr;
+    if (state.error_occurred())
+        return;
     report(state, double(total) / 1e6 / double(state.iterations()), 10'000);
     state.counters["rss_growth_MB"] = double(growthKb) / 1024.0;
     // The photos alone are 300 MB: a memory growth near that would mean they were loaded.
@@ -183,11 +193,15 @@ void BM_BulkSendingPerJobWithoutThePause(benchmark::State &state)
         timer.start();
         bulk.nxbOdeslat->click();
         total += timer.nsecsElapsed();
-        if (server.requests().size() != BulkJobs)
+        if (server.requests().size() != BulkJobs) {
             state.SkipWithError("not every job was sent");
+            break;
+        }
     }
     TFormExpWeb2::PauseBetweenJobs = pause;
     FormMain = nullptr;
+    if (state.error_occurred())
+        return;
     const double perJobMs = double(total) / 1e6 / double(state.iterations()) / BulkJobs;
     report(state, perJobMs, 100);
     state.counters["jobs"] = BulkJobs;

@@ -116,7 +116,7 @@ private:
 
 bool ZipFolderFiles(const QString &folder, const QString &mask, const QString &archive, QString *error)
 {
-    QFile::remove(archive);
+    QFile::remove(EnsureFolderFor(archive));
     ZipWriter zip;
     bool ok = zip.open(archive, error);
     const QString archiveName = QFileInfo(archive).fileName();
@@ -323,7 +323,6 @@ void TFormPost::UploadPlanArchive()
     const QString folder = Globals.DataDir + u"web/"_s;
     const QString archive = folder + ArchiveName;
     LogPostStep(u"zip start"_s);
-    EnsureFolderFor(archive);
     if (!zipFolder(folder, u"*.xw"_s, archive))
         return;
     LogPostStep(u"zip ok"_s);
@@ -369,7 +368,7 @@ void TFormPost::ConfirmTabletDownload(const QString &fileName)
 void TFormPost::UploadWebExport(bool bulk)
 {
     const BusyScope busy(m_busy, nxbZavrit, !bulk);
-    const QString archive = EnsureFolderFor(Globals.UploadArchiveDir + ArchiveName);
+    const QString archive = Globals.UploadArchiveDir + ArchiveName;
     // Whatever the reply, the archive and the prepared files go.
     const auto cleanUp = qScopeGuard([&] {
         QFile::remove(archive);

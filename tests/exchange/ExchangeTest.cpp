@@ -1,6 +1,7 @@
 #include "exchange/ExchangeTest.h"
 
 #include "core/AppGlobals.h"
+#include "exchange/WebSettings.h"
 #include "platform/ClientDataSet.h"
 
 using namespace Qt::StringLiterals;
@@ -11,6 +12,8 @@ void ExchangeTest::SetUp()
 {
     TessoraTest::SetUp();
     SkipIntroductionWindow(dataDir());
+    // Never the user's own settings of the web exchange.
+    SetWebSettingsFileForTests(programDir() + u"/config/web.ini"_s);
 }
 
 void ExchangeTest::TearDown()
@@ -19,6 +22,7 @@ void ExchangeTest::TearDown()
     m_main.reset();
     m_setup.reset();
     m_server.reset();
+    SetWebSettingsFileForTests({});
     TessoraTest::TearDown();
 }
 
