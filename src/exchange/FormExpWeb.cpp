@@ -8,7 +8,9 @@
 #include "core/RowOperations.h"
 #include "core/Technician.h"
 #include "core/TextHelpers.h"
+#include "core/WindowControls.h"
 #include "core/WindowPlacement.h"
+#include "exchange/ExchangeWidgets.h"
 #include "exchange/FormExpWeb2.h"
 #include "exchange/FormPost.h"
 #include "exchange/JsonExport.h"
@@ -46,32 +48,6 @@ TFormExpWeb *FormExpWeb = nullptr;
 namespace {
 
 const QString ProblemText = u"Problém při spojení se serverem, není možné odesílat data."_s;
-
-QLabel *textLabel(const QString &text, QWidget *parent, bool bold = false)
-{
-    auto *label = new QLabel(text, parent);
-    if (bold) {
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-    }
-    return label;
-}
-
-QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    QLabel *label = textLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QCheckBox *checkBox(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -171,7 +147,7 @@ void TFormExpWeb::buildWindow()
     const WebSettings settings = ReadWebSettings();
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(2);
-    layout->addWidget(textLabel(u"  EXPORT DAT DO NOVÉ WEBOVÉ APLIKACE:  "_s, this, true), 0, Qt::AlignHCenter);
+    layout->addWidget(ExchangeLabel(u"  EXPORT DAT DO NOVÉ WEBOVÉ APLIKACE:  "_s, this, true), 0, Qt::AlignHCenter);
 
     // Connection test and traffic light.
     auto *test = new QHBoxLayout;
@@ -188,11 +164,11 @@ void TFormExpWeb::buildWindow()
         light->addWidget(semaforOff[size_t(i)], 0, i);
     }
     test->addLayout(light);
-    lStatus = namedLabel(u"lStatus"_s, {}, this);
+    lStatus = ExchangeLabel({}, this, false, u"lStatus"_s);
     lStatus->setAlignment(Qt::AlignCenter);
     lStatus->setWordWrap(true);
     test->addWidget(lStatus, 1);
-    nxbTestSpojeni = button(u"nxbTestSpojeni"_s, u"Test spojení"_s, this);
+    nxbTestSpojeni = NamedButton(u"nxbTestSpojeni"_s, u"Test spojení"_s, this);
     test->addWidget(nxbTestSpojeni);
     layout->addLayout(test);
     llAktualizace = linkLabel(u"llAktualizace"_s, settings.updateAddress, {}, this);
@@ -200,15 +176,15 @@ void TFormExpWeb::buildWindow()
     layout->addWidget(llAktualizace, 0, Qt::AlignHCenter);
 
     // Settings.
-    layout->addWidget(textLabel(u"EXPORT NASTAVENÍ:"_s, this, true));
-    layout->addWidget(textLabel(u"Přednastavené texty, posudky, měřící přístroje atd.:"_s, this));
+    layout->addWidget(ExchangeLabel(u"EXPORT NASTAVENÍ:"_s, this, true));
+    layout->addWidget(ExchangeLabel(u"Přednastavené texty, posudky, měřící přístroje atd.:"_s, this));
     auto *boxes = new QGridLayout;
     boxes->setVerticalSpacing(0);
     const auto addBox = [&](QCheckBox *&box, const QString &name, const QString &caption, const QString &note) {
         box = checkBox(name, caption, this);
         const int row = boxes->rowCount();
         boxes->addWidget(box, row, 0);
-        boxes->addWidget(textLabel(note, this), row, 1);
+        boxes->addWidget(ExchangeLabel(note, this), row, 1);
     };
     addBox(cbRT, u"cbRT"_s, u"Údaje o revizním technikovi"_s, u"(evidenční číslo, číslo oprávnění, kontakty atd.)"_s);
     addBox(cbPrednastaveni, u"cbPrednastaveni"_s, u"Přednastavené hodnoty výběrových políček"_s,
@@ -228,21 +204,21 @@ void TFormExpWeb::buildWindow()
     layout->addLayout(boxes);
     cbNormy->setEnabled(false);
     cbNormy->setChecked(false);
-    layout->addWidget(textLabel(u"Upozornění:"_s, this, true));
+    layout->addWidget(ExchangeLabel(u"Upozornění:"_s, this, true));
     for (const QString &line : { u"Pokud už máte v nové aplikaci na webu nastavené"_s,
              u"některé z výše uvedených údajů a odešlete je odtud,"_s,
              u"na webu se vymažou a nahradí těmi, co odešlete nyní!"_s })
-        layout->addWidget(textLabel(line, this));
-    nxbOdeslatNastaveni = button(u"nxbOdeslatNastaveni"_s, u"ODESLAT NASTAVENÍ"_s, this);
+        layout->addWidget(ExchangeLabel(line, this));
+    nxbOdeslatNastaveni = NamedButton(u"nxbOdeslatNastaveni"_s, u"ODESLAT NASTAVENÍ"_s, this);
     layout->addWidget(nxbOdeslatNastaveni);
 
     // One job.
-    layout->addWidget(textLabel(u"EXPORT AKCÍ A ODBĚRATELŮ:"_s, this, true));
-    layout->addWidget(textLabel(u"Export jedné označené akce (včetně odběratele):"_s, this));
-    lOdberatel = namedLabel(u"lOdberatel"_s, u"není vybraný žádný odběratel"_s, this);
-    lNazevAkce = namedLabel(u"lNazevAkce"_s, u"není vybraná žádná akce"_s, this);
-    lKodAkce6m = namedLabel(u"lKodAkce6m"_s, u"vraťte se zpět na předchozí obrazovku a označte ji"_s, this);
-    lTypAkce = namedLabel(u"lTypAkce"_s, u"pokud si přejete odeslat jen jednu akci,"_s, this);
+    layout->addWidget(ExchangeLabel(u"EXPORT AKCÍ A ODBĚRATELŮ:"_s, this, true));
+    layout->addWidget(ExchangeLabel(u"Export jedné označené akce (včetně odběratele):"_s, this));
+    lOdberatel = ExchangeLabel(u"není vybraný žádný odběratel"_s, this, false, u"lOdberatel"_s);
+    lNazevAkce = ExchangeLabel(u"není vybraná žádná akce"_s, this, false, u"lNazevAkce"_s);
+    lKodAkce6m = ExchangeLabel(u"vraťte se zpět na předchozí obrazovku a označte ji"_s, this, false, u"lKodAkce6m"_s);
+    lTypAkce = ExchangeLabel(u"pokud si přejete odeslat jen jednu akci,"_s, this, false, u"lTypAkce"_s);
     auto *job = new QGridLayout;
     job->setVerticalSpacing(0);
     job->addWidget(lOdberatel, 0, 0);
@@ -255,22 +231,22 @@ void TFormExpWeb::buildWindow()
     for (const QString &line : { u"pokud jste na titulní straně ke zprávě přidali nějaké"_s,
              u"soubory, odešlou se po zaškrtnutí přepínače také;"_s,
              u"pokud jsou velké, může to velmi prodloužit odesílání"_s })
-        layout->addWidget(textLabel(line, this));
-    nxbOdeslatAkciAOdberatele = button(u"nxbOdeslatAkciAOdberatele"_s, u"ODESLAT JEDNU AKCI A ODBĚRATELE"_s, this);
+        layout->addWidget(ExchangeLabel(line, this));
+    nxbOdeslatAkciAOdberatele = NamedButton(u"nxbOdeslatAkciAOdberatele"_s, u"ODESLAT JEDNU AKCI A ODBĚRATELE"_s, this);
     layout->addWidget(nxbOdeslatAkciAOdberatele);
 
     // Bulk sending and the web application.
-    layout->addWidget(textLabel(u"Hromadné odesílání:"_s, this, true));
-    layout->addWidget(textLabel(u"Pro nastavení odeslání souborů přiložených"_s, this));
-    layout->addWidget(textLabel(u"ke zprávě můžete použít přepínač"_s, this));
-    layout->addWidget(textLabel(u'"' + cbOdeslatPrilohy->text() + u"\" výše."_s, this));
-    nxbHromadneOdeslani = button(u"nxbHromadneOdeslani"_s, u"Přejít na hromadné odesílání"_s, this);
+    layout->addWidget(ExchangeLabel(u"Hromadné odesílání:"_s, this, true));
+    layout->addWidget(ExchangeLabel(u"Pro nastavení odeslání souborů přiložených"_s, this));
+    layout->addWidget(ExchangeLabel(u"ke zprávě můžete použít přepínač"_s, this));
+    layout->addWidget(ExchangeLabel(u'"' + cbOdeslatPrilohy->text() + u"\" výše."_s, this));
+    nxbHromadneOdeslani = NamedButton(u"nxbHromadneOdeslani"_s, u"Přejít na hromadné odesílání"_s, this);
     layout->addWidget(nxbHromadneOdeslani);
-    layout->addWidget(textLabel(u"Otevřít novou aplikaci xw Tessora online:"_s, this, true));
+    layout->addWidget(ExchangeLabel(u"Otevřít novou aplikaci xw Tessora online:"_s, this, true));
     LnkLabel1 = linkLabel(u"LnkLabel1"_s, settings.webAppAddress, u" - (otevře se v prohlížeči)"_s, this);
     layout->addWidget(LnkLabel1);
     layout->addStretch(1);
-    nxbZpet = button(u"nxbZpet"_s, u"Zpět"_s, this);
+    nxbZpet = NamedButton(u"nxbZpet"_s, u"Zpět"_s, this);
     layout->addWidget(nxbZpet, 0, Qt::AlignRight);
 
     connect(nxbTestSpojeni, &QPushButton::clicked, this, &TFormExpWeb::nxbTestSpojeniClick);
@@ -280,10 +256,7 @@ void TFormExpWeb::buildWindow()
     connect(nxbHromadneOdeslani, &QPushButton::clicked, this, &TFormExpWeb::nxbHromadneOdeslaniClick);
     connect(nxbZpet, &QPushButton::clicked, this, &TFormExpWeb::reject);
 
-    TimerTestSpojeni = new QTimer(this);
-    TimerTestSpojeni->setObjectName(u"TimerTestSpojeni"_s);
-    TimerTestSpojeni->setSingleShot(true);
-    TimerTestSpojeni->setInterval(1);
+    TimerTestSpojeni = OneShotTimer(u"TimerTestSpojeni"_s, this);
     connect(TimerTestSpojeni, &QTimer::timeout, this, &TFormExpWeb::TimerTestSpojeniTimer);
 }
 
@@ -406,8 +379,19 @@ void TFormExpWeb::TestWebConnection(int pause)
 
 // ---- Uploads --------------------------------------------------------------------------------------
 
-void TFormExpWeb::uploadStep()
+void TFormExpWeb::prepareAndUpload(const std::function<bool(QString *error)> &prepare)
 {
+    QString error;
+    bool prepared = false;
+    {
+        setBusy(true);
+        const auto done = qScopeGuard([this] { setBusy(false); });
+        prepared = prepare(&error);
+    }
+    if (!prepared) {
+        ShowMessageBox(error, mkError, mbOK);
+        return;
+    }
     TFormPost post(this);
     post.PostRequestKind = prWebExport;
     CenterForm(post, this);
@@ -470,18 +454,7 @@ void TFormExpWeb::nxbOdeslatNastaveniClick()
         ShowMessageBox(u"Nejdříve zaškrtněte, které nastavení si přejete odeslat."_s, mkInformation, mbOK);
         return;
     }
-    QString error;
-    bool prepared = false;
-    {
-        setBusy(true);
-        const auto done = qScopeGuard([this] { setBusy(false); });
-        prepared = prepareSettings(&error);
-    }
-    if (!prepared) {
-        ShowMessageBox(error, mkError, mbOK);
-        return;
-    }
-    uploadStep();
+    prepareAndUpload([this](QString *error) { return prepareSettings(error); });
 }
 
 bool TFormExpWeb::ExportJobForWeb(int jobNumber, QString *error)
@@ -495,18 +468,7 @@ void TFormExpWeb::nxbOdeslatAkciAOdberateleClick()
         ShowMessageBox(u"Není vybraná žádná akce. Vraťte se zpět a některou označte."_s, mkInformation, mbOK);
         return;
     }
-    QString error;
-    bool prepared = false;
-    {
-        setBusy(true);
-        const auto done = qScopeGuard([this] { setBusy(false); });
-        prepared = ExportJobForWeb(0, &error);
-    }
-    if (!prepared) {
-        ShowMessageBox(error, mkError, mbOK);
-        return;
-    }
-    uploadStep();
+    prepareAndUpload([this](QString *error) { return ExportJobForWeb(0, error); });
 }
 
 void TFormExpWeb::nxbHromadneOdeslaniClick()

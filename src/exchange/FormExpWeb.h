@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class IniFile;
 class QCheckBox;
@@ -74,8 +75,9 @@ private:
     void buildWindow();
     void FormCreate();
     void TimerTestSpojeniTimer();
-    // Creates the web post window for the web export, shows it and frees it.
-    void uploadStep();
+    // Fills the upload folder with `prepare`; then creates the web post window for the web
+    // export, shows it and frees it. A failed preparation is shown, and nothing is sent.
+    void prepareAndUpload(const std::function<bool(QString *error)> &prepare);
     // Writes the settings the boxes ask for into the upload folder.
     bool prepareSettings(QString *error);
     std::array<QCheckBox *, 8> settingsBoxes() const;

@@ -7,8 +7,10 @@
 #include "core/JobTypes.h"
 #include "core/RowOperations.h"
 #include "core/TextHelpers.h"
+#include "core/WindowControls.h"
 #include "core/WindowPlacement.h"
 #include "editor/JobSettings.h"
+#include "exchange/ExchangeWidgets.h"
 #include "exchange/FormExpWeb.h"
 #include "exchange/FormPost.h"
 #include "exchange/PostReply.h"
@@ -52,32 +54,6 @@ const QString Sent = u"odeslaná"_s;
 const QString NotSent = u"neodeslaná"_s;
 const QString ResultError = u"chyba"_s;
 
-QLabel *caption(const QString &text, QWidget *parent, bool bold = true)
-{
-    auto *label = new QLabel(text, parent);
-    if (bold) {
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-    }
-    return label;
-}
-
-QLabel *named(const QString &name, const QString &text, QWidget *parent)
-{
-    QLabel *label = caption(text, parent, false);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // A filter shows whether it is switched on.
 void colourFilter(QWidget *control, bool active)
 {
@@ -104,10 +80,7 @@ TFormExpWeb2::TFormExpWeb2(TFormExpWeb &exporter, QWidget *parent) : QDialog(par
     resize(1100, 700);
     m_sent = std::make_unique<IniFile>(EnsureFolderFor(Globals.UploadStateDir + u"odeslane.xwi"_s));
     buildWindow();
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(u"Timer1"_s);
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(1);
+    Timer1 = OneShotTimer(u"Timer1"_s, this);
     connect(Timer1, &QTimer::timeout, this, &TFormExpWeb2::Timer1Timer);
     Timer1->start();
 }
@@ -127,12 +100,13 @@ TFormExpWeb2::~TFormExpWeb2()
 void TFormExpWeb2::buildWindow()
 {
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(caption(u"  EXPORT DAT DO NOVÉ WEBOVÉ APLIKACE - HROMADNÉ ODESLÁNÍ ODBĚRATELŮ A AKCÍ"_s, this));
+    layout->addWidget(
+        ExchangeLabel(u"  EXPORT DAT DO NOVÉ WEBOVÉ APLIKACE - HROMADNÉ ODESLÁNÍ ODBĚRATELŮ A AKCÍ"_s, this, true));
     auto *splitter = new QSplitter(this);
     auto *left = new QWidget(splitter);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->addWidget(caption(u"ODBĚRATELÉ:"_s, left));
+    leftLayout->addWidget(ExchangeLabel(u"ODBĚRATELÉ:"_s, left, true));
     buildCustomerGrid(left);
     lbLog = new QListWidget(left);
     lbLog->setObjectName(u"lbLog"_s);
@@ -140,8 +114,8 @@ void TFormExpWeb2::buildWindow()
     leftLayout->addWidget(nxdbgOdber, 1);
     leftLayout->addWidget(lbLog, 1);
     auto *logButtons = new QHBoxLayout;
-    nxbZavritLog = button(u"nxbZavritLog"_s, u"Zavřít log"_s, left);
-    nxbPrerusit = button(u"nxbPrerusit"_s, u"Přerušit odesílání"_s, left);
+    nxbZavritLog = NamedButton(u"nxbZavritLog"_s, u"Zavřít log"_s, left);
+    nxbPrerusit = NamedButton(u"nxbPrerusit"_s, u"Přerušit odesílání"_s, left);
     nxbZavritLog->hide();
     nxbPrerusit->hide();
     logButtons->addWidget(nxbZavritLog);
@@ -151,44 +125,44 @@ void TFormExpWeb2::buildWindow()
     auto *right = new QWidget(splitter);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(caption(u"AKCE:"_s, right));
+    rightLayout->addWidget(ExchangeLabel(u"AKCE:"_s, right, true));
     buildJobGrid(right);
     rightLayout->addWidget(nxg, 1);
-    lAkcePoc = named(u"lAkcePoc"_s, {}, right);
+    lAkcePoc = ExchangeLabel({}, right, false, u"lAkcePoc"_s);
     rightLayout->addWidget(lAkcePoc);
-    rightLayout->addWidget(caption(u"FILTRY:"_s, right));
+    rightLayout->addWidget(ExchangeLabel(u"FILTRY:"_s, right, true));
     rightLayout->addWidget(buildFilters(right));
 
     auto *send = new QGridLayout;
-    send->addWidget(caption(u"Zaškrtnuto k odeslání:"_s, right, false), 0, 0);
-    lZaskrtnuto = named(u"lZaskrtnuto"_s, u"0"_s, right);
+    send->addWidget(ExchangeLabel(u"Zaškrtnuto k odeslání:"_s, right), 0, 0);
+    lZaskrtnuto = ExchangeLabel(u"0"_s, right, false, u"lZaskrtnuto"_s);
     send->addWidget(lZaskrtnuto, 0, 1);
-    lDrive = named(u"lDrive"_s, {}, right);
+    lDrive = ExchangeLabel({}, right, false, u"lDrive"_s);
     send->addWidget(lDrive, 0, 2, 1, 2);
-    nxbZaskrtnoutVse = button(u"nxbZaskrtnoutVse"_s, u"zaškrtnout všechny zobrazené akce"_s, right);
-    nxbOdzaskrtnoutVse = button(u"nxbOdzaskrtnoutVse"_s, u"zrušit zaškrtnutí všech zobrazených akcí"_s, right);
+    nxbZaskrtnoutVse = NamedButton(u"nxbZaskrtnoutVse"_s, u"zaškrtnout všechny zobrazené akce"_s, right);
+    nxbOdzaskrtnoutVse = NamedButton(u"nxbOdzaskrtnoutVse"_s, u"zrušit zaškrtnutí všech zobrazených akcí"_s, right);
     send->addWidget(nxbZaskrtnoutVse, 1, 0, 1, 2);
     send->addWidget(nxbOdzaskrtnoutVse, 1, 2, 1, 2);
-    nxbOdeslat = button(u"nxbOdeslat"_s, {}, right);
+    nxbOdeslat = NamedButton(u"nxbOdeslat"_s, {}, right);
     nxbOdeslat->setEnabled(false);
     send->addWidget(nxbOdeslat, 2, 0, 1, 4);
     rightLayout->addLayout(send);
 
     auto *status = new QGridLayout;
-    status->addWidget(caption(u"AKTUÁLNÍ STAV:"_s, right), 0, 0, 1, 2);
-    status->addWidget(caption(u"Odeslaných akcí:"_s, right, false), 1, 0);
-    lOdeslanych = named(u"lOdeslanych"_s, {}, right);
+    status->addWidget(ExchangeLabel(u"AKTUÁLNÍ STAV:"_s, right, true), 0, 0, 1, 2);
+    status->addWidget(ExchangeLabel(u"Odeslaných akcí:"_s, right), 1, 0);
+    lOdeslanych = ExchangeLabel({}, right, false, u"lOdeslanych"_s);
     status->addWidget(lOdeslanych, 1, 1);
-    status->addWidget(caption(u"NEodeslaných:"_s, right, false), 2, 0);
-    lNeodeslanych = named(u"lNeodeslanych"_s, {}, right);
+    status->addWidget(ExchangeLabel(u"NEodeslaných:"_s, right), 2, 0);
+    lNeodeslanych = ExchangeLabel({}, right, false, u"lNeodeslanych"_s);
     status->addWidget(lNeodeslanych, 2, 1);
-    status->addWidget(caption(u"CELKEM:"_s, right, false), 3, 0);
-    lCelkem = named(u"lCelkem"_s, {}, right);
+    status->addWidget(ExchangeLabel(u"CELKEM:"_s, right), 3, 0);
+    lCelkem = ExchangeLabel({}, right, false, u"lCelkem"_s);
     status->addWidget(lCelkem, 3, 1);
     gauge = new QProgressBar(right);
     gauge->setObjectName(u"gauge"_s);
     status->addWidget(gauge, 1, 2, 3, 1);
-    nxbZpet = button(u"nxbZpet"_s, u"Zpět"_s, right);
+    nxbZpet = NamedButton(u"nxbZpet"_s, u"Zpět"_s, right);
     status->addWidget(nxbZpet, 3, 3);
     rightLayout->addLayout(status);
 
@@ -389,11 +363,11 @@ QWidget *TFormExpWeb2::buildFilters(QWidget *parent)
     edit(nxePredmetTessora, u"nxePredmetTessora"_s, u"Předmět tessora:"_s, 3);
 
     auto *presets = new QHBoxLayout;
-    nxbFiltryVychozi = button(u"nxbFiltryVychozi"_s, u"výchozí filtry = neodeslané"_s, panel);
-    nxbFiltryOdeslane = button(u"nxbFiltryOdeslane"_s, u"odeslané"_s, panel);
-    nxbFiltryVypnout = button(u"nxbFiltryVypnout"_s, u"vypnout všechny filtry"_s, panel);
-    nxbFiltryKeOdeslani = button(u"nxbFiltryKeOdeslani"_s, u"všechny zaškrtnuté k odeslání"_s, panel);
-    nxbFiltryPraveOdeslane = button(u"nxbFiltryPraveOdeslane"_s, u"všechny právě odeslané"_s, panel);
+    nxbFiltryVychozi = NamedButton(u"nxbFiltryVychozi"_s, u"výchozí filtry = neodeslané"_s, panel);
+    nxbFiltryOdeslane = NamedButton(u"nxbFiltryOdeslane"_s, u"odeslané"_s, panel);
+    nxbFiltryVypnout = NamedButton(u"nxbFiltryVypnout"_s, u"vypnout všechny filtry"_s, panel);
+    nxbFiltryKeOdeslani = NamedButton(u"nxbFiltryKeOdeslani"_s, u"všechny zaškrtnuté k odeslání"_s, panel);
+    nxbFiltryPraveOdeslane = NamedButton(u"nxbFiltryPraveOdeslane"_s, u"všechny právě odeslané"_s, panel);
     for (QPushButton *b :
         { nxbFiltryVychozi, nxbFiltryOdeslane, nxbFiltryVypnout, nxbFiltryKeOdeslani, nxbFiltryPraveOdeslane })
         presets->addWidget(b);

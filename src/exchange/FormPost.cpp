@@ -4,6 +4,8 @@
 #include "core/FormMain.h"
 #include "core/JobFiles.h"
 #include "core/TextHelpers.h"
+#include "core/WindowControls.h"
+#include "exchange/ExchangeWidgets.h"
 #include "exchange/PostReply.h"
 #include "exchange/WebSettings.h"
 #include "platform/ClientDataSet.h"
@@ -65,16 +67,6 @@ QFont courier()
     QFont font(u"Courier New"_s);
     font.setStyleHint(QFont::Monospace);
     return font;
-}
-
-QLabel *boldLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
 }
 
 QPlainTextEdit *readOnlyMemo(const QString &name, QWidget *parent)
@@ -156,8 +148,8 @@ TFormPost::TFormPost(QWidget *parent) : QDialog(parent)
     setFixedSize(887, 453);
 
     auto *layout = new QGridLayout(this);
-    Label1 = boldLabel(u"Label1"_s, u"Průběh odesílání:"_s, this);
-    lOdpovedZeServeru = boldLabel(u"lOdpovedZeServeru"_s, u"Odpověď ze serveru:"_s, this);
+    Label1 = ExchangeLabel(u"Průběh odesílání:"_s, this, true, u"Label1"_s);
+    lOdpovedZeServeru = ExchangeLabel(u"Odpověď ze serveru:"_s, this, true, u"lOdpovedZeServeru"_s);
     lOdpovedZeServeru->setCursor(Qt::PointingHandCursor);
     lOdpovedZeServeru->installEventFilter(this);
     lbLog = new QListWidget(this);
@@ -176,9 +168,7 @@ TFormPost::TFormPost(QWidget *parent) : QDialog(parent)
     mX = readOnlyMemo(u"mX"_s, this);
     mX->hide();
 
-    nxbZavrit = new QPushButton(u"Zavřít"_s, this);
-    nxbZavrit->setObjectName(u"nxbZavrit"_s);
-    nxbZavrit->setAutoDefault(false);
+    nxbZavrit = NamedButton(u"nxbZavrit"_s, u"Zavřít"_s, this);
     connect(nxbZavrit, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
     layout->addWidget(Label1, 0, 0);
@@ -187,10 +177,7 @@ TFormPost::TFormPost(QWidget *parent) : QDialog(parent)
     layout->addWidget(replyArea, 1, 1);
     layout->addWidget(nxbZavrit, 2, 1, Qt::AlignRight);
 
-    TimerAuto = new QTimer(this);
-    TimerAuto->setObjectName(u"TimerAuto"_s);
-    TimerAuto->setSingleShot(true);
-    TimerAuto->setInterval(1);
+    TimerAuto = OneShotTimer(u"TimerAuto"_s, this);
     connect(TimerAuto, &QTimer::timeout, this, &TFormPost::TimerAutoTimer);
     TimerAuto->start();
 }
@@ -325,42 +312,43 @@ void TFormPost::UploadPlanArchive()
     LogPostStep(u"zip start"_s);
     if (!zipFolder(folder, u"*.xw"_s, archive))
         return;
+    const WebSettings settings = ReadWebSettings();
+    postArchive(PlanPath, settings.planPassword, archive);
+    LogPostStep(u"odesílání ukončeno"_s);
+}
+
+void TFormPost::postArchive(const QString &pathAndQuery, const QByteArray &password, const QString &archive)
+{
     LogPostStep(u"zip ok"_s);
     LogPostStep(u"odesílání start"_s);
-    const WebSettings settings = ReadWebSettings();
     const TechnicianIdentity technician = CurrentTechnician();
-    PostMultipartForm(PlanPath,
-        { field("password", settings.planPassword), field("prg-verze", ProgramVersion),
-            field("rt-id", cp1250(technician.id)), field("rt-jmeno", cp1250(technician.name)),
-            field("file-size", QByteArray::number(FileLength64(archive))) },
+    PostMultipartForm(pathAndQuery,
+        { field("password", password), field("prg-verze", ProgramVersion), field("rt-id", cp1250(technician.id)),
+            field("rt-jmeno", cp1250(technician.name)), field("file-size", QByteArray::number(FileLength64(archive))) },
         { { ArchiveName.toLatin1(), archive } });
-    LogPostStep(u"odesílání ukončeno"_s);
 }
 
 void TFormPost::RequestTabletExportList()
 {
-    const BusyScope busy(m_busy, nxbZavrit, false);
-    lbLog->clear();
-    LogPostStep(u"post start"_s);
-    const WebSettings settings = ReadWebSettings();
-    const TechnicianIdentity technician = CurrentTechnician();
-    PostMultipartForm(TabletListPath,
-        { field("heslo", TabletPassword(settings, technician.id)), field("rtid", cp1250(technician.id)),
-            field("verzePrg", ProgramVersion) });
-    ReadPostReply();
-    LogPostStep(u"post konec"_s);
+    tabletPost(TabletListPath, {});
 }
 
 void TFormPost::ConfirmTabletDownload(const QString &fileName)
+{
+    tabletPost(TabletDownloadedPath, { field("fn", cp1250(fileName)) });
+}
+
+void TFormPost::tabletPost(const QString &path, const QList<MultipartField> &moreFields)
 {
     const BusyScope busy(m_busy, nxbZavrit, false);
     lbLog->clear();
     LogPostStep(u"post start"_s);
     const WebSettings settings = ReadWebSettings();
     const TechnicianIdentity technician = CurrentTechnician();
-    PostMultipartForm(TabletDownloadedPath,
-        { field("heslo", TabletPassword(settings, technician.id)), field("rtid", cp1250(technician.id)),
-            field("verzePrg", ProgramVersion), field("fn", cp1250(fileName)) });
+    PostMultipartForm(path,
+        QList<MultipartField> { field("heslo", TabletPassword(settings, technician.id)),
+            field("rtid", cp1250(technician.id)), field("verzePrg", ProgramVersion) }
+            + moreFields);
     ReadPostReply();
     LogPostStep(u"post konec"_s);
 }
@@ -382,15 +370,8 @@ void TFormPost::UploadWebExport(bool bulk)
         FormatPostReply();
         return;
     }
-    LogPostStep(u"zip ok"_s);
-    LogPostStep(u"odesílání start"_s);
     const WebSettings settings = ReadWebSettings();
-    const TechnicianIdentity technician = CurrentTechnician();
-    PostMultipartForm(UploadPath + keyQuery(settings),
-        { field("password", settings.webPassword), field("prg-verze", ProgramVersion),
-            field("rt-id", cp1250(technician.id)), field("rt-jmeno", cp1250(technician.name)),
-            field("file-size", QByteArray::number(FileLength64(archive))) },
-        { { ArchiveName.toLatin1(), archive } });
+    postArchive(UploadPath + keyQuery(settings), settings.webPassword, archive);
     ReadPostReply();
     LogPostStep(u"odesílání ukončeno"_s);
 }

@@ -82,6 +82,10 @@ private:
     // ZipFolderFiles, with the reason of a failure logged.
     bool zipFolder(const QString &folder, const QString &mask, const QString &archive);
     void setReplyLines(const QStringList &lines);
+    // The upload of an archive: "zip ok", "odesílání start" and the post with the password.
+    void postArchive(const QString &pathAndQuery, const QByteArray &password, const QString &archive);
+    // The two tablet requests: the password, the technician and the version, then moreFields.
+    void tabletPost(const QString &path, const QList<MultipartField> &moreFields);
 
     QDateTime m_previousLogTime;
     WebPostReply m_reply;

@@ -4,6 +4,7 @@
 #include "core/FormMain.h"
 #include "core/JobFiles.h"
 #include "core/JobTypes.h"
+#include "core/RowOperations.h"
 #include "core/Technician.h"
 #include "core/TextHelpers.h"
 #include "editor/JobSettings.h"
@@ -387,34 +388,6 @@ ExportedJob exportedJob(const RowView &row)
     return job;
 }
 
-// The table's filter, current row and views, as they were, once the export has walked it.
-class DataSetState
-{
-public:
-    explicit DataSetState(ClientDataSet &dataset)
-        : m_dataset(dataset), m_filtered(dataset.filtered()), m_bookmark(dataset.GetBookmark())
-    {
-        m_dataset.DisableControls();
-        if (m_filtered)
-            m_dataset.setFiltered(false);
-    }
-    ~DataSetState()
-    {
-        if (m_filtered)
-            m_dataset.setFiltered(true);
-        if (m_bookmark.isValid())
-            m_dataset.GotoBookmark(m_bookmark);
-        m_dataset.EnableControls();
-    }
-    DataSetState(const DataSetState &) = delete;
-    DataSetState &operator=(const DataSetState &) = delete;
-
-private:
-    ClientDataSet &m_dataset;
-    bool m_filtered;
-    ClientDataSet::Bookmark m_bookmark;
-};
-
 } // namespace
 
 void ClearWebExportFolder()
@@ -492,7 +465,7 @@ QString JsonFieldValue(const RowView &row, int field, const FieldDef &def)
 bool WriteDatasetJson(ClientDataSet &dataset, QChar code, const QString &key, QString *error)
 {
     const WaitCursor cursor;
-    const DataSetState keep(dataset);
+    const ShowAllRows keep(dataset);
     const bool jobTable = dataset.objectName() == u"cdsAkce"_s;
 
     // Codes O and A stand for the record of one customer or job.

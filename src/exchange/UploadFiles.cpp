@@ -227,6 +227,55 @@ QString paragraphText(qint64 number)
     return withLineBreaks(DecodeCp1250(file.readAll()), IniText::LibraryLineBreak);
 }
 
+// An ini dump of a master table and its detail rows: [count section] Pocet, then per master row
+// i the section prefix + i with its fields, prefix + i + detailsSuffix with the number of its
+// detail rows, and per detail row j prefix + i + detailPrefix + j with its fields.
+struct DumpLayout
+{
+    QString fileName;
+    QString countSection;
+    QString prefix;
+    QString detailsSuffix;
+    QString detailPrefix;
+    std::function<void(IniText &, const RowView &detail)> detailExtra; // keys after the fields
+    bool showProgress; // "i/count" in the status label before each master row
+};
+
+bool writeDump(ClientDataSet &master, ClientDataSet &detail, const DumpLayout &layout, QLabel *status, QString *error)
+{
+    QCoreApplication::processEvents();
+    const WaitCursor cursor;
+    IniText ini;
+    {
+        WalkState walk(status, { &master, &detail });
+        // Every master row, whatever a search or category filter shows.
+        if (master.filtered())
+            master.setFiltered(false);
+        const int count = master.RecordCount();
+        ini.section(layout.countSection);
+        ini.value(u"Pocet"_s, QString::number(count));
+        for (int i = 1; i <= count; ++i) {
+            if (layout.showProgress)
+                walk.show(QString::number(i) + u'/' + QString::number(count));
+            // Moving the master filters the detail to its rows.
+            master.setRecNo(i);
+            const QString name = layout.prefix + QString::number(i);
+            ini.section(name);
+            ini.rowFields(master, master.visibleRow(master.currentPosition()));
+            ini.section(name + layout.detailsSuffix);
+            ini.value(u"Pocet"_s, QString::number(detail.RecordCount()));
+            for (int j = 0; j < detail.RecordCount(); ++j) {
+                const RowView row = detail.visibleRow(j);
+                ini.section(name + layout.detailPrefix + QString::number(j + 1));
+                ini.rowFields(detail, row);
+                if (layout.detailExtra)
+                    layout.detailExtra(ini, row);
+            }
+        }
+    }
+    return ini.write(layout.fileName, error);
+}
+
 // The chapters whose page files the upload carries.
 QList<int> textChapters()
 {
@@ -327,61 +376,16 @@ bool CopyTextPageFiles(QString *error)
 
 bool ExportTextLibraryDump(TFormDB &db, QString *error)
 {
-    QCoreApplication::processEvents();
-    const WaitCursor cursor;
-    ClientDataSet &chapters = *db.cdsTexty1;
-    ClientDataSet &paragraphs = *db.cdsTexty2;
-    IniText ini;
-    {
-        WalkState walk(nullptr, { &chapters, &paragraphs });
-        if (chapters.filtered())
-            chapters.setFiltered(false);
-        const int count = chapters.RecordCount();
-        ini.section(u"Kapitoly"_s);
-        ini.value(u"Pocet"_s, QString::number(count));
-        for (int i = 1; i <= count; ++i) {
-            chapters.setRecNo(i);
-            const QString name = u"K"_s + QString::number(i);
-            ini.section(name);
-            ini.rowFields(chapters, chapters.visibleRow(chapters.currentPosition()));
-            ini.section(name + u"-Odstavce"_s);
-            ini.value(u"Pocet"_s, QString::number(paragraphs.RecordCount()));
-            for (int j = 0; j < paragraphs.RecordCount(); ++j) {
-                const RowView row = paragraphs.visibleRow(j);
-                ini.section(name + u"-O"_s + QString::number(j + 1));
-                ini.rowFields(paragraphs, row);
-                ini.value(u"Text"_s, u'>' + paragraphText(row.integer(u"CisloOdstavce"_s)));
-            }
-        }
-    }
-    return ini.write(u"Texty.xwx"_s, error);
+    const DumpLayout layout { u"Texty.xwx"_s, u"Kapitoly"_s, u"K"_s, u"-Odstavce"_s, u"-O"_s,
+        [](IniText &ini, const RowView &paragraph) {
+            ini.value(u"Text"_s, u'>' + paragraphText(paragraph.integer(u"CisloOdstavce"_s)));
+        },
+        false };
+    return writeDump(*db.cdsTexty1, *db.cdsTexty2, layout, nullptr, error);
 }
 
 bool ExportCatalogueDump(const CatalogueTables &catalogue, QLabel *status, QString *error)
 {
-    QCoreApplication::processEvents();
-    const WaitCursor cursor;
-    ClientDataSet &norms = catalogue.norms;
-    ClientDataSet &defects = catalogue.defects;
-    IniText ini;
-    {
-        WalkState walk(status, { &norms, &defects });
-        const int count = norms.RecordCount();
-        ini.section(u"Normy"_s);
-        ini.value(u"Pocet"_s, QString::number(count));
-        for (int i = 1; i <= count; ++i) {
-            walk.show(QString::number(i) + u'/' + QString::number(count));
-            norms.setRecNo(i);
-            const QString name = u"N"_s + QString::number(i);
-            ini.section(name);
-            ini.rowFields(norms, norms.visibleRow(norms.currentPosition()));
-            ini.section(name + u"-Zavady"_s);
-            ini.value(u"Pocet"_s, QString::number(defects.RecordCount()));
-            for (int j = 0; j < defects.RecordCount(); ++j) {
-                ini.section(name + u"-Z"_s + QString::number(j + 1));
-                ini.rowFields(defects, defects.visibleRow(j));
-            }
-        }
-    }
-    return ini.write(u"Normy.xwx"_s, error);
+    const DumpLayout layout { u"Normy.xwx"_s, u"Normy"_s, u"N"_s, u"-Zavady"_s, u"-Z"_s, nullptr, true };
+    return writeDump(catalogue.norms, catalogue.defects, layout, status, error);
 }

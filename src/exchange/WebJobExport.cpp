@@ -57,24 +57,14 @@ struct JobRowData
 std::optional<JobRowData> findJob(ClientDataSet &jobs, qint64 number)
 {
     const FlagScope locked(FormMain->JobListUpdateLocked);
-    const bool filtered = jobs.filtered();
-    const ClientDataSet::Bookmark bookmark = jobs.GetBookmark();
-    jobs.DisableControls();
-    if (filtered)
-        jobs.setFiltered(false);
-    std::optional<JobRowData> found;
-    for (int i = 0; i < jobs.visibleCount() && !found; ++i) {
+    const ShowAllRows all(jobs);
+    for (int i = 0; i < jobs.visibleCount(); ++i) {
         const RowView row = jobs.visibleRow(i);
         if (row.integer(u"CisloAkce"_s) == number)
-            found = JobRowData { int(row.integer(u"TypAkce"_s)), row.integer(u"CisloOdberatele"_s),
+            return JobRowData { int(row.integer(u"TypAkce"_s)), row.integer(u"CisloOdberatele"_s),
                 row.text(u"NazevAkce"_s) };
     }
-    if (filtered)
-        jobs.setFiltered(true);
-    if (bookmark.isValid())
-        jobs.GotoBookmark(bookmark);
-    jobs.EnableControls();
-    return found;
+    return std::nullopt;
 }
 
 bool copyWhenThere(const QString &source, QString *error)

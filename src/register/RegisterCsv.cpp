@@ -1,5 +1,6 @@
 #include "register/RegisterCsv.h"
 
+#include "core/RowOperations.h"
 #include "core/TextHelpers.h"
 #include "platform/ClientDataSet.h"
 #include "platform/CodePages.h"
@@ -96,42 +97,14 @@ QStringList measurementCells(const RowView &measurement)
         MeasurementTypeText(measurement.value(u"ri2"_s)), text(measurement, u"RT"_s) };
 }
 
-// Shows every row of the table while it lives; then the filter, current row and views as before.
-class AllRows
-{
-public:
-    explicit AllRows(ClientDataSet &table)
-        : m_table(table), m_filtered(table.filtered()), m_bookmark(table.GetBookmark())
-    {
-        m_table.DisableControls();
-        if (m_filtered)
-            m_table.setFiltered(false);
-    }
-    ~AllRows()
-    {
-        if (m_filtered)
-            m_table.setFiltered(true);
-        if (m_bookmark.isValid())
-            m_table.GotoBookmark(m_bookmark);
-        m_table.EnableControls();
-    }
-    AllRows(const AllRows &) = delete;
-    AllRows &operator=(const AllRows &) = delete;
-
-private:
-    ClientDataSet &m_table;
-    bool m_filtered;
-    ClientDataSet::Bookmark m_bookmark;
-};
-
 } // namespace
 
 QStringList RegisterCsvLines(const QString &kind, ClientDataSet &rooms, ClientDataSet &items,
     ClientDataSet &measurements, const std::function<void(int remaining)> &progress)
 {
-    const AllRows allRooms(rooms);
-    const AllRows allItems(items);
-    const AllRows allMeasurements(measurements);
+    const ShowAllRows allRooms(rooms);
+    const ShowAllRows allItems(items);
+    const ShowAllRows allMeasurements(measurements);
 
     QHash<qint64, QString> roomNames;
     for (int i = 0; i < rooms.visibleCount(); ++i) {

@@ -107,15 +107,6 @@ protected:
         ASSERT_TRUE(data.SaveToFile(PageTables::FilePath(table, Globals.DataDir, job)));
     }
 
-    static void row(ClientDataSet &table, const std::map<QString, QVariant> &values)
-    {
-        table.Append();
-        table.FieldByName(u"Sort"_s).setAsString(NewSortKey());
-        for (const auto &[field, value] : values)
-            table.FieldByName(field).setValue(value);
-        table.Post();
-    }
-
     // Job 1 (electrical) of customer 1 with its tables, pages, documents and attachments.
     void writeElectricalJob()
     {
@@ -124,12 +115,16 @@ protected:
         job.CurrentJobNumber = u"000001"_s;
         job.CurrentTypeDir = Globals.DataDir + u"Elektro/"_s;
         job.DefectsChapter = 6;
-        saveTable(PageTables::Table::Rozv1, job, [](ClientDataSet &t) { row(t, { { u"MistoMereni"_s, u"RH1"_s } }); });
-        saveTable(PageTables::Table::Rozv2, job, [](ClientDataSet &t) {
-            row(t, { { u"CisloMista"_s, 1 }, { u"JisteniObvodu"_s, u"B16"_s } });
-            row(t, { { u"CisloMista"_s, 1 }, { u"JisteniObvodu"_s, u"B10"_s } });
+        saveTable(PageTables::Table::Rozv1, job, [](ClientDataSet &t) {
+            AppendRow(t, { { u"MistoMereni"_s, u"RH1"_s } });
         });
-        saveTable(PageTables::Table::Zav, job, [](ClientDataSet &t) { row(t, { { u"Text"_s, u"chybí kryt"_s } }); });
+        saveTable(PageTables::Table::Rozv2, job, [](ClientDataSet &t) {
+            AppendRow(t, { { u"CisloMista"_s, 1 }, { u"JisteniObvodu"_s, u"B16"_s } });
+            AppendRow(t, { { u"CisloMista"_s, 1 }, { u"JisteniObvodu"_s, u"B10"_s } });
+        });
+        saveTable(PageTables::Table::Zav, job, [](ClientDataSet &t) {
+            AppendRow(t, { { u"Text"_s, u"chybí kryt"_s } });
+        });
         const QString e = dataPath(u"Elektro/"_s);
         writeFile(e + u"1-Vymez/1-000001.txd"_s, "vymezeni\r\n");
         writeFile(e + u"P-Pripoj/P-000001.xwi"_s, "[x]\r\n");
@@ -275,7 +270,7 @@ TEST_F(FormExpWebTest, ARegisterJobSendsItsRegisterCsv)
         DefineRoomTable(rooms);
         DefineItemTable(items);
         DefineMeasurementTable(measurements);
-        row(items, { { u"Nazev"_s, u"vrtačka"_s } });
+        AppendRow(items, { { u"Nazev"_s, u"vrtačka"_s } });
         const RegisterFiles files = RegisterJob::current().files();
         ASSERT_TRUE(rooms.SaveToFile(files.rooms));
         ASSERT_TRUE(items.SaveToFile(files.items));

@@ -9,6 +9,7 @@
 #include "platform/CodePages.h"
 #include "platform/IniFile.h"
 
+#include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
 
 #include <QFileInfo>
@@ -19,18 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-using Values = std::map<QString, QVariant>;
-
-void append(ClientDataSet &table, const Values &values)
-{
-    table.Append();
-    if (table.fieldIndex(u"Sort"_s) >= 0)
-        table.FieldByName(u"Sort"_s).setAsString(NewSortKey());
-    for (const auto &[field, value] : values)
-        table.FieldByName(field).setValue(value);
-    table.Post();
-}
 
 class UploadFilesTest : public TessoraTest
 {
@@ -58,14 +47,14 @@ protected:
 TEST_F(UploadFilesTest, SwitchboardsAndCircuitsMasterByMaster)
 {
     auto db = openDB();
-    append(*db->cdsRozv1,
+    AppendRow(*db->cdsRozv1,
         { { u"MistoMereni"_s, u"RH1"_s }, { u"Popis"_s, u"hlavní\r\nrozvaděč"_s }, { u"Zavada"_s, true } });
     const qint64 first = db->cdsRozv1->FieldByName(u"CisloMista"_s).asInteger();
-    append(*db->cdsRozv2,
+    AppendRow(*db->cdsRozv2,
         { { u"CisloMista"_s, first }, { u"JisteniObvodu"_s, u"B16"_s }, { u"JmenoPopisObvodu"_s, u"zásuvky; kuchyň"_s },
             { u"IzolacniOdpor"_s, u"  >200 MOhm     0,45"_s }, { u"Zavada"_s, 1 } });
-    append(*db->cdsRozv2, { { u"CisloMista"_s, first }, { u"IzolacniOdpor"_s, u"12"_s } });
-    append(*db->cdsRozv1, { { u"MistoMereni"_s, u"RP2"_s } });
+    AppendRow(*db->cdsRozv2, { { u"CisloMista"_s, first }, { u"IzolacniOdpor"_s, u"12"_s } });
+    AppendRow(*db->cdsRozv1, { { u"MistoMereni"_s, u"RP2"_s } });
     // The user stands on the first switchboard's second circuit.
     db->cdsRozv1->First();
     db->cdsRozv2->Last();
@@ -97,13 +86,13 @@ TEST_F(UploadFilesTest, SwitchboardsAndCircuitsMasterByMaster)
 TEST_F(UploadFilesTest, RoomsAppliancesTheLibraryAndLightningProtection)
 {
     auto db = openDB();
-    append(*db->cdsMist1, { { u"NazevProstoru"_s, u"Kuchyň"_s }, { u"MernaJednotka"_s, u"m2"_s } });
-    append(*db->cdsMist2,
+    AppendRow(*db->cdsMist1, { { u"NazevProstoru"_s, u"Kuchyň"_s }, { u"MernaJednotka"_s, u"m2"_s } });
+    AppendRow(*db->cdsMist2,
         { { u"CisloMist"_s, db->cdsMist1->FieldByName(u"CisloMist"_s).asInteger() }, { u"PocetSpotrebicu"_s, 2 },
             { u"PopisSpotrebice"_s, u"sporák"_s }, { u"Nx"_s, 1 }, { u"P"_s, 3500 }, { u"Kategorie"_s, u"T"_s },
             { u"OchNDN"_s, 1.5 } });
-    append(*db->cdsMist1x, { { u"NazevProstoru"_s, u"Kancelář"_s }, { u"Zkratka"_s, u"K"_s } });
-    append(*db->cdsMist2x,
+    AppendRow(*db->cdsMist1x, { { u"NazevProstoru"_s, u"Kancelář"_s }, { u"Zkratka"_s, u"K"_s } });
+    AppendRow(*db->cdsMist2x,
         { { u"CisloMist"_s, db->cdsMist1x->FieldByName(u"CisloMist"_s).asInteger() }, { u"PopisSpotrebice"_s, u"PC"_s },
             { u"Zkratka"_s, u"p"_s } });
     ASSERT_TRUE(WriteElectroTablesCsv(*db, 4, nullptr));
@@ -122,7 +111,7 @@ TEST_F(UploadFilesTest, RoomsAppliancesTheLibraryAndLightningProtection)
     EXPECT_TRUE(lines[3].endsWith(u";Kancelář;;;;;;;;ok;K"_s));
     EXPECT_TRUE(lines[4].endsWith(u";ok;p"_s));
 
-    append(*db->cdsMer1, { { u"NazevObjektu"_s, u"Budova"_s }, { u"PocetJimacu"_s, 4 }, { u"Namereno"_s, 2.5 } });
+    AppendRow(*db->cdsMer1, { { u"NazevObjektu"_s, u"Budova"_s }, { u"PocetJimacu"_s, 4 }, { u"Namereno"_s, 2.5 } });
     ASSERT_TRUE(WriteLightningTablesCsv(*db, nullptr));
     lines = uploaded(u"7-000012.csv"_s).split(u"\r\n"_s);
     EXPECT_EQ(lines[0],
@@ -164,9 +153,9 @@ TEST_F(UploadFilesTest, PageFilesOfTheTextChaptersAreCopiedButNotEmptyPageTexts)
 TEST_F(UploadFilesTest, TextLibraryDumpReadsLikeTheLibraryImportExpects)
 {
     auto db = openDB();
-    append(*db->cdsTexty1, { { u"NazevKapitoly"_s, u"Vymezení"_s }, { u"t1"_s, 1 }, { u"t2"_s, 12 } });
+    AppendRow(*db->cdsTexty1, { { u"NazevKapitoly"_s, u"Vymezení"_s }, { u"t1"_s, 1 }, { u"t2"_s, 12 } });
     const qint64 chapter = db->cdsTexty1->FieldByName(u"CisloKapitoly"_s).asInteger();
-    append(*db->cdsTexty2, { { u"CisloKapitoly"_s, chapter }, { u"NazevOdstavce"_s, u"Rozsah"_s }, { u"t1"_s, 1 } });
+    AppendRow(*db->cdsTexty2, { { u"CisloKapitoly"_s, chapter }, { u"NazevOdstavce"_s, u"Rozsah"_s }, { u"t1"_s, 1 } });
     const qint64 paragraph = db->cdsTexty2->FieldByName(u"CisloOdstavce"_s).asInteger();
     writeFile(
         dataPath(u"Texty/%1.txd"_s.arg(paragraph, 8, 10, QChar(u'0'))), EncodeCp1250(u"řádek 1\r\nřádek 2\r\n"_s));
@@ -205,10 +194,10 @@ TEST_F(UploadFilesTest, CatalogueDumpWalksEveryNormWithItsDefects)
         defects.setFilter([norm](const RowView &row) { return row.integer(u"CisloNormy"_s) == norm; });
         defects.setFiltered(true);
     });
-    append(norms, { { u"Norma"_s, u"ČSN 33 2000-4-41"_s }, { u"Aktivni"_s, true } });
-    append(norms, { { u"Norma"_s, u"ČSN 33 1500"_s } });
-    append(defects, { { u"CisloNormy"_s, 1 }, { u"Text"_s, u"chybí\r\nkryt"_s } });
-    append(defects, { { u"CisloNormy"_s, 1 }, { u"Text"_s, u"druhá"_s } });
+    AppendRow(norms, { { u"Norma"_s, u"ČSN 33 2000-4-41"_s }, { u"Aktivni"_s, true } });
+    AppendRow(norms, { { u"Norma"_s, u"ČSN 33 1500"_s } });
+    AppendRow(defects, { { u"CisloNormy"_s, 1 }, { u"Text"_s, u"chybí\r\nkryt"_s } });
+    AppendRow(defects, { { u"CisloNormy"_s, 1 }, { u"Text"_s, u"druhá"_s } });
     norms.Last();
     QLabel status(u"hotovo"_s);
     ASSERT_TRUE(ExportCatalogueDump({ norms, defects }, &status));

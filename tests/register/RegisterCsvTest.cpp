@@ -9,6 +9,7 @@
 #include "register/Form9SpNar.h"
 #include "register/RegisterTables.h"
 
+#include "support/JobFixtures.h"
 #include "support/OpenedUrls.h"
 #include "support/TessoraTest.h"
 
@@ -24,20 +25,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Values = std::map<QString, QVariant>;
-
 double day(int year, int month, int dayOfMonth)
 {
     return DayNumber(QDate(year, month, dayOfMonth));
-}
-
-void append(ClientDataSet &table, const Values &values)
-{
-    table.Append();
-    table.FieldByName(u"Sort"_s).setAsString(NewSortKey());
-    for (const auto &[field, value] : values)
-        table.FieldByName(field).setValue(value);
-    table.Post();
 }
 
 class RegisterCsvTest : public TessoraTest
@@ -54,30 +44,39 @@ protected:
     // Two rooms; items added in an order other than their numbers.
     void fill()
     {
-        append(rooms, { { u"NazevMist"_s, u"Kancelář; 1. patro"_s } });
-        append(rooms, { { u"NazevMist"_s, u"Sklad"_s } });
-        append(items,
+        AppendRow(rooms, { { u"NazevMist"_s, u"Kancelář; 1. patro"_s } });
+        AppendRow(rooms, { { u"NazevMist"_s, u"Sklad"_s } });
+        AppendRow(items,
             { { u"idMist"_s, 1 }, { u"Nazev"_s, u"počítač"_s }, { u"Stav"_s, 1 }, { u"Skupina"_s, u"3"_s },
                 { u"DatMerPosl"_s, day(2024, 5, 20) }, { u"DatMerPristi"_s, EmptyDate }, { u"ri1"_s, 0 },
                 { u"ri2"_s, 5 }, { u"Interval"_s, 24 }, { u"Prikon"_s, 300 }, { u"Proud"_s, 1.5 },
                 { u"Poznamka"_s, u"řádek a\r\nřádek b\nc"_s } });
-        append(items, { { u"idMist"_s, 2 }, { u"Nazev"_s, u"a;b"_s }, { u"Stav"_s, 0 }, { u"Skupina"_s, u"A"_s } });
+        AppendRow(items, { { u"idMist"_s, 2 }, { u"Nazev"_s, u"a;b"_s }, { u"Stav"_s, 0 }, { u"Skupina"_s, u"A"_s } });
         // The item numbered 3 goes to the top of the list.
         items.First();
         items.Edit();
         items.FieldByName(u"Sort"_s).setAsString(u"000000000000000"_s);
         items.Post();
-        append(items, { { u"Nazev"_s, u"bez místnosti"_s }, { u"ri1"_s, 100 }, { u"Stav"_s, 2 } });
+        AppendRow(items, { { u"Nazev"_s, u"bez místnosti"_s }, { u"ri1"_s, 100 }, { u"Stav"_s, 2 } });
         items.Last();
         items.Edit();
         items.FieldByName(u"Sort"_s).setAsString(u"000000000000001"_s);
         items.Post();
         // Twelve measurements of item 1, tests but the last, which is a revision.
         for (int m = 1; m <= 12; ++m)
-            append(measurements,
+            AppendRow(measurements,
                 { { u"idSpot"_s, 1 }, { u"DatMer"_s, day(2023, m, 2) }, { u"ri1"_s, m == 12 ? 0 : 1 }, { u"ri2"_s, 1 },
                     { u"IzolOdpor"_s, 2.0 }, { u"OdporOV"_s, 0.1234 }, { u"M1"_s, 0.125 }, { u"Stav"_s, 1 },
                     { u"RT"_s, u"Novák"_s }, { u"DatPristi"_s, EmptyDate } });
+    }
+
+    // Writes the three tables as the register files of the current job.
+    void saveRegister()
+    {
+        const RegisterFiles files = RegisterJob::current().files();
+        ASSERT_TRUE(rooms.SaveToFile(files.rooms));
+        ASSERT_TRUE(items.SaveToFile(files.items));
+        ASSERT_TRUE(measurements.SaveToFile(files.measurements));
     }
 
     ClientDataSet rooms, items, measurements;
@@ -156,10 +155,7 @@ TEST_F(RegisterCsvTest, TheExportButtonWritesTheFileAndOpensItAskingBeforeReplac
 {
     ASSERT_TRUE(SetJobContext(4, 7, u"Dílna"_s));
     fill();
-    const RegisterFiles files = RegisterJob::current().files();
-    ASSERT_TRUE(rooms.SaveToFile(files.rooms));
-    ASSERT_TRUE(items.SaveToFile(files.items));
-    ASSERT_TRUE(measurements.SaveToFile(files.measurements));
+    saveRegister();
     const QString exported = programDir() + u"/Export/Export-000007.csv"_s;
 
     OpenedUrls opened;
@@ -188,10 +184,7 @@ TEST_F(RegisterCsvTest, AnExportOnlyWindowWritesIntoTheUploadFolderAndNeverAnUnr
 {
     ASSERT_TRUE(SetJobContext(5, 8, u"Nářadí"_s));
     fill();
-    const RegisterFiles files = RegisterJob::current().files();
-    ASSERT_TRUE(rooms.SaveToFile(files.rooms));
-    ASSERT_TRUE(items.SaveToFile(files.items));
-    ASSERT_TRUE(measurements.SaveToFile(files.measurements));
+    saveRegister();
     QLabel status(u"stav"_s);
     OpenedUrls opened;
     {
@@ -206,7 +199,7 @@ TEST_F(RegisterCsvTest, AnExportOnlyWindowWritesIntoTheUploadFolderAndNeverAnUnr
     EXPECT_TRUE(opened.urls.isEmpty());
 
     QFile::remove(Globals.UploadDir + u"9-000008.csv"_s);
-    writeFile(files.items, "nejde o tabulku");
+    writeFile(RegisterJob::current().files().items, "nejde o tabulku");
     TForm9SpNar window(true);
     QString error;
     EXPECT_FALSE(window.ExportRegisterCsv(&error));
