@@ -20,9 +20,7 @@
 #include "exchange/WebSettings.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
-#include "platform/Errors.h"
 #include "platform/IniFile.h"
-#include "platform/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -85,34 +83,6 @@ QLabel *linkLabel(const QString &name, const QString &address, const QString &su
 QString uploadStateFile(const QString &name)
 {
     return Globals.UploadStateDir + name;
-}
-
-bool copyIntoUpload(const QString &source, QString *error)
-{
-    if (!QFileInfo(source).isFile())
-        return true;
-    return CopyFileInBlocks(source, Globals.UploadDir + QFileInfo(source).fileName(), error);
-}
-
-// A data module of the selected job that saves nothing; null, with the reason, when a table of it
-// could not be read.
-std::unique_ptr<TFormDB> readOnlyDataModule(QString *error)
-{
-    std::unique_ptr<TFormDB> db;
-    try {
-        db = std::make_unique<TFormDB>();
-    } catch (const TessoraError &e) {
-        if (error)
-            *error = e.message();
-        return nullptr;
-    }
-    db->NoSave = true;
-    if (db->HasUnreadableTable()) {
-        if (error)
-            *error = u"Data nelze odeslat: některý soubor se nepodařilo přečíst."_s;
-        return nullptr;
-    }
-    return db;
 }
 
 } // namespace
@@ -417,25 +387,25 @@ bool TFormExpWeb::prepareSettings(QString *error)
 {
     ClearWebExportFolder();
     if (cbRT->isChecked()) {
-        if (!WriteDatasetJson(*FormMain->cdsTechnici, u' ', {}, error) || !copyIntoUpload(StampFilePath(), error))
+        if (!WriteDatasetJson(*FormMain->cdsTechnici, u' ', {}, error) || !CopyIntoUploadFolder(StampFilePath(), error))
             return false;
     }
     if (cbPrednastaveni->isChecked() && !WritePresetsJson(error))
         return false;
     if (cbTexty->isChecked()) {
-        const std::unique_ptr<TFormDB> db = readOnlyDataModule(error);
+        const std::unique_ptr<TFormDB> db = ReadOnlyDataModule(error);
         if (!db || !ExportTextLibraryDump(*db, error))
             return false;
     }
     if (cbNormy->isChecked() && !ExportCatalogueFromDefectsPage(lStatus, error))
         return false;
     if (cbTabulky->isChecked()) {
-        const std::unique_ptr<TFormDB> db = readOnlyDataModule(error);
+        const std::unique_ptr<TFormDB> db = ReadOnlyDataModule(error);
         if (!db || !WriteElectroTablesCsv(*db, 44, lStatus, error))
             return false;
     }
     if (cbPosudky->isChecked()) {
-        const std::unique_ptr<TFormDB> db = readOnlyDataModule(error);
+        const std::unique_ptr<TFormDB> db = ReadOnlyDataModule(error);
         if (!db)
             return false;
         db->cdsPosudky->setObjectName(u"cdsPosudky"_s);
@@ -444,7 +414,7 @@ bool TFormExpWeb::prepareSettings(QString *error)
     }
     if (cbMerPrist->isChecked() && !WriteDatasetJson(*FormMain->cdsMerPrist, u' ', {}, error))
         return false;
-    return !cbCeny->isChecked() || copyIntoUpload(Globals.DataDir + u"x-Init/Vykazy/ceny.xwi"_s, error);
+    return !cbCeny->isChecked() || CopyIntoUploadFolder(Globals.DataDir + u"x-Init/Vykazy/ceny.xwi"_s, error);
 }
 
 void TFormExpWeb::nxbOdeslatNastaveniClick()

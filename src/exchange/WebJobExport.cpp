@@ -67,13 +67,6 @@ std::optional<JobRowData> findJob(ClientDataSet &jobs, qint64 number)
     return std::nullopt;
 }
 
-bool copyWhenThere(const QString &source, QString *error)
-{
-    if (!QFileInfo(source).isFile())
-        return true;
-    return CopyFileInBlocks(source, Globals.UploadDir + QFileInfo(source).fileName(), error);
-}
-
 bool writeDefects(TFormDB &db, QString *error)
 {
     return WriteDatasetJson(*db.cdsZav, u'6', Globals.Job.CurrentJobNumber, error);
@@ -107,7 +100,7 @@ bool exportByType(TFormDB *db, const WebJobExportOptions &options, QString *erro
     if (type == u"E"_s) {
         return CopyTextPageFiles(error) && WriteElectroTablesCsv(*db, 3, options.status, error)
             && WriteElectroTablesCsv(*db, 4, options.status, error) && writeDefects(*db, error)
-            && copyWhenThere(context.CurrentTypeDir + u"P-Pripoj/P-"_s + job + u".xwi"_s, error);
+            && CopyIntoUploadFolder(context.CurrentTypeDir + u"P-Pripoj/P-"_s + job + u".xwi"_s, error);
     }
     if (type == u"H"_s)
         return CopyTextPageFiles(error) && WriteLightningTablesCsv(*db, options.status, error)
@@ -137,6 +130,33 @@ bool exportByType(TFormDB *db, const WebJobExportOptions &options, QString *erro
 }
 
 } // namespace
+
+bool CopyIntoUploadFolder(const QString &source, QString *error)
+{
+    if (!QFileInfo(source).isFile())
+        return true;
+    return CopyFileInBlocks(source, Globals.UploadDir + QFileInfo(source).fileName(), error);
+}
+
+std::unique_ptr<TFormDB> ReadOnlyDataModule(QString *error)
+{
+    std::unique_ptr<TFormDB> db;
+    try {
+        db = std::make_unique<TFormDB>();
+    } catch (const TessoraError &e) {
+        if (error)
+            *error = e.message();
+        return nullptr;
+    }
+    db->NoSave = true;
+    if (db->HasUnreadableTable()) {
+        if (error)
+            *error = u"Data akce %1 nelze odeslat: některý její soubor se nepodařilo přečíst."_s.arg(
+                Globals.Job.CurrentJobNumber);
+        return nullptr;
+    }
+    return db;
+}
 
 bool ExportJobForWeb(int jobNumber, const WebJobExportOptions &options, QString *error)
 {
@@ -187,16 +207,9 @@ bool ExportJobForWeb(int jobNumber, const WebJobExportOptions &options, QString 
             Globals.Job.DefectsChapter = 3;
         else
             LoadJobOutline();
-        try {
-            db = std::make_unique<TFormDB>();
-        } catch (const TessoraError &e) {
-            return fail(error, e.message());
-        }
-        db->NoSave = true;
-        if (db->HasUnreadableTable())
-            return fail(error,
-                u"Data akce %1 nelze odeslat: některý její soubor se nepodařilo přečíst."_s.arg(
-                    Globals.Job.CurrentJobNumber));
+        db = ReadOnlyDataModule(error);
+        if (!db)
+            return false;
     }
     if (!exportByType(db.get(), options, error))
         return false;
@@ -204,8 +217,8 @@ bool ExportJobForWeb(int jobNumber, const WebJobExportOptions &options, QString 
 
     const QString &job = Globals.Job.CurrentJobNumber;
     const QString &typeDir = Globals.Job.CurrentTypeDir;
-    if (!copyWhenThere(typeDir + u"V-VykazA/V-"_s + job + u".xwi"_s, error)
-        || !copyWhenThere(typeDir + u"F-Fa/F-"_s + job + u".xwi"_s, error))
+    if (!CopyIntoUploadFolder(typeDir + u"V-VykazA/V-"_s + job + u".xwi"_s, error)
+        || !CopyIntoUploadFolder(typeDir + u"F-Fa/F-"_s + job + u".xwi"_s, error))
         return false;
     return !options.attachments || copyAttachments(error);
 }

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class QLabel;
+class TFormDB;
 
 // What the upload of one job carries besides its data, and where its writers show progress.
 struct WebJobExportOptions
@@ -24,3 +27,11 @@ struct WebJobExportOptions
 // tables, one of its files could not be read, or a file could not be written. The upload folder
 // may then hold part of the files; the next export clears it.
 bool ExportJobForWeb(int jobNumber, const WebJobExportOptions &options, QString *error = nullptr);
+
+// Copies the file into the upload folder under its own name; nothing when it does not exist.
+bool CopyIntoUploadFolder(const QString &source, QString *error = nullptr);
+
+// The data module of the current job, for reading only: it saves nothing when freed. Null, with
+// the reason, when it could not be made or one of the job's table files could not be read (the
+// export then sends nothing rather than an empty table).
+std::unique_ptr<TFormDB> ReadOnlyDataModule(QString *error = nullptr);
