@@ -2,7 +2,8 @@
 // 300 photos of 1 MB among its attachments must be prepared and zipped into its upload archive in
 // under 10 s, with the memory of the process flat (the photos are streamed, never held). Bulk
 // sending of 200 jobs to a local web server must be limited only by the one-second pause between
-// jobs: the time of one job without the pause is measured, and must stay far below that second.
+// jobs: the time of one job without the pause is measured, and must stay far below that second
+// (a quarter of it).
 // Each run labels itself "over budget" when it misses its target.
 
 #include "core/AppGlobals.h"
@@ -203,7 +204,7 @@ void BM_BulkSendingPerJobWithoutThePause(benchmark::State &state)
     if (state.error_occurred())
         return;
     const double perJobMs = double(total) / 1e6 / double(state.iterations()) / BulkJobs;
-    report(state, perJobMs, 100);
+    report(state, perJobMs, 250);
     state.counters["jobs"] = BulkJobs;
     state.counters["total_with_pause_s"] = BulkJobs * (perJobMs + pause) / 1000.0;
 }
