@@ -5,6 +5,7 @@
 #include "core/PageTables.h"
 #include "core/RowOperations.h"
 #include "exchange/FormPost.h"
+#include "exchange/WebJobExport.h"
 #include "platform/ClientDataSet.h"
 #include "platform/CodePages.h"
 #include "platform/IniFile.h"
@@ -325,4 +326,33 @@ TEST_F(FormExpWebTest, AJobWhoseCustomerIsGoneIsAnErrorNotAnotherCustomersData)
     EXPECT_TRUE(error.contains(u"Odběratel č. 2"_s));
     EXPECT_EQ(server().requests().size(), 1);
     EXPECT_FALSE(QFile::exists(Globals.UploadDir + u"O-000001.json"_s));
+}
+
+TEST_F(FormExpWebTest, AnOutlineJobWritesItsDefectsOnlyWhenItHasADefectsChapter)
+{
+    openMainWindow({ u"Škola"_s }, { { 1, u"Osvětlení"_s, 10 }, { 1, u"Podlahy"_s, 11 } });
+    const auto outline = [&](const QString &folder, const QString &job, const QByteArray &entries) {
+        writeFile(dataPath(folder + u"/0-Titul/0-"_s + job + u".xwi"_s), "[Osnova]\r\n" + entries);
+    };
+    outline(
+        u"Svetla"_s, u"000001"_s, "Pocet=3\r\n1-typ=zav\r\n1-tl=A\r\n2-typ=txt\r\n2-tl=B\r\n3-typ=zav\r\n3-tl=C\r\n");
+    outline(u"Podlahy"_s, u"000002"_s, "Pocet=1\r\n1-typ=txt\r\n1-tl=Text\r\n");
+    writeFile(dataPath(u"Svetla/"_s + ChapterFolderOfType(u"V"_s, 2) + u"/2-000001.txd"_s), "text");
+    struct Case
+    {
+        int job;
+        bool defects;
+        QString page;
+    };
+    for (const Case &c : { Case { 1, true, u"2-000001.txd"_s }, Case { 2, false, {} } }) {
+        SCOPED_TRACE(c.job);
+        QString error;
+        ASSERT_TRUE(ExportJobForWeb(c.job, {}, &error)) << error.toStdString();
+        const QString job = JobNumberText(c.job);
+        EXPECT_EQ(QFile::exists(Globals.UploadDir + u"6-"_s + job + u".json"_s), c.defects);
+        EXPECT_TRUE(QFile::exists(Globals.UploadDir + u"X-"_s + job + u".json"_s));
+        if (!c.page.isEmpty()) {
+            EXPECT_TRUE(QFile::exists(Globals.UploadDir + c.page));
+        }
+    }
 }
