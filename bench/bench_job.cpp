@@ -37,6 +37,7 @@ using PageTables::Table;
 
 namespace {
 
+using BenchSupport::AnsweringDialogs;
 using BenchSupport::programFolder;
 using BenchSupport::sortKey;
 const auto writeTable = BenchSupport::writePageTable;
@@ -146,33 +147,6 @@ void writeJobLists()
 
     IniFile(Globals.DataDir + DataLayout::SettingsFile).WriteBool(u"INIT"_s, u"Tip"_s, false);
 }
-
-// A message box or modal window would stop the timed loop for good: each is answered at once
-// and counted, and a benchmark that saw one reports it as an error instead of a figure.
-class AnsweringDialogs : public DialogHandler
-{
-public:
-    int messageBox(const MessageBoxRequest &request) override
-    {
-        ++m_count;
-        m_lastText = request.text;
-        return request.buttons.testFlag(mbOK) ? mrOk : mrNo;
-    }
-    int showModal(QDialog &) override
-    {
-        ++m_count;
-        m_lastText = u"(modal window)"_s;
-        return mrCancel;
-    }
-    QString chooseFile(const FileDialogRequest &) override { return {}; }
-
-    int count() const { return m_count; }
-    const QString &lastText() const { return m_lastText; }
-
-private:
-    int m_count = 0;
-    QString m_lastText;
-};
 
 // The main window of the program with the job open through the page navigation, as a double
 // click in the job list opens it; freed with its open job (which saves the job's tables).

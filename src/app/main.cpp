@@ -1,4 +1,5 @@
 #include "core/ProgramEntry.h"
+#include "documents/DocumentPages.h"
 #include "editor/EditorPages.h"
 #include "exchange/FormExpWeb.h"
 #include "print/PrintRegistration.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     RegisterPrintWindow();
     RegisterReportPainters();
     RegisterRegisterWindow();
+    RegisterDocumentPages();
     RegisterWebExport();
     return RunProgram(QApplication::arguments());
 }

@@ -41,6 +41,14 @@ inline const QString RegisterMeasurementsFolder = QStringLiteral("3-Mer");
 inline const QString RegisterPresetsFile = QStringLiteral("xw.xwi");
 inline const QString RegisterVoltagePresetsFile = QStringLiteral("x-Init/SpNar.xwi");
 
+// The side documents of a job: its work statement and its invoice, each in a folder of the type
+// folder named "V-" / "F-" + job number + ".xwi"; the statement template and the price list of
+// the whole installation under DataDir.
+inline const QString StatementFolder = QStringLiteral("V-VykazA");
+inline const QString InvoiceFolder = QStringLiteral("F-Fa");
+inline const QString StatementTemplateFile = QStringLiteral("x-Init/Vykazy/vykaz.xwi");
+inline const QString PriceListFile = QStringLiteral("x-Init/Vykazy/ceny.xwi");
+
 // The older inspection program's data, whose jobs can be imported.
 inline const QString OldProgramFolder = QStringLiteral("/mnt/c/Tessora2/");
 

@@ -3,6 +3,8 @@
 #include "core/PageFactory.h"
 #include "editor/Form0titul.h"
 #include "editor/Form1txt.h"
+#include "editor/Form6zav.h"
+#include "editor/Form8stroj.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,4 +12,7 @@ void RegisterEditorPages()
 {
     RegisterPageWindow(u"TForm0titul"_s, CreateTitlePage);
     RegisterPageWindow(u"TForm1txt"_s, CreateTextPage);
+    // Defects and machine pages.
+    RegisterPageWindow(u"TForm6zav"_s, CreateDefectsPage);
+    RegisterPageWindow(u"TForm8stroj"_s, CreateMachinePage);
 }

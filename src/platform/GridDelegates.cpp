@@ -441,7 +441,9 @@ void DataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         edit->setText(text);
     } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
+        // The list item of the cell's text, regardless of letter case; an empty cell selects no
+        // item, not an empty one of the list.
+        combo->setCurrentIndex(text.isEmpty() ? -1 : combo->findText(text, Qt::MatchFixedString));
         if (combo->isEditable())
             combo->setEditText(text);
     }

@@ -1,5 +1,6 @@
 #include "print/FormTiskD.h"
 
+#include "core/DetailIndex.h"
 #include "core/FormDB.h"
 #include "core/FormMain.h"
 #include "core/JobTypes.h"
@@ -78,42 +79,6 @@ std::vector<int> MasterRows(const ClientDataSet *table)
     return rows;
 }
 
-// Every row of a detail table, grouped by its master key, in the detail's order. The detail is
-// normally filtered on the master's current row; the filter is lifted for one pass and put back
-// with the cursor, so the pages find their tables as they left them.
-class DetailRows
-{
-public:
-    DetailRows(ClientDataSet *detail, const QString &keyField)
-    {
-        if (!detail || !detail->active())
-            return;
-        const int key = detail->fieldIndex(keyField);
-        const bool wasFiltered = detail->filtered();
-        const ClientDataSet::Bookmark bookmark = detail->GetBookmark();
-        detail->DisableControls();
-        detail->setFiltered(false);
-        for (int i = 0; i < detail->visibleCount(); ++i) {
-            const int stored = detail->storedRow(i);
-            m_rows[KeyOf(RowView(*detail, stored), key)].push_back(stored);
-        }
-        detail->setFiltered(wasFiltered);
-        if (bookmark.isValid())
-            detail->GotoBookmark(bookmark);
-        detail->EnableControls();
-    }
-
-    const std::vector<int> &of(qint64 key) const
-    {
-        static const std::vector<int> none;
-        const auto it = m_rows.constFind(key);
-        return it == m_rows.cend() ? none : *it;
-    }
-
-private:
-    QHash<qint64, std::vector<int>> m_rows;
-};
-
 // Field indexes of a table, looked up once per build.
 int FieldIndex(const ClientDataSet *table, const QString &name)
 {
@@ -161,8 +126,8 @@ private:
     bool m_anyRoomPrinted = false;
     // The detail rows by master, gathered once per build: a board-by-board report reads them
     // for every board.
-    std::optional<DetailRows> m_circuits;
-    std::optional<DetailRows> m_appliances;
+    std::optional<DetailIndex> m_circuits;
+    std::optional<DetailIndex> m_appliances;
 };
 
 PrintStream StreamBuilder::build()
@@ -393,7 +358,7 @@ void StreamBuilder::addSwitchboards(const std::vector<int> &boards)
     ClientDataSet *rozv2 = table(m_src.cdsRozv2);
     if (!m_circuits)
         m_circuits.emplace(rozv2, u"CisloMista"_s);
-    const DetailRows &circuits = *m_circuits;
+    const DetailIndex &circuits = *m_circuits;
     QList<int> columns = { FieldIndex(rozv2, u"JisteniObvodu"_s), FieldIndex(rozv2, u"JmenoPopisObvodu"_s) };
     if (!boardsOnly)
         columns += { FieldIndex(rozv2, u"DimenzePrivodu"_s), FieldIndex(rozv2, u"IzolacniOdpor"_s) };
@@ -470,7 +435,7 @@ void StreamBuilder::addRooms(bool restPass)
     ClientDataSet *mist2 = table(m_src.cdsMist2);
     if (!m_appliances)
         m_appliances.emplace(mist2, u"CisloMist"_s);
-    const DetailRows &appliances = *m_appliances;
+    const DetailIndex &appliances = *m_appliances;
     const QList<int> columns = {
         FieldIndex(mist2, u"PocetSpotrebicu"_s),
         FieldIndex(mist2, u"PopisSpotrebice"_s),
@@ -585,7 +550,7 @@ void StreamBuilder::addLightningObjects()
 
     const ClientDataSet *mer1 = table(m_src.cdsMer1);
     ClientDataSet *mer2 = table(m_src.cdsMer2);
-    const DetailRows electrodes(mer2, u"CisloObjektu"_s);
+    const DetailIndex electrodes(mer2, u"CisloObjektu"_s);
     const int key = FieldIndex(mer1, u"CisloObjektu"_s);
     const int name = FieldIndex(mer1, u"NazevObjektu"_s);
     const int rods = FieldIndex(mer1, u"PocetJimacu"_s);

@@ -471,6 +471,16 @@ bool WriteShowSerialHint(const QString &settingsFile, bool show, QString *error)
     return reportWrite(ini.WriteBool(SystemSection, u"VyrobniCisloUkazovatHint"_s, show), ini, error);
 }
 
+bool ClearAltHeading(const QString &settingsFile, QString *error)
+{
+    IniFile ini(settingsFile);
+    IniFile::Batch batch(ini);
+    bool written = ini.WriteString(AltSection, u"Nadpis"_s, {});
+    written &= ini.WriteString(AltSection, u"Norma"_s, {});
+    written = batch.flush() && written;
+    return reportWrite(written, ini, error);
+}
+
 QString AutomaticReportNumber(const QString &kind, double datVykonanoOd, const QString &jobNumber)
 {
     const QDate date = DateOfDayNumber(datVykonanoOd);
