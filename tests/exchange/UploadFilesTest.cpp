@@ -4,6 +4,7 @@
 #include "core/FormDB.h"
 #include "core/JobTypes.h"
 #include "core/RowOperations.h"
+#include "editor/NormsCatalogue.h"
 #include "exchange/JsonExport.h"
 #include "platform/ClientDataSet.h"
 #include "platform/CodePages.h"
@@ -212,4 +213,38 @@ TEST_F(UploadFilesTest, CatalogueDumpWalksEveryNormWithItsDefects)
     EXPECT_EQ(dump.ReadInteger(u"N2-Zavady"_s, u"Pocet"_s, -1), 0);
     EXPECT_EQ(norms.RecNo(), 2);
     EXPECT_EQ(status.text(), u"hotovo"_s);
+}
+
+TEST_F(UploadFilesTest, TheCatalogueIsDumpedFromADefectsPageThatSavesNothing)
+{
+    {
+        NormsCatalogue catalogue;
+        catalogue.Load(Globals.DataDir);
+        AppendRow(*catalogue.cdsZav1, { { u"Norma"_s, u"ČSN 33 1500"_s }, { u"t1"_s, 11 }, { u"t2"_s, 2 } });
+        const qint64 norm = catalogue.cdsZav1->FieldByName(u"CisloNormy"_s).asInteger();
+        catalogue.FilterDefectsByNorm();
+        AppendRow(*catalogue.cdsZav2, { { u"CisloNormy"_s, norm }, { u"Text"_s, u"chybí kryt"_s } });
+        AppendRow(*catalogue.cdsZav1, { { u"Norma"_s, u"ČSN 33 2000-6"_s } });
+        ASSERT_TRUE(catalogue.Save());
+    }
+    const QByteArray stored = readFile(NormsCatalogue::NormsFile(Globals.DataDir));
+    QLabel status(u"stav"_s);
+    ASSERT_TRUE(ExportCatalogueFromDefectsPage(&status));
+
+    const IniFile dump(Globals.UploadDir + u"Normy.xwx"_s);
+    EXPECT_EQ(dump.ReadInteger(u"Normy"_s, u"Pocet"_s, 0), 2);
+    EXPECT_EQ(dump.ReadString(u"N1"_s, u"Norma"_s, {}), u"ČSN 33 1500"_s);
+    EXPECT_EQ(dump.ReadInteger(u"N1-Zavady"_s, u"Pocet"_s, 0), 1);
+    EXPECT_EQ(dump.ReadString(u"N1-Z1"_s, u"Text"_s, {}), u"chybí kryt"_s);
+    EXPECT_EQ(dump.ReadInteger(u"N2-Zavady"_s, u"Pocet"_s, -1), 0);
+    EXPECT_EQ(status.text(), u"stav"_s);
+    // The page was only borrowed: the stored catalogue is as it was.
+    EXPECT_EQ(readFile(NormsCatalogue::NormsFile(Globals.DataDir)), stored);
+
+    // An unreadable catalogue is not sent as an empty one.
+    writeFile(NormsCatalogue::NormsFile(Globals.DataDir), "nejde o tabulku");
+    QString error;
+    dialogs().expectMessage(u"zavady.xw1"_s, mrOk);
+    EXPECT_FALSE(ExportCatalogueFromDefectsPage(nullptr, &error));
+    EXPECT_FALSE(error.isEmpty());
 }
