@@ -16,10 +16,12 @@
 #include "platform/SafeFile.h"
 #include "register/Form9SpNar.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -82,7 +84,12 @@ bool copyAttachments(QString *error)
     int n = 0;
     for (const QString &name : RegularFilesIn(folder, u"*.*"_s)) {
         const QString number = ZeroPadNumber(5, ++n);
-        if (!CopyFileInBlocks(folder + name, Globals.UploadDir + u"Y-"_s + job + u'-' + number + u".xwp"_s, error))
+        const QString source = folder + name;
+        const QString target = Globals.UploadDir + u"Y-"_s + job + u'-' + number + u".xwp"_s;
+        // Attachments can be large: a second name for the same file spares copying them, as the
+        // upload only reads them and then removes its names. A copy where that is not possible.
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0
+            && !CopyFileInBlocks(source, target, error))
             return false;
         list << number + u'=' + name;
     }

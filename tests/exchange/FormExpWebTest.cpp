@@ -258,6 +258,8 @@ TEST_F(FormExpWebTest, OneJobIsSentWithItsCustomerFilesAndAttachmentsButNoLinked
     EXPECT_FALSE(IniFile(Globals.UploadStateDir + u"ws.xwi"_s).ReadBool(u"NASTAVENI"_s, u"OdesilatPrilohy"_s, true));
     EXPECT_TRUE(QDir(Globals.UploadDir).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(Globals.UploadArchiveDir).entryList(QDir::Files).isEmpty());
+    // Clearing the upload folder leaves the attachments themselves alone.
+    EXPECT_EQ(readFile(dataPath(u"Elektro/P-Priloh/P-000001/foto.jpg"_s)), QByteArray(5000, 'j'));
     // The job's tables were only read.
     EXPECT_EQ(Globals.Job.CurrentJobNumber, u"000001"_s);
 }
