@@ -2,6 +2,7 @@
 #include "documents/DocumentPages.h"
 #include "documents/GridConnectionPages.h"
 #include "editor/EditorPages.h"
+#include "exchange/FormExpWeb.h"
 #include "print/PrintRegistration.h"
 #include "print/painters/ReportPainter.h"
 #include "register/RegisterPages.h"
@@ -21,5 +22,6 @@ int main(int argc, char *argv[])
     RegisterRegisterWindow();
     RegisterDocumentPages();
     RegisterGridConnectionPages();
+    RegisterWebExport();
     return RunProgram(QApplication::arguments());
 }

@@ -4,6 +4,7 @@
 #include "core/FormMain.h"
 
 #include "core/AppGlobals.h"
+#include "core/GridHelpers.h"
 #include "core/JobFiles.h"
 #include "core/JobTypeImages.h"
 #include "core/JobTypes.h"
@@ -91,17 +92,8 @@ void TFormMain::buildJobSide(QWidget *panel)
                                        bool &handled) {
         if (column != nxdbgAkce->columnIndex(u"TypTessora"_s) || row >= cdsAkce->visibleCount())
             return;
-        // Only active initial inspections show a strong letter.
         const RowView job = cdsAkce->visibleRow(row);
-        const int kind = int(job.integer(u"TypTessora"_s));
-        const bool selected = option.state.testFlag(QStyle::State_Selected);
-        painter.fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
-        const bool strong = kind == 2 && job.text(u"Stav"_s) != u"N"_s;
-        painter.setPen(strong ? QColor(Qt::blue) : QColor(200, 200, 255));
-        if (kind >= 1 && kind <= 3)
-            painter.drawText(option.rect, Qt::AlignCenter, QStringLiteral("pvm").mid(kind - 1, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(option.rect.adjusted(2, 2, -3, -3));
+        DrawInspectionKindCell(painter, option, int(job.integer(u"TypTessora"_s)), job.text(u"Stav"_s) != u"N"_s);
         handled = true;
     };
     nxdbgAkce->cellFormatting = [this](int row, int, QColor &text, QColor &, QFont &) {

@@ -436,6 +436,16 @@ void DeleteFilesGuarded(const QString &folder, const QString &mask)
     deleteFilesIn(*canonical, [&](const QString &name) { return matchesMask(name, mask); });
 }
 
+QStringList RegularFilesIn(const QString &folder, const QString &mask)
+{
+    QStringList names;
+    for (const QFileInfo &entry : entriesOf(folder)) {
+        if (isRegularFile(entry) && matchesMask(entry.fileName(), mask))
+            names.append(entry.fileName());
+    }
+    return names;
+}
+
 bool RemoveEmptyFolder(const QString &folder)
 {
     return removeGuardedFolder(folder);

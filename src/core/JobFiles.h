@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <limits>
@@ -58,6 +59,10 @@ void DeleteJobFiles(const QString &root, const QString &typeLetter, int number);
 // (any run of characters) and "?" (exactly one), compares without regard to letter case, and
 // "*.*" stands for every file, with or without an extension. Guarded.
 void DeleteFilesGuarded(const QString &folder, const QString &mask);
+
+// The names of the regular files of the folder that match the mask (as DeleteFilesGuarded reads
+// it), in name order; folders and symbolic links are left out.
+QStringList RegularFilesIn(const QString &folder, const QString &mask);
 
 // Removes the folder when it holds nothing. Guarded; DataDir itself is never removed. Returns
 // true when the folder was removed.

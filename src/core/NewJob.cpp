@@ -13,6 +13,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -34,16 +35,6 @@ constexpr int LastPlainModalResult = 10;
 constexpr int ChooserLeftOffset = 325;
 constexpr int ChooserBottomGap = 73;
 constexpr const char *InstalledProperty = "tessoraJobCreationInstalled";
-
-// The hourglass for the whole copy, also when an exception ends it.
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 bool isJobType(qint64 typAkce)
 {

@@ -482,3 +482,23 @@ bool IsDataCellOfColumn(const QTableView &grid, const QString &fieldName, int x,
     const int field = model->dataSet()->fieldIndex(fieldName);
     return field >= 0 && model->fieldOfColumn(index.column()) == field;
 }
+
+ShowAllRows::ShowAllRows(ClientDataSet &dataSet) : m_dataSet(dataSet), m_filtered(dataSet.filtered())
+{
+    const ClientDataSet::Bookmark bookmark = dataSet.GetBookmark();
+    m_bookmarkRow = bookmark.row;
+    m_bookmarkGeneration = bookmark.generation;
+    m_dataSet.DisableControls();
+    if (m_filtered)
+        m_dataSet.setFiltered(false);
+}
+
+ShowAllRows::~ShowAllRows()
+{
+    if (m_filtered)
+        m_dataSet.setFiltered(true);
+    const ClientDataSet::Bookmark bookmark { m_bookmarkRow, m_bookmarkGeneration };
+    if (bookmark.isValid())
+        m_dataSet.GotoBookmark(bookmark);
+    m_dataSet.EnableControls();
+}

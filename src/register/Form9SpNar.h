@@ -94,6 +94,10 @@ QString MeasurementTypeText(const QVariant &value);
 // empty (tests) the register window fills the context and shows nothing.
 extern std::function<void(TForm9SpNar &window, int printMode)> RegisterPrintWindowOpener;
 
+// Opens the spreadsheet import over the register window for the chosen file; set once that
+// window exists. While it is empty the import button does nothing.
+extern std::function<void(TForm9SpNar &window, const QString &file)> RegisterImportWindowOpener;
+
 // The one window of a register job (appliances "s", hand tools "n", welders "v", medical devices
 // "z"): rooms, the items of one or all rooms as a card with a narrow list or as a wide list, the
 // measurements of the current item, the filter and count panels, the print, export and import
@@ -203,6 +207,15 @@ public:
     bool GotoPrintRow(int page, int row);
     int PrintPageCount(int rows) const;
     QString ItemFullName();
+
+    // The register CSV of the job: into the program's Export folder and opened in the spreadsheet
+    // program, or, in an export-only window, into the upload folder of the web export. False with
+    // a Czech message when nothing was written: the user declined to replace the file, the file
+    // could not be written, or the register could not be read when the window opened (it is
+    // never exported as empty).
+    bool ExportRegisterCsv(QString *error = nullptr);
+    // Where an export-only window shows its progress: the web export's status label.
+    QLabel *ExportProgressLabel = nullptr;
 
     // ---- Components -----------------------------------------------------------------------
     QWidget *Panel1 = nullptr;
@@ -390,6 +403,8 @@ public slots:
     void nxbMerNewClick();
     void nxbMerCopyClick();
     void nxbMerAutoClick();
+    void nxbExportClick();
+    void nxbImportClick();
 
     // Rooms and items.
     void nxbMistNewClick();

@@ -358,6 +358,8 @@ void TForm9SpNar::buildExportPanel(QWidget *parent)
     grid->addWidget(nxbTabImp, 5, 0, 1, 2);
     grid->setRowStretch(6, 1);
     connect(nxbVykaz, &QPushButton::clicked, this, &TForm9SpNar::nxbVykazClick);
+    connect(nxbExport, &QPushButton::clicked, this, &TForm9SpNar::nxbExportClick);
+    connect(nxbImport, &QPushButton::clicked, this, &TForm9SpNar::nxbImportClick);
     static_cast<QHBoxLayout *>(parent->layout())->addWidget(panel);
 }
 
