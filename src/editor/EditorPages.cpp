@@ -5,6 +5,7 @@
 #include "editor/Form1txt.h"
 #include "editor/Form6zav.h"
 #include "editor/Form8stroj.h"
+#include "editor/FormPrednas.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,4 +16,6 @@ void RegisterEditorPages()
     // Defects and machine pages.
     RegisterPageWindow(u"TForm6zav"_s, CreateDefectsPage);
     RegisterPageWindow(u"TForm8stroj"_s, CreateMachinePage);
+    // The preset lists of every page and of the register are edited in the one preset editor.
+    InstallPresetEditor();
 }

@@ -1,5 +1,5 @@
 #pragma once
 
 // Registers the report-page windows of this folder (title, text, defects and machine pages) with
-// the page factory; called once when the program starts.
+// the page factory and installs the preset editor; called once when the program starts.
 void RegisterEditorPages();

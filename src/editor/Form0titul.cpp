@@ -718,14 +718,25 @@ QWidget *TForm0titul::buildInstruments()
     nxgPristroje->setColumnWidth(2, 90);
     auto *delegate = static_cast<TitleGridDelegate *>(nxgPristroje->itemDelegate());
     delegate->maxLength = [](int, int col) { return col == 2 ? 12 : (col == 3 ? 10 : 0); };
-    delegate->items = [this](int, int col) {
-        return col == 0 ? m_instrumentCaptionItems : (col == 1 ? m_instrumentNameItems : QStringList());
+    const auto picks = [this](int col) -> const InstrumentPicks * {
+        return col == 0 ? &m_instrumentCaptions : (col == 1 ? &m_instrumentNames : nullptr);
+    };
+    delegate->items = [picks](int, int col) { return picks(col) ? picks(col)->items : QStringList(); };
+    // Each item carries its parts, so a "@" inside a name or number never splits it.
+    delegate->itemData = [picks](int, int col) {
+        QVariantList data;
+        if (picks(col)) {
+            for (const QStringList &parts : picks(col)->parts)
+                data << parts;
+        }
+        return data;
     };
     delegate->picked = [this](int row, int col, const QString &item, QComboBox &editor) {
         const QString before = CellText(nxgPristroje, row, col);
-        instrumentPicked(row, col, item);
+        const QStringList parts = editor.currentData().toStringList();
+        instrumentPicked(row, col, item, parts);
         editor.setCurrentIndex(-1);
-        editor.setEditText(item == PresetEditorItem ? before : InstrumentItemParts(item).at(0));
+        editor.setEditText(item == PresetEditorItem || parts.isEmpty() ? before : parts.at(0));
     };
     layout->addWidget(nxgPristroje, 1, 0, 1, 4);
     auto *buttons = new QWidget(box);
