@@ -475,7 +475,7 @@ void TForm0titul::buildElectricalPanels(QVBoxLayout *column)
     protectionDelegate->selectMatchingItem = true;
     protectionDelegate->picked = [this](int row, int, const QString &item, QComboBox &editor) {
         const QString before = CellText(nxgOchrana, row, 1);
-        protectionPicked(row, item);
+        nxcbXSelect(row, item);
         if (item == PresetEditorItem) {
             editor.setCurrentIndex(-1);
             editor.setEditText(before);
@@ -639,14 +639,14 @@ void TForm0titul::buildTechnicalDataPanels(QVBoxLayout *column)
         table->setColumnWidth(1, 110);
         layout->addWidget(table, 2, 0, 1, 3);
         QPushButton *magic = magicButton(grid == 1 ? u"nxbMagicSpecifikace1"_s : u"nxbMagicSpecifikace2"_s, box);
-        connect(magic, &QPushButton::clicked, this, [this, grid] { EditTechnicalDataPresets(grid); });
+        connect(magic, &QPushButton::clicked, this, [this, grid] { EditSpecificationPresets(grid); });
         layout->addWidget(magic, 0, 2, Qt::AlignRight);
         auto *delegate = static_cast<TitleGridDelegate *>(table->itemDelegate());
         delegate->items
             = [this, grid](int, int col) { return col == 0 ? m_technicalDataItems[grid - 1] : QStringList(); };
         delegate->picked = [this, grid, table](int row, int, const QString &item, QComboBox &editor) {
             const QString before = CellText(table, row, 0);
-            technicalDataPicked(grid, row, item);
+            nxcbSpecifikaceXSelect(grid, row, item);
             if (item == PresetEditorItem) {
                 editor.setCurrentIndex(-1);
                 editor.setEditText(before);
@@ -734,7 +734,7 @@ QWidget *TForm0titul::buildInstruments()
     delegate->picked = [this](int row, int col, const QString &item, QComboBox &editor) {
         const QString before = CellText(nxgPristroje, row, col);
         const QStringList parts = editor.currentData().toStringList();
-        instrumentPicked(row, col, item, parts);
+        nxcbMerPristSelect(row, col, item, parts);
         editor.setCurrentIndex(-1);
         editor.setEditText(item == PresetEditorItem || parts.isEmpty() ? before : parts.at(0));
     };
@@ -752,7 +752,7 @@ QWidget *TForm0titul::buildInstruments()
     pmMerPrist->addAction(u"přednastavení"_s, this, &TForm0titul::pmPrednastaveniClick);
     for (int row = 0; row < 6; ++row) {
         nxbMprist[row] = magicButton(u"nxbMprist%1"_s.arg(row + 1), buttons);
-        connect(nxbMprist[row], &QPushButton::clicked, this, [this, row] { instrumentMenu(row, QCursor::pos()); });
+        connect(nxbMprist[row], &QPushButton::clicked, this, [this, row] { nxbMpristXMouseUp(row, QCursor::pos()); });
         buttonLayout->addWidget(nxbMprist[row]);
     }
     layout->addWidget(buttons, 1, 4, Qt::AlignTop);

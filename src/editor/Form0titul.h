@@ -126,8 +126,8 @@ public:
     QString attachmentsFolder() const;
 
     // Pick lists.
-    void LoadTechnicalDataPresets(int grid);
-    void EditTechnicalDataPresets(int grid);
+    void LoadSpecificationPresets(int grid);
+    void EditSpecificationPresets(int grid);
     void LoadProtectionPresets();
     void FillInstrumentCombos();
     void EditInstrumentPresets();
@@ -353,15 +353,15 @@ private:
     void updateAppliancePanels();
     void updateOstatniH();
     void nxgZdrojeKey(QKeyEvent *event, bool &handled);
-    void technicalDataPicked(int grid, int row, const QString &item);
-    void protectionPicked(int row, const QString &item);
-    void instrumentPicked(int row, int column, const QString &item, const QStringList &parts);
+    void nxcbSpecifikaceXSelect(int grid, int row, const QString &item);
+    void nxcbXSelect(int row, const QString &item);
+    void nxcbMerPristSelect(int row, int column, const QString &item, const QStringList &parts);
     // Runs the action once the event of a cell's drop-down has returned.
     void afterDropDown(const std::function<void()> &action);
     // The lines of a preset list, its built-in lines written first when the file is missing; the
     // user is told when the file cannot be written or read.
     QStringList presetListLines(int code, const QString &file);
-    void instrumentMenu(int row, const QPoint &globalPos);
+    void nxbMpristXMouseUp(int row, const QPoint &globalPos);
     void alternativeEntered();
     void alternativeLeft();
     void showNoteStyles();

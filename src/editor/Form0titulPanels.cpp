@@ -378,7 +378,7 @@ QStringList TForm0titul::presetListLines(int code, const QString &file)
     return {};
 }
 
-void TForm0titul::LoadTechnicalDataPresets(int grid)
+void TForm0titul::LoadSpecificationPresets(int grid)
 {
     const int code = TechnicalDataPresetCode(m_job.CurrentJobType, grid);
     QStringList items;
@@ -393,7 +393,7 @@ void TForm0titul::LoadTechnicalDataPresets(int grid)
     m_technicalDataItems[size_t(grid - 1)] = items + PresetListTail();
 }
 
-void TForm0titul::EditTechnicalDataPresets(int grid)
+void TForm0titul::EditSpecificationPresets(int grid)
 {
     QString caption;
     {
@@ -403,7 +403,7 @@ void TForm0titul::EditTechnicalDataPresets(int grid)
     }
     if (EditPresetFile(caption, QString::number(TechnicalDataPresetCode(m_job.CurrentJobType, grid)),
             TechnicalDataListFile(m_job.CurrentTypeDir, grid), 208, true, false))
-        LoadTechnicalDataPresets(grid);
+        LoadSpecificationPresets(grid);
 }
 
 void TForm0titul::LoadProtectionPresets()
@@ -441,10 +441,10 @@ void TForm0titul::afterDropDown(const std::function<void()> &action)
     QTimer::singleShot(0, this, action);
 }
 
-void TForm0titul::technicalDataPicked(int grid, int row, const QString &item)
+void TForm0titul::nxcbSpecifikaceXSelect(int grid, int row, const QString &item)
 {
     if (item == PresetEditorItem) {
-        afterDropDown([this, grid] { EditTechnicalDataPresets(grid); });
+        afterDropDown([this, grid] { EditSpecificationPresets(grid); });
         return;
     }
     if (grid == 1 && m_job.CurrentJobType == u"S"_s) {
@@ -453,7 +453,7 @@ void TForm0titul::technicalDataPicked(int grid, int row, const QString &item)
     }
 }
 
-void TForm0titul::protectionPicked(int, const QString &item)
+void TForm0titul::nxcbXSelect(int, const QString &item)
 {
     if (item != PresetEditorItem)
         return;
@@ -464,7 +464,7 @@ void TForm0titul::protectionPicked(int, const QString &item)
     });
 }
 
-void TForm0titul::instrumentPicked(int row, int column, const QString &item, const QStringList &parts)
+void TForm0titul::nxcbMerPristSelect(int row, int column, const QString &item, const QStringList &parts)
 {
     if (item == PresetEditorItem) {
         afterDropDown([this] { EditInstrumentPresets(); });
@@ -475,7 +475,7 @@ void TForm0titul::instrumentPicked(int row, int column, const QString &item, con
         SetCellText(nxgPristroje, row, column + part, parts.at(part));
 }
 
-void TForm0titul::instrumentMenu(int row, const QPoint &globalPos)
+void TForm0titul::nxbMpristXMouseUp(int row, const QPoint &globalPos)
 {
     m_menuRow = row;
     pmMerPrist->popup(globalPos);

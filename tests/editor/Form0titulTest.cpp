@@ -1210,6 +1210,23 @@ TEST_F(Form0titulTest, AnAttachmentThatCannotBeCopiedLeavesNoTraceAndTheLastDele
     dialogs().verifyAllConsumed();
 }
 
+TEST_F(Form0titulTest, MoreAttachmentsThanFitNarrowTheNameColumnForTheScrollBar)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    EXPECT_EQ(p->nxg->columnWidth(1), 99);
+    const int fit = p->nxg->rowCount();
+    for (int n = 0; n <= fit; ++n) {
+        const QString file = programDir() + u"/in/foto%1.jpg"_s.arg(n, 2, 10, QChar(u'0'));
+        writeFile(file, "jpeg");
+        p->AddAttachment(file);
+    }
+    EXPECT_EQ(p->nxg->rowCount(), fit + 1);
+    EXPECT_EQ(CellText(p->nxg, 0, 1), u"foto00.jpg"_s);
+    EXPECT_EQ(p->nxg->columnWidth(1), 82);
+}
+
 } // namespace
 
 #include "Form0titulTest.moc"
