@@ -48,8 +48,8 @@ bool isExecutableKind(const QFileInfo &file)
 }
 
 // A new attachment name stays a plain file name inside the folder, fit for the systems the job
-// travels to: no path separator, no "..", no control character, none of the characters the
-// file names of the program never hold.
+// travels to: no "..", no control character and none of the characters those systems refuse in
+// a file name (the path separators among them).
 bool isPlainFileName(const QString &name)
 {
     if (name.isEmpty() || name.contains(u".."_s))

@@ -6,7 +6,6 @@
 #include "core/Translation.h"
 #include "editor/JobSettings.h"
 #include "platform/ClientDataSet.h"
-#include "platform/CodePages.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
