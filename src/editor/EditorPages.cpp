@@ -8,6 +8,7 @@
 #include "editor/Form3rozv.h"
 #include "editor/Form4mist.h"
 #include "editor/Form7mer.h"
+#include "editor/FormPrednas.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,4 +23,6 @@ void RegisterEditorPages()
     // Defects and machine pages.
     RegisterPageWindow(u"TForm6zav"_s, CreateDefectsPage);
     RegisterPageWindow(u"TForm8stroj"_s, CreateMachinePage);
+    // The preset lists of every page and of the register are edited in the one preset editor.
+    InstallPresetEditor();
 }

@@ -3,7 +3,6 @@
 #include "core/AppGlobals.h"
 #include "core/TextHelpers.h"
 #include "editor/TitlePageRules.h"
-#include "platform/CodePages.h"
 #include "platform/SafeFile.h"
 
 #include <QFileInfo>
@@ -133,10 +132,7 @@ bool WriteDefaultPresetFile(int code, bool toScratchFile, QString *error)
     // is never written over.
     if (!toScratchFile && QFileInfo::exists(path))
         return true;
-    QString text;
-    for (const QString &line : DefaultPresetLines(code))
-        text += line + u"\r\n"_s;
-    return WriteFileAtomically(path, EncodeCp1250(text), error);
+    return WriteFileAtomically(path, ListFileBytes(DefaultPresetLines(code)), error);
 }
 
 QList<PresetItem> PresetItems(const QStringList &lines, bool keepIndent)
@@ -159,4 +155,24 @@ QList<PresetItem> PresetItems(const QStringList &lines, bool keepIndent)
 QStringList PresetListEnding()
 {
     return { QString(), PresetEditorItem };
+}
+
+bool IsDescriptionBlockLayout(const QStringList &lines)
+{
+    const auto isSeparator = [](const QString &line) {
+        const QString text = RemoveSpaces(line);
+        return !text.isEmpty() && QString(text).remove(u'-').isEmpty();
+    };
+    for (qsizetype i = 0; i < lines.size(); i += 4) {
+        if (!isSeparator(lines.at(i)))
+            return false;
+    }
+    return lines.size() % 4 <= 1;
+}
+
+QStringList DefaultItemLines(const QString &defaultItems)
+{
+    QStringList lines = defaultItems.split(u';');
+    lines.removeLast();
+    return lines;
 }

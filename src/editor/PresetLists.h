@@ -52,3 +52,17 @@ QList<PresetItem> PresetItems(const QStringList &lines, bool keepIndent);
 // The last two items of every drop-down built from a preset list: an empty line and the item
 // that opens the preset editor.
 QStringList PresetListEnding();
+
+// The description blocks of switchboards: blocks of a separator line of "-" and three text lines.
+constexpr int DescriptionBlocksPresetCode = PresetCode::SwitchboardDescriptions;
+// Codes from here on are a caller's own lists, whose built-in items the caller passes.
+constexpr int OwnListPresetCode = 500;
+
+// Whether the lines are description blocks: every line at an index (from 0) that is a multiple of
+// 4 is a separator (blanks and "-" only, at least one "-"), and the count is a multiple of 4 or
+// one more (the last block closed by a separator). An empty list passes.
+bool IsDescriptionBlockLayout(const QStringList &lines);
+
+// The built-in items a caller passes for its own list, each followed by ";", as lines; a piece
+// after the last ";" is no item.
+QStringList DefaultItemLines(const QString &defaultItems);

@@ -52,7 +52,10 @@ QString WithImpedancePart(const QString &value, const QString &typed)
 
 QStringList PresetComboItems(const QStringList &fileLines)
 {
-    return ParsePresetLines(fileLines).items + PresetListEnding();
+    QStringList items;
+    for (const PresetItem &item : PresetItems(fileLines, false))
+        items << item.text;
+    return items + PresetListEnding();
 }
 
 QString DescriptionSeparator()

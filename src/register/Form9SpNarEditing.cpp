@@ -902,13 +902,15 @@ void TForm9SpNar::LoadPresetCombo(QComboBox *box, int mode)
             { u"Napeti"_s, u"NAPĚTÍ"_s } };
         PresetEditorRequest request;
         request.title = titles.value(field);
+        request.memoWidth = 300;
+        request.presetCode = 500;
         for (const QString &entry : BuiltInPresets(field, m_job.kind, firma))
             request.defaultItems += entry + u';';
         QStringList lines;
         for (int i = 0; i < box->count(); ++i)
             lines.append(box->itemText(i));
         lines = PresetEntriesOf(lines);
-        if (!RegisterPresetEditor || !RegisterPresetEditor(request, lines))
+        if (!PresetEditor || !PresetEditor(request, lines))
             return;
         store(PresetLinesToStore(lines));
         LoadPresetCombo(box, 0);

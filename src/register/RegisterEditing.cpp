@@ -263,5 +263,3 @@ bool BelongsInPresets(const QString &text, const QStringList &entries)
         return false;
     return !entries.contains(text);
 }
-
-std::function<bool(const PresetEditorRequest &, QStringList &)> RegisterPresetEditor;

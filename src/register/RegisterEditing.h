@@ -89,21 +89,3 @@ QStringList PresetEntriesOf(const QStringList &dropDownItems);
 QStringList PresetLinesToStore(QStringList lines);
 // Whether a box's text goes into its list: not blank, not a new item's name ("(nov…"), not there yet.
 bool BelongsInPresets(const QString &text, const QStringList &entries);
-
-// ---- The preset list editor --------------------------------------------------------------------
-
-// What the preset list editor is opened with for a register drop-down.
-struct PresetEditorRequest
-{
-    QString title; // "NÁZEV", "VÝROBCE", "UPŘESNĚNÍ", "MAJITEL", "PROVOZOVATEL", "NAPĚTÍ"
-    int memoWidth = 300;
-    bool tipVisible = false;
-    int presetCode = 500;
-    QString defaultItems; // the built-in entries, each followed by ";"
-    bool sortingAllowed = true;
-};
-
-// Opens the preset list editor on the lines and, on OK, leaves the edited lines there and returns
-// true. Set by the preset editor when it is part of the program; while it is empty the
-// "- nastavení -" entry of a register drop-down opens nothing.
-extern std::function<bool(const PresetEditorRequest &request, QStringList &lines)> RegisterPresetEditor;

@@ -2,6 +2,7 @@
 
 #include "core/JobTypes.h"
 #include "core/ReportText.h"
+#include "editor/FormPrednas.h"
 #include "editor/PresetLists.h"
 #include "editor/TitlePageRules.h"
 #include "platform/ClientDataSet.h"
@@ -14,7 +15,9 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +33,12 @@ protected:
     {
         ReportPageFixture::SetUp();
         RegisterPageWindow(u"TForm8stroj"_s, CreateMachinePage);
+    }
+
+    void TearDown() override
+    {
+        PresetEditor = nullptr;
+        ReportPageFixture::TearDown();
     }
 
     // Job 1, a machines job, opened at a machine page.
@@ -281,4 +290,42 @@ TEST_F(Form8strojTest, ThePresetEditorKeysRebuildTheListAndLeavingPostsTheCellBe
     goTo(2);
     // Cut to the field's 50 characters.
     EXPECT_EQ(table().visibleRow(0).text(u"Poznamka"_s), QString(50, u'p'));
+}
+
+TEST_F(Form8strojTest, TheMeasurementListIsEditedInThePresetEditorFromTheKeyAndFromTheDropDown)
+{
+    InstallPresetEditor();
+    openMachinePage(1);
+    TForm8stroj &p = *stroj();
+    const QString file = dataPath(u"Stroje/mereni.ini"_s);
+    dialogs().expectModal(u"FormPrednas"_s, [](QDialog &dialog) {
+        auto &w = static_cast<TFormPrednas &>(dialog);
+        EXPECT_EQ(w.cb->currentText(), u"Měření"_s);
+        EXPECT_EQ(w.m->width(), 400);
+        EXPECT_FALSE(w.lTip->isHidden());
+        EXPECT_TRUE(w.nxbSort->isEnabled());
+        EXPECT_EQ(w.lines(), DefaultPresetLines(1));
+        w.setLines({ u"=Zkouška 3 [V]"_s, u"-   - dílčí"_s });
+        w.nxbUlozit->click();
+        return DialogScript::UseDialogResult;
+    });
+    QTest::keyClick(&p, Qt::Key_F9);
+    EXPECT_EQ(readFile(file), EncodeCp1250(u"=Zkouška 3 [V]\r\n-   - dílčí\r\n"_s));
+    EXPECT_EQ(p.itemList(), QStringList({ u"Zkouška 3 [V]"_s, u"   - dílčí"_s }) + PresetListEnding());
+    // The job's rows stay as they were.
+    EXPECT_EQ(table().RecordCount(), 19);
+
+    // From a row's drop-down: back from the editor leaves the list and the row.
+    const QString item = table().visibleRow(0).text(u"Polozka"_s);
+    table().setRecNo(1);
+    QComboBox *combo = editItem(0);
+    ASSERT_NE(combo, nullptr);
+    dialogs().expectModal(u"FormPrednas"_s, [](QDialog &dialog) {
+        static_cast<TFormPrednas &>(dialog).nxbZpet->click();
+        return DialogScript::UseDialogResult;
+    });
+    choose(*combo, PresetEditorItem);
+    EXPECT_EQ(table().visibleRow(0).text(u"Polozka"_s), item);
+    EXPECT_EQ(readFile(file), EncodeCp1250(u"=Zkouška 3 [V]\r\n-   - dílčí\r\n"_s));
+    dialogs().verifyAllConsumed();
 }

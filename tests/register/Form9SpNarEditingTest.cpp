@@ -4,9 +4,11 @@
 #include "register/Form9SpNar.h"
 
 #include "core/AppGlobals.h"
+#include "core/FormInput.h"
 #include "core/FormMain.h"
 #include "core/JobTypes.h"
 #include "core/RowOperations.h"
+#include "editor/FormPrednas.h"
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
 #include "platform/DateTime.h"
@@ -25,6 +27,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -80,7 +83,7 @@ protected:
     void TearDown() override
     {
         m_window.reset();
-        RegisterPresetEditor = nullptr;
+        PresetEditor = nullptr;
         m_main.reset();
         FormMain = nullptr;
         TessoraTest::TearDown();
@@ -718,7 +721,7 @@ TEST_F(Form9SpNarEditingTest, PresetBoxesTakeNewTextsAndTheirListIsEdited)
 
     // "- nastavení -" opens the list in the preset editor; the item keeps its name.
     PresetEditorRequest asked;
-    RegisterPresetEditor = [&asked](const PresetEditorRequest &request, QStringList &lines) {
+    PresetEditor = [&asked](const PresetEditorRequest &request, QStringList &lines) {
         asked = request;
         EXPECT_EQ(lines, (QStringList { u"počítač"_s, u"monitor"_s, u"tiskárna"_s, u"rychlovarná konvice"_s }));
         lines = { u"notebook"_s, u"  "_s, QString() };
@@ -738,6 +741,38 @@ TEST_F(Form9SpNarEditingTest, PresetBoxesTakeNewTextsAndTheirListIsEdited)
     // Choosing an entry writes it into the item.
     emit w.dbcbNazev->activated(0);
     EXPECT_EQ(w.cdsSpot->FieldByName(u"Nazev"_s).asString(), u"notebook"_s);
+}
+
+TEST_F(Form9SpNarEditingTest, ThePresetEditorOfTheProgramEditsTheListOfADropDown)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    InstallPresetEditor();
+    const IniFile presets(job.presetsFile());
+    dialogs().expectModal(u"FormPrednas"_s, [this](QDialog &dialog) {
+        auto &editor = static_cast<TFormPrednas &>(dialog);
+        EXPECT_EQ(editor.cb->currentText(), u"NÁZEV"_s);
+        EXPECT_EQ(editor.m->width(), 300);
+        EXPECT_TRUE(editor.lTip->isHidden());
+        EXPECT_TRUE(editor.nxbSort->isEnabled());
+        EXPECT_EQ(editor.lines(), (QStringList { u"počítač"_s, u"monitor"_s, u"tiskárna"_s }));
+        // "původní" gives back the built-in entries, "seřadit" puts them in order.
+        editor.setLines({ u"notebook"_s });
+        dialogs().expectMessage(u"obnovit původní nabídku"_s, mrYes);
+        editor.nxbObnovit->click();
+        editor.nxbSort->click();
+        EXPECT_EQ(editor.lines(), (QStringList { u"monitor"_s, u"počítač"_s, u"tiskárna"_s }));
+        editor.setLines(editor.lines() + QStringList { QString() });
+        editor.nxbUlozit->click();
+        return DialogScript::UseDialogResult;
+    });
+    const int settings = w.dbcbNazev->findText(PresetSettingsEntry);
+    w.dbcbNazev->setCurrentIndex(settings);
+    emit w.dbcbNazev->activated(settings);
+    dialogs().verifyAllConsumed();
+    EXPECT_EQ(presets.ReadInteger(u"Def-Nazev"_s, u"Pocet"_s, 0), 3);
+    EXPECT_EQ(presets.ReadString(u"Def-Nazev"_s, u"1"_s, {}), u"monitor"_s);
+    EXPECT_EQ(w.dbcbNazev->itemText(0), u"monitor"_s);
 }
 
 TEST_F(Form9SpNarEditingTest, AnInstrumentChosenByNameBringsItsNumberAndCalibration)
