@@ -1,6 +1,7 @@
 #include "core/ProgramEntry.h"
 #include "documents/DocumentPages.h"
 #include "editor/EditorPages.h"
+#include "exchange/OldProgramImport.h"
 #include "print/PrintRegistration.h"
 #include "print/painters/ReportPainter.h"
 #include "register/RegisterPages.h"
@@ -19,5 +20,6 @@ int main(int argc, char *argv[])
     RegisterReportPainters();
     RegisterRegisterWindow();
     RegisterDocumentPages();
+    RegisterOldProgramImport();
     return RunProgram(QApplication::arguments());
 }

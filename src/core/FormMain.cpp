@@ -27,11 +27,13 @@
 #include "platform/PositionLabel.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -46,6 +48,7 @@ TFormMain *FormMain = nullptr;
 namespace MainWindowServices {
 std::function<int(TFormMain &)> openPlan;
 std::function<void(TFormMain &)> openWebExport;
+std::function<void(TFormMain &)> importOldJob;
 std::function<void(TFormMain &, bool toEnd)> copyJob;
 std::function<void(TFormMain &)> openJob;
 std::function<int(TFormMain &, int currentCustomer)> chooseCustomer;
@@ -167,18 +170,32 @@ void TFormMain::buildCustomerSide(QWidget *panel)
     nxdbgOdber = new DataGrid(panel);
     nxdbgOdber->setObjectName(u"nxdbgOdber"_s);
     nxdbgOdber->setRowSelect(true);
-    nxdbgOdber->addColumn({.kind = DataGridColumn::Kind::Text, .fieldName = u"Firma"_s,
-                           .caption = TranslateUiText(u"Firma"_s), .width = 130});
-    nxdbgOdber->addColumn({.kind = DataGridColumn::Kind::Text, .fieldName = u"FirmaPoznamka"_s,
-                           .caption = TranslateUiText(u"Firma - poznámka"_s), .width = 100});
-    nxdbgOdber->addColumn({.kind = DataGridColumn::Kind::Number, .fieldName = u"PocetAkci"_s,
-                           .caption = TranslateUiText(u"Počet"_s), .width = 40,
-                           .alignment = Qt::AlignRight | Qt::AlignVCenter, .objectName = u"PocetAkciCislo"_s, .tag = 1});
-    nxdbgOdber->addColumn({.kind = DataGridColumn::Kind::Progress, .fieldName = u"PocetAkci"_s,
-                           .caption = TranslateUiText(u"akcí"_s), .width = 40, .progressMax = 1,
-                           .objectName = u"PocetAkciBar"_s, .tag = 1});
-    nxdbgOdber->addColumn({.kind = DataGridColumn::Kind::Number, .fieldName = u"CisloOdberatele"_s,
-                           .caption = u"č."_s, .visible = false});
+    nxdbgOdber->addColumn({ .kind = DataGridColumn::Kind::Text,
+        .fieldName = u"Firma"_s,
+        .caption = TranslateUiText(u"Firma"_s),
+        .width = 130 });
+    nxdbgOdber->addColumn({ .kind = DataGridColumn::Kind::Text,
+        .fieldName = u"FirmaPoznamka"_s,
+        .caption = TranslateUiText(u"Firma - poznámka"_s),
+        .width = 100 });
+    nxdbgOdber->addColumn({ .kind = DataGridColumn::Kind::Number,
+        .fieldName = u"PocetAkci"_s,
+        .caption = TranslateUiText(u"Počet"_s),
+        .width = 40,
+        .alignment = Qt::AlignRight | Qt::AlignVCenter,
+        .objectName = u"PocetAkciCislo"_s,
+        .tag = 1 });
+    nxdbgOdber->addColumn({ .kind = DataGridColumn::Kind::Progress,
+        .fieldName = u"PocetAkci"_s,
+        .caption = TranslateUiText(u"akcí"_s),
+        .width = 40,
+        .progressMax = 1,
+        .objectName = u"PocetAkciBar"_s,
+        .tag = 1 });
+    nxdbgOdber->addColumn({ .kind = DataGridColumn::Kind::Number,
+        .fieldName = u"CisloOdberatele"_s,
+        .caption = u"č."_s,
+        .visible = false });
     nxdbgOdber->setDataSet(cdsOdber);
     layout->addWidget(nxdbgOdber, 1);
 
@@ -201,7 +218,7 @@ void TFormMain::buildCustomerSide(QWidget *panel)
     connect(nxdbgOdber, &DataGrid::cellDoubleClicked, this, &TFormMain::nxbOdberOpravitClick);
     connect(nxdbgOdber, &DataGrid::headerClicked, this, &TFormMain::nxdbgOdberHeaderClick);
     connect(nxdbgOdber, &DataGrid::mouseReleased, this,
-            [this](QMouseEvent *event) { gridMouseUp(nxdbgOdber, event, 100); });
+        [this](QMouseEvent *event) { gridMouseUp(nxdbgOdber, event, 100); });
     connect(cdsOdber, &ClientDataSet::afterScroll, this, &TFormMain::cdsOdberAfterScroll);
     connect(cdsOdber, &ClientDataSet::afterPost, this, &TFormMain::cdsOdberAfterScroll);
     iLupaOdber->installEventFilter(this);
@@ -220,7 +237,7 @@ void TFormMain::buildMiddleColumn(QWidget *panel)
     nxbZal = NamedButton(u"nxbZal"_s, u"záloha"_s, panel);
     nxbAkceSetStavN = NamedButton(u"nxbAkceSetStavN"_s, u"do archivu"_s, panel);
     nxbAkceSetStavA = NamedButton(u"nxbAkceSetStavA"_s, u"vrátit mezi aktivní"_s, panel);
-    for (QPushButton *b : {nxbExpWeb, nxbTechnik, nxbMerPrist, nxbExpImp, nxbPlan, nxbZal})
+    for (QPushButton *b : { nxbExpWeb, nxbTechnik, nxbMerPrist, nxbExpImp, nxbPlan, nxbZal })
         layout->addWidget(b);
     layout->addStretch();
     layout->addWidget(nxbAkceSetStavN);
@@ -231,6 +248,8 @@ void TFormMain::buildMiddleColumn(QWidget *panel)
     connect(nxbTechnik, &QPushButton::clicked, this, &TFormMain::nxbTechnikClick);
     connect(nxbMerPrist, &QPushButton::clicked, this, &TFormMain::nxbMerPristClick);
     connect(nxbPlan, &QPushButton::clicked, this, &TFormMain::nxbPlanClick);
+    connect(nxbExpImp, &QPushButton::clicked, this, &TFormMain::nxbExpImpClick);
+    buildExpImpMenu();
     connect(nxbAkceSetStavN, &QPushButton::clicked, this, &TFormMain::nxbAkceSetStavNClick);
     connect(nxbAkceSetStavA, &QPushButton::clicked, this, &TFormMain::nxbAkceSetStavAClick);
     // A right press on "technik" switches the web-export button on and off.
@@ -413,9 +432,9 @@ bool TFormMain::SaveJobLists()
     IniFile settings(settingsPath());
     IniFile::Batch batch(settings);
     settings.WriteInteger(u"INIT"_s, u"Odberatel"_s,
-                          cdsOdber->IsEmpty() ? -2 : int(cdsOdber->FieldByName(u"CisloOdberatele"_s).asInteger()));
-    settings.WriteInteger(u"INIT"_s, u"Akce"_s,
-                          cdsAkce->IsEmpty() ? -2 : int(cdsAkce->FieldByName(u"CisloAkce"_s).asInteger()));
+        cdsOdber->IsEmpty() ? -2 : int(cdsOdber->FieldByName(u"CisloOdberatele"_s).asInteger()));
+    settings.WriteInteger(
+        u"INIT"_s, u"Akce"_s, cdsAkce->IsEmpty() ? -2 : int(cdsAkce->FieldByName(u"CisloAkce"_s).asInteger()));
     settings.WriteInteger(u"INIT-IMPORT"_s, u"Elektro"_s, 1);
     settings.WriteInteger(u"INIT-IMPORT"_s, u"Hromosv"_s, 1);
     const QRect bounds = geometry();
@@ -473,7 +492,7 @@ void TFormMain::nxbOdberNewClick()
             return false;
         }()) {
         if (ShowMessageBox(u"Odběratel \"%1\" už existuje.\r\n\r\nPokračovat?"_s.arg(name), mkConfirmation,
-                           mbYes | mbNo | mbCancel)
+                mbYes | mbNo | mbCancel)
             != mrYes)
             return;
     }
@@ -508,7 +527,7 @@ void TFormMain::nxbOdberDelClick()
     if (cdsOdber->IsEmpty())
         return;
     if (ShowMessageBox(u"Skutečně si přejete vymazat označeného odběratele a všechny odpovídající akce?"_s,
-                       mkConfirmation, mbYes | mbNo | mbCancel)
+            mkConfirmation, mbYes | mbNo | mbCancel)
         != mrYes)
         return;
 
@@ -516,15 +535,17 @@ void TFormMain::nxbOdberDelClick()
     const int shown = cdsAkce->RecordCount();
     const int customerField = cdsAkce->fieldIndex(u"CisloOdberatele"_s);
     JobListUpdateLocked = true;
-    cdsAkce->setFilter([customerField, customer](const RowView &row) { return row.integer(customerField) == customer; });
+    cdsAkce->setFilter(
+        [customerField, customer](const RowView &row) { return row.integer(customerField) == customer; });
     const auto restore = [this] {
         m_jobFilterKey.clear();
         JobListUpdateLocked = false;
         ApplyJobFilter();
     };
     if (cdsAkce->RecordCount() != shown
-        && ShowMessageBox(u"Některé akce mazaného odběratele nebyly kvůli)\r\nfiltrování zobrazeny, ale budou také vymazány!\r\n\r\nPokračovat?"_s,
-                          mkConfirmation, mbYes | mbNo | mbCancel)
+        && ShowMessageBox(
+               u"Některé akce mazaného odběratele nebyly kvůli)\r\nfiltrování zobrazeny, ale budou také vymazány!\r\n\r\nPokračovat?"_s,
+               mkConfirmation, mbYes | mbNo | mbCancel)
             != mrYes) {
         restore();
         return;
@@ -568,6 +589,42 @@ void TFormMain::nxbExpWebClick()
         return;
     MainWindowServices::openWebExport(*this);
     show();
+}
+
+void TFormMain::buildExpImpMenu()
+{
+    pmExpImp = new QMenu(this);
+    pmExpImp->setObjectName(u"pmExpImp"_s);
+    const auto item = [this](const QString &name, const QString &caption) {
+        QAction *action = pmExpImp->addAction(TranslateUiText(caption));
+        action->setObjectName(name);
+        return action;
+    };
+    item(u"miTitul"_s, u"EXPORT && IMPORT"_s)->setEnabled(false);
+    pmExpImp->addSeparator();
+    // The transfer between installations and the job-list export join when they are built.
+    miExp = item(u"miExp"_s, u"export označené akce"_s);
+    miImp = item(u"miImp"_s, u"import akce"_s);
+    pmExpImp->addSeparator();
+    miImp2k = item(u"miImp2k"_s, u"import akce z programu Tessora2"_s);
+    pmExpImp->addSeparator();
+    miExpSeznam = item(u"miExpSeznam"_s, u"export seznamu akcí do Excelu"_s);
+    connect(miImp2k, &QAction::triggered, this, &TFormMain::miImp2kClick);
+}
+
+void TFormMain::nxbExpImpClick()
+{
+    pmExpImp->popup(QCursor::pos());
+}
+
+void TFormMain::miImp2kClick()
+{
+    if (!HasCurrentRow(*cdsOdber)) {
+        ShowMessageBox(u"Nejdříve zadejte odběratele (ke němuž se pak akce načte)."_s, mkInformation, mbOK);
+        return;
+    }
+    if (MainWindowServices::importOldJob)
+        MainWindowServices::importOldJob(*this);
 }
 
 void TFormMain::nxbPlanClick()
