@@ -66,6 +66,8 @@ QString errorText(const std::exception &error)
 
 } // namespace
 
+std::function<void(const QString &)> TFormImport::StepHook;
+
 TFormImport::TFormImport(TFormMain &main, TFormParadox &paradox, QWidget *parent)
     : QDialog(parent), m_main(main), m_paradox(paradox)
 {
@@ -245,10 +247,16 @@ void TFormImport::FillNewJob()
     const auto db = std::make_unique<TFormDB>();
     m_db = db.get();
     try {
+        const auto stepDone = [](const QString &step) {
+            if (StepHook)
+                StepHook(step);
+        };
         m_main.cdsAkce->Edit();
         ParseOldReportFields();
+        stepDone(u"ParseOldReportFields"_s);
         m_main.cdsAkce->Post();
         ImportOldChapters();
+        stepDone(u"ImportOldChapters"_s);
 
         OldProgramFiles files;
         OldMeasurementImport tables(m_paradox, files, *db, seCisloAkce->value(),

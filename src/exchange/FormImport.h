@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class IniFile;
 class QLabel;
 class QListWidget;
@@ -33,6 +35,10 @@ public:
     void SetOldJobType(const QString &typeLetter);
     // True once the import has ended (also after an error).
     bool importEnded() const { return m_ended; }
+
+    // Called after the named steps of the job's filling ("ParseOldReportFields", "ImportOldChapters");
+    // tests make a step fail by throwing from it.
+    static std::function<void(const QString &step)> StepHook;
 
     StyledMemo *pm = nullptr; // the whole report
     StyledMemo *pmX = nullptr; // the chapter being taken over
