@@ -214,10 +214,10 @@ void TFormImport::ImportOldJob()
     OldProgramFiles files;
     LoadOldReport(
         files.path(u"Data/"_s + OldKindFolder(m_type == u"E"_s ? 1 : 2) + u"/Txtvysl/T"_s + m_number + u".txt"_s));
-    const int pageBreaks = RemoveOldPageBreaks(m_report);
+    const int pageBreaks = RemovePageBreaks(m_report);
     pm->setLines(m_report);
     LogImportStep(u"zrušeny konce stránek"_s, QString::number(pageBreaks));
-    const int kind = DetectOldInspectionKind(m_report);
+    const int kind = DetectInspectionKind(m_report);
     LogImportStep(u"TypTessora"_s, kind == 1 ? u"pravidelná"_s : u"výchozí"_s);
 
     const int typAkce = m_type == u"E"_s ? 1 : 2;
@@ -262,7 +262,10 @@ void TFormImport::FillNewJob()
         OldMeasurementImport tables(m_paradox, files, *db, seCisloAkce->value(),
             { [this](const QString &message, const QString &detail) { LogImportStep(message, detail); },
                 [this](const QString &error) { AddImportError(error); },
-                [this](const QString &progress) { lR->setText(progress); } });
+                [this](const QString &progress) {
+                    lR->setText(progress);
+                    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                } });
         if (m_type == u"E"_s) {
             tables.ImportOldSwitchboards();
             tables.ImportOldCircuits();

@@ -91,7 +91,7 @@ QStringList ReadOldReportLines(const QByteArray &bytes, QStringList *problems)
     return lines;
 }
 
-int RemoveOldPageBreaks(QStringList &lines)
+int RemovePageBreaks(QStringList &lines)
 {
     lines.append(QString());
     int count = 0;
@@ -114,7 +114,7 @@ int RemoveOldPageBreaks(QStringList &lines)
     return count;
 }
 
-int DetectOldInspectionKind(const QStringList &lines)
+int DetectInspectionKind(const QStringList &lines)
 {
     for (qsizetype i = 0; i < std::min<qsizetype>(11, lines.size()); ++i) {
         if (lines.at(i).contains(u" PRAVIDELNÉ "_s))
@@ -440,7 +440,7 @@ OldChapters FindOldChapters(const QStringList &lines, const QString &typeLetter)
 
 namespace {
 
-OldDefect oldDefect(const QStringList &lines, qsizetype first, qsizetype last)
+OldDefect AppendOldDefect(const QStringList &lines, qsizetype first, qsizetype last)
 {
     OldDefect defect;
     const QString &head = lines.at(first);
@@ -480,12 +480,12 @@ OldDefects ParseOldDefects(QStringList lines)
     int number = 1;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         if (RemoveSpaces(lines.at(i)).startsWith(QString::number(number + 1) + u')')) {
-            result.defects.push_back(oldDefect(lines, first, i - 1));
+            result.defects.push_back(AppendOldDefect(lines, first, i - 1));
             first = i;
             ++number;
         }
     }
-    result.defects.push_back(oldDefect(lines, first, lines.size() - 1));
+    result.defects.push_back(AppendOldDefect(lines, first, lines.size() - 1));
     return result;
 }
 

@@ -31,11 +31,11 @@ QStringList ReadOldReportLines(const QByteArray &bytes, QStringList *problems = 
 // Removes every page break (a line holding only a form feed) with the repeated report head after
 // it and the page-number and blank lines before it; returns the number of page breaks. One empty
 // line is added at the end first.
-int RemoveOldPageBreaks(QStringList &lines);
+int RemovePageBreaks(QStringList &lines);
 
 // 1 (periodic) when one of the first 11 lines holds " PRAVIDELNÉ " before any holds " VÝCHOZÍ ",
 // else 2 (initial).
-int DetectOldInspectionKind(const QStringList &lines);
+int DetectInspectionKind(const QStringList &lines);
 
 // A job settings value found in the report; texts of several lines keep CR LF between them.
 struct OldReportSetting

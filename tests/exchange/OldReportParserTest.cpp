@@ -67,7 +67,7 @@ TEST_F(OldReportParserTest, PageBreaksGoWithTheirPageNumbersBlanksAndRepeatedHea
     const QString head = ReportLine({ { 1, u"hlava"_s }, { 71, u"E"_s }, { 78, u" "_s } });
     QStringList lines = { u"a"_s, u"                         - 2 -"_s, u"   "_s, u"\f"_s, head, u"b"_s, u"\f"_s, u"c"_s,
         u"-3-"_s, u"\f"_s };
-    EXPECT_EQ(RemoveOldPageBreaks(lines), 3);
+    EXPECT_EQ(RemovePageBreaks(lines), 3);
     // "-3-" is no page-number line (no 20 blanks before it) and stays.
     EXPECT_EQ(lines, (QStringList { u"a"_s, u"b"_s, u"c"_s, u"-3-"_s, QString() }));
 }
@@ -88,7 +88,7 @@ TEST_F(OldReportParserTest, InspectionKindFromTheFirstElevenLines)
         { {}, 2 },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(DetectOldInspectionKind(c.lines), c.kind) << c.lines.join(u'|').toStdString();
+        EXPECT_EQ(DetectInspectionKind(c.lines), c.kind) << c.lines.join(u'|').toStdString();
 }
 
 TEST_F(OldReportParserTest, ElectricalTitleFields)
@@ -224,7 +224,7 @@ TEST_F(OldReportParserTest, NetworkTypeAndVoltage)
 TEST_F(OldReportParserTest, ElectricalChapters)
 {
     QStringList lines = ElectricalTitleLines() + ElectricalChapterLines();
-    RemoveOldPageBreaks(lines);
+    RemovePageBreaks(lines);
     const OldChapters found = FindOldChapters(lines, u"E"_s);
     ASSERT_EQ(found.chapters.size(), 5u);
     const auto chapter = [&](int n) {
