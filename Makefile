@@ -40,8 +40,8 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
-# Each fuzz target runs for FUZZ_SECONDS, from the seeds in fuzz/corpus/<target>/ (when there are
-# any); what it finds grows a corpus of its own in build-fuzz/corpus/<target>/.
+# Each fuzz target runs for FUZZ_SECONDS, starting from the sample inputs in fuzz/corpus/<target>/
+# (when there are any); what it finds grows a corpus of its own in build-fuzz/corpus/<target>/.
 FUZZ_TARGETS := layouter_fuzz paradox_fuzz oldreport_fuzz
 FUZZ_SECONDS ?= 60
 
@@ -51,8 +51,8 @@ fuzz: deps
 	@for t in $(FUZZ_TARGETS); do \
 		echo "== $$t"; \
 		mkdir -p build-fuzz/corpus/$$t; \
-		seeds=""; [ -d fuzz/corpus/$$t ] && seeds=fuzz/corpus/$$t; \
-		build-fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=16384 build-fuzz/corpus/$$t $$seeds || exit 1; \
+		samples=""; [ -d fuzz/corpus/$$t ] && samples=fuzz/corpus/$$t; \
+		build-fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=16384 build-fuzz/corpus/$$t $$samples || exit 1; \
 	done
 
 clean:

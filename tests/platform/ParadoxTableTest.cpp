@@ -234,12 +234,12 @@ TEST_F(ParadoxTableTest, BadFilesGiveErrorsOrProblemsNeverACrash)
 TEST_F(ParadoxTableTest, RandomBytesNeverCrash)
 {
     const QByteArray good = ParadoxTableBytes(MixedFields, mixedRecords(20));
-    quint32 seed = 12345;
+    quint32 state = 12345;
     for (int round = 0; round < 300; ++round) {
         QByteArray bytes = good;
         for (int flips = 0; flips < 8; ++flips) {
-            seed = seed * 1103515245 + 12345;
-            bytes[qsizetype(seed % quint32(bytes.size()))] = char(seed >> 16);
+            state = state * 1103515245 + 12345;
+            bytes[qsizetype(state % quint32(bytes.size()))] = char(state >> 16);
         }
         const ParadoxTable table = ParseParadoxTable(bytes, u"x.db"_s, decode);
         EXPECT_LE(table.records.size(), 20u);
