@@ -3,6 +3,7 @@
 #include "documents/GridConnectionPages.h"
 #include "editor/EditorPages.h"
 #include "exchange/FormExpWeb.h"
+#include "exchange/OldProgramImport.h"
 #include "print/PrintRegistration.h"
 #include "print/painters/ReportPainter.h"
 #include "register/RegisterPages.h"
@@ -23,5 +24,6 @@ int main(int argc, char *argv[])
     RegisterDocumentPages();
     RegisterGridConnectionPages();
     RegisterWebExport();
+    RegisterOldProgramImport();
     return RunProgram(QApplication::arguments());
 }

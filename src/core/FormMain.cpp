@@ -28,6 +28,7 @@
 #include "platform/PositionLabel.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -35,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -49,6 +51,7 @@ TFormMain *FormMain = nullptr;
 namespace MainWindowServices {
 std::function<int(TFormMain &)> openPlan;
 std::function<void(TFormMain &)> openWebExport;
+std::function<void(TFormMain &)> importOldJob;
 std::function<void(TFormMain &, bool toEnd)> copyJob;
 std::function<void(TFormMain &)> openJob;
 std::function<int(TFormMain &, int currentCustomer)> chooseCustomer;
@@ -244,6 +247,8 @@ void TFormMain::buildMiddleColumn(QWidget *panel)
     connect(nxbTechnik, &QPushButton::clicked, this, &TFormMain::nxbTechnikClick);
     connect(nxbMerPrist, &QPushButton::clicked, this, &TFormMain::nxbMerPristClick);
     connect(nxbPlan, &QPushButton::clicked, this, &TFormMain::nxbPlanClick);
+    connect(nxbExpImp, &QPushButton::clicked, this, &TFormMain::nxbExpImpClick);
+    buildExpImpMenu();
     connect(nxbAkceSetStavN, &QPushButton::clicked, this, &TFormMain::nxbAkceSetStavNClick);
     connect(nxbAkceSetStavA, &QPushButton::clicked, this, &TFormMain::nxbAkceSetStavAClick);
     // A right press on "technik" switches the web-export button on and off.
@@ -653,6 +658,42 @@ void TFormMain::nxbExpWebClick()
         return;
     MainWindowServices::openWebExport(*this);
     show();
+}
+
+void TFormMain::buildExpImpMenu()
+{
+    pmExpImp = new QMenu(this);
+    pmExpImp->setObjectName(u"pmExpImp"_s);
+    const auto item = [this](const QString &name, const QString &caption) {
+        QAction *action = pmExpImp->addAction(TranslateUiText(caption));
+        action->setObjectName(name);
+        return action;
+    };
+    item(u"miTitul"_s, u"EXPORT && IMPORT"_s)->setEnabled(false);
+    pmExpImp->addSeparator();
+    // The transfer between installations and the job-list export join when they are built.
+    miExp = item(u"miExp"_s, u"export označené akce"_s);
+    miImp = item(u"miImp"_s, u"import akce"_s);
+    pmExpImp->addSeparator();
+    miImp2k = item(u"miImp2k"_s, u"import akce z programu Tessora2"_s);
+    pmExpImp->addSeparator();
+    miExpSeznam = item(u"miExpSeznam"_s, u"export seznamu akcí do Excelu"_s);
+    connect(miImp2k, &QAction::triggered, this, &TFormMain::miImp2kClick);
+}
+
+void TFormMain::nxbExpImpClick()
+{
+    pmExpImp->popup(QCursor::pos());
+}
+
+void TFormMain::miImp2kClick()
+{
+    if (!HasCurrentRow(*cdsOdber)) {
+        ShowMessageBox(u"Nejdříve zadejte odběratele (ke němuž se pak akce načte)."_s, mkInformation, mbOK);
+        return;
+    }
+    if (MainWindowServices::importOldJob)
+        MainWindowServices::importOldJob(*this);
 }
 
 void TFormMain::nxbPlanClick()

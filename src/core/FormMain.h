@@ -7,8 +7,10 @@
 class ClientDataSet;
 class DataGrid;
 class PositionLabel;
+class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QMouseEvent;
 class QPushButton;
 class QTimer;
@@ -71,6 +73,13 @@ public:
     QPushButton *nxbAkceSetStavN = nullptr;
     QPushButton *nxbAkceSetStavA = nullptr;
 
+    // The job-transfer menu of "exp/imp".
+    QMenu *pmExpImp = nullptr;
+    QAction *miExp = nullptr;
+    QAction *miImp = nullptr;
+    QAction *miImp2k = nullptr;
+    QAction *miExpSeznam = nullptr;
+
     // Job side.
     QLabel *nxhpAkce = nullptr;
     QLabel *iLupaAkce = nullptr;
@@ -123,6 +132,8 @@ public slots:
     void nxbTechnikClick();
     void nxbMerPristClick();
     void nxbExpWebClick();
+    void nxbExpImpClick();
+    void miImp2kClick();
     void nxbPlanClick();
     void nxbAkceDelClick();
     void nxbAkceChangeOdberClick();
@@ -142,6 +153,7 @@ private:
     void buildCustomerSide(QWidget *panel);
     void buildMiddleColumn(QWidget *panel);
     void buildJobSide(QWidget *panel);
+    void buildExpImpMenu();
 
     void FormCreate();
     void FormDestroy();
@@ -185,6 +197,8 @@ namespace MainWindowServices {
 extern std::function<int(TFormMain &)> openPlan;
 // The web export window.
 extern std::function<void(TFormMain &)> openWebExport;
+// The import of a job of the older inspection program, for the selected customer.
+extern std::function<void(TFormMain &)> importOldJob;
 // Copies the selected job (left button: to the end, right: right below it).
 extern std::function<void(TFormMain &, bool toEnd)> copyJob;
 // Opens the selected job.

@@ -389,11 +389,11 @@ QWidget *TForm0titul::buildDates()
 
     pmMagicOd = magicMenu(nxbMagicOd, u"pmMagicOd"_s);
     for (const auto &[text, tag] : { std::pair { u"včera"_s, 1 }, std::pair { u"dnes"_s, 0 } })
-        pmMagicOd->addAction(text, this, [this, tag] { magicOd(tag); })->setData(tag);
+        pmMagicOd->addAction(text, this, [this, tag = tag] { magicOd(tag); })->setData(tag);
     pmMagicDo = magicMenu(nxbMagicDo, u"pmMagicDo"_s);
     for (const auto &[text, tag] :
         { std::pair { u"den"_s, 0 }, std::pair { u"tři dny"_s, 3 }, std::pair { u"týden"_s, 7 } })
-        pmMagicDo->addAction(text, this, [this, tag] { magicDo(tag); })->setData(tag);
+        pmMagicDo->addAction(text, this, [this, tag = tag] { magicDo(tag); })->setData(tag);
     pmMagicPredchozi = magicMenu(nxbMagicPredchozi, u"pmMagicPredchozi"_s);
     pmMagicPredchozi->addAction(u"vymazat"_s, this, [this] { dtpDatPredchozi->setDayNumber(EmptyDate); });
     pmMagicVyhotoveni = magicMenu(nxbMagicVyhotoveni, u"pmMagicVyhotoveni"_s);
@@ -405,7 +405,7 @@ QWidget *TForm0titul::buildDates()
     for (const auto &[text, tag] :
         { std::pair { u"za 1 rok"_s, 1 }, std::pair { u"za 2 roky"_s, 2 }, std::pair { u"za 3 roky"_s, 3 },
             std::pair { u"za 4 roky"_s, 4 }, std::pair { u"za 5 roků"_s, 5 }, std::pair { u"za 1/2 roku"_s, 99 } })
-        pmMagicPristi->addAction(text, this, [this, tag] { magicPristi(tag); })->setData(tag);
+        pmMagicPristi->addAction(text, this, [this, tag = tag] { magicPristi(tag); })->setData(tag);
 
     layout->addWidget(nxgDat);
     return dates;
@@ -915,6 +915,6 @@ QWidget *TForm0titul::buildButtonRow()
             PageCodes::GridConnectionEgd },
     };
     for (const auto &[caption, code] : forms)
-        pmPripojeni->addAction(caption, this, [this, code] { requestPageAfterSave(code); })->setData(code);
+        pmPripojeni->addAction(caption, this, [this, code = code] { requestPageAfterSave(code); })->setData(code);
     return rowWidget;
 }
