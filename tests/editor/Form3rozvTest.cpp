@@ -3,6 +3,7 @@
 #include "core/JobTypes.h"
 #include "core/RowOperations.h"
 #include "editor/Form0titul.h"
+#include "editor/FormPrednas.h"
 #include "editor/MasterDetailLists.h"
 #include "editor/PresetLists.h"
 #include "editor/TitlePageRules.h"
@@ -22,6 +23,13 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Leaves the preset editor without a change.
+int backFromPresetEditor(QDialog &dialog)
+{
+    static_cast<TFormPrednas &>(dialog).nxbZpet->click();
+    return DialogScript::UseDialogResult;
+}
 
 class Form3rozvTest : public TablePageTest
 {
@@ -320,9 +328,11 @@ TEST_F(Form3rozvTest, PresetFilesOfAnyBytesGiveTheirLinesAndTheMarkerNeverReache
     box = qobject_cast<QComboBox *>(page->nxdbRozv2->editCell(0, TForm3rozv::ColJisteni));
     ASSERT_NE(box, nullptr);
     const int marker = box->findText(PresetEditorItem);
+    dialogs().expectModal(u"FormPrednas"_s, backFromPresetEditor);
     box->setCurrentIndex(marker);
     emit box->activated(marker);
     QApplication::processEvents();
+    dialogs().verifyAllConsumed();
     EXPECT_EQ(page->nxdbRozv2->cellEditor(), nullptr);
     EXPECT_EQ(circuits().visibleRow(0).text(u"JisteniObvodu"_s), QString(22, u'x'));
 }
@@ -453,9 +463,12 @@ TEST_F(Form3rozvTest, TheDescriptionListPutsABlockIntoTheDescription)
     EXPECT_EQ(boards().visibleRow(0).text(u"Popis"_s), u"Plastová rozvodnice\r\nIP 30\r\nna omítce"_s);
     EXPECT_EQ(focusName(), u"nxdbRozv2"_s);
 
-    // Enter at once chooses no block: the memo takes the focus, the marker never goes in.
+    // Enter at once chooses no block: the memo takes the focus and the preset editor opens; the
+    // marker never goes in.
     page->OpenDescriptionList();
+    dialogs().expectModal(u"FormPrednas"_s, backFromPresetEditor);
     press(Qt::Key_Return);
+    dialogs().verifyAllConsumed();
     EXPECT_FALSE(page->lbPopis->isVisible());
     EXPECT_EQ(focusName(), u"dbmPopis"_s);
     EXPECT_EQ(boards().visibleRow(0).text(u"Popis"_s), u"Plastová rozvodnice\r\nIP 30\r\nna omítce"_s);

@@ -1,7 +1,8 @@
 #include "support/DialogScript.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -96,6 +97,8 @@ int DialogScript::showModal(QDialog &dialog)
     // As exec() would: a fresh result, then the window's show handlers and the events they post
     // run before the test touches it. The action may itself show boxes; they take the next
     // expectations, as this one is already consumed.
+    const QPointer<QWidget> activeBefore = QApplication::activeWindow();
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
     dialog.setResult(mrNone);
     dialog.show();
     QCoreApplication::processEvents();
@@ -103,6 +106,11 @@ int DialogScript::showModal(QDialog &dialog)
     if (result == UseDialogResult)
         result = dialog.result();
     dialog.hide();
+    // exec() hands the activation and the focus back to the window that opened the dialog.
+    if (activeBefore)
+        QApplication::setActiveWindow(activeBefore);
+    if (focusBefore)
+        focusBefore->setFocus();
     return result;
 }
 
