@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppGlobals.h"
+#include "core/EmbeddedTables.h"
 #include "print/PrintFonts.h"
 
 #include <QChar>
@@ -112,28 +113,6 @@ int FindStartPage(const PrintStreamRows &rows, const PrintPageTable &pages, cons
 QString BoardPrefix(const QString &text);
 
 // ---- Embedded tables of text pages --------------------------------------------------------------
-
-// What the print reads of a page table file (an ini file beside the page text file).
-struct EmbeddedTableColumn
-{
-    int width = 0; // screen pixels
-    QString alignment; // "Center", "RightJustify"; anything else is left
-    QString textAfter; // the unit after each value, its ">" dropped
-    QStringList rows; // row 1 at index 0, each value with its ">" dropped
-};
-
-struct EmbeddedTable
-{
-    QString title; // Nazev without its first character
-    QString note; // Pozn without its first character
-    int filledRows = 0; // NeprRadku, the two heading rows included
-    std::vector<EmbeddedTableColumn> columns; // PocSloupcu of them
-
-    // Reads the file; nothing when it does not exist, or when it cannot be read (then *error gets
-    // a Czech message naming it). Counts are kept within 0 .. 9999 rows and 0 .. 255 columns, so a
-    // damaged file cannot make the print run away.
-    static std::optional<EmbeddedTable> load(const QString &path, QString *error = nullptr);
-};
 
 // Cell (column c, row i, both from 1) as printed: the value (rows from 3 with the unit after a
 // non-blank value) cut and padded to the column's width in characters by its alignment, then one

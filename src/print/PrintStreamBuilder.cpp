@@ -30,8 +30,6 @@ constexpr int PageTextWidthPx = 616;
 constexpr int WrappedTextWidthPx = 552;
 constexpr int BoardDescriptionLines = 3;
 constexpr double WrapFontSize = 8;
-constexpr int MaxTableRows = 9999;
-constexpr int MaxTableColumns = 255;
 // Far wider than a page (616 px of text) and still a cell of only 1000 characters.
 constexpr int MaxColumnWidthPx = 7005;
 
@@ -647,36 +645,6 @@ void StreamBuilder::addMachineTable(int t)
 } // namespace
 
 // ---- Embedded tables ----------------------------------------------------------------------------
-
-std::optional<EmbeddedTable> EmbeddedTable::load(const QString &path, QString *error)
-{
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    const IniFile ini(path);
-    const QString head = u"TABULKA"_s;
-    EmbeddedTable table;
-    table.title = DeleteFirstChar(ini.ReadString(head, u"Nazev"_s, {}));
-    table.note = DeleteFirstChar(ini.ReadString(head, u"Pozn"_s, {}));
-    table.filledRows = std::clamp(ini.ReadInteger(head, u"NeprRadku"_s, 0), 0, MaxTableRows);
-    const int columns = std::clamp(ini.ReadInteger(head, u"PocSloupcu"_s, 0), 0, MaxTableColumns);
-    if (!ini.lastError().isEmpty()) {
-        if (error)
-            *error = ini.lastError();
-        return std::nullopt;
-    }
-    table.columns.resize(size_t(columns));
-    for (int c = 1; c <= columns; ++c) {
-        EmbeddedTableColumn &column = table.columns[size_t(c - 1)];
-        const QString section = u"Sloupec"_s + QString::number(c);
-        column.width = ini.ReadInteger(section, u"Width"_s, 0);
-        column.alignment = ini.ReadString(section, u"Alignment"_s, {});
-        column.textAfter = DeleteFirstChar(ini.ReadString(section, u"TextAfter"_s, {}));
-        column.rows.reserve(table.filledRows);
-        for (int i = 1; i <= table.filledRows; ++i)
-            column.rows.append(DeleteFirstChar(ini.ReadString(section, u"Row"_s + QString::number(i), {})));
-    }
-    return table;
-}
 
 QString FormatTableCell(const EmbeddedTable &table, int column, int row)
 {
