@@ -139,7 +139,8 @@ void TFormTab::buildWindow()
     nxg->setObjectName(u"nxg"_s);
     nxg->setGeometry(8, 70, 640, 430);
     nxg->setItemDelegate(new TableCellDelegate(*this));
-    nxg->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    nxg->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+        | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     nxg->setSelectionMode(QAbstractItemView::SingleSelection);
     nxg->verticalHeader()->setDefaultSectionSize(RowHeight);
     nxg->verticalHeader()->setSectionsMovable(true);
