@@ -10,6 +10,7 @@
 #include "editor/Form8stroj.h"
 #include "editor/FormPrednas.h"
 #include "editor/FormTab.h"
+#include "editor/FormTexty.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,4 +29,6 @@ void RegisterEditorPages()
     InstallPresetEditor();
     // The text page's tables are edited in their own window.
     InstallTableEditor();
+    // The text page's library of chapters and paragraphs.
+    InstallTextLibrary();
 }
