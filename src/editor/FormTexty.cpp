@@ -375,6 +375,8 @@ void TFormTexty::changeEvent(QEvent *event)
 void TFormTexty::followCurrentParagraph()
 {
     ClientDataSet *data = paragraphs();
+    if (m_importing)
+        return;
     const QString number = data && HasCurrentRow(*data) ? FieldIntText(*data, u"CisloOdstavce"_s) : QString();
     if (number != dbeFileName->text())
         dbeFileName->setText(number);
@@ -742,10 +744,13 @@ void TFormTexty::ImportPendingTextDumps()
     const WaitCursor wait;
     const bool filtered = data->filtered();
     data->setFiltered(false);
+    m_importing = true;
     for (const QString &dump : dumps)
         ImportTextDump(folder.filePath(dump));
+    m_importing = false;
     data->setFiltered(filtered);
     FormDB->FilterParagraphsByChapter();
+    followCurrentParagraph();
 }
 
 bool TFormTexty::ImportTextDump(const QString &file)

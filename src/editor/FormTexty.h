@@ -121,6 +121,7 @@ private:
     bool m_paragraphFound = false;
     bool m_editing = false;
     bool m_settingsShown = false;
+    bool m_importing = false; // rows come and go: the text follows afterwards
     QString m_path;
     QString m_currentNumber;
     QPointer<QWidget> m_hiddenOpener;

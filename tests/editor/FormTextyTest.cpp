@@ -12,6 +12,7 @@
 
 #include "TablePageFixture.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTableWidget>
@@ -407,4 +408,38 @@ TEST_F(FormTextyTest, DumpsOfTheImportFolderAreMergedOnceAndDeleted)
     dialogs().verifyAllConsumed();
     EXPECT_EQ(countAll(chapters), chapterCount);
     EXPECT_EQ(countAll(paragraphs), paragraphCount);
+}
+
+TEST_F(FormTextyTest, ADumpThatFailsToMergeIsReportedAndStaysForTheNextTime)
+{
+    TForm1txt *page = openTextPage();
+    ASSERT_NE(page, nullptr);
+    const QString file = dataPath(u"import/Texty.xwx"_s);
+    writeFile(file,
+        "[Kapitoly]\r\nPocet=1\r\n[K1]\r\nNazevKapitoly=POPIS\r\n[K1-Odstavce]\r\nPocet=1\r\n"
+        "[K1-O1]\r\nNazevOdstavce=Rozsah\r\nText=>x\r\n");
+    // A folder stands where the new paragraph's text file goes.
+    const QString blocked = ParagraphTextFile(FormDB->cdsTexty2->nextAutoIncrement());
+    writeFile(blocked + u"/keep"_s, "x");
+    dialogs().expectMessage(u"se nepodařilo načíst"_s, mrOk);
+    expectLibrary([](TFormTexty &library) {
+        library.nxbZpet->click();
+        return int(DialogScript::UseDialogResult);
+    });
+    page->nxbTexty->click();
+    dialogs().verifyAllConsumed();
+    EXPECT_TRUE(QFileInfo::exists(file));
+    // The chapter filter is back on: the system chapter is not among the page's chapters.
+    EXPECT_FALSE(FormDB->cdsTexty1->Locate(u"NazevKapitoly"_s, u"SYSTÉM"_s));
+
+    ASSERT_TRUE(QDir(blocked).removeRecursively());
+    expectLibrary([](TFormTexty &library) {
+        library.nxbZpet->click();
+        return int(DialogScript::UseDialogResult);
+    });
+    page->nxbTexty->click();
+    dialogs().verifyAllConsumed();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    const ShowAllRows all(*FormDB->cdsTexty2);
+    EXPECT_TRUE(FormDB->cdsTexty2->Locate(u"NazevOdstavce"_s, u"*Rozsah"_s));
 }
