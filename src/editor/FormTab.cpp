@@ -841,21 +841,13 @@ void TFormTab::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_closing = false;
-    // The text page is hidden, never this dialog: hiding a dialog ends its modal loop. A page
-    // that runs modally itself (the annex of a register job) stays.
-    QWidget *opener = parentWidget();
-    if (opener && opener->isVisible() && !opener->testAttribute(Qt::WA_ShowModal) && !m_hiddenOpener) {
-        m_hiddenOpener = opener;
-        opener->hide();
-    }
+    m_hiddenOpener.hideFor(*this);
 }
 
 void TFormTab::hideEvent(QHideEvent *event)
 {
-    if (m_hiddenOpener) {
-        m_hiddenOpener->show();
-        m_hiddenOpener.clear();
-    }
+    if (QWidget *opener = m_hiddenOpener.take())
+        opener->show();
     QDialog::hideEvent(event);
 }
 

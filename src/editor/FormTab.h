@@ -2,6 +2,8 @@
 
 #include "core/EmbeddedTables.h"
 
+#include "editor/HiddenOpener.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -148,7 +150,7 @@ private:
     int m_menuColumn = -1;
     int m_menuRow = -1;
     QPointer<QWidget> m_cellEditor;
-    QPointer<QWidget> m_hiddenOpener;
+    HiddenOpener m_hiddenOpener;
     QAction *miPresunDoleva = nullptr;
     QAction *miPresunDoprava = nullptr;
 };

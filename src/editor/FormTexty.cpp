@@ -86,17 +86,6 @@ QPixmap allCategoriesPicture()
     return picture;
 }
 
-QLabel *clickablePanel(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *panel = new QLabel(caption, parent);
-    panel->setObjectName(name);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setMinimumSize(22, 20);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setCursor(Qt::PointingHandCursor);
-    return panel;
-}
-
 void setBackground(QWidget &widget, const QColor &color)
 {
     QPalette palette = widget.palette();
@@ -262,7 +251,7 @@ QWidget *TFormTexty::buildTextPanel()
     const std::pair<QString, QString> panels[] = { { u"pStylT"_s, u"T"_s }, { u"pStylK"_s, u"K"_s },
         { u"pStylP"_s, u"P"_s }, { u"pStylZ"_s, u"Z"_s }, { u"pStylX"_s, u"X"_s }, { u"pStylX2"_s, u"X"_s } };
     for (size_t i = 0; i < pStyl.size(); ++i) {
-        pStyl[i] = clickablePanel(panels[i].first, panels[i].second, box);
+        pStyl[i] = StylePanel(panels[i].first, panels[i].second, box);
         pStyl[i]->installEventFilter(this);
         styles->addWidget(pStyl[i]);
     }
@@ -331,20 +320,14 @@ void TFormTexty::showEvent(QShowEvent *event)
         nxdbgOdstavce->setFocus();
     else
         nxdbgKapitoly->setFocus();
-    // The text page is hidden, never this dialog: hiding a dialog ends its modal loop.
-    QWidget *opener = parentWidget();
-    if (opener && opener->isVisible() && !opener->testAttribute(Qt::WA_ShowModal) && !m_hiddenOpener) {
-        m_hiddenOpener = opener;
-        opener->hide();
-    }
+    m_hiddenOpener.hideFor(*this);
 }
 
 void TFormTexty::hideEvent(QHideEvent *event)
 {
-    if (m_hiddenOpener) {
-        MatchHeightAndCenter(*m_hiddenOpener, this);
-        m_hiddenOpener->show();
-        m_hiddenOpener.clear();
+    if (QWidget *opener = m_hiddenOpener.take()) {
+        MatchHeightAndCenter(*opener, this);
+        opener->show();
     }
     QDialog::hideEvent(event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/HiddenOpener.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -124,7 +126,7 @@ private:
     bool m_importing = false; // rows come and go: the text follows afterwards
     QString m_path;
     QString m_currentNumber;
-    QPointer<QWidget> m_hiddenOpener;
+    HiddenOpener m_hiddenOpener;
 };
 
 // The window while it is open, else nullptr.

@@ -9,6 +9,7 @@
 #include "print/PrintRegistration.h"
 #include "print/painters/ReportPainter.h"
 
+#include "support/PdfText.h"
 #include "support/TypeText.h"
 
 #include "TablePageFixture.h"
@@ -18,7 +19,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -26,15 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString pdfText(const QString &pdf)
-{
-    QProcess process;
-    process.start(u"pdftotext"_s, { u"-layout"_s, pdf, u"-"_s });
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 TFormTab &asTab(QDialog &dialog)
 {
@@ -180,7 +171,7 @@ TEST_F(FormTabTest, ATableMadeOnTheTextPageIsStoredAndPrintedWithinTheText)
     print->SetPrinterName(u"PDF"_s);
     dialogs().expectFile(pdf);
     print->nxbTiskClick();
-    const QString text = pdfText(pdf);
+    const QString text = PdfText(pdf);
     const qsizetype before = text.indexOf(u"Naměřené hodnoty:"_s);
     const qsizetype title = text.indexOf(u"Měření smyčky"_s);
     ASSERT_GE(before, 0) << text.toStdString();
