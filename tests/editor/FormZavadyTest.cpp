@@ -12,8 +12,10 @@
 #include "TablePageFixture.h"
 
 #include <QFile>
+
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -173,8 +175,9 @@ TEST_F(NormFileTest, MissingOrOddKeysGiveSafeDefaults)
         ASSERT_EQ(merge.status, NormFileMerge::Merged) << merge.error.toStdString();
         const QVariant key = fresh.cdsZav1->Lookup(u"Norma"_s, c.norm, u"CisloNormy"_s);
         ASSERT_TRUE(key.isValid() || c.flags.isEmpty());
-        if (!c.flags.isEmpty())
+        if (!c.flags.isEmpty()) {
             EXPECT_EQ(flagsOf(*fresh.cdsZav1, u"CisloNormy"_s, key), c.flags);
+        }
         EXPECT_EQ(allValues(*fresh.cdsZav2, u"Popis"_s).size(), c.defects);
     }
 }
@@ -513,4 +516,25 @@ TEST_F(FormZavadyTest, ALongTextShowsTheWarning)
     EXPECT_FALSE(window->lDlouhyText->isVisible());
     window->dbmText->appendPlainText(u"další"_s);
     EXPECT_TRUE(window->lDlouhyText->isVisible());
+}
+
+TEST_F(FormZavadyTest, ANormFileThatCannotBeMergedWholeStaysAndChangesNothing)
+{
+    TForm6zav *page = openDefects();
+    ASSERT_NE(page, nullptr);
+    auto window = openCatalogue(*page);
+    const QStringList norms = allValues(*page->cdsZav1, u"Norma"_s);
+    const QStringList defects = allValues(*page->cdsZav2, u"Popis"_s);
+    // The defects' numbers run out after the first defect of the file.
+    page->cdsZav2->raiseAutoIncrement(std::numeric_limits<qint64>::max());
+    const QString path = dataPath(u"import/plna.xwz"_s);
+    writeFile(path, "[Norma]\r\nNorma=Nova\r\n[Sys]\r\nPocet=2\r\n[1]\r\nPopis=a\r\n[2]\r\nPopis=b\r\n");
+    QString error;
+    page->cdsZav1->setFiltered(false);
+    EXPECT_FALSE(window->ImportNormFile(path, &error));
+    page->cdsZav1->setFiltered(true);
+    EXPECT_TRUE(error.contains(u"plna.xwz"_s)) << error.toStdString();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(allValues(*page->cdsZav1, u"Norma"_s), norms);
+    EXPECT_EQ(allValues(*page->cdsZav2, u"Popis"_s), defects);
 }

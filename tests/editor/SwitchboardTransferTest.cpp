@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -159,6 +161,18 @@ TEST_F(SwitchboardTransferFileTest, CircuitsFollowTheNewKeysOfTheirSwitchboardsW
     // stays null.
     EXPECT_EQ(tables.circuits.visibleRow(0).text(u"IzolacniOdpor"_s), QString(16, u' ') + u"0,5"_s);
     EXPECT_TRUE(tables.circuits.visibleRow(0).isNull(u"DimenzePrivodu"_s));
+}
+
+TEST_F(SwitchboardTransferFileTest, AnImportThatCannotBeAppendedWholeAddsNothing)
+{
+    writeTransfer(counts(2, 1) + board(1, u"5"_s, u"RH1"_s) + board(2, u"6"_s, u"RS2"_s) + circuit(1, u"6"_s, u"o"_s));
+    Tables tables;
+    AppendRow(tables.boards, { { u"MistoMereni"_s, u"stávající"_s } });
+    // The switchboard numbers run out after the first imported one.
+    tables.boards.raiseAutoIncrement(std::numeric_limits<qint64>::max());
+    EXPECT_TRUE(import(tables).contains(u"Nic nebylo importováno."_s));
+    EXPECT_EQ(values(tables.boards, u"MistoMereni"_s), QStringList { u"stávající"_s });
+    EXPECT_TRUE(values(tables.circuits, u"JmenoPopisObvodu"_s).isEmpty());
 }
 
 TEST_F(SwitchboardTransferFileTest, AFailedExportLeavesTheOldFile)
