@@ -91,6 +91,33 @@ template<class Change> void editCurrent(ClientDataSet &table, Change change)
     }
 }
 
+// The three editing panels of a list, "přidat", "smazat" and "oprava", named prefix + Pridat,
+// Smazat and Oprava.
+std::array<QPushButton *, 3> editingPanels(const QString &prefix, QBoxLayout &layout, QWidget *parent)
+{
+    std::array<QPushButton *, 3> panels {};
+    const std::array<std::pair<QString, QString>, 3> names
+        = { { { u"Pridat"_s, u"přidat"_s }, { u"Smazat"_s, u"smazat"_s }, { u"Oprava"_s, u"oprava"_s } } };
+    for (size_t i = 0; i < panels.size(); ++i) {
+        panels[i] = panelButton(prefix + names[i].first, names[i].second, parent);
+        layout.addWidget(panels[i]);
+    }
+    return panels;
+}
+
+// Offers the field's text of the current row in the input dialog and writes it only when it was
+// confirmed and changed.
+void offerFieldEdit(
+    ClientDataSet &table, const QString &caption, const QString &prompt, const QString &field, int length)
+{
+    if (!HasCurrentRow(table))
+        return;
+    const QString stored = table.FieldByName(field).asString();
+    QString text = stored;
+    if (InputText(caption, prompt, text, imPlain, length) && text != stored)
+        editCurrent(table, [&] { table.FieldByName(field).setAsString(text); });
+}
+
 } // namespace
 
 // ---- Creation -----------------------------------------------------------------------------------
@@ -204,14 +231,13 @@ QWidget *TFormZavady::buildNorms()
     row->addWidget(iSet0);
     row->addWidget(iSet1);
     row->addStretch();
-    pNormaPridat = panelButton(u"pNormaPridat"_s, u"přidat"_s, nxhpNormy);
-    pNormaSmazat = panelButton(u"pNormaSmazat"_s, u"smazat"_s, nxhpNormy);
-    pNormaOprava = panelButton(u"pNormaOprava"_s, u"oprava"_s, nxhpNormy);
+    const std::array<QPushButton *, 3> panels = editingPanels(u"pNorma"_s, *row, nxhpNormy);
+    pNormaPridat = panels[0];
+    pNormaSmazat = panels[1];
+    pNormaOprava = panels[2];
     connect(pNormaPridat, &QPushButton::clicked, this, &TFormZavady::NormaPridatClick);
     connect(pNormaSmazat, &QPushButton::clicked, this, &TFormZavady::NormaSmazatClick);
     connect(pNormaOprava, &QPushButton::clicked, this, &TFormZavady::NormaOpravaClick);
-    for (QPushButton *button : { pNormaPridat, pNormaSmazat, pNormaOprava })
-        row->addWidget(button);
     layout->addLayout(row);
     return nxhpNormy;
 }
@@ -232,14 +258,13 @@ QWidget *TFormZavady::buildDefects()
     layout->addWidget(nxdbgTemp, 1);
 
     auto *row = new QHBoxLayout;
-    pZavadaPridat = panelButton(u"pZavadaPridat"_s, u"přidat"_s, nxhpZavady);
-    pZavadaSmazat = panelButton(u"pZavadaSmazat"_s, u"smazat"_s, nxhpZavady);
-    pZavadaOprava = panelButton(u"pZavadaOprava"_s, u"oprava"_s, nxhpZavady);
+    const std::array<QPushButton *, 3> panels = editingPanels(u"pZavada"_s, *row, nxhpZavady);
+    pZavadaPridat = panels[0];
+    pZavadaSmazat = panels[1];
+    pZavadaOprava = panels[2];
     connect(pZavadaPridat, &QPushButton::clicked, this, &TFormZavady::ZavadaPridatClick);
     connect(pZavadaSmazat, &QPushButton::clicked, this, &TFormZavady::ZavadaSmazatClick);
     connect(pZavadaOprava, &QPushButton::clicked, this, &TFormZavady::ZavadaOpravaClick);
-    for (QPushButton *button : { pZavadaPridat, pZavadaSmazat, pZavadaOprava })
-        row->addWidget(button);
     row->addStretch();
     moveArrows = arrowButtons(u"nxbPresun"_s, *row, nxhpZavady);
     for (int i = 0; i < 4; ++i)
@@ -581,15 +606,9 @@ void TFormZavady::NormaOpravaClick()
     }
     if (!HasCurrentRow(m_norms))
         return;
-    const auto offer = [this](const QString &caption, const QString &prompt, const QString &field, int length) {
-        const QString stored = m_norms.FieldByName(field).asString();
-        QString text = stored;
-        if (InputText(caption, prompt, text, imPlain, length) && text != stored)
-            editCurrent(m_norms, [&] { m_norms.FieldByName(field).setAsString(text); });
-    };
-    offer(u"Popis"_s, u"Popis normy "_s + m_norms.FieldByName(u"Norma"_s).asString() + u':', u"Popis"_s, 255);
-    if (HasCurrentRow(m_norms))
-        offer(u"Platnost"_s, u"Platí od:"_s, u"PlatiOd"_s, 20);
+    offerFieldEdit(
+        m_norms, u"Popis"_s, u"Popis normy "_s + m_norms.FieldByName(u"Norma"_s).asString() + u':', u"Popis"_s, 255);
+    offerFieldEdit(m_norms, u"Platnost"_s, u"Platí od:"_s, u"PlatiOd"_s, 20);
 }
 
 void TFormZavady::NormaSmazatClick()
@@ -653,15 +672,8 @@ void TFormZavady::ZavadaOpravaClick()
 {
     if (!pZavadaOprava->isEnabled() || !HasCurrentRow(m_defects))
         return;
-    const auto offer = [this](const QString &caption, const QString &prompt, const QString &field, int length) {
-        const QString stored = m_defects.FieldByName(field).asString();
-        QString text = stored;
-        if (InputText(caption, prompt, text, imPlain, length) && text != stored)
-            editCurrent(m_defects, [&] { m_defects.FieldByName(field).setAsString(text); });
-    };
-    offer(u"Popis"_s, u"Popis závady:"_s, u"Popis"_s, 255);
-    if (HasCurrentRow(m_defects))
-        offer(u"Článek"_s, u"Článek:"_s, u"Clanek"_s, 50);
+    offerFieldEdit(m_defects, u"Popis"_s, u"Popis závady:"_s, u"Popis"_s, 255);
+    offerFieldEdit(m_defects, u"Článek"_s, u"Článek:"_s, u"Clanek"_s, 50);
 }
 
 void TFormZavady::ZavadaSmazatClick()
