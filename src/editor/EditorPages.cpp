@@ -1,16 +1,24 @@
 #include "editor/EditorPages.h"
 
+#include "core/FormMain.h"
+#include "core/JobTypes.h"
 #include "core/PageFactory.h"
+#include "core/WindowPlacement.h"
 #include "editor/Form0titul.h"
 #include "editor/Form1txt.h"
 #include "editor/Form3rozv.h"
+#include "editor/Form3rozvC.h"
 #include "editor/Form4mist.h"
 #include "editor/Form6zav.h"
 #include "editor/Form7mer.h"
 #include "editor/Form8stroj.h"
+#include "editor/FormHcalc.h"
 #include "editor/FormPrednas.h"
 #include "editor/FormTab.h"
 #include "editor/FormTexty.h"
+#include "editor/FormZavady.h"
+#include "editor/SwitchboardTransfer.h"
+#include "platform/Dialogs.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,4 +39,29 @@ void RegisterEditorPages()
     InstallTableEditor();
     // The text page's library of chapters and paragraphs.
     InstallTextLibrary();
+    // The calculators, the switchboard transfer file and the catalogue window.
+    InstallEditorWindows();
+}
+
+void InstallEditorWindows()
+{
+    SwitchboardPageServices::showImpedanceCalculator = [](TForm3rozv &page) {
+        TForm3rozvC calculator(JobInitFileOf(page.job()), &page);
+        CenterForm(calculator, &page);
+        ShowModal(calculator);
+    };
+    SwitchboardPageServices::exportTransferFile = ExportSwitchboardTransfer;
+    SwitchboardPageServices::importTransferFile = ImportSwitchboardTransfer;
+    TextPageServices::showSeparationCalculator = [](TForm1txt &page) {
+        TFormHcalc calculator(JobInitFileOf(page.job()), &page);
+        CenterForm(calculator, FormMain);
+        ShowModal(calculator);
+    };
+    DefectsPageServices::showCatalogue = [](TForm6zav &page) {
+        // Its creation merges the waiting norm files; the pick starts without a search.
+        TFormZavady catalogue(page);
+        MatchHeightAndCenter(catalogue, &page);
+        catalogue.SearchCatalogue({});
+        return ShowModal(catalogue);
+    };
 }

@@ -4,3 +4,7 @@
 // machine pages) with the page factory and installs the preset editor; called once when the program
 // starts.
 void RegisterEditorPages();
+
+// Connects the windows the pages open (calculators, the switchboard transfer file, the catalogue
+// window) to their buttons; part of RegisterEditorPages.
+void InstallEditorWindows();
