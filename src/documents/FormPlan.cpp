@@ -774,8 +774,8 @@ bool TFormPlan::eventFilter(QObject *watched, QEvent *event)
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && (widget == this || isAncestorOf(widget))) {
             // A key that a control left unhandled travels on to its parents: it counts once.
-            const bool travelling
-                = event == m_lastKeyEvent && m_lastKeyReceiver && widget->isAncestorOf(m_lastKeyReceiver);
+            const bool travelling = event == m_lastKeyEvent && m_lastKeyReceiver && m_lastKeyReceiver != widget
+                && widget->isAncestorOf(m_lastKeyReceiver);
             m_lastKeyEvent = event;
             m_lastKeyReceiver = widget;
             if (!travelling)

@@ -1,5 +1,5 @@
-#include "documents/PlanExports.h"
 #include "documents/PlanJobs.h"
+#include "documents/PlanExports.h"
 #include "documents/PlanLetters.h"
 
 #include "core/AppGlobals.h"
@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 PlanRow planRow(int job, int customer, const QString &name, const QString &month, const QString &year, int type,
-                const QString &state = u"A"_s)
+    const QString &state = u"A"_s)
 {
     PlanRow row;
     row[pcJob] = QString::number(job);
@@ -141,8 +141,8 @@ TEST_F(PlanJobsTest, GridShowsActiveJobsOfTheYearUnderTheirMonthHeadings)
     filter.year = u"2025"_s;
     const std::vector<PlanGridRow> grid = PlanGridRows(rows, order, filter);
     EXPECT_EQ(gridTexts(grid),
-              (QStringList { u"DUBEN"_s, u"Duben"_s, u"NEZADANÝ MĚSÍC"_s, u"Bez měsíce"_s, u"KVĚTEN"_s, u"Květen"_s,
-                  u"NEZADANÝ MĚSÍC"_s, u"Špatný měsíc"_s }));
+        (QStringList { u"DUBEN"_s, u"Duben"_s, u"NEZADANÝ MĚSÍC"_s, u"Bez měsíce"_s, u"KVĚTEN"_s, u"Květen"_s,
+            u"NEZADANÝ MĚSÍC"_s, u"Špatný měsíc"_s }));
     EXPECT_EQ(grid[1].text, u"    - Firma 1"_s);
     EXPECT_EQ(grid[1].type, 1);
     EXPECT_TRUE(grid[1].ticked);
@@ -181,16 +181,16 @@ TEST_F(PlanJobsTest, MonthHeadingsAreNominativeCapitals)
 
 TEST_F(PlanJobsTest, GroupsAreSortedByCustomerAndJobAndMachinesOfACustomerMerge)
 {
-    std::vector<PlanGridRow> grid = { heading(u"KVĚTEN"_s), jobRow(9, 2, 1, u"Elektro"_s),
-        jobRow(5, 1, 3, u"Lis"_s), jobRow(3, 1, 3, u"Vrtačka"_s), jobRow(4, 1, 3, u"Pila"_s),
-        heading(u"ČERVEN"_s), jobRow(2, 1, 3, u"Soustruh"_s) };
+    std::vector<PlanGridRow> grid = { heading(u"KVĚTEN"_s), jobRow(9, 2, 1, u"Elektro"_s), jobRow(5, 1, 3, u"Lis"_s),
+        jobRow(3, 1, 3, u"Vrtačka"_s), jobRow(4, 1, 3, u"Pila"_s), heading(u"ČERVEN"_s),
+        jobRow(2, 1, 3, u"Soustruh"_s) };
     SortGroupRows(grid);
     EXPECT_EQ(gridTexts(grid),
-              (QStringList { u"KVĚTEN"_s, u"Vrtačka"_s, u"Pila"_s, u"Lis"_s, u"Elektro"_s, u"ČERVEN"_s, u"Soustruh"_s }));
+        (QStringList { u"KVĚTEN"_s, u"Vrtačka"_s, u"Pila"_s, u"Lis"_s, u"Elektro"_s, u"ČERVEN"_s, u"Soustruh"_s }));
 
     MergeMachineJobs(grid);
     EXPECT_EQ(gridTexts(grid),
-              (QStringList { u"KVĚTEN"_s, u"3 stroje"_s, u"Elektro"_s, u"ČERVEN"_s, u"1 stroj - Soustruh"_s }));
+        (QStringList { u"KVĚTEN"_s, u"3 stroje"_s, u"Elektro"_s, u"ČERVEN"_s, u"1 stroj - Soustruh"_s }));
     // The merged row cannot be opened; the single machine can.
     EXPECT_EQ(grid[1].job, u"0"_s);
     EXPECT_TRUE(grid[1].doneYear.isEmpty());
@@ -300,16 +300,16 @@ TEST_F(PlanJobsTest, CaflouLinesFollowTheMonthsAndLeaveMachinesWithoutProjectAnd
     machine.WriteString(u"Udaje"_s, u"NazevStroje"_s, u"Lis"_s);
     machine.WriteString(u"Udaje"_s, u"Typ"_s, u"L-2"_s);
 
-    std::vector<PlanGridRow> grid = { heading(u"ÚNOR"_s), jobRow(1, 1, 1, u"Elektro"_s),
-        heading(NoMonthHeading), jobRow(2, 1, 3, u"1 stroj - Lis"_s) };
+    std::vector<PlanGridRow> grid = { heading(u"ÚNOR"_s), jobRow(1, 1, 1, u"Elektro"_s), heading(NoMonthHeading),
+        jobRow(2, 1, 3, u"1 stroj - Lis"_s) };
     grid.back().contacts = u"Jan{p\\aR}{p\\aR}777 111 222{p\\aR}{p\\aR}"_s;
     PlanSubjectReader reader;
     const QStringList lines = CaflouCsvLines(grid, u"2024"_s, u"Jan Novák"_s, reader);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0],
-              u"Company;type;Name;Description;Project;Location;Contact;zip;city;district;region;start_time;end_time;"
-              u"target_user;zdroj_dat;č. zpr.;zakázka;psč-známka;předmět 1.ř.;předmět 2.ř.;předmět 3.ř.;předmět 4.ř.;"
-              u"předmět 5.ř.;předmět 6.ř."_s);
+        u"Company;type;Name;Description;Project;Location;Contact;zip;city;district;region;start_time;end_time;"
+        u"target_user;zdroj_dat;č. zpr.;zakázka;psč-známka;předmět 1.ř.;předmět 2.ř.;předmět 3.ř.;předmět 4.ř.;"
+        u"předmět 5.ř.;předmět 6.ř."_s);
     const QStringList electricFields = lines[1].split(u';');
     ASSERT_EQ(electricFields.size(), 24);
     EXPECT_EQ(electricFields[0], u"Firma 1"_s);
@@ -366,17 +366,17 @@ TEST_F(PlanJobsTest, WebDataHoldsActiveRowsFromTheCurrentYearOn)
 
 TEST_F(PlanJobsTest, LetterTextsDatesAndAddresses)
 {
-    EXPECT_EQ(ReplaceLetterPlaceholders({ u"000000>Dne [dnes], [datum] a [datum] v [cas] [DNES]"_s }, u"a"_s, u"b"_s,
-                                        u"8:00"_s),
-              QStringList { u"000000>Dne a, b a b v 8:00 [DNES]"_s });
+    EXPECT_EQ(ReplaceLetterPlaceholders(
+                  { u"000000>Dne [dnes], [datum] a [datum] v [cas] [DNES]"_s }, u"a"_s, u"b"_s, u"8:00"_s),
+        QStringList { u"000000>Dne a, b a b v 8:00 [DNES]"_s });
     EXPECT_EQ(FormatPostCode(u"12345"_s), u"123 45"_s);
     EXPECT_EQ(FormatPostCode(u"123 45"_s), u"123 45"_s);
     EXPECT_EQ(SpreadsheetAddress(u"Jan"_s, u"Hlavní 1"_s, u"12345"_s, u"Brno"_s),
-              u"\x01\x02Jan\x01\x02Hlavní 1\x01\x02"_s + u"123 45  Brno\x01\x02"_s);
+        u"\x01\x02Jan\x01\x02Hlavní 1\x01\x02"_s + u"123 45  Brno\x01\x02"_s);
     EXPECT_EQ(AddressOfCopiedRow(u"1\tx\ty\tJan\tHlavní 1\t12345\tBrno\r\n"_s),
-              SpreadsheetAddress(u"Jan"_s, u"Hlavní 1"_s, u"12345"_s, u"Brno"_s));
+        SpreadsheetAddress(u"Jan"_s, u"Hlavní 1"_s, u"12345"_s, u"Brno"_s));
     EXPECT_EQ(AddressOfCopiedRow(u"Jan\tHlavní 1\t12345\tBrno"_s),
-              SpreadsheetAddress(u"Jan"_s, u"Hlavní 1"_s, u"12345"_s, u"Brno"_s));
+        SpreadsheetAddress(u"Jan"_s, u"Hlavní 1"_s, u"12345"_s, u"Brno"_s));
     EXPECT_TRUE(AddressOfCopiedRow(u"jen text"_s).isEmpty());
 
     // Saturday 8 March 2025: the letter is dated the Monday after, the inspection a week later.
