@@ -277,7 +277,9 @@ QStringList PlanPageRanges(const std::vector<PlanGridRow> &grid)
         // A heading at the bottom moves to the next page, unless it is all the page holds.
         if (grid[size_t(last - 1)].heading && last > first)
             end = last - 1;
-        ranges.append(ZeroPadNumber(4, first) + u'-' + ZeroPadNumber(4, end));
+        // Four digits at least; a plan of more rows keeps its whole row numbers.
+        ranges.append(
+            QString::number(first).rightJustified(4, u'0') + u'-' + QString::number(end).rightJustified(4, u'0'));
         first = end + 1;
     }
     return ranges;

@@ -131,7 +131,7 @@ void SortGroupRows(std::vector<PlanGridRow> &grid);
 void MergeMachineJobs(std::vector<PlanGridRow> &grid);
 
 // The page ranges of the printed plan: "0001-0034", at most 34 rows a page, a page never ends on
-// a heading. None for an empty grid.
+// a heading; row numbers past 9999 are written whole ("9997-10030"). None for an empty grid.
 QStringList PlanPageRanges(const std::vector<PlanGridRow> &grid);
 
 // The year items of the plan: 2008 to ten years after the current year (or after the latest year

@@ -212,6 +212,11 @@ TEST_F(PlanJobsTest, PageRangesHoldThirtyFourRowsAndNeverEndOnAHeading)
     grid[33] = heading(u"ÚNOR"_s);
     EXPECT_EQ(PlanPageRanges(grid), (QStringList { u"0001-0033"_s, u"0034-0035"_s }));
     EXPECT_TRUE(PlanPageRanges({}).isEmpty());
+    // A plan of more than 9999 rows keeps whole row numbers.
+    grid.resize(10'030, jobRow(1, 1, 1, u"x"_s));
+    const QStringList ranges = PlanPageRanges(grid);
+    EXPECT_EQ(ranges.last(), u"10030-10030"_s);
+    EXPECT_EQ(ranges[ranges.size() - 2], u"9996-10029"_s);
 }
 
 TEST_F(PlanJobsTest, YearListGoesTenYearsPastTheCurrentOrTheLatestYear)

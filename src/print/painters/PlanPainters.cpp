@@ -1,6 +1,5 @@
 #include "print/painters/PlanPainters.h"
 
-#include "core/TextHelpers.h"
 #include "print/Canvas.h"
 #include "print/FormTisk.h"
 #include "print/painters/ReportPainter.h"
@@ -19,10 +18,17 @@ constexpr double FirstRowTop = 35;
 // The rows s to e (1-based) of a range "ssss-eeee"; false when the item is no such range.
 bool pageRange(const QString &item, int &first, int &last)
 {
+    const QStringList parts = item.split(u'-');
     bool okFirst = false, okLast = false;
-    first = item.mid(0, 4).toInt(&okFirst);
-    last = item.mid(5, 4).toInt(&okLast);
-    return okFirst && okLast && item.size() >= 9 && item[4] == u'-';
+    first = parts.value(0).toInt(&okFirst);
+    last = parts.value(1).toInt(&okLast);
+    return parts.size() == 2 && okFirst && okLast;
+}
+
+// At least two digits, never cut: page 1 of 3 reads 01/03, page 120 of 300 120/300.
+QString pageNumber(int number)
+{
+    return QString::number(number).rightJustified(2, u'0');
 }
 
 void rule(Canvas &canvas, double y, PenStyle style)
@@ -53,7 +59,7 @@ void PaintInspectionPlan(TFormTisk &window, const PlanPrintout &plan, int page, 
     canvas.DrawTextAt(u"PLÁN REVIZÍ"_s, Left, 18);
     canvas.DrawTextRight(plan.year, Right, 18);
     canvas.setFont({ CourierNew, 12, {}, Qt::black });
-    canvas.DrawTextCentered(ZeroPadNumber(2, page) + u'/' + ZeroPadNumber(2, window.PageCount), 105, 18);
+    canvas.DrawTextCentered(pageNumber(page) + u'/' + pageNumber(window.PageCount), 105, 18);
 
     canvas.setFont({ ArialCE, 10, {}, Qt::black });
     canvas.setPen({ Qt::black, 0.03, PenStyle::Solid });
