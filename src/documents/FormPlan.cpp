@@ -255,12 +255,7 @@ TFormPlan::TFormPlan(TFormMain &main, QWidget *parent) : QDialog(parent ? parent
     LoadPscOption();
     m_togglePhrase = IniFile(settingsFile()).ReadString(Section, u"FrazeWeb"_s, DefaultPlanWebPhrase);
     PlanLoading = true;
-    try {
-        CollectPlanJobs();
-    } catch (...) {
-        PlanLoading = false;
-        throw;
-    }
+    CollectPlanJobs();
     PlanLoading = false;
     ShowPlanRows(true);
 }

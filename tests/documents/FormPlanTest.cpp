@@ -228,10 +228,18 @@ TEST_F(FormPlanTest, ClosingWithZpetKeepsTheFiltersAndTheNextOpeningSelectsTheSa
 
     openPlan([](TFormPlan &plan) {
         EXPECT_EQ(plan.nxcbMesic->currentText(), u"květen"_s);
-        EXPECT_EQ(plan.SelectedRow(), rowOfJob(plan, 4));
+        const int row = rowOfJob(plan, 4);
+        EXPECT_EQ(plan.SelectedRow(), row);
         EXPECT_TRUE(plan.nxbOpen->isEnabled());
-        return int(mrCancel);
+        // A double click opens the row, as the button does.
+        const QRect cell = plan.ng->visualRect(plan.ngModel->index(row, 3));
+        QTest::mousePress(plan.ng->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(plan.ng->viewport(), Qt::LeftButton, {}, cell.center());
+        return DialogScript::UseDialogResult;
     });
+    EXPECT_TRUE(main->PlanJobLocated);
+    EXPECT_EQ(Globals.Job.CurrentJobNumber, u"000004"_s);
+    EXPECT_TRUE(PageNavigator::current()->jobOpen());
 }
 
 TEST_F(FormPlanTest, AJobDeletedMeanwhileIsNotFound)
