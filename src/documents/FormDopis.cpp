@@ -26,17 +26,6 @@ namespace {
 
 const char *const LineLimitProperty = "Tag";
 
-QLabel *stylePanel(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *panel = new QLabel(caption, parent);
-    panel->setObjectName(name);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setMinimumSize(22, 20);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setCursor(Qt::PointingHandCursor);
-    return panel;
-}
-
 } // namespace
 
 TFormDopis::TFormDopis(QWidget *parent) : QDialog(parent)
@@ -64,12 +53,12 @@ void TFormDopis::buildWindow()
 {
     auto *layout = new QVBoxLayout(this);
     auto *styles = new QHBoxLayout;
-    pStylT = stylePanel(u"pStylT"_s, u"T"_s, this);
-    pStylK = stylePanel(u"pStylK"_s, u"K"_s, this);
-    pStylP = stylePanel(u"pStylP"_s, u"P"_s, this);
-    pStylZ = stylePanel(u"pStylZ"_s, u"Z"_s, this);
-    pStylDel = stylePanel(u"pStylDel"_s, u"X"_s, this);
-    pClear = stylePanel(u"pClear"_s, u"X"_s, this);
+    pStylT = StylePanel(u"pStylT"_s, u"T"_s, this);
+    pStylK = StylePanel(u"pStylK"_s, u"K"_s, this);
+    pStylP = StylePanel(u"pStylP"_s, u"P"_s, this);
+    pStylZ = StylePanel(u"pStylZ"_s, u"Z"_s, this);
+    pStylDel = StylePanel(u"pStylDel"_s, u"X"_s, this);
+    pClear = StylePanel(u"pClear"_s, u"X"_s, this);
     pStylDel->setToolTip(u"odstranit styly"_s);
     pClear->setToolTip(u"smazat celý text"_s);
     for (QLabel *panel : { pStylT, pStylK, pStylP, pStylZ, pStylDel, pClear }) {

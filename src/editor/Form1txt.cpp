@@ -100,8 +100,9 @@ void setMemoText(QPlainTextEdit &memo, const QString &text)
     memo.setPlainText(QString(text).replace(u"\r\n"_s, u"\n"_s));
 }
 
-// A panel of the style row: a small framed label clicked like a button.
-QLabel *stylePanel(const QString &name, const QString &caption, QWidget *parent)
+} // namespace
+
+QLabel *StylePanel(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *panel = new QLabel(caption, parent);
     panel->setObjectName(name);
@@ -111,8 +112,6 @@ QLabel *stylePanel(const QString &name, const QString &caption, QWidget *parent)
     panel->setCursor(Qt::PointingHandCursor);
     return panel;
 }
-
-} // namespace
 
 // ---- Shared style operations on a styled memo ----------------------------------------------------
 
@@ -305,13 +304,13 @@ QWidget *TForm1txt::buildStylePanels()
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    pStylT = stylePanel(u"pStylT"_s, u"T"_s, row);
-    pStylK = stylePanel(u"pStylK"_s, u"K"_s, row);
-    pStylP = stylePanel(u"pStylP"_s, u"P"_s, row);
-    pStylZ = stylePanel(u"pStylZ"_s, u"Z"_s, row);
-    pStylX = stylePanel(u"pStylX"_s, u"X"_s, row);
-    pStylX2 = stylePanel(u"pStylX2"_s, u"X"_s, row);
-    pTabulka = stylePanel(u"pTabulka"_s, u"TABULKA"_s, row);
+    pStylT = StylePanel(u"pStylT"_s, u"T"_s, row);
+    pStylK = StylePanel(u"pStylK"_s, u"K"_s, row);
+    pStylP = StylePanel(u"pStylP"_s, u"P"_s, row);
+    pStylZ = StylePanel(u"pStylZ"_s, u"Z"_s, row);
+    pStylX = StylePanel(u"pStylX"_s, u"X"_s, row);
+    pStylX2 = StylePanel(u"pStylX2"_s, u"X"_s, row);
+    pTabulka = StylePanel(u"pTabulka"_s, u"TABULKA"_s, row);
     pTabulka->setMinimumWidth(70);
     for (QLabel *panel : { pStylT, pStylK, pStylP, pStylZ, pStylX, pStylX2, pTabulka })
         layout->addWidget(panel);

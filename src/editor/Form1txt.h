@@ -38,6 +38,9 @@ inline std::function<void(TForm1txt &page)> showSeparationCalculator;
 inline std::function<void(TForm1txt &page)> copyFromOtherJob;
 } // namespace TextPageServices
 
+// A panel of a style row: a small framed label clicked like a button.
+QLabel *StylePanel(const QString &name, const QString &caption, QWidget *parent);
+
 // Gives a styled memo the program's style keys (Ctrl with B/T, I/K, P/U, Z).
 void UseSharedStyleKeys(StyledMemo &memo);
 // Runs a toggle panel's command (RunStyleCommand: 1 to 4 styles, 10 remove marks, 11 clear) on the
