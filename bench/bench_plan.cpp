@@ -87,7 +87,7 @@ void writeData()
         jobs.FieldByName(u"CisloOdberatele"_s).setAsInteger(1 + j % Customers);
         jobs.FieldByName(u"NazevAkce"_s).setAsString(u"Akce %1"_s.arg(j));
         jobs.FieldByName(u"TypAkce"_s).setAsInteger(type);
-        jobs.FieldByName(u"Stav"_s).setAsString(j % 10 == 0 ? u"N"_s : u"A"_s);
+        jobs.FieldByName(u"Stav"_s).setAsString(j % 10 == 5 ? u"N"_s : u"A"_s);
         jobs.FieldByName(u"DatVykonanoOd"_s).setAsDateTime(DayNumber(QDate(2024, 1 + j % 12, 1)));
         jobs.FieldByName(u"DatPristiMesic"_s).setAsString(j % 50 == 0 ? QString() : ZeroPadNumber(2, 1 + j % 12));
         jobs.FieldByName(u"DatPristiRok"_s).setAsString(QString::number(2025 + j % 3));
