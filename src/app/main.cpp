@@ -1,6 +1,7 @@
 #include "core/ProgramEntry.h"
 #include "documents/DocumentPages.h"
 #include "documents/GridConnectionPages.h"
+#include "documents/PlanPages.h"
 #include "editor/EditorPages.h"
 #include "exchange/FormExpWeb.h"
 #include "exchange/OldProgramImport.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     RegisterRegisterWindow();
     RegisterDocumentPages();
     RegisterGridConnectionPages();
+    RegisterPlanWindow();
     RegisterWebExport();
     RegisterOldProgramImport();
     return RunProgram(QApplication::arguments());

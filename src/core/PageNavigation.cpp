@@ -142,8 +142,8 @@ void PageNavigator::OpenJob()
 
 void PageNavigator::closeJob(int code)
 {
-    // Until the plan window exists its button does nothing, so the job list comes back for the
-    // plan too rather than leaving no window on the screen.
+    // The job list comes back for the plan too: the plan gives way to it again when it closes, and
+    // a program without a plan window is never left without a window on the screen.
     if (code == PageCodes::CloseToJobList || code == PageCodes::CloseToPlan)
         m_main.show();
     freeJobWindows();

@@ -100,11 +100,9 @@ void setMemoText(QPlainTextEdit &memo, const QString &text)
     memo.setPlainText(QString(text).replace(u"\r\n"_s, u"\n"_s));
 }
 
-// A panel of the style row: a small framed label clicked like a button.
 } // namespace
 
-// ---- Shared style operations on a styled memo ----------------------------------------------------
-
+// A panel of the style row: a small framed label clicked like a button.
 QLabel *StylePanel(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *panel = new QLabel(caption, parent);
@@ -115,6 +113,8 @@ QLabel *StylePanel(const QString &name, const QString &caption, QWidget *parent)
     panel->setCursor(Qt::PointingHandCursor);
     return panel;
 }
+
+// ---- Shared style operations on a styled memo ----------------------------------------------------
 
 void UseSharedStyleKeys(StyledMemo &memo)
 {

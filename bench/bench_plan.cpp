@@ -1,0 +1,145 @@
+// Opening the plan of next inspections at its largest: 20,000 jobs of 5,000 customers, 1,000 of
+// them appliance registers whose measurement files the plan reads to count the due items (999
+// registers of 30 measurements and one of 30,000). The plan must be open in under 2 s: the job and
+// customer tables are walked once, each register's measurements are read once.
+// Each run labels itself "over budget" when it misses its target.
+
+#include "core/AppGlobals.h"
+#include "core/DataLayout.h"
+#include "core/FormMain.h"
+#include "core/JobLists.h"
+#include "core/JobTypes.h"
+#include "core/TextHelpers.h"
+#include "documents/FormPlan.h"
+#include "platform/ClientDataSet.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "register/RegisterTables.h"
+
+#include "BenchSupport.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Customers = 5'000;
+constexpr int Jobs = 20'000;
+constexpr int Registers = 1'000;
+constexpr int MeasurementsPerRegister = 30;
+constexpr int LargestRegister = 30'000;
+constexpr double BudgetSeconds = 2.0;
+
+void writeRegister(int job, int typAkce, int measurements)
+{
+    ClientDataSet table;
+    DefineMeasurementTable(table);
+    for (int m = 0; m < measurements; ++m) {
+        table.Append();
+        table.FieldByName(u"idSpot"_s).setAsInteger(m % std::max(1, measurements / 2) + 1);
+        table.FieldByName(u"DatMer"_s).setAsDateTime(DayNumber(QDate(2024, 1, 1)) + m % 300);
+        table.FieldByName(u"Sort"_s).setAsString(BenchSupport::sortKey(m));
+        table.FieldByName(u"DatPristi"_s).setAsDateTime(DayNumber(QDate(2025, 1, 1)) + m % 700);
+        table.FieldByName(u"ri2"_s).setAsInteger(m % 4);
+        table.Post();
+    }
+    const QString folder = Globals.DataDir + JobTypeFolderName(JobTypeLetter(typAkce)) + u"/3-Mer/"_s;
+    QDir().mkpath(folder);
+    table.SaveToFile(folder + u"3-"_s + JobNumberText(job) + u".xw"_s);
+}
+
+void writeData()
+{
+    ClientDataSet customers;
+    DefineCustomerFields(customers);
+    customers.CreateDataSet();
+    for (int c = 1; c <= Customers; ++c) {
+        customers.Append();
+        customers.FieldByName(u"CisloOdberatele"_s).setAsInteger(c);
+        customers.FieldByName(u"Sort"_s).setAsString(BenchSupport::sortKey(c));
+        customers.FieldByName(u"Firma"_s).setAsString(u"Odběratel %1"_s.arg(c));
+        customers.FieldByName(u"Jmeno"_s).setAsString(u"Jan Novák"_s);
+        customers.FieldByName(u"TelMobil"_s).setAsString(u"777 000 %1"_s.arg(c));
+        customers.FieldByName(u"PocetAkci"_s).setAsInteger(Jobs / Customers);
+        customers.Post();
+    }
+    customers.SaveToFile(Globals.DataDir + DataLayout::CustomersFile);
+
+    ClientDataSet jobs;
+    DefineJobFields(jobs);
+    jobs.CreateDataSet();
+    int registers = 0;
+    for (int j = 1; j <= Jobs; ++j) {
+        // Every twentieth job is a register, of the four register types in turn.
+        const bool isRegister = j % 20 == 0 && registers < Registers;
+        const int type = isRegister ? 4 + registers % 4 : 1 + j % 3;
+        jobs.Append();
+        jobs.FieldByName(u"CisloAkce"_s).setAsInteger(j);
+        jobs.FieldByName(u"Sort"_s).setAsString(BenchSupport::sortKey(j));
+        jobs.FieldByName(u"CisloOdberatele"_s).setAsInteger(1 + j % Customers);
+        jobs.FieldByName(u"NazevAkce"_s).setAsString(u"Akce %1"_s.arg(j));
+        jobs.FieldByName(u"TypAkce"_s).setAsInteger(type);
+        jobs.FieldByName(u"Stav"_s).setAsString(j % 10 == 5 ? u"N"_s : u"A"_s);
+        jobs.FieldByName(u"DatVykonanoOd"_s).setAsDateTime(DayNumber(QDate(2024, 1 + j % 12, 1)));
+        jobs.FieldByName(u"DatPristiMesic"_s).setAsString(j % 50 == 0 ? QString() : ZeroPadNumber(2, 1 + j % 12));
+        jobs.FieldByName(u"DatPristiRok"_s).setAsString(QString::number(2025 + j % 3));
+        jobs.Post();
+        if (isRegister) {
+            writeRegister(j, type, registers == 0 ? LargestRegister : MeasurementsPerRegister);
+            ++registers;
+        }
+    }
+    jobs.SaveToFile(Globals.DataDir + DataLayout::JobsFile);
+}
+
+void BM_OpenPlan(benchmark::State &state)
+{
+    static bool written = false;
+    if (!written) {
+        writeData();
+        written = true;
+    }
+    BenchSupport::AnsweringDialogs answers;
+    setDialogHandler(&answers);
+    TFormMain main;
+    FormMain = &main;
+    double worst = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const TFormPlan plan(main);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        worst = std::max(worst, seconds);
+        state.counters["rows"] = double(plan.sg.size());
+    }
+    FormMain = nullptr;
+    setDialogHandler(nullptr);
+    if (answers.count() > 0)
+        state.SkipWithError(answers.lastText().toStdString().c_str());
+    else if (worst > BudgetSeconds)
+        state.SetLabel("over budget");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InitFolders(BenchSupport::programFolder().path());
+    QDir().mkpath(Globals.DataDir);
+    benchmark::RegisterBenchmark("BM_OpenPlan", BM_OpenPlan)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

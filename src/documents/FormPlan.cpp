@@ -1,0 +1,825 @@
+#include "documents/FormPlan.h"
+
+#include "core/AppGlobals.h"
+#include "core/DataLayout.h"
+#include "core/FormMain.h"
+#include "core/JobTypeImages.h"
+#include "core/JobTypes.h"
+#include "core/StyledText.h"
+#include "core/TextHelpers.h"
+#include "core/WindowPlacement.h"
+#include "documents/FormDopis.h"
+#include "documents/FormDopisX.h"
+#include "documents/PlanExports.h"
+#include "documents/PlanLetters.h"
+#include "exchange/FormPost.h"
+#include "platform/ClientDataSet.h"
+#include "platform/DataGrid.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+#include "platform/SafeFile.h"
+#include "platform/Spreadsheet.h"
+#include "platform/WaitCursor.h"
+#include "print/FormTisk.h"
+#include "print/PrintRegistration.h"
+#include "register/RegisterTables.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFormPlan *FormPlan = nullptr;
+
+namespace {
+
+const QString Section = u"PLAN"_s;
+constexpr int CustomerNameWidth = 240;
+const QColor HeadingColor(225, 225, 255);
+
+const QStringList PlanColumnNames = { u"NxTextColumn3"_s, u"NxTextColumn1"_s, u"NxImageColumn1"_s, u"NxTextColumn2"_s,
+    u"NxCheckBoxColumn2"_s, u"NxTextColumn4"_s, u"NxTextColumn5"_s, u"NxTextColumn6"_s, u"NxTextColumn7"_s };
+const QStringList PlanColumnHeaders = { u"JeNadpis"_s, u"DatNeboOdb"_s, u"ehs"_s, u"akce"_s, u"vyber"_s, u"CisloAkce"_s,
+    u"CisloOdberatele"_s, u"Kontakty"_s, u"DatVykonanOdRok"_s };
+
+// Puts back what the walk over the main window's tables changed, also when it fails: the lock
+// flags, the job table's order and filter, the rows the two lists stood on and their views.
+class MainTablesWalk
+{
+public:
+    explicit MainTablesWalk(TFormMain &main)
+        : m_main(main), m_customerLocked(main.CustomerListUpdateLocked), m_jobLocked(main.JobListUpdateLocked),
+          m_customer(main.cdsOdber->GetBookmark()), m_job(main.cdsAkce->GetBookmark()),
+          m_jobIndex(main.cdsAkce->indexFieldNames()), m_jobDescending(main.cdsAkce->descendingFields()),
+          m_jobIndexNoCase(main.cdsAkce->indexCaseInsensitive()), m_jobFiltered(main.cdsAkce->filtered())
+    {
+        main.CustomerListUpdateLocked = true;
+        main.JobListUpdateLocked = true;
+        main.cdsOdber->DisableControls();
+        main.cdsAkce->DisableControls();
+    }
+
+    ~MainTablesWalk()
+    {
+        ClientDataSet &jobs = *m_main.cdsAkce;
+        if (jobs.indexFieldNames() != m_jobIndex)
+            jobs.setIndex(m_jobIndex.split(u';', Qt::SkipEmptyParts), m_jobDescending, m_jobIndexNoCase);
+        if (jobs.filtered() != m_jobFiltered)
+            jobs.setFiltered(m_jobFiltered);
+        if (m_customer.isValid())
+            m_main.cdsOdber->GotoBookmark(m_customer);
+        if (m_job.isValid())
+            jobs.GotoBookmark(m_job);
+        m_main.cdsOdber->EnableControls();
+        jobs.EnableControls();
+        m_main.CustomerListUpdateLocked = m_customerLocked;
+        m_main.JobListUpdateLocked = m_jobLocked;
+    }
+
+    MainTablesWalk(const MainTablesWalk &) = delete;
+    MainTablesWalk &operator=(const MainTablesWalk &) = delete;
+
+private:
+    TFormMain &m_main;
+    bool m_customerLocked;
+    bool m_jobLocked;
+    ClientDataSet::Bookmark m_customer;
+    ClientDataSet::Bookmark m_job;
+    QString m_jobIndex;
+    QStringList m_jobDescending;
+    bool m_jobIndexNoCase;
+    bool m_jobFiltered;
+};
+
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel *label(const QString &text, QWidget *parent)
+{
+    return new QLabel(text, parent);
+}
+
+QComboBox *comboBox(const QString &name, QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(false);
+    return combo;
+}
+
+} // namespace
+
+// ---- PlanGridModel -------------------------------------------------------------------------------
+
+int PlanGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int PlanGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(PlanColumnNames.size());
+}
+
+QString PlanGridModel::cell(int row, int column) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    const PlanGridRow &r = m_rows[size_t(row)];
+    switch (column) {
+    case 0:
+        return r.heading ? u">"_s : QString();
+    case 1:
+        return r.text;
+    case 2:
+        return QString::number(r.type);
+    case 3:
+        return r.name;
+    case 4:
+        return r.ticked ? u"True"_s : u"False"_s;
+    case 5:
+        return r.job;
+    case 6:
+        return r.customer;
+    case 7:
+        return r.contacts;
+    case 8:
+        return r.doneYear;
+    default:
+        return {};
+    }
+}
+
+QVariant PlanGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const PlanGridRow &row = m_rows[size_t(index.row())];
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column == 2 || column == 4)
+            return {};
+        return cell(index.row(), column);
+    case Qt::DecorationRole:
+        if (column == 2 && !row.heading)
+            return JobTypePicture(row.type);
+        return {};
+    case Qt::CheckStateRole:
+        if (column == 4 && !row.heading)
+            return row.ticked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::BackgroundRole:
+        if (row.heading)
+            return HeadingColor;
+        return {};
+    case Qt::FontRole:
+        if (row.heading && column == 1) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool PlanGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.column() != 4 || role != Qt::CheckStateRole || m_rows[size_t(index.row())].heading)
+        return false;
+    m_rows[size_t(index.row())].ticked = value.toInt() == Qt::Checked;
+    emit dataChanged(index, index, { role });
+    return true;
+}
+
+Qt::ItemFlags PlanGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == 4 && !m_rows[size_t(index.row())].heading)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+QVariant PlanGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < PlanColumnHeaders.size())
+        return PlanColumnHeaders[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void PlanGridModel::setRows(std::vector<PlanGridRow> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+// ---- The window ----------------------------------------------------------------------------------
+
+TFormPlan::TFormPlan(TFormMain &main, QWidget *parent) : QDialog(parent ? parent : &main), m_main(main)
+{
+    FormPlan = this;
+    setObjectName(u"FormPlan"_s);
+    setWindowTitle(u"xw Tessora - plán revizí"_s);
+    buildWindow();
+    qApp->installEventFilter(this);
+
+    // FormCreate
+    ApplyWebButtonSetting();
+    LoadPscOption();
+    m_togglePhrase = IniFile(settingsFile()).ReadString(Section, u"FrazeWeb"_s, DefaultPlanWebPhrase);
+    PlanLoading = true;
+    CollectPlanJobs();
+    PlanLoading = false;
+    ShowPlanRows(true);
+}
+
+TFormPlan::~TFormPlan()
+{
+    qApp->removeEventFilter(this);
+    FormDestroy();
+    if (FormPlan == this)
+        FormPlan = nullptr;
+}
+
+void TFormPlan::buildWindow()
+{
+    setFixedWidth(808);
+    setMinimumHeight(300);
+    resize(808, 600);
+    auto *layout = new QVBoxLayout(this);
+
+    auto *filters = new QGridLayout;
+    nxcbOdber = comboBox(u"nxcbOdber"_s, this);
+    nxcbMesic = comboBox(u"nxcbMesic"_s, this);
+    nxcbRok = comboBox(u"nxcbRok"_s, this);
+    nxcbTyp = comboBox(u"nxcbTyp"_s, this);
+    cbSloucitStroje = new QCheckBox(u"sloučit stroje"_s, this);
+    cbSloucitStroje->setObjectName(u"cbSloucitStroje"_s);
+    nxbZrusitFiltry = button(u"nxbZrusitFiltry"_s, u"<< zrušit filtry = zobrazit vše >>"_s, this);
+    filters->addWidget(label(u"Odběratel:"_s, this), 0, 0);
+    filters->addWidget(nxcbOdber, 0, 1, 1, 5);
+    filters->addWidget(label(u"Měsíc:"_s, this), 1, 0);
+    filters->addWidget(nxcbMesic, 1, 1);
+    filters->addWidget(label(u"Rok:"_s, this), 1, 2);
+    filters->addWidget(nxcbRok, 1, 3);
+    filters->addWidget(label(u"Typ tessora:"_s, this), 1, 4);
+    filters->addWidget(nxcbTyp, 1, 5);
+    filters->addWidget(cbSloucitStroje, 2, 1);
+    filters->addWidget(nxbZrusitFiltry, 2, 3, 1, 3);
+    layout->addLayout(filters);
+
+    ngModel = new PlanGridModel(this);
+    ng = new QTableView(this);
+    ng->setObjectName(u"ng"_s);
+    ng->setModel(ngModel);
+    ng->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ng->setSelectionMode(QAbstractItemView::SingleSelection);
+    ng->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ng->verticalHeader()->hide();
+    ng->verticalHeader()->setDefaultSectionSize(18);
+    ng->setWordWrap(false);
+    for (const int hidden : { 0, 5, 6, 7, 8 })
+        ng->setColumnHidden(hidden, true);
+    ng->setColumnWidth(1, 330);
+    ng->setColumnWidth(2, 24);
+    ng->setColumnWidth(3, 340);
+    ng->setColumnWidth(4, 40);
+    layout->addWidget(ng, 1);
+
+    auto *openRow = new QHBoxLayout;
+    nxbOpen = button(u"nxbOpen"_s, u"Otevřít označenou"_s, this);
+    nxbTiskPlan = button(u"nxbTiskPlan"_s, u"Plán"_s, this);
+    nxbExpPlan = button(u"nxbExpPlan"_s, u"XLS"_s, this);
+    nxbExpPlan->setToolTip(u"export plánu do tabulky"_s);
+    nxbExpCaflou = button(u"nxbExpCaflou"_s, u"CSV"_s, this);
+    nxbExpCaflou->setToolTip(u"export plánu pro plánovací službu"_s);
+    for (QPushButton *small : { nxbExpPlan, nxbExpCaflou })
+        small->setFixedWidth(40);
+    cbPSC = new QCheckBox(u"Exp.PSČ"_s, this);
+    cbPSC->setObjectName(u"cbPSC"_s);
+    nxbWeb = button(u"nxbWeb"_s, u"odeslat plán na web"_s, this);
+    nxbZpet = button(u"nxbZpet"_s, u"Zpět"_s, this);
+    openRow->addWidget(nxbOpen);
+    openRow->addWidget(label(u"(lze i dvojklikem)"_s, this));
+    openRow->addStretch();
+    openRow->addWidget(nxbTiskPlan);
+    openRow->addWidget(nxbExpPlan);
+    openRow->addWidget(nxbExpCaflou);
+    openRow->addWidget(cbPSC);
+    openRow->addWidget(nxbWeb);
+    openRow->addWidget(nxbZpet);
+    layout->addLayout(openRow);
+
+    auto *letterRow = new QGridLayout;
+    nxbDopis = button(u"nxbDopis"_s, u"Nastavení"_s, this);
+    nxbTiskDopisyZaskrt = button(u"nxbTiskDopisyZaskrt"_s, u" Tisk - Dopisy (zaškrtnutým)"_s, this);
+    nxbTiskDopisXls = button(u"nxbTiskDopisXls"_s, u" Tisk - Dopis (1 ks)"_s, this);
+    letterRow->addWidget(label(u"< DOPIS >"_s, this), 0, 0);
+    letterRow->addWidget(nxbDopis, 1, 0);
+    letterRow->addWidget(nxbTiskDopisyZaskrt, 0, 1);
+    letterRow->addWidget(label(u"adresy ze zpráv (ze záložky \"poznámky\")"_s, this), 0, 2);
+    letterRow->addWidget(nxbTiskDopisXls, 1, 1);
+    letterRow->addWidget(label(u"adresa ze spuštěného Excelu (sl. D-G)"_s, this), 1, 2);
+    letterRow->setColumnStretch(3, 1);
+    layout->addLayout(letterRow);
+
+    for (QComboBox *combo : { nxcbOdber, nxcbMesic, nxcbRok, nxcbTyp })
+        connect(combo, &QComboBox::currentIndexChanged, this, &TFormPlan::nxcbXChange);
+    connect(cbSloucitStroje, &QCheckBox::toggled, this, &TFormPlan::nxcbXChange);
+    connect(nxbZrusitFiltry, &QPushButton::clicked, this, &TFormPlan::nxbZrusitFiltryClick);
+    connect(ng->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex &current) { UpdateOpenButton(current.isValid() ? current.row() : -1); });
+    connect(ng, &QTableView::doubleClicked, this, &TFormPlan::ngCellDblClick);
+    connect(nxbOpen, &QPushButton::clicked, this, &TFormPlan::nxbOpenClick);
+    connect(nxbZpet, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(nxbTiskPlan, &QPushButton::clicked, this, &TFormPlan::nxbTiskPlanClick);
+    connect(nxbExpPlan, &QPushButton::clicked, this, &TFormPlan::nxbExpPlanClick);
+    connect(nxbExpCaflou, &QPushButton::clicked, this, &TFormPlan::nxbExpCaflouClick);
+    connect(nxbWeb, &QPushButton::clicked, this, &TFormPlan::nxbWebClick);
+    connect(nxbDopis, &QPushButton::clicked, this, &TFormPlan::nxbDopisClick);
+    connect(nxbTiskDopisyZaskrt, &QPushButton::clicked, this, [this] { nxbTiskDopisXClick(2); });
+    connect(nxbTiskDopisXls, &QPushButton::clicked, this, [this] { nxbTiskDopisXClick(1); });
+}
+
+QString TFormPlan::settingsFile() const
+{
+    return Globals.DataDir + DataLayout::SettingsFile;
+}
+
+QString TFormPlan::technicianField(const QString &field) const
+{
+    ClientDataSet &technicians = *m_main.cdsTechnici;
+    if (technicians.IsEmpty() || technicians.fieldIndex(field) < 0)
+        return {};
+    return technicians.visibleRow(0).text(field);
+}
+
+// ---- Collecting ----------------------------------------------------------------------------------
+
+void TFormPlan::CollectPlanJobs()
+{
+    const WaitCursor hourglass;
+    const MainTablesWalk walk(m_main);
+    ClientDataSet &customers = *m_main.cdsOdber;
+    ClientDataSet &jobs = *m_main.cdsAkce;
+
+    nxcbOdber->clear();
+    nxcbOdber->addItem(PadRight(u' ', CustomerNameWidth, u"vše"_s) + u'0');
+    const int firm = customers.fieldIndex(u"Firma"_s);
+    const int number = customers.fieldIndex(u"CisloOdberatele"_s);
+    for (int position = 0; position < customers.visibleCount(); ++position) {
+        const RowView row = customers.visibleRow(position);
+        nxcbOdber->addItem(PadRight(u' ', CustomerNameWidth, row.text(firm)) + row.text(number));
+    }
+    nxcbMesic->clear();
+    nxcbMesic->addItem(u"vše"_s);
+    for (int month = 1; month <= 12; ++month)
+        nxcbMesic->addItem(CzechMonthName(month));
+    nxcbTyp->clear();
+    nxcbTyp->addItems({ u"vše"_s, u"elektro"_s, u"hromosvody"_s, u"stroje"_s, u"spotřebiče"_s, u"nářadí"_s,
+        u"svářečky"_s, u"zdravotnické přístroje"_s, u"vysoké napětí"_s, u"trafa"_s, u"osvětlení"_s, u"podlahy"_s,
+        u"nouzové"_s, u"univerzální"_s });
+
+    const QHash<qint64, PlanCustomer> byNumber = PlanCustomersOf(customers);
+    sg.clear();
+    jobs.setFiltered(false);
+    jobs.setIndexFieldNames(u"DatPristiRok;DatPristiMesic"_s);
+    sg.reserve(size_t(jobs.visibleCount()));
+    int latestYear = 0;
+    for (int position = 0; position < jobs.visibleCount(); ++position) {
+        sg.push_back(PlanRowOfJob(jobs.visibleRow(position), byNumber));
+        latestYear = std::max(latestYear, sg.back()[pcYear].toInt());
+    }
+    nxcbRok->clear();
+    nxcbRok->addItems(PlanYearItems(QDate(DateOfDayNumber(Today())).year(), latestYear));
+    ResetPlanFilters(true);
+
+    CountDueAppliances();
+    PlanOrder = SortPlanRows(sg);
+    for (PlanRow &row : sg)
+        row[pcOrdered] = u"s"_s;
+}
+
+void TFormPlan::CountDueAppliances()
+{
+    QStringList unreadable;
+    ClientDataSet measurements;
+    DefineMeasurementTable(measurements);
+    const size_t existing = sg.size();
+    for (size_t i = 0; i < existing; ++i) {
+        if (!CountsDueItems(sg[i]))
+            continue;
+        const QString letter = PlanTypeLetter(sg[i][pcType]);
+        const QString file = Globals.DataDir + JobTypeFolderName(letter) + u'/' + DataLayout::RegisterMeasurementsFolder
+            + u"/3-"_s + JobNumberText(sg[i][pcJob].toLongLong()) + u".xw"_s;
+        if (!QFileInfo::exists(file))
+            continue;
+        const ClientDataSet::LoadResult loaded = measurements.LoadFromFile(file);
+        if (!loaded.ok()) {
+            // One register that cannot be read leaves its due rows out, not the plan.
+            unreadable.append(loaded.error);
+            continue;
+        }
+        const DueItems due = CountDueItems(measurements);
+        const PlanRow job = sg[i];
+        for (const DueMonth &month : due.months)
+            sg.push_back(DueRowOf(job, month, due.itemCount));
+    }
+    if (!unreadable.isEmpty())
+        ShowMessageBox(
+            u"Některé soubory měření nelze přečíst, jejich položky v plánu chybí:\n\n"_s + unreadable.join(u'\n'),
+            mkWarning, mbOK);
+}
+
+// ---- Showing -------------------------------------------------------------------------------------
+
+PlanFilter TFormPlan::CurrentFilter() const
+{
+    PlanFilter filter;
+    const QString customer = nxcbOdber->currentText().mid(CustomerNameWidth, 30).trimmed();
+    filter.customer = customer.isEmpty() ? u"0"_s : customer;
+    filter.type = ZeroPadNumber(2, std::max(nxcbTyp->currentIndex(), 0));
+    filter.month = ZeroPadNumber(2, std::max(nxcbMesic->currentIndex(), 0));
+    filter.year = nxcbRok->currentText();
+    return filter;
+}
+
+void TFormPlan::ShowPlanRows(bool restoreSelection)
+{
+    ngModel->setRows({});
+    UpdateOpenButton(-1);
+    std::vector<PlanGridRow> grid = PlanGridRows(sg, PlanOrder, CurrentFilter());
+    const bool hasRows = !grid.empty();
+    nxbTiskPlan->setEnabled(hasRows);
+    nxbExpPlan->setEnabled(hasRows);
+    nxbTiskDopisyZaskrt->setEnabled(hasRows);
+    SortGroupRows(grid);
+    if (cbSloucitStroje->isChecked())
+        MergeMachineJobs(grid);
+    ngModel->setRows(std::move(grid));
+    if (restoreSelection)
+        RestorePlanSelection();
+}
+
+void TFormPlan::RestorePlanSelection()
+{
+    const IniFile settings(settingsFile());
+    const int job = settings.ReadInteger(Section, u"Akce"_s, 0);
+    int selected = -1;
+    if (job != 0) {
+        const QString text = QString::number(job);
+        for (int row = 0; row < ngModel->rowCount() && selected < 0; ++row)
+            if (ngModel->rows()[size_t(row)].job == text)
+                selected = row;
+    } else {
+        const int row = settings.ReadInteger(Section, u"Radek"_s, -1);
+        if (row >= 0 && row < ngModel->rowCount())
+            selected = row;
+    }
+    if (selected >= 0) {
+        SelectRow(selected);
+        ng->setFocus();
+    }
+}
+
+int TFormPlan::SelectedRow() const
+{
+    const QModelIndex current = ng->currentIndex();
+    return current.isValid() && ng->selectionModel()->isRowSelected(current.row(), {}) ? current.row() : -1;
+}
+
+void TFormPlan::SelectRow(int row)
+{
+    if (row < 0 || row >= ngModel->rowCount())
+        return;
+    ng->setCurrentIndex(ngModel->index(row, 1));
+    ng->selectRow(row);
+    UpdateOpenButton(row);
+}
+
+void TFormPlan::UpdateOpenButton(int row)
+{
+    nxbOpen->setEnabled(row >= 0 && row < ngModel->rowCount() && ngModel->rows()[size_t(row)].job != u"0"_s);
+}
+
+void TFormPlan::ResetPlanFilters(bool readSettings)
+{
+    nxcbOdber->setCurrentIndex(0);
+    nxcbTyp->setCurrentIndex(0);
+    nxcbMesic->setCurrentIndex(0);
+    const int year = nxcbRok->findText(QString::number(DateOfDayNumber(Today()).year()));
+    nxcbRok->setCurrentIndex(std::max(year, 0));
+    if (!readSettings)
+        return;
+    const IniFile settings(settingsFile());
+    const std::pair<QComboBox *, QString> stored[]
+        = { { nxcbOdber, u"Odberatel"_s }, { nxcbTyp, u"Typ"_s }, { nxcbMesic, u"Mesic"_s }, { nxcbRok, u"Rok"_s } };
+    for (const auto &[combo, key] : stored) {
+        const int item
+            = combo->findText(settings.ReadString(Section, key, {}), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (item >= 0)
+            combo->setCurrentIndex(item);
+    }
+    cbSloucitStroje->setChecked(settings.ReadBool(Section, u"SloucitStroje"_s, false));
+}
+
+void TFormPlan::SavePlanSettings()
+{
+    IniFile settings(settingsFile());
+    IniFile::Batch batch(settings);
+    settings.WriteString(Section, u"Odberatel"_s, nxcbOdber->currentText());
+    settings.WriteString(Section, u"Typ"_s, nxcbTyp->currentText());
+    settings.WriteString(Section, u"Mesic"_s, nxcbMesic->currentText());
+    settings.WriteString(Section, u"Rok"_s, nxcbRok->currentText());
+    settings.WriteBool(Section, u"SloucitStroje"_s, cbSloucitStroje->isChecked());
+    const int row = SelectedRow();
+    settings.WriteString(Section, u"Akce"_s, row >= 0 ? ngModel->rows()[size_t(row)].job : u"0"_s);
+    settings.WriteInteger(Section, u"Radek"_s, row);
+    settings.WriteBool(Section, u"PSC"_s, cbPSC->isChecked());
+    batch.flush();
+}
+
+void TFormPlan::ApplyWebButtonSetting()
+{
+    nxbWeb->setVisible(IniFile(settingsFile()).ReadBool(Section, u"ExpNaWeb"_s, false));
+}
+
+void TFormPlan::LoadPscOption()
+{
+    cbPSC->setChecked(IniFile(settingsFile()).ReadBool(Section, u"PSC"_s, false));
+}
+
+// ---- Handlers ------------------------------------------------------------------------------------
+
+void TFormPlan::nxcbXChange()
+{
+    if (!PlanLoading)
+        ShowPlanRows(false);
+}
+
+void TFormPlan::nxbZrusitFiltryClick()
+{
+    PlanLoading = true;
+    ResetPlanFilters(false);
+    PlanLoading = false;
+    ShowPlanRows(false);
+}
+
+void TFormPlan::ngCellDblClick()
+{
+    if (nxbOpen->isEnabled())
+        nxbOpen->click();
+}
+
+void TFormPlan::nxbOpenClick()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    const PlanGridRow &chosen = ngModel->rows()[size_t(row)];
+    ChosenJob = chosen.job.toLongLong();
+    ChosenCustomer = chosen.customer.toLongLong();
+    done(mrOk);
+}
+
+void TFormPlan::PrintPlanView(int mode)
+{
+    // The plan stays behind the print window: a dialog hidden while it runs would end.
+    const std::unique_ptr<TFormTisk> print = CreatePrintWindow(mode, nullptr, nullptr, int(lb.size()));
+    CenterForm(*print, this);
+    ShowModal(*print);
+}
+
+void TFormPlan::nxbTiskPlanClick()
+{
+    lb = PlanPageRanges(ngModel->rows());
+    if (!lb.isEmpty())
+        PrintPlanView(2);
+}
+
+void TFormPlan::nxbExpPlanClick()
+{
+    Spreadsheet sheet;
+    QString error;
+    bool saved = false;
+    QString file;
+    {
+        const WaitCursor hourglass;
+        PlanSubjectReader subjects;
+        FillPlanSpreadsheet(sheet, ngModel->rows(), cbPSC->isChecked(), subjects);
+        file = PlanSpreadsheetFile(
+            technicianField(u"EvidencniCislo"_s), nxcbRok->currentText(), std::max(nxcbMesic->currentIndex(), 0));
+        saved = sheet.SaveAs(file, &error);
+    }
+    if (!saved) {
+        ShowMessageBox(error, mkError, mbOK);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    ShowMessageBox(u"Export byl dokončen."_s, mkInformation, mbOK);
+}
+
+void TFormPlan::nxbExpCaflouClick()
+{
+    bool saved = false;
+    QString file;
+    {
+        const WaitCursor hourglass;
+        PlanSubjectReader subjects;
+        const QStringList lines
+            = CaflouCsvLines(ngModel->rows(), nxcbRok->currentText(), technicianField(u"Jmeno"_s), subjects);
+        file = CaflouCsvFile(
+            technicianField(u"EvidencniCislo"_s), nxcbRok->currentText(), std::max(nxcbMesic->currentIndex(), 0));
+        saved = WriteFileAtomically(EnsureFolderFor(file), ListFileBytes(lines));
+    }
+    if (!saved) {
+        ShowMessageBox(u"Soubor se nepodařilo uložit. Není soubor právě otevřený v Excelu?"_s, mkError, mbOK);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+}
+
+void TFormPlan::nxbWebClick()
+{
+    PlanSubjectReader subjects;
+    const QStringList lines
+        = PlanWebDataLines(sg, technicianField(u"EvidencniCislo"_s), DateOfDayNumber(Today()).year(), subjects);
+    QString error;
+    if (!WriteFileAtomically(EnsureFolderFor(PlanWebDataFile()), ListFileBytes(lines), &error)) {
+        ShowMessageBox(error, mkError, mbOK);
+        return;
+    }
+    TFormPost post(this);
+    post.PostRequestKind = prPlanUpload;
+    CenterForm(post, this);
+    ShowModal(post);
+}
+
+void TFormPlan::nxbDopisClick()
+{
+    TFormDopis letter(this);
+    CenterForm(letter, this);
+    ShowModal(letter);
+}
+
+void TFormPlan::nxbTiskDopisXClick(int tag)
+{
+    lbTag = 0;
+    lb.clear();
+    if (tag == 2) {
+        for (const PlanGridRow &row : ngModel->rows())
+            if (!row.heading && row.ticked)
+                lb.append(JobContactAddress(row.type, row.job.toLongLong()));
+    } else if (tag == 1) {
+        // The spreadsheet row comes over the clipboard: the technician copies it there.
+        if (ShowMessageBox(u"Označte v Excelu řádek s adresou (sloupce D až G), zkopírujte ho (Ctrl+C) a poté "
+                           u"stiskněte tlačítko OK..."_s,
+                mkInformation, mbOK | mbCancel)
+            != mrOk)
+            return;
+        lbTag = 1;
+        const QString address = AddressOfCopiedRow(QGuiApplication::clipboard()->text());
+        if (address.isEmpty()) {
+            ShowMessageBox(
+                u"Ve schránce není zkopírovaný řádek tabulky (sloupce A až G nebo D až G)."_s, mkError, mbOK);
+            return;
+        }
+        lb.append(address);
+    }
+    if (lb.isEmpty()) {
+        ShowMessageBox(u"Není označený žádný řádek!"_s, mkInformation, mbOK);
+        return;
+    }
+    TFormDopisX details(lbTag, lb.first(), this);
+    CenterForm(details, this);
+    const int answer = ShowModal(details);
+    const QString printDate = LetterDateText(details.PrintDay());
+    const QString inspectionDate = LetterDateText(details.InspectionDay());
+    const QString hour = details.eTessora->text();
+    if (answer != mrOk)
+        return;
+    try {
+        QStringList *parts[] = { &lb1, &lb2, &lb3 };
+        for (size_t i = 0; i < std::size(LetterParts); ++i) {
+            const LetterPart &part = LetterParts[i];
+            *parts[i] = ReplaceLetterPlaceholders(
+                LoadPrintText(LetterPartFile(part.number), part.widthPx), printDate, inspectionDate, hour);
+        }
+    } catch (const TessoraError &failure) {
+        ShowMessageBox(failure.message(), mkError, mbOK);
+        return;
+    }
+    PrintPlanView(3);
+}
+
+// ---- Window events -------------------------------------------------------------------------------
+
+void TFormPlan::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // FormActivate: the main window gives way while the plan shows.
+    m_main.hide();
+}
+
+void TFormPlan::done(int result)
+{
+    QDialog::done(result);
+    // FormClose: the main window comes back.
+    m_main.show();
+}
+
+void TFormPlan::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && isMaximized())
+        HandleSizeLimitedMaximize(*this);
+    QDialog::changeEvent(event);
+}
+
+bool TFormPlan::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && (widget == this || isAncestorOf(widget))) {
+            // A key that a control left unhandled travels on to its parents: it counts once.
+            const bool travelling = event == m_lastKeyEvent && m_lastKeyReceiver && m_lastKeyReceiver != widget
+                && widget->isAncestorOf(m_lastKeyReceiver);
+            m_lastKeyEvent = event;
+            m_lastKeyReceiver = widget;
+            if (!travelling)
+                FormKeyPress(static_cast<QKeyEvent *>(event)->text());
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormPlan::FormKeyPress(const QString &typed)
+{
+    if (typed.size() != 1 || m_togglePhrase.isEmpty())
+        return;
+    if (typed[0] == m_togglePhrase[m_phraseMatched])
+        ++m_phraseMatched;
+    else
+        m_phraseMatched = 0;
+    if (m_phraseMatched < m_togglePhrase.size())
+        return;
+    m_phraseMatched = 0;
+    IniFile(settingsFile()).WriteBool(Section, u"ExpNaWeb"_s, !nxbWeb->isVisibleTo(this));
+    ApplyWebButtonSetting();
+}
+
+void TFormPlan::FormDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    SavePlanSettings();
+    if (result() == mrOk)
+        LocateChosenJob();
+}
+
+void TFormPlan::LocateChosenJob()
+{
+    m_main.PlanJobLocated = false;
+    bool found = false;
+    if (m_main.cdsOdber->Locate(u"CisloOdberatele"_s, ChosenCustomer)) {
+        found = m_main.cdsAkce->Locate(u"CisloAkce"_s, ChosenJob);
+        if (!found) {
+            m_main.ResetJobFilters(0);
+            found = m_main.cdsAkce->Locate(u"CisloAkce"_s, ChosenJob);
+        }
+    }
+    if (!found) {
+        ShowMessageBox(u"Akce nenalezena."_s, mkInformation, mbOK);
+        return;
+    }
+    m_main.nxdbgAkce->setFocus();
+    m_main.PlanJobLocated = true;
+}

@@ -1,0 +1,295 @@
+#include "documents/PlanJobs.h"
+
+#include "core/TextHelpers.h"
+#include "platform/ClientDataSet.h"
+#include "platform/DateTime.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The text of a field, empty when the table has no such field.
+QString fieldText(const RowView &row, int field)
+{
+    return field < 0 ? QString() : row.text(field);
+}
+
+QString integerText(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return QString::number(ok ? value : 0);
+}
+
+// A next date that is set: a day number that is not the empty date.
+bool isDated(const RowView &row, int field)
+{
+    if (row.isNull(field))
+        return false;
+    const double day = row.number(field);
+    return day > EmptyDate || day < 0;
+}
+
+} // namespace
+
+QHash<qint64, PlanCustomer> PlanCustomersOf(ClientDataSet &customers)
+{
+    QHash<qint64, PlanCustomer> found;
+    const bool wasFiltered = customers.filtered();
+    const ClientDataSet::Bookmark current = customers.GetBookmark();
+    if (wasFiltered)
+        customers.setFiltered(false);
+    const int number = customers.fieldIndex(u"CisloOdberatele"_s);
+    const int firm = customers.fieldIndex(u"Firma"_s);
+    const QList<int> contacts = { customers.fieldIndex(u"Jmeno"_s), customers.fieldIndex(u"TelPevny"_s),
+        customers.fieldIndex(u"TelMobil"_s), customers.fieldIndex(u"EMail"_s) };
+    found.reserve(customers.visibleCount());
+    for (int position = 0; position < customers.visibleCount(); ++position) {
+        const RowView row = customers.visibleRow(position);
+        PlanCustomer customer;
+        customer.firm = fieldText(row, firm);
+        for (const int field : contacts)
+            customer.contacts += fieldText(row, field) + PlanSeparator;
+        // The first row of a number counts, as a lookup finds it.
+        found.insert(row.integer(number), customer);
+    }
+    if (wasFiltered) {
+        customers.setFiltered(true);
+        customers.GotoBookmark(current);
+    }
+    return found;
+}
+
+PlanRow PlanRowOfJob(const RowView &job, const QHash<qint64, PlanCustomer> &customers)
+{
+    PlanRow row;
+    row[pcJob] = job.text(u"CisloAkce"_s);
+    row[pcCustomer] = integerText(job.text(u"CisloOdberatele"_s));
+    row[pcName] = job.text(u"NazevAkce"_s);
+    row[pcMonth] = job.text(u"DatPristiMesic"_s);
+    row[pcYear] = job.text(u"DatPristiRok"_s);
+    row[pcType] = ZeroPadNumber(2, job.integer(u"TypAkce"_s));
+    row[pcState] = job.text(u"Stav"_s);
+    const auto customer = customers.constFind(row[pcCustomer].toLongLong());
+    if (customer != customers.constEnd()) {
+        row[pcFirm] = customer->firm;
+        row[pcContacts] = customer->contacts;
+        if (!job.isNull(u"DatVykonanoOd"_s))
+            row[pcDoneYear] = QString::number(DateOfDayNumber(job.number(u"DatVykonanoOd"_s)).year());
+    }
+    if (row[pcFirm].isEmpty())
+        row[pcFirm] = CustomerNotFoundText;
+    return row;
+}
+
+// ---- Due items -----------------------------------------------------------------------------------
+
+DueItems CountDueItems(const ClientDataSet &measurements)
+{
+    const int item = measurements.fieldIndex(u"idSpot"_s);
+    const int next = measurements.fieldIndex(u"DatPristi"_s);
+    const int kind = measurements.fieldIndex(u"ri2"_s);
+    struct Recorded
+    {
+        QString month;
+        qint64 kind = 0;
+    };
+    QHash<qint64, Recorded> recorded;
+    std::vector<qint64> itemOrder;
+    if (item >= 0 && next >= 0) {
+        for (int position = 0; position < measurements.visibleCount(); ++position) {
+            const RowView row = measurements.visibleRow(position);
+            if (!isDated(row, next))
+                continue;
+            const QString month = FormatDateTime(u"yyyy-mm"_s, row.number(next));
+            const qint64 nextKind = kind >= 0 ? row.integer(kind) : 0;
+            const qint64 id = row.integer(item);
+            auto found = recorded.find(id);
+            if (found == recorded.end()) {
+                recorded.insert(id, { month, nextKind });
+                itemOrder.push_back(id);
+            } else if (month > found->month) {
+                *found = { month, nextKind };
+            }
+        }
+    }
+    DueItems due;
+    due.itemCount = int(itemOrder.size());
+    QHash<QString, size_t> monthIndex;
+    for (const qint64 id : itemOrder) {
+        const Recorded &r = recorded[id];
+        auto index = monthIndex.constFind(r.month);
+        if (index == monthIndex.constEnd()) {
+            index = monthIndex.insert(r.month, due.months.size());
+            due.months.push_back({ r.month });
+        }
+        DueMonth &month = due.months[*index];
+        if (r.kind == 0)
+            ++month.revisions;
+        else
+            ++month.tests;
+    }
+    return due;
+}
+
+PlanRow DueRowOf(const PlanRow &job, const DueMonth &month, int itemCount)
+{
+    PlanRow row = job;
+    const int due = month.revisions + month.tests;
+    row[pcName] = job[pcName] + u" ("_s + QString::number(month.revisions) + u"x tessora + "_s
+        + QString::number(month.tests) + u"x zkouška = "_s + QString::number(due) + u" z "_s
+        + QString::number(itemCount) + u')';
+    row[pcMonth] = month.month.mid(5, 2);
+    row[pcYear] = month.month.left(4);
+    return row;
+}
+
+bool CountsDueItems(const PlanRow &row)
+{
+    const int type = row[pcType].toInt();
+    return type >= 4 && type <= 7 && row[pcState] == u"A"_s;
+}
+
+// ---- Order and filters ---------------------------------------------------------------------------
+
+std::vector<int> SortPlanRows(const std::vector<PlanRow> &rows)
+{
+    std::vector<QString> keys;
+    keys.reserve(rows.size());
+    for (const PlanRow &row : rows)
+        keys.push_back(row[pcYear] + row[pcMonth] + row[pcType]);
+    std::vector<int> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    return order;
+}
+
+QString PlanMonthHeading(const QString &month)
+{
+    bool ok = false;
+    const int number = month.toInt(&ok);
+    if (month.size() != 2 || !ok || number < 1 || number > 12)
+        return NoMonthHeading;
+    return CzechMonthName(number).toUpper();
+}
+
+int PlanMonthOfHeading(const QString &heading)
+{
+    for (int month = 1; month <= 12; ++month)
+        if (CzechMonthName(month).toUpper() == heading)
+            return month;
+    return 0;
+}
+
+std::vector<PlanGridRow> PlanGridRows(
+    const std::vector<PlanRow> &rows, const std::vector<int> &order, const PlanFilter &filter)
+{
+    std::vector<PlanGridRow> grid;
+    QString headingMonth, headingYear;
+    bool anyHeading = false;
+    for (const int index : order) {
+        const PlanRow &row = rows[size_t(index)];
+        if ((filter.customer != u"0"_s && filter.customer != row[pcCustomer])
+            || (filter.type != u"00"_s && filter.type != row[pcType])
+            || (filter.month != u"00"_s && filter.month != row[pcMonth]) || filter.year != row[pcYear]
+            || row[pcState] != u"A"_s)
+            continue;
+        if (!anyHeading || row[pcMonth] != headingMonth || row[pcYear] != headingYear) {
+            PlanGridRow heading;
+            heading.heading = true;
+            heading.text = PlanMonthHeading(row[pcMonth]);
+            grid.push_back(heading);
+            headingMonth = row[pcMonth];
+            headingYear = row[pcYear];
+            anyHeading = true;
+        }
+        PlanGridRow job;
+        job.text = u"    - "_s + row[pcFirm];
+        job.type = row[pcType].toInt();
+        job.name = row[pcName];
+        job.ticked = true;
+        job.job = row[pcJob];
+        job.customer = row[pcCustomer];
+        job.contacts = row[pcContacts];
+        job.doneYear = row[pcDoneYear];
+        grid.push_back(job);
+    }
+    return grid;
+}
+
+void SortGroupRows(std::vector<PlanGridRow> &grid)
+{
+    const auto key = [](const PlanGridRow &row) {
+        return ZeroPadNumber(6, row.customer.toLongLong()) + u'-' + ZeroPadNumber(6, row.job.toLongLong());
+    };
+    auto start = grid.begin();
+    while (start != grid.end()) {
+        if (start->heading) {
+            ++start;
+            continue;
+        }
+        auto end = std::find_if(start, grid.end(), [](const PlanGridRow &row) { return row.heading; });
+        std::stable_sort(start, end, [&key](const PlanGridRow &a, const PlanGridRow &b) { return key(a) < key(b); });
+        start = end;
+    }
+}
+
+void MergeMachineJobs(std::vector<PlanGridRow> &grid)
+{
+    const QString deleted = u"#smazat#"_s;
+    int runStart = -1;
+    int count = 0;
+    for (int i = 0; i < int(grid.size()); ++i) {
+        PlanGridRow &row = grid[size_t(i)];
+        if (row.heading || (runStart >= 0 && row.customer != grid[size_t(runStart)].customer)) {
+            runStart = -1;
+            count = 0;
+        }
+        if (row.heading || row.type != 3)
+            continue;
+        ++count;
+        const QString name = row.name;
+        row.name = MachinesText(count, u"stroj"_s);
+        if (count == 1) {
+            row.name += u" - "_s + name;
+        } else {
+            row.job = u"0"_s;
+            row.doneYear.clear();
+        }
+        if (runStart >= 0)
+            grid[size_t(runStart)].name = deleted;
+        runStart = i;
+    }
+    std::erase_if(grid, [&deleted](const PlanGridRow &row) { return row.name == deleted; });
+}
+
+QStringList PlanPageRanges(const std::vector<PlanGridRow> &grid)
+{
+    QStringList ranges;
+    const int rows = int(grid.size());
+    int first = 1;
+    while (first <= rows) {
+        const int last = std::min(first + 33, rows);
+        int end = last;
+        // A heading at the bottom moves to the next page, unless it is all the page holds.
+        if (grid[size_t(last - 1)].heading && last > first)
+            end = last - 1;
+        // Four digits at least; a plan of more rows keeps its whole row numbers.
+        ranges.append(
+            QString::number(first).rightJustified(4, u'0') + u'-' + QString::number(end).rightJustified(4, u'0'));
+        first = end + 1;
+    }
+    return ranges;
+}
+
+QStringList PlanYearItems(int currentYear, int latestYear)
+{
+    QStringList years;
+    const int last = std::max(currentYear, latestYear) + 10;
+    for (int year = std::min(2008, currentYear); year <= last; ++year)
+        years.append(QString::number(year));
+    return years;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "documents/PlanJobs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TFormTisk;
+
+// The printouts of the plan window: the plan of next inspections (print mode 2) and the letters
+// to the customers (mode 3), drawn from what the plan window has prepared.
+struct PlanPrintout
+{
+    std::vector<PlanGridRow> grid; // the plan grid as shown
+    QString year; // the plan year's text
+    // Mode 2: one page range "0001-0034" a page; mode 3: one address a letter, lines joined by
+    // the pair 0x01 0x02.
+    QStringList pages;
+    // The laid-out lines of the three letter parts, placeholders filled.
+    QStringList part1;
+    QStringList part2;
+    QStringList part3;
+};
+
+// The character in the circle of a job row: " EHSsnxzVTOPou" by the type number, a blank for
+// 0 and for every number past it.
+QChar PlanTypeMark(int type);
+
+// One page of the plan: the heading with the year and "01/03", then the rows of the page's
+// range, 7 mm each, month headings on a pale band, and the footer.
+void PaintInspectionPlan(TFormTisk &window, const PlanPrintout &plan, int page, bool printing);
+
+// One letter: the three parts, the address in the envelope window and, in the preview only, the
+// outline of that window.
+void PaintPlanLetters(TFormTisk &window, const PlanPrintout &plan, int page, bool printing);

@@ -1,0 +1,561 @@
+#include "documents/FormPlan.h"
+#include "documents/FormDopis.h"
+#include "documents/FormDopisX.h"
+#include "documents/PlanExports.h"
+#include "documents/PlanLetters.h"
+#include "documents/PlanPages.h"
+
+#include "core/AppGlobals.h"
+#include "core/FormMain.h"
+#include "core/JobTypes.h"
+#include "core/PageFactory.h"
+#include "core/PageNavigation.h"
+#include "core/PageTextFiles.h"
+#include "core/TextHelpers.h"
+#include "exchange/FormPost.h"
+#include "exchange/WebSettings.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Clock.h"
+#include "platform/CodePages.h"
+#include "platform/DateTime.h"
+#include "platform/IniFile.h"
+#include "platform/StyledMemo.h"
+#include "print/FormTisk.h"
+#include "print/PrintPainters.h"
+#include "print/PrintRegistration.h"
+#include "register/RegisterTables.h"
+
+#include "support/JobFixtures.h"
+#include "support/OpenedUrls.h"
+#include "support/TessoraTest.h"
+#include "support/TestWebServer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// The plan window as the technician reaches it: the main window's plan button and page 111 of an
+// open job, and from the plan the job it opens, its letters, printouts and exports.
+
+namespace {
+
+QStringList shownTexts(const TFormPlan &plan)
+{
+    QStringList texts;
+    for (int row = 0; row < plan.ngModel->rowCount(); ++row)
+        texts << (plan.ngModel->cell(row, 0) == u">"_s ? plan.ngModel->cell(row, 1) : plan.ngModel->cell(row, 3));
+    return texts;
+}
+
+int rowOfJob(const TFormPlan &plan, int job)
+{
+    for (int row = 0; row < plan.ngModel->rowCount(); ++row)
+        if (plan.ngModel->cell(row, 5) == QString::number(job))
+            return row;
+    return -1;
+}
+
+class FormPlanTest : public TessoraTest
+{
+protected:
+    void SetUp() override
+    {
+        TessoraTest::SetUp();
+        // Wednesday 15 January 2025.
+        Clock::setFixed(QDateTime(QDate(2025, 1, 15), QTime(9, 0)));
+        SkipIntroductionWindow(dataDir());
+        SetWebSettingsFileForTests(programDir() + u"/config/web.ini"_s);
+        ClearPageWindows();
+        ClearPrintPainters();
+        RegisterPrintWindow();
+        RegisterPlanWindow();
+        InstallPageNavigation();
+        WriteJobTables(dataDir(), { u"Škola"_s, u"Pekárna"_s },
+            { { 1, u"Rozvodna"_s, 1 }, { 1, u"Hromosvod"_s, 2 }, { 2, u"Lis"_s, 3 }, { 2, u"Pila"_s, 3 },
+                { 2, u"Spotřebiče"_s, 4 }, { 1, u"Archiv"_s, 1, 2024, u"N"_s } });
+        main = std::make_unique<TFormMain>();
+        FormMain = main.get();
+        main->show();
+        setJob(1, { { u"DatPristiMesic"_s, u"03"_s }, { u"DatPristiRok"_s, u"2025"_s } });
+        setJob(2, { { u"DatPristiMesic"_s, QString() }, { u"DatPristiRok"_s, u"2025"_s } });
+        setJob(3, { { u"DatPristiMesic"_s, u"05"_s }, { u"DatPristiRok"_s, u"2025"_s } });
+        setJob(4, { { u"DatPristiMesic"_s, u"05"_s }, { u"DatPristiRok"_s, u"2025"_s } });
+        setJob(5, { { u"DatPristiMesic"_s, u"01"_s }, { u"DatPristiRok"_s, u"2026"_s } });
+        setJob(6, { { u"DatPristiMesic"_s, u"03"_s }, { u"DatPristiRok"_s, u"2025"_s } });
+        ClientDataSet &technicians = *main->cdsTechnici;
+        technicians.Edit();
+        technicians.FieldByName(u"Jmeno"_s).setAsString(u"Jan Novák"_s);
+        technicians.FieldByName(u"EvidencniCislo"_s).setAsString(u"E-12"_s);
+        technicians.Post();
+    }
+
+    void TearDown() override
+    {
+        MainWindowServices::openPlan = {};
+        ClearPrintPainters();
+        ClearPageWindows();
+        FormMain = nullptr;
+        main.reset();
+        SetWebSettingsFileForTests({});
+        TessoraTest::TearDown();
+    }
+
+    void setJob(int job, const std::map<QString, QVariant> &values)
+    {
+        ClientDataSet &jobs = *main->cdsAkce;
+        const bool filtered = jobs.filtered();
+        jobs.setFiltered(false);
+        ASSERT_TRUE(jobs.Locate(u"CisloAkce"_s, job));
+        jobs.Edit();
+        for (const auto &[field, value] : values)
+            jobs.FieldByName(field).setValue(value);
+        jobs.Post();
+        jobs.setFiltered(filtered);
+        jobs.First();
+    }
+
+    // Clicks the main window's plan button; the action drives the plan while it shows.
+    void openPlan(const std::function<int(TFormPlan &)> &action)
+    {
+        dialogs().expectModal(
+            u"FormPlan"_s, [&action](QDialog &dialog) { return action(static_cast<TFormPlan &>(dialog)); });
+        main->nxbPlan->click();
+        dialogs().verifyAllConsumed();
+    }
+
+    static void select(TFormPlan &plan, int row)
+    {
+        ASSERT_GE(row, 0);
+        plan.ng->setCurrentIndex(plan.ngModel->index(row, 1));
+    }
+
+    void writeContacts(int typAkce, int job, const QString &address)
+    {
+        JobContext context;
+        context.CurrentJobType = JobTypeLetter(typAkce);
+        context.CurrentJobNumber = JobNumberText(job);
+        context.CurrentTypeDir = Globals.DataDir + JobTypeFolderName(context.CurrentJobType) + u'/';
+        ASSERT_TRUE(WriteContacts(ContactsFile(context), { address, {} }));
+    }
+
+    std::unique_ptr<TFormMain> main;
+};
+
+} // namespace
+
+TEST_F(FormPlanTest, PlanButtonListsTheYearsJobsByMonthAndOpensTheChosenJob)
+{
+    main->cdsOdber->First();
+    const qint64 current = main->cdsAkce->FieldByName(u"CisloAkce"_s).asInteger();
+    openPlan([this](TFormPlan &plan) {
+        EXPECT_EQ(plan.windowTitle(), u"xw Tessora - plán revizí"_s);
+        EXPECT_FALSE(main->isVisible());
+        EXPECT_EQ(plan.nxcbRok->currentText(), u"2025"_s);
+        // The archived job and the job of 2026 stay out; the type-02 job without a month sorts first.
+        EXPECT_EQ(shownTexts(plan),
+            (QStringList {
+                u"NEZADANÝ MĚSÍC"_s, u"Hromosvod"_s, u"BŘEZEN"_s, u"Rozvodna"_s, u"KVĚTEN"_s, u"Lis"_s, u"Pila"_s }));
+        EXPECT_EQ(plan.ngModel->cell(1, 1), u"    - Škola"_s);
+        EXPECT_EQ(plan.ngModel->cell(1, 2), u"2"_s);
+        EXPECT_FALSE(plan.nxbOpen->isEnabled());
+        select(plan, 0);
+        EXPECT_FALSE(plan.nxbOpen->isEnabled());
+
+        // Merging the machines: one row for the customer's two machines, which cannot be opened.
+        plan.cbSloucitStroje->click();
+        EXPECT_EQ(shownTexts(plan).mid(4), (QStringList { u"KVĚTEN"_s, u"2 stroje"_s }));
+        select(plan, 5);
+        EXPECT_FALSE(plan.nxbOpen->isEnabled());
+        plan.cbSloucitStroje->click();
+
+        plan.nxcbMesic->setCurrentIndex(5);
+        EXPECT_EQ(shownTexts(plan), (QStringList { u"KVĚTEN"_s, u"Lis"_s, u"Pila"_s }));
+        plan.nxcbOdber->setCurrentIndex(1);
+        EXPECT_TRUE(shownTexts(plan).isEmpty());
+        EXPECT_FALSE(plan.nxbTiskPlan->isEnabled());
+        plan.nxbZrusitFiltry->click();
+        EXPECT_EQ(plan.nxcbMesic->currentIndex(), 0);
+        EXPECT_EQ(shownTexts(plan).size(), 7);
+
+        select(plan, rowOfJob(plan, 3));
+        EXPECT_TRUE(plan.nxbOpen->isEnabled());
+        plan.nxbOpen->click();
+        return DialogScript::UseDialogResult;
+    });
+    EXPECT_NE(current, 3);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->PlanJobLocated);
+    // The main window stands on the chosen job of the other customer and opens it.
+    EXPECT_EQ(main->cdsOdber->FieldByName(u"CisloOdberatele"_s).asInteger(), 2);
+    EXPECT_EQ(main->cdsAkce->FieldByName(u"CisloAkce"_s).asInteger(), 3);
+    ASSERT_NE(PageNavigator::current(), nullptr);
+    EXPECT_TRUE(PageNavigator::current()->jobOpen());
+    EXPECT_EQ(Globals.Job.CurrentJobNumber, u"000003"_s);
+}
+
+TEST_F(FormPlanTest, ClosingWithZpetKeepsTheFiltersAndTheNextOpeningSelectsTheSameJob)
+{
+    const qint64 current = main->cdsAkce->FieldByName(u"CisloAkce"_s).asInteger();
+    openPlan([](TFormPlan &plan) {
+        plan.nxcbMesic->setCurrentIndex(5);
+        select(plan, rowOfJob(plan, 4));
+        plan.nxbZpet->click();
+        return DialogScript::UseDialogResult;
+    });
+    EXPECT_FALSE(main->PlanJobLocated);
+    EXPECT_EQ(main->cdsAkce->FieldByName(u"CisloAkce"_s).asInteger(), current);
+    const IniFile settings(dataPath(u"tessora.ini"_s));
+    EXPECT_EQ(settings.ReadString(u"PLAN"_s, u"Mesic"_s, {}), u"květen"_s);
+    EXPECT_EQ(settings.ReadString(u"PLAN"_s, u"Rok"_s, {}), u"2025"_s);
+    EXPECT_EQ(settings.ReadInteger(u"PLAN"_s, u"Akce"_s, 0), 4);
+    EXPECT_EQ(settings.ReadInteger(u"PLAN"_s, u"Radek"_s, -1), 2);
+
+    openPlan([](TFormPlan &plan) {
+        EXPECT_EQ(plan.nxcbMesic->currentText(), u"květen"_s);
+        const int row = rowOfJob(plan, 4);
+        EXPECT_EQ(plan.SelectedRow(), row);
+        EXPECT_TRUE(plan.nxbOpen->isEnabled());
+        // A double click opens the row, as the button does.
+        const QRect cell = plan.ng->visualRect(plan.ngModel->index(row, 3));
+        QTest::mousePress(plan.ng->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(plan.ng->viewport(), Qt::LeftButton, {}, cell.center());
+        return DialogScript::UseDialogResult;
+    });
+    EXPECT_TRUE(main->PlanJobLocated);
+    EXPECT_EQ(Globals.Job.CurrentJobNumber, u"000004"_s);
+    EXPECT_TRUE(PageNavigator::current()->jobOpen());
+}
+
+TEST_F(FormPlanTest, AJobDeletedMeanwhileIsNotFound)
+{
+    openPlan([this](TFormPlan &plan) {
+        select(plan, rowOfJob(plan, 1));
+        // The job goes while the plan shows.
+        setJob(1, { { u"CisloOdberatele"_s, 99 } });
+        dialogs().expectMessage(u"Akce nenalezena."_s, mrOk);
+        plan.nxbOpen->click();
+        return DialogScript::UseDialogResult;
+    });
+    EXPECT_FALSE(main->PlanJobLocated);
+    EXPECT_FALSE(PageNavigator::current() && PageNavigator::current()->jobOpen());
+}
+
+TEST_F(FormPlanTest, TheWalkOverAllJobsLeavesTheMainWindowsListsAsTheyWere)
+{
+    ClientDataSet &jobs = *main->cdsAkce;
+    main->cdsOdber->Last();
+    jobs.Last();
+    const qint64 job = jobs.FieldByName(u"CisloAkce"_s).asInteger();
+    const int shown = jobs.RecordCount();
+    const JobContext context = Globals.Job;
+    main->JobListUpdateLocked = false;
+    openPlan([&](TFormPlan &plan) {
+        EXPECT_EQ(plan.sg.size(), 6u);
+        EXPECT_EQ(plan.nxcbOdber->count(), 3);
+        EXPECT_EQ(plan.nxcbOdber->itemText(2).mid(240), u"2"_s);
+        EXPECT_TRUE(jobs.filtered());
+        EXPECT_EQ(jobs.indexFieldNames(), u"Sort"_s);
+        EXPECT_FALSE(main->JobListUpdateLocked);
+        EXPECT_FALSE(main->CustomerListUpdateLocked);
+        return int(mrCancel);
+    });
+    EXPECT_EQ(jobs.FieldByName(u"CisloAkce"_s).asInteger(), job);
+    EXPECT_EQ(jobs.RecordCount(), shown);
+    EXPECT_EQ(Globals.Job, context);
+}
+
+TEST_F(FormPlanTest, RegisterJobShowsItsDueItemsAndAnUnreadableRegisterIsSkippedAndReported)
+{
+    ClientDataSet measurements;
+    DefineMeasurementTable(measurements);
+    const auto add = [&](int item, const QDate &next, int kind) {
+        measurements.Append();
+        measurements.FieldByName(u"idSpot"_s).setAsInteger(item);
+        measurements.FieldByName(u"DatMer"_s).setAsDateTime(DayNumber(QDate(2024, 3, item)));
+        measurements.FieldByName(u"Sort"_s).setAsString(ZeroPadNumber(15, item));
+        measurements.FieldByName(u"DatPristi"_s).setAsDateTime(DayNumber(next));
+        measurements.FieldByName(u"ri2"_s).setAsInteger(kind);
+        measurements.Post();
+    };
+    add(1, QDate(2025, 3, 1), 0);
+    add(2, QDate(2025, 3, 20), 1);
+    add(3, QDate(2025, 6, 1), 1);
+    ASSERT_TRUE(measurements.SaveToFile(EnsureFolderFor(dataPath(u"Spotreb/3-Mer/3-000005.xw"_s))));
+    // A hand-tool register whose measurement file is damaged.
+    FormMain = nullptr;
+    main.reset();
+    WriteJobTables(dataDir(), { u"Škola"_s, u"Pekárna"_s },
+        { { 1, u"Rozvodna"_s, 1 }, { 1, u"Hromosvod"_s, 2 }, { 2, u"Lis"_s, 3 }, { 2, u"Pila"_s, 3 },
+            { 2, u"Spotřebiče"_s, 4 }, { 1, u"Nářadí"_s, 5 } });
+    main = std::make_unique<TFormMain>();
+    FormMain = main.get();
+    main->show();
+    setJob(5, { { u"DatPristiMesic"_s, u"01"_s }, { u"DatPristiRok"_s, u"2026"_s } });
+    setJob(6, { { u"DatPristiMesic"_s, u"02"_s }, { u"DatPristiRok"_s, u"2025"_s } });
+    writeFile(dataPath(u"Naradi/3-Mer/3-000006.xw"_s), "no table here");
+
+    dialogs().expectMessage(u"3-000006.xw"_s, mrOk);
+    openPlan([](TFormPlan &plan) {
+        EXPECT_EQ(shownTexts(plan),
+            (QStringList { u"ÚNOR"_s, u"Nářadí"_s, u"BŘEZEN"_s, u"Spotřebiče (1x tessora + 1x zkouška = 2 z 3)"_s,
+                u"ČERVEN"_s, u"Spotřebiče (0x tessora + 1x zkouška = 1 z 3)"_s }));
+        plan.nxcbRok->setCurrentText(u"2026"_s);
+        EXPECT_EQ(shownTexts(plan), (QStringList { u"LEDEN"_s, u"Spotřebiče"_s }));
+        return int(mrCancel);
+    });
+}
+
+TEST_F(FormPlanTest, PageOneHundredElevenOfAnOpenJobOpensThePlan)
+{
+    writeFile(dataPath(u"Texty/00000000.tx1"_s), "Vymezení");
+    writeFile(dataPath(u"Texty/00000000.tx2"_s), "Popis");
+    main->nxbAkceOpen->click();
+    ASSERT_TRUE(PageNavigator::current()->jobOpen());
+    QTest::qWait(20);
+    dialogs().expectModal(u"FormPlan"_s, [](QDialog &) { return int(mrCancel); });
+    PageNavigator::current()->RequestPage(PageCodes::CloseToPlan);
+    QTest::qWait(20);
+    dialogs().verifyAllConsumed();
+    EXPECT_FALSE(PageNavigator::current()->jobOpen());
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(FormPlanTest, TypedPhraseShowsAndHidesTheWebButton)
+{
+    openPlan([](TFormPlan &plan) {
+        EXPECT_FALSE(plan.nxbWeb->isVisibleTo(&plan));
+        QTest::keyClicks(plan.ng, u"ukaz web plan"_s);
+        EXPECT_TRUE(plan.nxbWeb->isVisibleTo(&plan));
+        // A wrong character restarts the match.
+        QTest::keyClicks(plan.ng, u"ukaz wxeb plan"_s);
+        EXPECT_TRUE(plan.nxbWeb->isVisibleTo(&plan));
+        QTest::keyClicks(plan.ng, u"ukaz web plan"_s);
+        EXPECT_FALSE(plan.nxbWeb->isVisibleTo(&plan));
+        return int(mrCancel);
+    });
+    EXPECT_FALSE(IniFile(dataPath(u"tessora.ini"_s)).ReadBool(u"PLAN"_s, u"ExpNaWeb"_s, true));
+}
+
+TEST_F(FormPlanTest, LettersGoToTheTickedJobsWithTheirOwnAddressesAndFilledPlaceholders)
+{
+    writeContacts(1, 1, u"Škola\r\nHlavní 1\r\n602 00 Brno"_s);
+    writeContacts(3, 3, u"Pekárna\r\nDlouhá 5"_s);
+    ASSERT_TRUE(WritePageText(LetterPartFile(1), PageText::fromLines({ u"Věc: revize"_s })));
+    ASSERT_TRUE(WritePageText(LetterPartFile(2), PageText::fromLines({ u"V Brně [dnes]"_s })));
+    ASSERT_TRUE(WritePageText(LetterPartFile(3), PageText::fromLines({ u"Přijedeme [datum] v [cas] hodin."_s })));
+    // Saturday: the letter is dated Monday, the inspection a week later.
+    Clock::setFixed(QDateTime(QDate(2025, 3, 8), QTime(9, 0)));
+    openPlan([this](TFormPlan &plan) {
+        // The job without a month is not ticked; the three others are.
+        plan.ngModel->setData(plan.ngModel->index(rowOfJob(plan, 2), 4), Qt::Unchecked, Qt::CheckStateRole);
+        dialogs().expectModal(u"FormDopisX"_s, [](QDialog &dialog) {
+            auto &details = static_cast<TFormDopisX &>(dialog);
+            EXPECT_TRUE(details.pObalka->isHidden());
+            EXPECT_EQ(details.dtpTisk->date(), QDate(2025, 3, 10));
+            EXPECT_EQ(details.dtpTessora->date(), QDate(2025, 3, 17));
+            details.eTessora->setText(u"9:30"_s);
+            details.nxbPokracovat->click();
+            return DialogScript::UseDialogResult;
+        });
+        dialogs().expectModal(u"FormTisk"_s, [](QDialog &dialog) {
+            auto &print = static_cast<TFormTisk &>(dialog);
+            EXPECT_EQ(print.PrintMode, 3);
+            EXPECT_EQ(print.PageCount, 3);
+            return int(mrCancel);
+        });
+        plan.nxbTiskDopisyZaskrt->click();
+        EXPECT_EQ(plan.lbTag, 0);
+        EXPECT_EQ(plan.lb,
+            (QStringList { u"Škola\x01\x02Hlavní 1\x01\x02"_s + u"602 00 Brno"_s, u"Pekárna\x01\x02"_s + u"Dlouhá 5"_s,
+                QString() }));
+        EXPECT_EQ(plan.lb1, QStringList { u"00000>Věc: revize"_s });
+        EXPECT_EQ(plan.lb2, QStringList { u"00000>V Brně 10. března 2025"_s });
+        EXPECT_EQ(plan.lb3, QStringList { u"00000>Přijedeme 17. března 2025 v 9:30 hodin."_s });
+
+        // Nothing ticked: nothing to print.
+        for (int row = 0; row < plan.ngModel->rowCount(); ++row)
+            plan.ngModel->setData(plan.ngModel->index(row, 4), Qt::Unchecked, Qt::CheckStateRole);
+        dialogs().expectMessage(u"Není označený žádný řádek!"_s, mrOk);
+        plan.nxbTiskDopisyZaskrt->click();
+        return int(mrCancel);
+    });
+}
+
+TEST_F(FormPlanTest, OneLetterTakesTheAddressOfACopiedSpreadsheetRow)
+{
+    QGuiApplication::clipboard()->setText(u"1\t\t\tJan Novák\tHlavní 12\t12345\tBrno\n"_s);
+    openPlan([this](TFormPlan &plan) {
+        dialogs().expectMessage(u"zkopírujte"_s, mrOk);
+        dialogs().expectModal(u"FormDopisX"_s, [](QDialog &dialog) {
+            auto &details = static_cast<TFormDopisX &>(dialog);
+            EXPECT_FALSE(details.pObalka->isHidden());
+            EXPECT_EQ(details.l1->text(), u"Jan Novák"_s);
+            EXPECT_EQ(details.l2->text(), u"Hlavní 12"_s);
+            EXPECT_EQ(details.l3->text(), u"123 45  Brno"_s);
+            details.nxbZpet->click();
+            return DialogScript::UseDialogResult;
+        });
+        plan.nxbTiskDopisXls->click();
+        EXPECT_EQ(plan.lbTag, 1);
+        EXPECT_EQ(plan.lb.size(), 1);
+        EXPECT_TRUE(plan.lb1.isEmpty());
+
+        QGuiApplication::clipboard()->setText(u"nic"_s);
+        dialogs().expectMessage(u"zkopírujte"_s, mrOk);
+        dialogs().expectMessage(u"Ve schránce není"_s, mrOk);
+        plan.nxbTiskDopisXls->click();
+        dialogs().expectMessage(u"zkopírujte"_s, mrCancel);
+        plan.nxbTiskDopisXls->click();
+        return int(mrCancel);
+    });
+}
+
+TEST_F(FormPlanTest, LetterEditorKeepsItsLineLimitsAndAsksBeforeLosingChanges)
+{
+    openPlan([this](TFormPlan &plan) {
+        dialogs().expectModal(u"FormDopis"_s, [this](QDialog &dialog) {
+            auto &editor = static_cast<TFormDopis &>(dialog);
+            EXPECT_EQ(editor.windowTitle(), u"xw Tessora - dopis"_s);
+            EXPECT_FALSE(editor.LetterModified);
+            editor.pm1->setFocus();
+            QTest::keyClicks(editor.pm1, u"Dobry den"_s);
+            QTest::keyClick(editor.pm1, Qt::Key_Return);
+            QTest::keyClicks(editor.pm1, u"vazeni"_s);
+            // A third line is refused.
+            QTest::keyClick(editor.pm1, Qt::Key_Return);
+            QTest::keyClicks(editor.pm1, u" zakaznici"_s);
+            EXPECT_EQ(editor.pm1->lines(), (QStringList { u"Dobry den"_s, u"vazeni zakaznici"_s }));
+            EXPECT_TRUE(editor.LetterModified);
+            // Ctrl+B makes what follows bold.
+            QTest::keyClick(editor.pm1, Qt::Key_B, Qt::ControlModifier);
+            QTest::keyClicks(editor.pm1, u"!"_s);
+            EXPECT_TRUE(editor.pm1->lines().last().contains(u"\x02!"_s));
+            editor.pm3->setFocus();
+            QTest::keyClicks(editor.pm3, u"Prijedeme [datum]."_s);
+
+            // The close box asks; No keeps the window open.
+            dialogs().expectMessage(u"Přejete si skutečně zavřít okno bez uložení změn?"_s, mrNo);
+            editor.close();
+            EXPECT_TRUE(editor.isVisible());
+            editor.nxbUlozit->click();
+            return DialogScript::UseDialogResult;
+        });
+        plan.nxbDopis->click();
+        EXPECT_EQ(ReadPageText(LetterPartFile(3)).lines(), QStringList { u"Prijedeme [datum]."_s });
+        EXPECT_EQ(ReadPageText(LetterPartFile(1)).lines().first(), u"Dobry den"_s);
+        EXPECT_TRUE(QFileInfo::exists(LetterPartFile(2)));
+
+        // "Zpět - ! bez uložení !" closes without a question and without saving.
+        dialogs().expectModal(u"FormDopis"_s, [](QDialog &dialog) {
+            auto &editor = static_cast<TFormDopis &>(dialog);
+            EXPECT_EQ(editor.pm3->lines(), QStringList { u"Prijedeme [datum]."_s });
+            editor.pm3->setFocus();
+            QTest::keyClicks(editor.pm3, u"x"_s);
+            editor.nxbZpet->click();
+            return DialogScript::UseDialogResult;
+        });
+        plan.nxbDopis->click();
+        EXPECT_EQ(ReadPageText(LetterPartFile(3)).lines(), QStringList { u"Prijedeme [datum]."_s });
+        return int(mrCancel);
+    });
+}
+
+TEST_F(FormPlanTest, PlanPrintsInModeTwoWithOnePageARange)
+{
+    openPlan([this](TFormPlan &plan) {
+        dialogs().expectModal(u"FormTisk"_s, [](QDialog &dialog) {
+            auto &print = static_cast<TFormTisk &>(dialog);
+            EXPECT_EQ(print.PrintMode, 2);
+            EXPECT_EQ(print.PageCount, 1);
+            EXPECT_EQ(print.windowTitle(), u"xw Tessora - Tisk"_s);
+            return int(mrCancel);
+        });
+        plan.nxbTiskPlan->click();
+        EXPECT_EQ(plan.lb, QStringList { u"0001-0007"_s });
+        EXPECT_TRUE(plan.isVisible());
+        return int(mrCancel);
+    });
+}
+
+TEST_F(FormPlanTest, ExportsWriteTheSpreadsheetAndThePlanningServiceFile)
+{
+    IniFile electric(EnsureFolderFor(PlanJobSettingsFile(u"E"_s, 1)));
+    electric.WriteString(u"PredmetTessora"_s, u"Text"_s, u"Škola\x01\x02"_s + u"602 00 Brno"_s);
+    const OpenedUrls opened;
+    openPlan([this](TFormPlan &plan) {
+        plan.cbPSC->setChecked(true);
+        dialogs().expectMessage(u"Export byl dokončen."_s, mrOk);
+        plan.nxbExpPlan->click();
+        plan.nxcbMesic->setCurrentIndex(3);
+        plan.nxbExpCaflou->click();
+        return int(mrCancel);
+    });
+    const QString workbook = programDir() + u"/Export/Plan-E-12-2025.xlsx"_s;
+    EXPECT_TRUE(QFileInfo(workbook).size() > 0);
+    const QString csv = programDir() + u"/Export/Caflou/Plan-E-12-2025-03.csv"_s;
+    const QStringList lines = DecodeCp1250(readFile(csv)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith(u"Škola;REI;Rozvodna;Škola;602 00 Brno;;"_s)) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(u";2025-03-01;2025-03-31;Jan Novák;Jan Novák;RE--0001;"_s)) << lines[1].toStdString();
+    ASSERT_EQ(opened.urls.size(), 3);
+    EXPECT_EQ(opened.urls[0].toLocalFile(), workbook);
+    EXPECT_EQ(opened.urls[1].toLocalFile(), csv);
+    EXPECT_TRUE(IniFile(dataPath(u"tessora.ini"_s)).ReadBool(u"PLAN"_s, u"PSC"_s, false));
+}
+
+TEST_F(FormPlanTest, AFailedCsvSaveIsReportedAndNothingIsOpened)
+{
+    // A folder stands where the file should go.
+    ASSERT_TRUE(QDir().mkpath(programDir() + u"/Export/Caflou/Plan-E-12-2025.csv"_s));
+    const OpenedUrls opened;
+    openPlan([this](TFormPlan &plan) {
+        dialogs().expectMessage(u"Soubor se nepodařilo uložit. Není soubor právě otevřený v Excelu?"_s, mrOk);
+        plan.nxbExpCaflou->click();
+        return int(mrCancel);
+    });
+    EXPECT_TRUE(opened.urls.isEmpty());
+}
+
+TEST_F(FormPlanTest, WebButtonUploadsEveryActiveJobOfTheCollection)
+{
+    TestWebServer server;
+    const TestWebSetup setup(server, programDir(), 8000);
+    server.enqueue(TestWebServer::Reply::json("<html>ok</html>"));
+    IniFile(dataPath(u"tessora.ini"_s)).WriteBool(u"PLAN"_s, u"ExpNaWeb"_s, true);
+    openPlan([this, &server](TFormPlan &plan) {
+        EXPECT_TRUE(plan.nxbWeb->isVisibleTo(&plan));
+        // The filters leave only May; the upload still takes every active job of this year and later.
+        plan.nxcbMesic->setCurrentIndex(5);
+        dialogs().expectModal(u"FormPost"_s, [&server](QDialog &dialog) {
+            auto &post = static_cast<TFormPost &>(dialog);
+            EXPECT_EQ(post.PostRequestKind, int(prPlanUpload));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return post.nxbZavrit->isEnabled(); }, 5000));
+            return int(mrCancel);
+        });
+        plan.nxbWeb->click();
+        return int(mrCancel);
+    });
+    const QStringList lines = DecodeCp1250(readFile(dataPath(u"web/data-web.xw"_s))).split(u"\r\n"_s);
+    EXPECT_EQ(lines.mid(0, 4), (QStringList { u"xwt 1"_s, u"E-12"_s, QString(), u"[1]"_s }));
+    EXPECT_EQ(lines.filter(QRegularExpression(u"^\\[\\d+\\]$"_s)).size(), 5);
+    EXPECT_EQ(lines[lines.size() - 3], u"xwt"_s);
+    EXPECT_EQ(lines[lines.size() - 2], u"5"_s);
+    EXPECT_FALSE(lines.contains(u"Archiv"_s));
+}
