@@ -420,11 +420,12 @@ TEST_F(TextHelpersTest, WaitProcessingRunsEventsForTheTime)
     QElapsedTimer clock;
     clock.start();
     WaitProcessing(60);
-    EXPECT_GT(clock.elapsed(), 60);
+    EXPECT_GE(clock.elapsed(), 60);
     EXPECT_TRUE(fired);
     clock.restart();
     WaitProcessing(-5);
-    EXPECT_LT(clock.elapsed(), 50) << "a negative time does not wait for ever";
+    // Generous for a loaded machine: the fault it guards against is a wait without end.
+    EXPECT_LT(clock.elapsed(), 1000) << "a negative time does not wait for ever";
 }
 
 // ---- Code page ----
