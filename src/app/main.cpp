@@ -1,6 +1,7 @@
 #include "core/ProgramEntry.h"
 #include "editor/EditorPages.h"
 #include "print/PrintRegistration.h"
+#include "print/painters/RegisterPainters.h"
 #include "print/painters/ReportPainter.h"
 #include "register/RegisterPages.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     RegisterEditorPages();
     RegisterPrintWindow();
     RegisterReportPainters();
+    RegisterRegisterPainters();
     RegisterRegisterWindow();
     return RunProgram(QApplication::arguments());
 }

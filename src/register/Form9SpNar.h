@@ -136,12 +136,8 @@ public:
     double MeasurementDate = 0;
     RememberedValues Remembered = EmptyRememberedValues();
 
-    // Counted by PrintRegister beside its context: the items listed, and the printed items
-    // last measured by a revision and by a test.
-    int PrintCountAll = 0;
-    int PrintCountRevisions = 0;
-    int PrintCountTests = 0;
-    // What the print window and its title blocks read.
+    // The print context: filled by PrintRegister, read by the print window, its title blocks and
+    // the register's painters while the print window shows.
     RegisterPrintContext PrintContext;
 
     // ---- Operations -----------------------------------------------------------------------
@@ -165,13 +161,18 @@ public:
     void ToggleLastMeasurementState();
     void SetLastMeasurementType(int n, int value);
 
-    // Printing: fills the print context, narrows the item list for the printout, opens the print
-    // window and puts the filters and rows back.
+    // Printing (print types 0 to 8): fills the print context, narrows the item list to the items
+    // of the printout, opens the print window in mode 10 + type and puts the filters and rows back.
     void PrintRegister(int printType, bool oneItem);
+    // The row of the print view that row `row` (from 1) of page `page` shows.
     int PrintRowRecNo(int page, int row) const;
     bool IsLastPrintRow(int page, int row) const;
+    // Makes that row the current item with its measurements shown and the last one current;
+    // false (nothing moves) when the print view ends before it.
     bool GotoPrintRow(int page, int row);
+    // The pages `rows` rows of the print view take; at least 1.
     int PrintPageCount(int rows) const;
+    // The current item's name with its maker and type designation where the name lacks them.
     QString ItemFullName();
 
     // ---- Components -----------------------------------------------------------------------
@@ -450,6 +451,9 @@ private:
 
     // Print helpers.
     void printButtonClicked(QPushButton *button, bool oneItem);
+    // Steps of PrintRegister between remembering and restoring the window's rows: the print
+    // context and the print view of the type.
+    void fillPrintContext(int printType, bool oneItem, qint64 currentId);
 
     RegisterJob m_job;
     LoadedRegister m_loaded;

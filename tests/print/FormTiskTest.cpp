@@ -232,8 +232,8 @@ protected:
 
     TFormTisk &open(int pages, int mode = TestMode)
     {
-        m_context.pageCount = pages;
-        m_context.currentPage = 1;
+        m_context.PrintPageTotal = pages;
+        m_context.PrintPageCurrent = 1;
         m_form.reset();
         m_form = CreatePrintWindow(mode, nullptr, &m_context);
         return *m_form;
@@ -288,8 +288,8 @@ TEST_F(FormTiskTest, EachPrintModeSetsItsDocumentCaptionAndPages)
 {
     ASSERT_TRUE(SetJobContext(1, 7, u"Rozvodna"_s));
     RegisterPrintContext context;
-    context.pageCount = 5;
-    context.currentPage = 3;
+    context.PrintPageTotal = 5;
+    context.PrintPageCurrent = 3;
     struct Case
     {
         int mode;
