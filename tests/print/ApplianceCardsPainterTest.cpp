@@ -247,8 +247,8 @@ TEST_F(CardsTest, RoleHeaderTitleAndMeasurementTypes)
     EXPECT_TRUE(texts.contains(u"30.05.25 ?"_s));
     EXPECT_TRUE(texts.contains(u"technik"_s));
     EXPECT_FALSE(texts.contains(u"revizní"_s));
-    ExpectDrawnTexts(card, { { u"ZÁZNAM O KONTROLE dle ČSN 33 1600"_s, DrawnText::Left, 10, DrawnText::Top, 10, Arial,
-                               10, true } });
+    ExpectDrawnTexts(
+        card, { { u"ZÁZNAM O KONTROLE dle ČSN 33 1600"_s, DrawnText::Left, 10, DrawnText::Top, 10, Arial, 10, true } });
 
     // A title too wide for the card steps down, to 7 pt at the most.
     const auto widthAt = [](double size, const QString &text) {

@@ -672,6 +672,30 @@ TEST_F(FormTiskTest, ResizingLaysTheWindowOut)
     }
 }
 
+// A printout whose painter is not there yet is not opened, previewed or printed as empty sheets.
+TEST_F(FormTiskTest, APrintoutWithoutItsPainterSaysItIsNotAvailable)
+{
+    constexpr int noPainter = 11;
+    QWidget owner;
+    owner.show();
+    RegisterPrintContext context;
+    context.PrintPageTotal = 3;
+    dialogs().expectMessage(u"Tisk „Seznam“ zatím není k dispozici."_s, mrOk);
+    EXPECT_EQ(ShowPrintWindow(noPainter, &owner, &context), mrCancel);
+    EXPECT_TRUE(owner.isVisible());
+    EXPECT_TRUE(dialogs().shownModals().isEmpty());
+
+    // Made directly, the window shows why its page is empty and refuses to print.
+    TFormTisk &window = open(3, noPainter);
+    EXPECT_FALSE(window.HasPainter());
+    EXPECT_EQ(previewPage(1).texts, QStringList { u"Tisk „Seznam“ zatím není k dispozici."_s });
+    window.SetPrinterName(u"PDF"_s);
+    dialogs().expectMessage(u"Tisk „Seznam“ zatím není k dispozici."_s, mrOk);
+    window.nxbTiskClick();
+    EXPECT_FALSE(QFileInfo::exists(pdfPath()));
+    EXPECT_EQ(PrintoutUnavailableText(99), u"Tento tisk zatím není k dispozici."_s);
+}
+
 TEST_F(FormTiskTest, OwnerIsHiddenWhileTheWindowShowsAndComesBackAfterZpet)
 {
     QWidget owner;

@@ -62,8 +62,8 @@ TEST_F(SummaryTest, FirstPageStatesTheCountsAndListsTheFailingItem)
     const double row1 = 127.5 + 0.5 * 104 / 25;
     ExpectDrawnTexts(page,
         {
-            { u"SOUHRNNÁ ZPRÁVA O REVIZI A KONTROLE ELEKTRICKÝCH SPOTŘEBIČŮ"_s, DrawnText::Centre, 105,
-                DrawnText::Top, 64, Arial, 14, true },
+            { u"SOUHRNNÁ ZPRÁVA O REVIZI A KONTROLE ELEKTRICKÝCH SPOTŘEBIČŮ"_s, DrawnText::Centre, 105, DrawnText::Top,
+                64, Arial, 14, true },
             { u"provedené dle ČSN 33 1600 ed.2"_s, DrawnText::Centre, 105, DrawnText::Top, 71, Courier, 11 },
             { u"v tomto termínu byla provedena 1x tessora + 1x zkouška = měření 2 z celkového počtu 4 spotřebičů"_s,
                 DrawnText::Centre, 105, DrawnText::Top, 77, Arial, 8, true },
@@ -115,8 +115,8 @@ TEST_F(SummaryTest, FirstPageStatesTheCountsAndListsTheFailingItem)
     // The list block keeps its 25 rows with their dotted lines, and the shaded background.
     EXPECT_TRUE(hasRoundRect(page, QRectF(QPointF(13, 127), QPointF(198, 232))));
     const auto dotted = std::count_if(page.begin(), page.end(), [](const CanvasOp &op) {
-        return op.kind == CanvasOp::Line && op.pen.style == PenStyle::Dot && op.line.x1() == 13
-            && op.line.y1() > 127 && op.line.y1() < 232;
+        return op.kind == CanvasOp::Line && op.pen.style == PenStyle::Dot && op.line.x1() == 13 && op.line.y1() > 127
+            && op.line.y1() < 232;
     });
     EXPECT_EQ(dotted, 24);
     EXPECT_TRUE(std::any_of(page.begin(), page.end(), [](const CanvasOp &op) {

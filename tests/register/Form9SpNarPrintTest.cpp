@@ -234,8 +234,7 @@ TEST_F(PrintRegisterTest, FullNameAddsMakerAndTypeTheNameLacks)
     content.items = { item(u"vrtačka Bosch"_s, u"Bosch"_s, u"A1"_s), item(u"vrtačka"_s, {}, u"A1"_s),
         item(u"pila makita"_s, u"Makita"_s, {}), item(u"bruska"_s, u"Hilti"_s, u"Hilti"_s) };
     openRegister(content);
-    const QStringList expected
-        = { u"vrtačka Bosch A1"_s, u"vrtačka A1"_s, u"pila makita Makita"_s, u"bruska Hilti"_s };
+    const QStringList expected = { u"vrtačka Bosch A1"_s, u"vrtačka A1"_s, u"pila makita Makita"_s, u"bruska Hilti"_s };
     for (int row = 1; row <= 4; ++row) {
         reg().cdsSpot->setRecNo(row);
         EXPECT_EQ(reg().ItemFullName(), expected[row - 1]);

@@ -226,11 +226,12 @@ void ExpectDrawnTexts(const std::vector<CanvasOp> &ops, const std::vector<DrawnT
     for (const DrawnText &e : expected) {
         SCOPED_TRACE(e.text.toStdString());
         const auto xOf = [&e](const CanvasOp &op) {
-            return e.anchor == DrawnText::Left ? op.position.x() : e.anchor == DrawnText::Right ? RightOf(op) : CentreOf(op);
+            return e.anchor == DrawnText::Left ? op.position.x()
+                : e.anchor == DrawnText::Right ? RightOf(op)
+                                               : CentreOf(op);
         };
-        const auto yOf = [&e](const CanvasOp &op) {
-            return e.vertical == DrawnText::Top ? op.position.y() : MiddleOf(op);
-        };
+        const auto yOf
+            = [&e](const CanvasOp &op) { return e.vertical == DrawnText::Top ? op.position.y() : MiddleOf(op); };
         // A text drawn more than once is checked where it stands nearest to the expected place.
         const CanvasOp *op = nullptr;
         for (const CanvasOp &candidate : ops) {
