@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class DataGrid;
@@ -466,6 +467,8 @@ private:
     bool m_leaving = false;
     QHash<qint64, QString> m_roomNames;
     std::array<MeasuredValueColumn, 4> m_measured {};
+    // The measurements of each item while a printout walks the items (PrintRegister).
+    std::optional<MeasurementRows> m_printMeasurements;
     // Set in beforePost of a measurement edited in the grid: which column changed.
     MeasurementColumn m_editedColumn = MeasurementColumn::Other;
     qint64 m_editedMeasurement = -1;

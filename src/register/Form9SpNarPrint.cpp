@@ -77,6 +77,7 @@ void TForm9SpNar::PrintRegister(int printType, bool oneItem)
     const qint64 currentId = HasCurrentRow(*cdsSpot) ? cdsSpot->FieldByName(u"idSpot"_s).asInteger() : -1;
     // Back to the rows and filters the window showed, also when the print window failed.
     const auto restore = qScopeGuard([&] {
+        m_printMeasurements.reset();
         if (itemCondition)
             cdsSpot->setFilter(ItemPredicate(*cdsSpot, *itemCondition));
         cdsSpot->setFiltered(itemsFiltered);
@@ -93,6 +94,7 @@ void TForm9SpNar::PrintRegister(int printType, bool oneItem)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto hourglass = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         fillPrintContext(printType, oneItem && currentId >= 0, currentId);
+        m_printMeasurements = IndexMeasurementRows(*cdsMer);
     }
     if (RegisterPrintWindowOpener)
         RegisterPrintWindowOpener(*this, 10 + printType);
@@ -193,7 +195,7 @@ bool TForm9SpNar::GotoPrintRow(int page, int row)
         return false;
     const Quiet quiet(*this);
     cdsSpot->setRecNo(recNo);
-    ::ApplyMeasurementFilter(Filters, *cdsSpot, *cdsMer);
+    ::ApplyMeasurementFilter(Filters, *cdsSpot, *cdsMer, m_printMeasurements ? &*m_printMeasurements : nullptr);
     cdsMer->Last();
     return true;
 }
