@@ -13,7 +13,7 @@
 #include "platform/Numbers.h"
 #include "print/Canvas.h"
 #include "print/FormTisk.h"
-#include "print/painters/CardCells.h"
+#include "print/painters/ItemCard.h"
 #include "print/painters/JobSettingsScope.h"
 #include "print/painters/RegisterPainterParts.h"
 #include "print/painters/TitleBlock.h"
@@ -58,20 +58,17 @@ QString dateWithType(const RowView &row, const QString &dateField, const QString
     return FormatDateTime(u"dd.mm.yy"_s, row.number(dateField)) + u' ' + MeasurementTypeText(row.value(typeField));
 }
 
-class CardPainter
+class CardPainter : ItemCard
 {
 public:
     CardPainter(TFormTisk &window, TForm9SpNar &reg, const AlternativeTitle &title)
-        : m_window(window), m_canvas(window.canvas()), m_reg(reg), m_items(*reg.cdsSpot), m_measurements(*reg.cdsMer),
-          m_title(title), m_failing(!m_measurements.IsEmpty() && FieldIntOrZero(m_items, u"Stav"_s) != 1),
-          m_cells(window, A5RecordCard, m_failing)
+        : ItemCard(window, reg, title, A5RecordCard)
     {
     }
 
     void paint();
 
 private:
-    QString item(const QString &field) { return m_items.FieldByName(field).asString(); }
     void font(double size, FontStyles style = {}, const QColor &colour = Qt::black)
     {
         m_canvas.setFont({ ArialCE, size, style, colour });
@@ -82,15 +79,6 @@ private:
     void paintItemCells();
     void paintMeasurements();
     void paintLowerBand();
-
-    TFormTisk &m_window;
-    Canvas &m_canvas;
-    TForm9SpNar &m_reg;
-    ClientDataSet &m_items;
-    ClientDataSet &m_measurements;
-    const AlternativeTitle &m_title;
-    const bool m_failing;
-    CardCells m_cells;
 };
 
 void CardPainter::paint()
@@ -178,38 +166,23 @@ void CardPainter::paintTableHeader()
         c.DrawHeaderCell({}, role.toLower(), 54, 61, 170, 199);
     else
         c.DrawHeaderCell(role.left(blank).toLower(), role.mid(blank + 1), 54, 61, 170, 199);
-    const QString conductor = Globals.Job.CurrentJobType == u"z"_s ? u"uzem."_s : u"vodiče"_s;
-    c.DrawVerticalHeader(u"odpor"_s, u"ochranného"_s, conductor, 47, 61, 28, 38, u"W"_s);
-    c.DrawVerticalHeader(u"naměřený"_s, u"izolační"_s, u"odpor"_s, 47, 61, 38, 48, u"MW"_s);
+    paintResistanceHeaders(47, 61, 28, 38, 48);
 }
 
 void CardPainter::paintItemCells()
 {
-    const QString &kind = Globals.Job.CurrentJobType;
-    const QString room
-        = LookupFieldText(*m_reg.cdsMist, u"idMist"_s, { FieldIntOrZero(m_items, u"idMist"_s) }, u"NazevMist"_s);
-    const QString specification = kind == u"s"_s ? u"Druh"_s : (kind == u"z"_s ? u"Typ přístroje"_s : u"Upřesnění"_s);
     font(6);
     CardCells &c = m_cells;
     c.DrawCardCell(1, CardAlign::L, u"Název"_s, 19, 11, 84, u"~0"_s + item(u"Nazev"_s));
     c.DrawCardCell(2, CardAlign::L, u"Majitel"_s, 19, 11, 54.8, item(u"Majitel"_s));
     c.DrawCardCell(3, CardAlign::L, u"Provozovatel"_s, 19, 11, 54.8, item(u"Provozovatel"_s));
     c.DrawCardCell(2, CardAlign::L, u"Inventární číslo"_s, 19, 54.8, 84, item(u"InvCislo"_s));
-    c.DrawCardCell(3, CardAlign::L, u"Umístění"_s, 19, 54.8, 84, room);
+    c.DrawCardCell(3, CardAlign::L, u"Umístění"_s, 19, 54.8, 84, roomName());
     c.DrawCardCell(1, CardAlign::L, u"Výrobce"_s, 19, 85, 131, item(u"Vyrobce"_s));
     c.DrawCardCell(2, CardAlign::L, u"Typové označení"_s, 19, 85, 131, item(u"TypoveOznaceni"_s));
     c.DrawCardCell(3, CardAlign::L, m_reg.SerialNumberCaption, 19, 85, 117, item(u"VyrobniCislo"_s));
     c.DrawCardCell(3, CardAlign::C, u"Rok výroby"_s, 19, 117, 131, item(u"RokVyroby"_s));
-    c.DrawCardCell(1, CardAlign::C, u"Třída"_s, 19, 132, 157, item(u"TridaOchr"_s));
-    c.DrawCardCell(2, CardAlign::C, u"Skupina"_s, 19, 132, 157, GroupCodeToLabel(item(u"Skupina"_s)));
-    c.DrawCardCell(3, CardAlign::C, specification, 19, 132, 157, TrimBothSpaces(item(u"DruhSpot"_s)));
-    c.DrawCardCell(1, CardAlign::X, u"Napětí"_s, 19, 158, 175, u"~1"_s + item(u"Napeti"_s));
-    c.DrawCardCell(2, CardAlign::X, u"Příkon"_s, 19, 158, 175, u"~2"_s + FieldIntText(m_items, u"Prikon"_s));
-    c.DrawCardCell(
-        3, CardAlign::X, u"Proud"_s, 19, 158, 175, u"~3"_s + FormatFloatField(u"0.0"_s, m_items, u"Proud"_s));
-    c.DrawCardCell(1, CardAlign::C, u"Přívod"_s, 19, 176, 199, item(u"PrivodTyp"_s));
-    c.DrawCardCell(2, CardAlign::C, u"Průřez"_s, 19, 176, 199, JoinIfNotBlank(item(u"PrivodPrurez"_s), u"mm2"_s));
-    c.DrawCardCell(3, CardAlign::C, u"Délka"_s, 19, 176, 199, JoinIfNotBlank(item(u"PrivodDelka"_s), u"m"_s));
+    paintSpecificationCells(19, { 132, 157, 158, 175, 176, 199 });
 }
 
 void CardPainter::paintMeasurements()
@@ -241,14 +214,11 @@ void CardPainter::paintMeasurements()
 
 void CardPainter::paintLowerBand()
 {
-    const auto technician = PrintedJobTechnician();
-    const auto person
-        = [&technician](const QString &field) { return technician ? technician->text(field) : QString(); };
     font(6);
     CardCells &c = m_cells;
-    c.DrawCardCell(1, CardAlign::L, Globals.Roles.RoleTitle, 108.5, 11, 84, person(u"Jmeno"_s));
-    c.DrawCardCell(2, CardAlign::L, u"Město"_s, 108.5, 11, 84, person(u"Mesto"_s));
-    c.DrawCardCell(3, CardAlign::L, u"Evidenční číslo"_s, 108.5, 11, 84, person(u"EvidencniCislo"_s));
+    c.DrawCardCell(1, CardAlign::L, Globals.Roles.RoleTitle, 108.5, 11, 84, technician(u"Jmeno"_s));
+    c.DrawCardCell(2, CardAlign::L, u"Město"_s, 108.5, 11, 84, technician(u"Mesto"_s));
+    c.DrawCardCell(3, CardAlign::L, u"Evidenční číslo"_s, 108.5, 11, 84, technician(u"EvidencniCislo"_s));
     c.DrawCardCell(1, CardAlign::C, u"Měřící přístroj"_s, 108.5, 85, 131, item(u"mpNazev"_s));
     c.DrawCardCell(2, CardAlign::C, u"Výrobní číslo"_s, 108.5, 85, 131, item(u"mpCislo"_s));
     c.DrawCardCell(3, CardAlign::C, u"Datum kalibrace"_s, 108.5, 85, 131, item(u"mpKalibrace"_s));

@@ -11,11 +11,12 @@
 #include "platform/DateTime.h"
 #include "print/Canvas.h"
 #include "print/FormTisk.h"
-#include "print/painters/CardCells.h"
+#include "print/painters/ItemCard.h"
 #include "print/painters/JobSettingsScope.h"
 #include "print/painters/RegisterPainterParts.h"
 #include "print/painters/TitleBlock.h"
 #include "register/Form9SpNar.h"
+#include "register/RegisterTables.h"
 
 #include <QLabel>
 
@@ -53,21 +54,17 @@ std::optional<double> readableDay(ClientDataSet &measurements, const QString &fi
     return f.asDateTime();
 }
 
-class ProtocolPainter
+class ProtocolPainter : ItemCard
 {
 public:
     ProtocolPainter(TFormTisk &window, TForm9SpNar &reg, const AlternativeTitle &title, bool printing)
-        : m_window(window), m_canvas(window.canvas()), m_reg(reg), m_items(*reg.cdsSpot), m_measurements(*reg.cdsMer),
-          m_title(title), m_printing(printing),
-          m_failing(!m_measurements.IsEmpty() && FieldIntOrZero(m_items, u"Stav"_s) != 1),
-          m_cells(window, A4ProtocolCard, m_failing)
+        : ItemCard(window, reg, title, A4ProtocolCard), m_printing(printing)
     {
     }
 
     void paint();
 
 private:
-    QString item(const QString &field) { return m_items.FieldByName(field).asString(); }
     void font(const QString &name, double size, FontStyles style = {}, const QColor &colour = Qt::black)
     {
         m_canvas.setFont({ name, size, style, colour });
@@ -79,15 +76,7 @@ private:
     void paintDataRow();
     void paintCells();
 
-    TFormTisk &m_window;
-    Canvas &m_canvas;
-    TForm9SpNar &m_reg;
-    ClientDataSet &m_items;
-    ClientDataSet &m_measurements;
-    const AlternativeTitle &m_title;
     const bool m_printing;
-    const bool m_failing;
-    CardCells m_cells;
 };
 
 void ProtocolPainter::paint()
@@ -128,7 +117,8 @@ void ProtocolPainter::paintTexts()
     m_canvas.DrawTextAt(u"Potvrzuji převzetí zprávy dne:"_s, 15, 231.5);
     PaintTitleBlock(m_window, 0, {}, 65, 228, 30, 11);
     PaintTitleBlock(m_window, 51, u"podpis provozovatele"_s, 15, 243, 80, 37);
-    const QString noun = RegisterKindWord(u"spotřebiče"_s, u"nářadí"_s, u"svářečky"_s, u"přístroje"_s);
+    const QString noun
+        = RegisterKindWord(Globals.Job.CurrentJobType, u"nářadí"_s, u"spotřebiče"_s, u"svářečky"_s, u"přístroje"_s);
     m_canvas.setBrushStyle(BrushStyle::Clear);
     font(ArialCE, 8, fsBold);
     m_canvas.DrawTextAt(u"CELKOVÉ HODNOCENÍ "_s + noun.toUpper() + u':', 105, 231.5);
@@ -179,9 +169,7 @@ void ProtocolPainter::paintTableHeader()
     m_cells.DrawHeaderCell(u"Vyhodnocení"_s, Globals.Roles.InspectionWordGenitive, 142, 152, 93, 195);
     m_cells.DrawHeaderCell(u"zjištěné závady,"_s, u"hodnocení, závěr"_s, 152, 162, 93, 170);
     m_cells.DrawHeaderCell(u"celkové"_s, u"hodnocení"_s, 152, 162, 170, 195);
-    const QString conductor = Globals.Job.CurrentJobType == u"z"_s ? u"uzem."_s : u"vodiče"_s;
-    m_cells.DrawVerticalHeader(u"odpor"_s, u"ochranného"_s, conductor, 142, 162, 15, 28, u"W"_s);
-    m_cells.DrawVerticalHeader(u"naměřený"_s, u"izolační"_s, u"odpor"_s, 142, 162, 28, 41, u"MW"_s);
+    paintResistanceHeaders(142, 162, 15, 28, 41);
 }
 
 void ProtocolPainter::paintDataRow()
@@ -210,32 +198,18 @@ void ProtocolPainter::paintDataRow()
 void ProtocolPainter::paintCells()
 {
     const RoleWords &roles = Globals.Roles;
-    const QString &kind = Globals.Job.CurrentJobType;
-    const QString room
-        = LookupFieldText(*m_reg.cdsMist, u"idMist"_s, { FieldIntOrZero(m_items, u"idMist"_s) }, u"NazevMist"_s);
-    const QString specification = kind == u"s"_s ? u"Druh"_s : (kind == u"z"_s ? u"Typ přístroje"_s : u"Upřesnění"_s);
     font(ArialCE, 8);
     CardCells &c = m_cells;
     c.DrawCardCell(1, CardAlign::L, u"Název"_s, 52, 15, 195, item(u"Nazev"_s));
     c.DrawCardCell(2, CardAlign::L, u"Majitel"_s, 52, 15, 107.5, AddDotAfterVos(item(u"Majitel"_s)));
     c.DrawCardCell(3, CardAlign::L, u"Provozovatel"_s, 52, 15, 107.5, AddDotAfterVos(item(u"Provozovatel"_s)));
     c.DrawCardCell(2, CardAlign::L, u"Inventární číslo"_s, 52, 107.5, 195, item(u"InvCislo"_s));
-    c.DrawCardCell(3, CardAlign::L, u"Umístění"_s, 52, 107.5, 195, room);
+    c.DrawCardCell(3, CardAlign::L, u"Umístění"_s, 52, 107.5, 195, roomName());
     c.DrawCardCell(1, CardAlign::L, u"Výrobce"_s, 90, 15, 102.5, item(u"Vyrobce"_s));
     c.DrawCardCell(2, CardAlign::L, u"Typové označení"_s, 90, 15, 102.5, item(u"TypoveOznaceni"_s));
     c.DrawCardCell(3, CardAlign::L, m_reg.SerialNumberCaption, 90, 15, 77.5, item(u"VyrobniCislo"_s));
     c.DrawCardCell(3, CardAlign::C, u"Rok výroby"_s, 90, 77.5, 102.5, item(u"RokVyroby"_s));
-    c.DrawCardCell(1, CardAlign::C, u"Třída"_s, 90, SpecLeft, SpecRight, item(u"TridaOchr"_s));
-    c.DrawCardCell(2, CardAlign::C, u"Skupina"_s, 90, SpecLeft, SpecRight, GroupCodeToLabel(item(u"Skupina"_s)));
-    c.DrawCardCell(3, CardAlign::C, specification, 90, SpecLeft, SpecRight, TrimBothSpaces(item(u"DruhSpot"_s)));
-    c.DrawCardCell(1, CardAlign::X, u"Napětí"_s, 90, ParamLeft, ParamRight, u"~1"_s + item(u"Napeti"_s));
-    c.DrawCardCell(
-        2, CardAlign::X, u"Příkon"_s, 90, ParamLeft, ParamRight, u"~2"_s + FieldIntText(m_items, u"Prikon"_s));
-    c.DrawCardCell(3, CardAlign::X, u"Proud"_s, 90, ParamLeft, ParamRight,
-        u"~3"_s + FormatFloatField(u"0.0"_s, m_items, u"Proud"_s));
-    c.DrawCardCell(1, CardAlign::C, u"Přívod"_s, 90, LeadLeft, 195, item(u"PrivodTyp"_s));
-    c.DrawCardCell(2, CardAlign::C, u"Průřez"_s, 90, LeadLeft, 195, JoinIfNotBlank(item(u"PrivodPrurez"_s), u"mm2"_s));
-    c.DrawCardCell(3, CardAlign::C, u"Délka"_s, 90, LeadLeft, 195, JoinIfNotBlank(item(u"PrivodDelka"_s), u"m"_s));
+    paintSpecificationCells(90, { SpecLeft, SpecRight, ParamLeft, ParamRight, LeadLeft, 195 });
 
     // The dates of the last measurement are left out, label and all, when it has none.
     const QString &word = roles.InspectionWordGenitive;
@@ -250,12 +224,9 @@ void ProtocolPainter::paintCells()
     c.DrawCardCell(1, CardAlign::L, u"Měřící přístroj"_s, 178, InstrumentLeft, InstrumentRight, item(u"mpNazev"_s));
     c.DrawCardCell(2, CardAlign::L, u"Výrobní číslo"_s, 178, InstrumentLeft, InstrumentRight, item(u"mpCislo"_s));
     c.DrawCardCell(3, CardAlign::L, u"Datum kalibrace"_s, 178, InstrumentLeft, InstrumentRight, item(u"mpKalibrace"_s));
-    const auto technician = PrintedJobTechnician();
-    const auto person
-        = [&technician](const QString &field) { return technician ? technician->text(field) : QString(); };
-    c.DrawCardCell(1, CardAlign::L, roles.RoleTitle, 178, TechnicianLeft, 195, person(u"Jmeno"_s));
-    c.DrawCardCell(2, CardAlign::L, u"Město"_s, 178, TechnicianLeft, 195, person(u"Mesto"_s));
-    c.DrawCardCell(3, CardAlign::L, u"Evidenční číslo"_s, 178, TechnicianLeft, 195, person(u"EvidencniCislo"_s));
+    c.DrawCardCell(1, CardAlign::L, roles.RoleTitle, 178, TechnicianLeft, 195, technician(u"Jmeno"_s));
+    c.DrawCardCell(2, CardAlign::L, u"Město"_s, 178, TechnicianLeft, 195, technician(u"Mesto"_s));
+    c.DrawCardCell(3, CardAlign::L, u"Evidenční číslo"_s, 178, TechnicianLeft, 195, technician(u"EvidencniCislo"_s));
 }
 
 } // namespace

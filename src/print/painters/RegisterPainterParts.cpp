@@ -27,20 +27,6 @@ AlternativeTitle ReadAlternativeTitle(const IniFile &settings)
     return { settings.ReadString(section, u"Nadpis"_s, {}), settings.ReadString(section, u"Norma"_s, {}) };
 }
 
-QString RegisterKindWord(const QString &s, const QString &n, const QString &v, const QString &z)
-{
-    const QString &kind = Globals.Job.CurrentJobType;
-    if (kind == u"s"_s)
-        return s;
-    if (kind == u"n"_s)
-        return n;
-    if (kind == u"v"_s)
-        return v;
-    if (kind == u"z"_s)
-        return z;
-    return {};
-}
-
 QString RegisterReportNumber(const TForm9SpNar &window)
 {
     return TrimBothSpaces(window.nxeCisloZpravy->text());

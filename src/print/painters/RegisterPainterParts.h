@@ -22,10 +22,6 @@ struct AlternativeTitle
 };
 AlternativeTitle ReadAlternativeTitle(const IniFile &settings);
 
-// The word for the register kind of the current job: appliances "s", tools "n", welders "v",
-// medical devices "z"; empty for any other kind.
-QString RegisterKindWord(const QString &s, const QString &n, const QString &v, const QString &z);
-
 // The report number as the register window shows it, without surrounding blanks.
 QString RegisterReportNumber(const TForm9SpNar &window);
 
