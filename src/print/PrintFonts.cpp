@@ -3,6 +3,7 @@
 #include "platform/TextLayouter.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 
 #include <algorithm>
 
@@ -89,11 +90,19 @@ QFont baseFont(const PrintFont &font)
     return qfont;
 }
 
-QFontMetricsF referenceMetrics(const PrintFont &font)
+// The metrics depend on the face and the style alone; a page measures hundreds of texts in a few
+// fonts, so each is made once.
+const QFontMetricsF &referenceMetrics(const PrintFont &font)
 {
-    QFont qfont = baseFont(font);
-    qfont.setPixelSize(ReferencePixels);
-    return QFontMetricsF(qfont);
+    static QHash<QPair<QString, int>, QFontMetricsF> cache;
+    const QPair<QString, int> key(font.name, int(font.style.toInt()));
+    auto found = cache.constFind(key);
+    if (found == cache.constEnd()) {
+        QFont qfont = baseFont(font);
+        qfont.setPixelSize(ReferencePixels);
+        found = cache.insert(key, QFontMetricsF(qfont));
+    }
+    return *found;
 }
 
 double referenceToMm(const PrintFont &font, double referenceValue)
@@ -151,7 +160,7 @@ double TextWidthMm(const PrintFont &font, const QString &text)
 
 double TextHeightMm(const PrintFont &font)
 {
-    const QFontMetricsF metrics = referenceMetrics(font);
+    const QFontMetricsF &metrics = referenceMetrics(font);
     return referenceToMm(font, metrics.ascent() + metrics.descent());
 }
 

@@ -3,6 +3,7 @@
 #include "core/TextHelpers.h"
 #include "print/Canvas.h"
 #include "print/FormTisk.h"
+#include "print/PrintFonts.h"
 
 #include <QPushButton>
 
@@ -31,6 +32,13 @@ QString unitOfPrefix(QChar prefix)
     default:
         return {};
     }
+}
+
+// A text surely no wider than `room` mm, told without measuring it: no letter of the print fonts
+// is wider than 1.05 em.
+bool surelyFits(const PrintFont &font, const QString &text, double room)
+{
+    return text.size() * 1.05 * FontEmMm(font) <= room;
 }
 
 } // namespace
@@ -80,44 +88,55 @@ void CardCells::DrawCardCell(
     const bool name = text.startsWith(u"~0"_s);
     const bool blackAndWhite = m_window.sbCB->isChecked();
     const PrintFont kept = m_canvas.font();
-    m_canvas.setBrushStyle(BrushStyle::Clear);
-    m_canvas.setClipRect(left, rowTop, right, rowTop + m_style.rowHeight);
-
-    m_canvas.setFont({ kept.name, m_style.labelSize, {}, name && m_failing && blackAndWhite ? Qt::white : Qt::black });
-    m_canvas.DrawTextAt(label, left + CellInset, rowTop + LabelTop);
-
-    m_canvas.setFont({ kept.name, m_style.valueSize, {}, m_window.DataColor });
+    const PrintFont labelFont { kept.name, m_style.labelSize, {},
+        name && m_failing && blackAndWhite ? Qt::white : Qt::black };
+    PrintFont valueFont { kept.name, m_style.valueSize, {}, m_window.DataColor };
     QString unit;
     if (text.size() >= 2 && text.startsWith(u'~')) {
         const QChar prefix = text.at(1);
         text = text.mid(2);
         if (prefix == u'0') {
-            m_canvas.setFontStyle(fsBold);
+            valueFont.style = fsBold;
             if (m_failing)
-                m_canvas.setFontColor(blackAndWhite ? QColor(Qt::white) : m_window.AccentColor);
+                valueFont.color = blackAndWhite ? QColor(Qt::white) : m_window.AccentColor;
         }
         unit = unitOfPrefix(prefix);
     }
     if (RemoveSpaces(text).isEmpty())
         unit.clear();
 
-    const double width = m_canvas.TextWidth(text);
+    // Left-aligned values are not measured.
     double x = left + m_style.valueLeft;
-    if (align == CardAlign::C)
-        x = (left + right - width) / 2;
-    else if (align == CardAlign::X)
-        x = (left + right) / 2 - UnitRoomMm - width / 2;
-    else if (align == CardAlign::R)
-        x = right - CellInset - width;
-    if (x < left)
-        x = left + CellInset;
+    bool fits = surelyFits(valueFont, text, right - x);
+    if (align != CardAlign::L) {
+        const double width = TextWidthMm(valueFont, text);
+        if (align == CardAlign::C)
+            x = (left + right - width) / 2;
+        else if (align == CardAlign::X)
+            x = (left + right) / 2 - UnitRoomMm - width / 2;
+        else
+            x = right - CellInset - width;
+        if (x < left)
+            x = left + CellInset;
+        fits = x + width <= right;
+    }
+    // Texts are kept inside their cell; the clip is left out where they surely fit.
+    const double labelX = left + CellInset;
+    const bool clipped = !fits || !surelyFits(labelFont, label, right - labelX);
+    m_canvas.setBrushStyle(BrushStyle::Clear);
+    if (clipped)
+        m_canvas.setClipRect(left, rowTop, right, rowTop + m_style.rowHeight);
+    m_canvas.setFont(labelFont);
+    m_canvas.DrawTextAt(label, labelX, rowTop + LabelTop);
+    m_canvas.setFont(valueFont);
     const double y = rowTop + m_style.valueTop;
     m_canvas.DrawTextAt(text, x, y);
     if (!unit.isEmpty()) {
         m_canvas.setFontColor(Qt::black);
         m_canvas.DrawTextCentered(unit, right - UnitFromRight, y);
     }
-    m_canvas.clearClipRect();
+    if (clipped)
+        m_canvas.clearClipRect();
     m_canvas.setFont(kept);
 }
 
@@ -128,11 +147,15 @@ void CardCells::DrawHeaderCell(
     if (upper.startsWith(u'~'))
         upper = SymbolUnitText(upper.mid(1));
     const double centre = (left + right) / 2;
+    const bool clipped
+        = !surelyFits(m_canvas.font(), upper, right - left) || !surelyFits(m_canvas.font(), bottomText, right - left);
     m_canvas.setBrushStyle(BrushStyle::Clear);
-    m_canvas.setClipRect(left, top, right, bottom);
+    if (clipped)
+        m_canvas.setClipRect(left, top, right, bottom);
     m_canvas.DrawTextCentered(upper, centre, top + m_style.headerInset);
     m_canvas.DrawTextCentered(bottomText, centre, bottom - m_style.headerInset - m_canvas.TextHeight());
-    m_canvas.clearClipRect();
+    if (clipped)
+        m_canvas.clearClipRect();
 }
 
 void CardCells::DrawVerticalHeader(const QString &line1, const QString &line2, const QString &line3, double top,
@@ -163,12 +186,11 @@ void CardCells::DrawTableValue(CardAlign align, const QString &text, double left
 {
     if (text.isEmpty())
         return;
-    const double width = m_canvas.TextWidth(text);
     double x = left + CellInset;
     if (align == CardAlign::C || align == CardAlign::X)
-        x = (left + right - width) / 2;
+        x = (left + right - m_canvas.TextWidth(text)) / 2;
     else if (align == CardAlign::R)
-        x = right - CellInset - width;
+        x = right - CellInset - m_canvas.TextWidth(text);
     if (x < left)
         x = left + CellInset;
     const double middle = m_rowTop + m_rowHeight / 2;
