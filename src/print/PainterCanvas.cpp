@@ -12,14 +12,14 @@ PainterCanvas::PainterCanvas(QPainter &painter) : m_painter(painter)
 
 QPoint PainterCanvas::devicePoint(QPointF page) const
 {
-    return { geometry().PageMmToDeviceX(page.x()), geometry().PageMmToDeviceY(page.y()) };
+    return {geometry().PageMmToDeviceX(page.x()), geometry().PageMmToDeviceY(page.y())};
 }
 
 QRect PainterCanvas::deviceRect(const QRectF &page) const
 {
     const QPoint topLeft = devicePoint(page.topLeft());
     const QPoint bottomRight = devicePoint(page.bottomRight());
-    return { topLeft.x(), topLeft.y(), bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y() };
+    return {topLeft.x(), topLeft.y(), bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()};
 }
 
 QRect PainterCanvas::outlineRect(const QRect &deviceRect)
