@@ -85,6 +85,19 @@ const QStringList &classTexts()
     return texts;
 }
 
+QString kindWord(const QString &kind, const QString &n, const QString &s, const QString &v, const QString &z)
+{
+    if (kind == u"n"_s)
+        return n;
+    if (kind == u"s"_s)
+        return s;
+    if (kind == u"v"_s)
+        return v;
+    if (kind == u"z"_s)
+        return z;
+    return {};
+}
+
 // Captions, units and format masks of the four measured values by kind.
 std::array<MeasuredValueColumn, 4> measuredColumnsOf(const QString &kind)
 {
@@ -395,10 +408,10 @@ void TForm9SpNar::loadPresets()
 void TForm9SpNar::SetKindTexts()
 {
     const QString &k = m_job.kind;
-    nxhpSeznam->setCaption(u"Seznam "_s + RegisterKindWord(k, u"nářadí"_s, u"spotřebičů"_s, u"svářeček"_s, u"přístrojů"_s));
+    nxhpSeznam->setCaption(u"Seznam "_s + kindWord(k, u"nářadí"_s, u"spotřebičů"_s, u"svářeček"_s, u"přístrojů"_s));
     nxhpKarta->setCaption(
-        u"Karta "_s + RegisterKindWord(k, u"nářadí"_s, u"spotřebiče"_s, u"svářečky"_s, u"zdravotnického přístroje"_s));
-    nxbSpotNew->setText(u"Přidat "_s + RegisterKindWord(k, u"nářadí"_s, u"spotřebič"_s, u"svářečku"_s, u"přístroj"_s));
+        u"Karta "_s + kindWord(k, u"nářadí"_s, u"spotřebiče"_s, u"svářečky"_s, u"zdravotnického přístroje"_s));
+    nxbSpotNew->setText(u"Přidat "_s + kindWord(k, u"nářadí"_s, u"spotřebič"_s, u"svářečku"_s, u"přístroj"_s));
 
     const QStringList codes = groupCodes(k);
     cbSkupina->clear();
@@ -451,7 +464,7 @@ void TForm9SpNar::SetKindTexts()
 
 QString TForm9SpNar::KindPluralName() const
 {
-    return RegisterKindWord(m_job.kind, u"nářadí"_s, u"spotřebiče"_s, u"svářečky"_s, u"zdravotnické přístroje"_s);
+    return kindWord(m_job.kind, u"nářadí"_s, u"spotřebiče"_s, u"svářečky"_s, u"zdravotnické přístroje"_s);
 }
 
 void TForm9SpNar::LoadRegisterSettings()
