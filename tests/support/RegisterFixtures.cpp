@@ -165,8 +165,6 @@ void RegisterPrintTest::withPrintWindow(int printType, bool oneItem, const std::
 {
     RegisterPrintWindowOpener = [&](TForm9SpNar &window, int mode) {
         const std::unique_ptr<TFormTisk> form = CreatePrintWindow(mode, &window, &window.PrintContext);
-        if (!m_printerName.isEmpty())
-            form->SetPrinterName(m_printerName);
         use(*form);
     };
     m_register->PrintRegister(printType, oneItem);

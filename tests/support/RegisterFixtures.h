@@ -61,10 +61,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    TFormMain &main() { return *m_main; }
-    // The technician's firm and the printer of the print windows the register opens.
+    // The firm of the job's technician.
     void setTechnicianFirm(const QString &firm);
-    void setPrinterName(const QString &name) { m_printerName = name; }
 
     // Writes the register and opens its window with the items of all rooms listed.
     TForm9SpNar &openRegister(const RegisterContent &content = SampleRegister());
@@ -79,7 +77,6 @@ protected:
 private:
     std::unique_ptr<TFormMain> m_main;
     std::unique_ptr<TForm9SpNar> m_register;
-    QString m_printerName;
 };
 
 // ---- What was drawn ---------------------------------------------------------------------------
