@@ -6,27 +6,17 @@
 #include "print/FormTisk.h"
 #include "register/RegisterPages.h"
 
+#include "support/PdfTools.h"
 #include "support/RegisterFixtures.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // The register window of the sample register, shown, with its print windows opened as the
 // program opens them.
@@ -52,8 +42,7 @@ protected:
 
 TEST_F(RegisterPrintPdfTest, PrintButtonsOfTheRegisterPrintTheirDocumentsIntoPdf)
 {
-    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()
-        || QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty())
+    if (!PdfToolsInstalled())
         GTEST_SKIP() << "poppler-utils are not installed";
 
     struct Case
@@ -99,10 +88,10 @@ TEST_F(RegisterPrintPdfTest, PrintButtonsOfTheRegisterPrintTheirDocumentsIntoPdf
         EXPECT_TRUE(w.isVisible());
         ASSERT_TRUE(QFileInfo::exists(pdf));
 
-        const QString info = run(u"pdfinfo"_s, { pdf });
+        const QString info = CommandOutput(u"pdfinfo"_s, { pdf });
         EXPECT_TRUE(info.contains(QRegularExpression(u"(^|\n)Title: +%1\n"_s.arg(c.title)))) << info.toStdString();
         EXPECT_TRUE(info.contains(QRegularExpression(u"(^|\n)Pages: +%1\n"_s.arg(c.pages)))) << info.toStdString();
-        const QStringList sheets = run(u"pdftotext"_s, { u"-layout"_s, pdf, u"-"_s }).split(u'\f');
+        const QStringList sheets = CommandOutput(u"pdftotext"_s, { u"-layout"_s, pdf, u"-"_s }).split(u'\f');
         ASSERT_GE(sheets.size(), c.pages);
         for (size_t s = 0; s < c.sheets.size(); ++s)
             for (const QString &text : c.sheets[s])
