@@ -88,4 +88,31 @@ inline bool resetPeakRss()
     return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
 }
 
+// A message box or modal window would stop the timed loop for good: each is answered at once
+// and counted, and a benchmark that saw one reports it as an error instead of a figure.
+class AnsweringDialogs : public DialogHandler
+{
+public:
+    int messageBox(const MessageBoxRequest &request) override
+    {
+        ++m_count;
+        m_lastText = request.text;
+        return request.buttons.testFlag(mbOK) ? mrOk : mrNo;
+    }
+    int showModal(QDialog &) override
+    {
+        ++m_count;
+        m_lastText = QStringLiteral("(modal window)");
+        return mrCancel;
+    }
+    QString chooseFile(const FileDialogRequest &) override { return {}; }
+
+    int count() const { return m_count; }
+    const QString &lastText() const { return m_lastText; }
+
+private:
+    int m_count = 0;
+    QString m_lastText;
+};
+
 } // namespace BenchSupport

@@ -1,5 +1,9 @@
 #include "core/ProgramEntry.h"
+#include "documents/DocumentPages.h"
+#include "documents/GridConnectionPages.h"
 #include "editor/EditorPages.h"
+#include "exchange/FormExpWeb.h"
+#include "exchange/OldProgramImport.h"
 #include "print/PrintRegistration.h"
 #include "print/painters/RegisterPainters.h"
 #include "print/painters/ReportPainter.h"
@@ -19,5 +23,9 @@ int main(int argc, char *argv[])
     RegisterReportPainters();
     RegisterRegisterPainters();
     RegisterRegisterWindow();
+    RegisterDocumentPages();
+    RegisterGridConnectionPages();
+    RegisterWebExport();
+    RegisterOldProgramImport();
     return RunProgram(QApplication::arguments());
 }

@@ -8,8 +8,10 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QToolTip>
 
@@ -136,4 +138,16 @@ void FitComboDropDownToWorkArea(QComboBox &box)
     const int rows = RowsBelow(box, ScreenOf(box, true));
     // A list of no rows would stay unusable when items come later.
     box.setMaxVisibleItems(std::max(1, std::min(box.count(), rows)));
+}
+
+void DrawInspectionKindCell(QPainter &painter, const QStyleOptionViewItem &option, int typTessora, bool active)
+{
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    painter.fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
+    const bool strong = typTessora == 2 && active;
+    painter.setPen(strong ? QColor(Qt::blue) : QColor(200, 200, 255));
+    if (typTessora >= 1 && typTessora <= 3)
+        painter.drawText(option.rect, Qt::AlignCenter, QStringLiteral("pvm").mid(typTessora - 1, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(option.rect.adjusted(2, 2, -3, -3));
 }

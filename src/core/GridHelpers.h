@@ -4,6 +4,8 @@
 
 class DataGrid;
 class QComboBox;
+class QPainter;
+class QStyleOptionViewItem;
 class QTableView;
 class QWidget;
 
@@ -21,6 +23,13 @@ int GridColumnByCaption(const DataGrid &grid, const QString &caption);
 // The index of the first column bound to the field (field names ignore letter case, as the
 // tables do); -1 when none or for an empty name.
 int DBGridColumnByField(const DataGrid &grid, const QString &fieldName);
+
+// ---- Cells ----------------------------------------------------------------------------------------
+
+// The cell of a job's kind of inspection (TypTessora 1, 2, 3) in the job lists: the letter "p",
+// "v" or "m" centred in a frame inset by 2 pixels, blue for an initial inspection of an active job
+// and pale blue otherwise, on the selection colour when the cell is selected.
+void DrawInspectionKindCell(QPainter &painter, const QStyleOptionViewItem &option, int typTessora, bool active);
 
 // ---- Fit hints ----------------------------------------------------------------------------------
 

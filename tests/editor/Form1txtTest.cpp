@@ -16,6 +16,7 @@
 #include "platform/StyledMemo.h"
 
 #include "support/TessoraTest.h"
+#include "support/TypeText.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,6 +215,21 @@ TEST_F(Form1txtTest, TypedAndLibraryTextIsKeptWhenThePageIsLeftAndOpenedAgain)
         (QStringList { u"Uvod: Revize \x02"
                        u"celé\x02 instalace."_s,
             QString() }));
+}
+
+// The page text is a Windows-1250 file: what it cannot hold is refused while it is typed, so the
+// file holds what the page showed.
+TEST_F(Form1txtTest, CharactersThePageFileCannotHoldAreRefusedWhereTheyAreTyped)
+{
+    openJob({ 1 });
+    goTo(7);
+    const QString file = page()->textFile();
+    dialogs().expectMessage(u"„Ω“"_s, mrOk);
+    TypeText(page()->pmText, u"R = 5 Ω, ř"_s);
+    EXPECT_EQ(page()->pmText->lines(), QStringList { u"R = 5 , ř"_s });
+    ASSERT_TRUE(page()->SaveTextPage());
+    EXPECT_EQ(storedLines(file), QStringList { u"R = 5 , ř"_s });
+    EXPECT_FALSE(readFile(file).contains('?'));
 }
 
 TEST_F(Form1txtTest, ThePageSavesToTheJobItWasOpenedFor)
