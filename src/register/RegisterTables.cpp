@@ -410,19 +410,6 @@ void RememberItemValues(RememberedValues &values, ClientDataSet &items)
     }
 }
 
-QString RegisterKindWord(const QString &kind, const QString &n, const QString &s, const QString &v, const QString &z)
-{
-    if (kind == u"n"_s)
-        return n;
-    if (kind == u"s"_s)
-        return s;
-    if (kind == u"v"_s)
-        return v;
-    if (kind == u"z"_s)
-        return z;
-    return {};
-}
-
 QStringList DefaultSubjectLines(const QString &kind, const RegisterCustomer &customer)
 {
     QStringList lines = { pluralName(kind), QString() };

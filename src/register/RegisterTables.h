@@ -150,10 +150,6 @@ struct RegisterSettings
     QString error; // Czech: the file exists but could not be read, so these are the defaults
 };
 
-// The word of a register kind: tools "n", appliances "s", welders "v", medical devices "z"; empty
-// for any other kind.
-QString RegisterKindWord(const QString &kind, const QString &n, const QString &s, const QString &v, const QString &z);
-
 // The kind's plural name, an empty line, and the customer's Firma, Ulice and Mesto that are not
 // empty: the subject of a register that has none yet.
 QStringList DefaultSubjectLines(const QString &kind, const RegisterCustomer &customer);

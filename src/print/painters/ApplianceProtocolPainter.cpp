@@ -16,7 +16,7 @@
 #include "print/painters/RegisterPainterParts.h"
 #include "print/painters/TitleBlock.h"
 #include "register/Form9SpNar.h"
-#include "register/RegisterTables.h"
+#include "register/RegisterEditing.h"
 
 #include <QLabel>
 
@@ -118,7 +118,7 @@ void ProtocolPainter::paintTexts()
     PaintTitleBlock(m_window, 0, {}, 65, 228, 30, 11);
     PaintTitleBlock(m_window, 51, u"podpis provozovatele"_s, 15, 243, 80, 37);
     const QString noun
-        = RegisterKindWord(Globals.Job.CurrentJobType, u"nářadí"_s, u"spotřebiče"_s, u"svářečky"_s, u"přístroje"_s);
+        = ByRegisterKind(Globals.Job.CurrentJobType, u"nářadí"_s, u"spotřebiče"_s, u"svářečky"_s, u"přístroje"_s);
     m_canvas.setBrushStyle(BrushStyle::Clear);
     font(ArialCE, 8, fsBold);
     m_canvas.DrawTextAt(u"CELKOVÉ HODNOCENÍ "_s + noun.toUpper() + u':', 105, 231.5);

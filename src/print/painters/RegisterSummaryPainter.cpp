@@ -15,7 +15,7 @@
 #include "print/painters/ReportPainter.h"
 #include "print/painters/TitleBlock.h"
 #include "register/Form9SpNar.h"
-#include "register/RegisterTables.h"
+#include "register/RegisterEditing.h"
 
 using namespace Qt::StringLiterals;
 
@@ -88,8 +88,8 @@ QString SummaryPainter::countsSentence() const
         done = QString::number(m_context.PrintCountRevisions) + u"x tessora + "_s
             + QString::number(m_context.PrintCountTests) + u"x zkouška = měření "_s + shown;
     const QString noun = m_context.PrintCountAll == 1
-        ? RegisterKindWord(Globals.Job.CurrentJobType, u"nářadí"_s, u"spotřebiče"_s, u"svářečky"_s, u"přístroje"_s)
-        : RegisterKindWord(Globals.Job.CurrentJobType, u"nářadí"_s, u"spotřebičů"_s, u"svářeček"_s, u"přístrojů"_s);
+        ? ByRegisterKind(Globals.Job.CurrentJobType, u"nářadí"_s, u"spotřebiče"_s, u"svářečky"_s, u"přístroje"_s)
+        : ByRegisterKind(Globals.Job.CurrentJobType, u"nářadí"_s, u"spotřebičů"_s, u"svářeček"_s, u"přístrojů"_s);
     return u"v tomto termínu byla provedena "_s + done + u" z celkového počtu "_s
         + QString::number(m_context.PrintCountAll) + u' ' + noun;
 }
@@ -99,7 +99,7 @@ QString SummaryPainter::evaluationLine() const
     if (m_context.PrintCountDefective == 0)
         return u"Vyhodnocení:  Výsledky všech měření, prohlídek a zkoušek chodu jsou \"vyhovující\"."_s;
     return u"Vyhodnocení:  Výsledky měření, prohlídek a zkoušek chodu jsou \"vyhovující\" kromě níže "_s
-        + RegisterKindWord(Globals.Job.CurrentJobType, u"uvedeného nářadí"_s, u"uvedených spotřebičů"_s,
+        + ByRegisterKind(Globals.Job.CurrentJobType, u"uvedeného nářadí"_s, u"uvedených spotřebičů"_s,
             u"uvedených svářeček"_s, u"uvedených přístrojů"_s)
         + u':';
 }
@@ -157,7 +157,7 @@ void SummaryPainter::paintLaterPage()
 void SummaryPainter::paintFailingItemList(int blockId, double top, double height)
 {
     const QString caption = u"Seznam "_s
-        + RegisterKindWord(Globals.Job.CurrentJobType, u"nevyhovujícího nářadí"_s, u"nevyhovujících spotřebičů"_s,
+        + ByRegisterKind(Globals.Job.CurrentJobType, u"nevyhovujícího nářadí"_s, u"nevyhovujících spotřebičů"_s,
             u"nevyhovujících svářeček"_s, u"nevyhovujících zdravotnických přístrojů"_s)
         + u':';
     PaintTitleBlock(m_window, blockId, caption, ListLeft, top, ListWidth, height);
