@@ -41,7 +41,10 @@ using PageTables::Table;
 
 namespace {
 
+using BenchSupport::PdfFileAnswer;
 using BenchSupport::programFolder;
+using BenchSupport::resetPeakRss;
+using BenchSupport::statusKilobytes;
 const auto writeTable = BenchSupport::writePageTable;
 
 constexpr int Switchboards = 150;
@@ -172,26 +175,6 @@ private:
     std::unique_ptr<TFormTisk> m_window;
 };
 
-// Answers the save-file chooser of the PDF target with a fixed path; no other dialog is expected.
-class PdfFileAnswer : public DialogHandler
-{
-public:
-    explicit PdfFileAnswer(QString path) : m_path(std::move(path)) { setDialogHandler(this); }
-    ~PdfFileAnswer() override { setDialogHandler(nullptr); }
-    PdfFileAnswer(const PdfFileAnswer &) = delete;
-    PdfFileAnswer &operator=(const PdfFileAnswer &) = delete;
-
-    int messageBox(const MessageBoxRequest &request) override
-    {
-        qFatal("unexpected message box: %s", qPrintable(request.text));
-    }
-    int showModal(QDialog &) override { return mrCancel; }
-    QString chooseFile(const FileDialogRequest &) override { return m_path; }
-
-private:
-    QString m_path;
-};
-
 // Arguments: the room print mode and the scale.
 void BM_BuildAndPaginateReport(benchmark::State &state)
 {
@@ -249,27 +232,6 @@ void BM_PrintReportToPdf(benchmark::State &state)
     }
     state.counters["pages"] = window.PageCount;
     state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024;
-}
-
-// Kilobytes from a line of /proc/self/status ("VmHWM:", "VmRSS:").
-double statusKilobytes(const char *key)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble();
-    return 0;
-}
-
-// Hands the heap's free pages back and sets the peak to the present resident size, so that the
-// next peak belongs to what runs next and is not hidden by memory freed earlier.
-bool resetPeakRss()
-{
-    malloc_trim(0);
-    QFile clearRefs(u"/proc/self/clear_refs"_s);
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
 }
 
 // The peak growth of the resident memory while the stream of the full (arg 1) or the half job

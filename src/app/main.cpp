@@ -6,6 +6,7 @@
 #include "exchange/FormExpWeb.h"
 #include "exchange/OldProgramImport.h"
 #include "print/PrintRegistration.h"
+#include "print/painters/RegisterPainters.h"
 #include "print/painters/ReportPainter.h"
 #include "register/RegisterPages.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     RegisterEditorPages();
     RegisterPrintWindow();
     RegisterReportPainters();
+    RegisterRegisterPainters();
     RegisterRegisterWindow();
     RegisterDocumentPages();
     RegisterGridConnectionPages();

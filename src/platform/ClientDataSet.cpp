@@ -1040,6 +1040,37 @@ void ClientDataSet::setFilter(FilterPredicate predicate)
         refilter();
 }
 
+void ClientDataSet::setFilter(FilterPredicate predicate, std::vector<int> candidates)
+{
+    m_filter = std::move(predicate);
+    if (!m_filtered || !active())
+        return;
+    // Without an index the rows keep the order they were added in, which only the whole table
+    // knows.
+    if (m_indexFields.isEmpty() || !m_filter) {
+        refilter();
+        return;
+    }
+    checkBrowseMode();
+    beginRowsReset();
+    m_visible.clear();
+    std::fill(m_isVisible.begin(), m_isVisible.end(), 0);
+    const auto notLive = [this](int row) { return row < 0 || row >= m_storage->rowCount || m_storage->deleted[row]; };
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(), notLive), candidates.end());
+    std::sort(candidates.begin(), candidates.end(), [this](int a, int b) { return lessInIndex(a, b); });
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (int row : candidates) {
+        if (m_filter(RowView(*this, row))) {
+            m_visible.push_back(row);
+            m_isVisible[row] = 1;
+        }
+    }
+    endRowsReset();
+    m_bof = true;
+    m_eof = IsEmpty();
+    setCursor(0, true);
+}
+
 void ClientDataSet::setFiltered(bool on)
 {
     if (on == m_filtered)

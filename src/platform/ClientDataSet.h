@@ -201,6 +201,11 @@ public:
     // Filter: a predicate over the stored row, applied while filtered is on. Setting either goes
     // to the first visible row.
     void setFilter(FilterPredicate predicate);
+    // As setFilter, for a predicate that only some stored rows (RowView::row) can pass: the rows
+    // shown are picked from `candidates` rather than from the whole table, which matters when
+    // one table is filtered again and again to a few rows of its many. Later refilters look at
+    // every row again.
+    void setFilter(FilterPredicate predicate, std::vector<int> candidates);
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
     bool hasFilter() const { return bool(m_filter); }

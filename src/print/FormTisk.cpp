@@ -202,6 +202,14 @@ QStringList PrintModeDocuments(int printMode, const QString &typeLetter)
     }
 }
 
+QString PrintoutUnavailableText(int printMode)
+{
+    const QStringList documents = PrintModeDocuments(printMode, u"X"_s);
+    if (documents.isEmpty())
+        return u"Tento tisk zatím není k dispozici."_s;
+    return u"Tisk „%1“ zatím není k dispozici."_s.arg(documents.first());
+}
+
 std::vector<PrintSheet> PrintSheetOrder(int first, int last, int copies, bool copiesOneAfterAnother)
 {
     std::vector<PrintSheet> sheets;
@@ -556,8 +564,8 @@ void TFormTisk::SetPrintMode(int printMode)
     } else if (printMode == 9) {
         PageCount = 2;
     } else if (readsRegisterContext(printMode) && RegisterContext) {
-        PageCount = RegisterContext->pageCount;
-        CurrentPage = RegisterContext->currentPage;
+        PageCount = RegisterContext->PrintPageTotal;
+        CurrentPage = RegisterContext->PrintPageCurrent;
     }
     // A document always has a page to show, and the page shown lies in it.
     PageCount = std::max(1, PageCount);
@@ -732,9 +740,16 @@ void TFormTisk::PaintX(Canvas &canvas, bool printing, int page)
 
 void TFormTisk::callPainter(int page, bool printing)
 {
-    // A mode nobody has registered a painter for shows empty pages.
-    if (m_painter)
+    if (m_painter) {
         m_painter(*this, page, printing);
+        return;
+    }
+    // A printout without its painter shows why its page is empty; it is never printed.
+    if (!printing) {
+        m_canvas->setBrushStyle(BrushStyle::Clear);
+        m_canvas->setFont({ u"Arial CE"_s, 14, fsBold, Qt::black });
+        m_canvas->DrawTextCentered(PrintoutUnavailableText(PrintMode), 105, 140);
+    }
 }
 
 void TFormTisk::paintPreview(QPainter &painter, const QRect &area)
@@ -1077,6 +1092,10 @@ void TFormTisk::nxbTiskClick()
 {
     if (m_printing)
         return;
+    if (!m_painter) {
+        ShowMessageBox(PrintoutUnavailableText(PrintMode), mkInformation, mbOK);
+        return;
+    }
     const int first = cbJednuStranu->isChecked() ? CurrentPage : 1;
     const int last = cbJednuStranu->isChecked() ? CurrentPage : PageCount;
 

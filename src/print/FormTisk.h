@@ -60,6 +60,10 @@ bool IsTitlePageSkipped(const QString &typeLetter, int printMode, int subMode);
 // The items of the document combo for a print mode; for mode 1 those of the report type.
 QStringList PrintModeDocuments(int printMode, const QString &typeLetter);
 
+// What the print window says of a print mode whose printout has no painter yet:
+// "Tisk „Seznam“ zatím není k dispozici."
+QString PrintoutUnavailableText(int printMode);
+
 // One sheet sent to the printer: the page and what is still to come after it (for the caption).
 struct PrintSheet
 {
@@ -161,6 +165,8 @@ public:
     void SetJobTitle(const QString &title) { m_jobTitle = title; }
     const QString &JobTitle() const { return m_jobTitle; }
     bool IsTitlePageSkipped() const;
+    // False for a print mode whose printout has no painter yet: nothing can be shown or printed.
+    bool HasPainter() const { return bool(m_painter); }
 
     // --- what callers set before SetPrintMode ---
     // The calling window: hidden while the print window shows, placed over it and shown again

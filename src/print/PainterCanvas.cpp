@@ -48,18 +48,35 @@ void PainterCanvas::paintText(QPointF topLeft, const QString &text)
     const double pixelsY = geometry().GetPixelsPerMmY();
     const QPoint origin = devicePoint(topLeft);
 
+    // Colour and turn are not part of the device font; the pixel scale is, as the same canvas may
+    // be set up anew between pages.
+    const double emPixels = FontEmMm(canvasFont) * pixelsY;
+    if (!m_hasDeviceFont || m_deviceFontOf.name != canvasFont.name || m_deviceFontOf.style != canvasFont.style
+        || m_deviceFontOf.size != emPixels) {
+        m_deviceFont = DeviceFont(canvasFont, emPixels, m_painter.device()->logicalDpiY());
+        m_deviceFontOf = { canvasFont.name, emPixels, canvasFont.style };
+        m_hasDeviceFont = true;
+    }
+    const double ascent = TextAscentMm(canvasFont) * pixelsY;
+    const bool opaque = brush().style == BrushStyle::Solid;
+    const auto cell
+        = [&] { return QSizeF(TextWidthMm(canvasFont, text) * pixelsX, TextHeightMm(canvasFont) * pixelsY); };
+    m_painter.setFont(m_deviceFont);
+    if (canvasFont.angle == 0) {
+        if (opaque)
+            m_painter.fillRect(QRectF(QPointF(origin), cell()), brush().color);
+        m_painter.setPen(canvasFont.color);
+        m_painter.drawText(QPointF(origin.x(), origin.y() + ascent), DisplayText(canvasFont, text));
+        return;
+    }
+    // Turned texts turn about the top-left corner of their cell.
     m_painter.save();
     m_painter.translate(origin);
-    // Turned texts turn about the top-left corner of their cell.
-    if (canvasFont.angle != 0)
-        m_painter.rotate(-canvasFont.angle);
-    if (brush().style == BrushStyle::Solid) {
-        const QSizeF cell(TextWidthMm(canvasFont, text) * pixelsX, TextHeightMm(canvasFont) * pixelsY);
-        m_painter.fillRect(QRectF(QPointF(0, 0), cell), brush().color);
-    }
-    m_painter.setFont(DeviceFont(canvasFont, FontEmMm(canvasFont) * pixelsY, m_painter.device()->logicalDpiY()));
+    m_painter.rotate(-canvasFont.angle);
+    if (opaque)
+        m_painter.fillRect(QRectF(QPointF(0, 0), cell()), brush().color);
     m_painter.setPen(canvasFont.color);
-    m_painter.drawText(QPointF(0, TextAscentMm(canvasFont) * pixelsY), DisplayText(canvasFont, text));
+    m_painter.drawText(QPointF(0, ascent), DisplayText(canvasFont, text));
     m_painter.restore();
 }
 

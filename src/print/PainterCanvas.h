@@ -36,4 +36,9 @@ private:
     QBrush deviceBrush() const;
 
     QPainter &m_painter;
+    // The device font of the last text and the face, style and em size in pixels it was made
+    // for: pages draw hundreds of texts in a few fonts.
+    PrintFont m_deviceFontOf;
+    QFont m_deviceFont;
+    bool m_hasDeviceFont = false;
 };

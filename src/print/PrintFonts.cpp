@@ -3,6 +3,7 @@
 #include "platform/TextLayouter.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 
 #include <algorithm>
 
@@ -89,11 +90,46 @@ QFont baseFont(const PrintFont &font)
     return qfont;
 }
 
-QFontMetricsF referenceMetrics(const PrintFont &font)
+// The metrics depend on the face and the style alone. A page measures hundreds of texts in a few
+// fonts, and a printout of many pages the same labels on every page: each face's metrics are made
+// once, and the widths of its texts kept, a bounded number of them.
+struct FaceMetrics
 {
-    QFont qfont = baseFont(font);
-    qfont.setPixelSize(ReferencePixels);
-    return QFontMetricsF(qfont);
+    QFontMetricsF metrics;
+    QHash<QString, double> widths;
+};
+
+constexpr qsizetype KeptWidths = 4096;
+
+FaceMetrics &faceMetrics(const PrintFont &font)
+{
+    static QHash<QPair<QString, int>, FaceMetrics> cache;
+    const QPair<QString, int> key(font.name, int(font.style.toInt()));
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        QFont qfont = baseFont(font);
+        qfont.setPixelSize(ReferencePixels);
+        found = cache.insert(key, FaceMetrics { QFontMetricsF(qfont), {} });
+    }
+    return *found;
+}
+
+const QFontMetricsF &referenceMetrics(const PrintFont &font)
+{
+    return faceMetrics(font).metrics;
+}
+
+double referenceWidth(const PrintFont &font, const QString &text)
+{
+    FaceMetrics &face = faceMetrics(font);
+    const auto kept = face.widths.constFind(text);
+    if (kept != face.widths.constEnd())
+        return *kept;
+    if (face.widths.size() >= KeptWidths)
+        face.widths.clear();
+    const double width = face.metrics.horizontalAdvance(DisplayText(font, text));
+    face.widths.insert(text, width);
+    return width;
 }
 
 double referenceToMm(const PrintFont &font, double referenceValue)
@@ -146,12 +182,12 @@ double TextWidthMm(const PrintFont &font, const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    return referenceToMm(font, referenceMetrics(font).horizontalAdvance(DisplayText(font, text)));
+    return referenceToMm(font, referenceWidth(font, text));
 }
 
 double TextHeightMm(const PrintFont &font)
 {
-    const QFontMetricsF metrics = referenceMetrics(font);
+    const QFontMetricsF &metrics = referenceMetrics(font);
     return referenceToMm(font, metrics.ascent() + metrics.descent());
 }
 

@@ -7,8 +7,8 @@ class TFormTisk;
 // The painters of the print modes. The print window knows no document: for each print mode it
 // calls the painter registered here with the page to draw (from 1) and whether it is printing
 // (false in the preview), after it has set up the canvas and the geometry. The folders that own
-// the documents register their painters when the program starts; a mode without a painter shows
-// empty pages.
+// the documents register their painters when the program starts; a mode without a painter is
+// not available (the print window says so instead of printing empty sheets).
 using PrintPainter = std::function<void(TFormTisk &window, int page, bool printing)>;
 
 // An empty painter removes the mode again.

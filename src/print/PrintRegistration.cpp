@@ -4,6 +4,7 @@
 #include "core/WindowPlacement.h"
 #include "platform/Dialogs.h"
 #include "print/FormTisk.h"
+#include "print/PrintPainters.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +31,11 @@ std::unique_ptr<TFormTisk> CreatePrintWindow(
 
 int ShowPrintWindow(int printMode, QWidget *owner, const RegisterPrintContext *context, int planPageCount)
 {
+    // A printout whose painter is not there would only show and print empty sheets.
+    if (!PrintPainterFor(printMode)) {
+        ShowMessageBox(PrintoutUnavailableText(printMode), mkInformation, mbOK);
+        return mrCancel;
+    }
     const std::unique_ptr<TFormTisk> form = CreatePrintWindow(printMode, owner, context, planPageCount);
     CenterForm(*form, owner);
     return ShowModal(*form);

@@ -18,6 +18,7 @@ std::unique_ptr<TFormTisk> CreatePrintWindow(
     int printMode, QWidget *owner, const RegisterPrintContext *context = nullptr, int planPageCount = 1);
 
 // The whole calling protocol: creates the window, places it over the owner, shows it modally and
-// frees it. Returns the modal result.
+// frees it. Returns the modal result. A print mode without its painter opens no window: the user
+// is told that this printout is not available yet (mrCancel).
 int ShowPrintWindow(
     int printMode, QWidget *owner, const RegisterPrintContext *context = nullptr, int planPageCount = 1);

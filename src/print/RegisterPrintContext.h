@@ -5,21 +5,28 @@
 
 // What the register window works out before it opens the print window for one of its printouts:
 // page count and start page, how many items go on a page, the instrument of its first item, the
-// pass/fail counts and the date range of the printed items, and the subject lines of its report.
-// The print window and the title blocks read it; it belongs to the register window.
+// counts and the date range of the printed items, and the subject lines of its report. The print
+// window, the title blocks and the register's painters read it; it belongs to the register window.
 struct RegisterPrintContext
 {
-    int pageCount = 1;
-    int currentPage = 1;
-    int itemsOnFirstPage = 0;
-    int itemsPerPage = 1;
-    QString instrumentName;
-    QString instrumentSerial;
-    QString instrumentCalibration;
-    int passingItems = 0;
-    int failingItems = 0;
-    int totalItems = 0;
-    double firstMeasurement = 0; // day numbers
-    double lastMeasurement = 0;
-    QStringList subjectLines; // at most six lines
+    int PrintPageTotal = 1;
+    int PrintPageCurrent = 1; // the page shown first
+    int PrintFirstPageRows = 0;
+    int PrintRowsPerPage = 1;
+    // The instrument of the register's first item (all items in their order, no filter).
+    QString PrintInstrumentName;
+    QString PrintInstrumentNumber;
+    QString PrintInstrumentCalibration;
+    // The counted items: Stav 1, any other Stav, and both.
+    int PrintCountCompliant = 0;
+    int PrintCountDefective = 0;
+    int PrintCountShown = 0;
+    int PrintCountAll = 0; // every item of the register, whatever the filter
+    // The counted items last measured by a revision (ri1 0 or empty) and by a test.
+    int PrintCountRevisions = 0;
+    int PrintCountTests = 0;
+    // Day numbers: the earliest and the latest last measurement of the counted items.
+    double PrintFirstDate = 0;
+    double PrintLastDate = 0;
+    QStringList subjectLines; // the report's subject, at most six lines
 };

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class DataGrid;
@@ -141,12 +142,8 @@ public:
     double MeasurementDate = 0;
     RememberedValues Remembered = EmptyRememberedValues();
 
-    // Counted by PrintRegister beside its context: the items listed, and the printed items
-    // last measured by a revision and by a test.
-    int PrintCountAll = 0;
-    int PrintCountRevisions = 0;
-    int PrintCountTests = 0;
-    // What the print window and its title blocks read.
+    // The print context: filled by PrintRegister, read by the print window, its title blocks and
+    // the register's painters while the print window shows.
     RegisterPrintContext PrintContext;
 
     // ---- Operations -----------------------------------------------------------------------
@@ -199,13 +196,18 @@ public:
     // Mode 0 fills the instrument box, 1 edits the instruments first.
     void FillInstrumentCombo(int mode);
 
-    // Printing: fills the print context, narrows the item list for the printout, opens the print
-    // window and puts the filters and rows back.
+    // Printing (print types 0 to 8): fills the print context, narrows the item list to the items
+    // of the printout, opens the print window in mode 10 + type and puts the filters and rows back.
     void PrintRegister(int printType, bool oneItem);
+    // The row of the print view that row `row` (from 1) of page `page` shows.
     int PrintRowRecNo(int page, int row) const;
     bool IsLastPrintRow(int page, int row) const;
+    // Makes that row the current item with its measurements shown and the last one current;
+    // false (nothing moves) when the print view ends before it.
     bool GotoPrintRow(int page, int row);
+    // The pages `rows` rows of the print view take; at least 1.
     int PrintPageCount(int rows) const;
+    // The current item's name with its maker and type designation where the name lacks them.
     QString ItemFullName();
 
     // The register CSV of the job: into the program's Export folder and opened in the spreadsheet
@@ -556,6 +558,9 @@ private:
 
     // Print helpers.
     void printButtonClicked(QPushButton *button, bool oneItem);
+    // Steps of PrintRegister between remembering and restoring the window's rows: the print
+    // context and the print view of the type.
+    void fillPrintContext(int printType, bool oneItem, qint64 currentId);
     // Makes this register's job the current job, for the windows it opens over itself.
     void useOwnJobContext() const;
 
@@ -570,6 +575,8 @@ private:
     bool m_leaving = false;
     QHash<qint64, QString> m_roomNames;
     std::array<MeasuredValueColumn, 4> m_measured {};
+    // The measurements of each item while a printout walks the items (PrintRegister).
+    std::optional<MeasurementRows> m_printMeasurements;
     // Set in beforePost of a measurement edited in the grid: which column changed.
     MeasurementColumn m_editedColumn = MeasurementColumn::Other;
     qint64 m_editedMeasurement = -1;

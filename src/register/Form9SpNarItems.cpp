@@ -1,5 +1,5 @@
-// The interval rules on the register window's tables, the measurement edits that keep an item's
-// summary in step, and the print context of the register printouts.
+// The interval rules on the register window's tables and the measurement edits that keep an item's
+// summary in step.
 
 #include "register/Form9SpNar.h"
 
@@ -21,19 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <cmath>
 #include <optional>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-double wholeDay(double day)
-{
-    return std::floor(day);
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The current item and its measurements
@@ -241,172 +231,4 @@ void TForm9SpNar::RecalcItems(int scope)
         ShowMessageBox(u"Hotovo."_s, mkInformation, mbOK);
     else
         ShowMessageBox(result.error, mkError, mbOK);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Print context
-
-void TForm9SpNar::printButtonClicked(QPushButton *button, bool oneItem)
-{
-    const int type = button->property("Tag").toInt();
-    PrintRegister(type, oneItem || type == 4 || type == 6 || type == 7);
-}
-
-void TForm9SpNar::PrintRegister(int printType, bool oneItem)
-{
-    if (cdsSpot->IsEmpty() && printType != 0) {
-        ShowMessageBox(u"Seznam je prázdný!"_s, mkInformation, mbOK);
-        return;
-    }
-    if (printType == 0 && oneItem)
-        return;
-    // The print labels take no focus: what is typed in the card is printed too.
-    postCardEdits();
-
-    const Quiet quiet(*this);
-    const std::optional<ItemCondition> itemCondition = Filters.appliedItemCondition;
-    const bool itemsFiltered = cdsSpot->filtered();
-    const int itemRecNo = cdsSpot->RecNo();
-    const int measurementRecNo = cdsMer->RecNo();
-    const qint64 currentId = HasCurrentRow(*cdsSpot) ? cdsSpot->FieldByName(u"idSpot"_s).asInteger() : -1;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-
-    // The instrument of the register's first item, and the number of all items.
-    cdsSpot->setFiltered(false);
-    if (cdsSpot->IsEmpty()) {
-        PrintContext.instrumentName.clear();
-        PrintContext.instrumentSerial.clear();
-        PrintContext.instrumentCalibration.clear();
-    } else {
-        const RowView first = cdsSpot->visibleRow(0);
-        PrintContext.instrumentName = first.text(u"mpNazev"_s);
-        PrintContext.instrumentSerial = first.text(u"mpCislo"_s);
-        PrintContext.instrumentCalibration = first.text(u"mpKalibrace"_s);
-    }
-    PrintCountAll = cdsSpot->visibleCount();
-    cdsSpot->setFiltered(itemsFiltered);
-    if (itemRecNo > 0)
-        cdsSpot->setRecNo(itemRecNo);
-
-    // The count view.
-    const int idField = cdsSpot->fieldIndex(u"idSpot"_s);
-    const int lastField = cdsSpot->fieldIndex(u"DatMerPosl"_s);
-    const int stateField = cdsSpot->fieldIndex(u"Stav"_s);
-    const double since = wholeDay(Today()) - RecentDays;
-    const auto recent = [lastField, since](const RowView &row) { return wholeDay(row.number(lastField)) >= since; };
-    if (oneItem && currentId >= 0) {
-        const qint64 id = currentId;
-        cdsSpot->setFilter([idField, id](const RowView &row) { return row.integer(idField) == id; });
-        cdsSpot->setFiltered(true);
-    } else if (printType == 0) {
-        cdsSpot->setFilter(recent);
-        cdsSpot->setFiltered(true);
-    }
-
-    PrintContext.passingItems = PrintContext.failingItems = PrintCountRevisions = PrintCountTests = 0;
-    PrintContext.firstMeasurement = PrintContext.lastMeasurement = 0;
-    const int typeField = cdsSpot->fieldIndex(u"ri1"_s);
-    for (int p = 0; p < cdsSpot->visibleCount(); ++p) {
-        const RowView row = cdsSpot->visibleRow(p);
-        (row.integer(stateField) == 1 ? PrintContext.passingItems : PrintContext.failingItems) += 1;
-        (row.integer(typeField) == 0 ? PrintCountRevisions : PrintCountTests) += 1;
-        const double day = row.number(lastField);
-        if (PrintContext.firstMeasurement == 0 || day < PrintContext.firstMeasurement)
-            PrintContext.firstMeasurement = day;
-        if (PrintContext.lastMeasurement == 0 || day > PrintContext.lastMeasurement)
-            PrintContext.lastMeasurement = day;
-    }
-    PrintContext.totalItems = PrintContext.passingItems + PrintContext.failingItems;
-    if (PrintContext.firstMeasurement == 0)
-        PrintContext.firstMeasurement = jobDate(u"DatVykonanoOd"_s);
-    if (PrintContext.lastMeasurement == 0)
-        PrintContext.lastMeasurement = jobDate(u"DatVykonanoDo"_s);
-    if (currentId >= 0)
-        cdsSpot->Locate(u"idSpot"_s, currentId);
-
-    // The print view.
-    if (printType == 0) {
-        cdsSpot->setFilter(
-            [recent, stateField](const RowView &row) { return recent(row) && row.integer(stateField) == 2; });
-        cdsSpot->setFiltered(true);
-    }
-    switch (printType) {
-    case 0:
-    case 1:
-        PrintContext.itemsPerPage = 60;
-        break;
-    case 2:
-        PrintContext.itemsPerPage = 20;
-        break;
-    case 3:
-        PrintContext.itemsPerPage = 2;
-        break;
-    default:
-        PrintContext.itemsPerPage = 1;
-        break;
-    }
-    PrintContext.itemsOnFirstPage = printType == 0 ? 25 : PrintContext.itemsPerPage;
-    PrintContext.pageCount = PrintPageCount(cdsSpot->RecordCount());
-    PrintContext.currentPage = printType == 0 ? 1 : PrintPageCount(std::max(1, cdsSpot->RecNo()));
-
-    PrintContext.subjectLines = mObjekt->toPlainText().split(u'\n').mid(0, 6);
-    QApplication::restoreOverrideCursor();
-
-    if (RegisterPrintWindowOpener)
-        RegisterPrintWindowOpener(*this, 10 + printType);
-
-    // Back to the rows and filters the window showed.
-    if (itemCondition)
-        cdsSpot->setFilter(ItemPredicate(*cdsSpot, *itemCondition));
-    cdsSpot->setFiltered(itemsFiltered);
-    if (!cdsSpot->IsEmpty() && itemRecNo > 0)
-        cdsSpot->setRecNo(itemRecNo);
-    Filters.appliedMeasurementCondition.reset();
-    ::ApplyMeasurementFilter(Filters, *cdsSpot, *cdsMer);
-    if (!cdsMer->IsEmpty() && measurementRecNo > 0)
-        cdsMer->setRecNo(std::min(measurementRecNo, cdsMer->RecordCount()));
-}
-
-int TForm9SpNar::PrintRowRecNo(int page, int row) const
-{
-    row = std::max(row, 1);
-    if (page <= 1)
-        return row;
-    return row + (page - 2) * PrintContext.itemsPerPage + PrintContext.itemsOnFirstPage;
-}
-
-bool TForm9SpNar::IsLastPrintRow(int page, int row) const
-{
-    return PrintRowRecNo(page, row) == cdsSpot->RecordCount();
-}
-
-bool TForm9SpNar::GotoPrintRow(int page, int row)
-{
-    const int recNo = PrintRowRecNo(page, row);
-    if (recNo > cdsSpot->RecordCount())
-        return false;
-    const Quiet quiet(*this);
-    cdsSpot->setRecNo(recNo);
-    ::ApplyMeasurementFilter(Filters, *cdsSpot, *cdsMer);
-    cdsMer->Last();
-    return true;
-}
-
-int TForm9SpNar::PrintPageCount(int rows) const
-{
-    const int perPage = std::max(1, PrintContext.itemsPerPage);
-    return (std::max(0, rows - PrintContext.itemsOnFirstPage) + perPage - 1) / perPage + 1;
-}
-
-QString TForm9SpNar::ItemFullName()
-{
-    if (!HasCurrentRow(*cdsSpot))
-        return {};
-    QString name = cdsSpot->FieldByName(u"Nazev"_s).asString();
-    for (const QString &field : { u"Vyrobce"_s, u"TypoveOznaceni"_s }) {
-        const QString part = cdsSpot->FieldByName(field).asString();
-        if (!part.isEmpty() && !name.contains(part, Qt::CaseSensitive))
-            name += u' ' + part;
-    }
-    return name;
 }

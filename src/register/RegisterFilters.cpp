@@ -245,7 +245,24 @@ bool ApplyItemFilter(RegisterFilterState &state, ClientDataSet &rooms, ClientDat
     return true;
 }
 
-bool ApplyMeasurementFilter(RegisterFilterState &state, ClientDataSet &items, ClientDataSet &measurements)
+MeasurementRows IndexMeasurementRows(ClientDataSet &measurements)
+{
+    MeasurementRows rows;
+    const int field = requiredField(measurements, u"idSpot"_s);
+    // Every row counts, whatever the filter shows: it is off for the walk.
+    const bool filtered = measurements.filtered();
+    measurements.setFiltered(false);
+    for (int p = 0; p < measurements.visibleCount(); ++p) {
+        const RowView row = measurements.visibleRow(p);
+        if (!row.isNull(field))
+            rows[row.integer(field)].push_back(row.row());
+    }
+    measurements.setFiltered(filtered);
+    return rows;
+}
+
+bool ApplyMeasurementFilter(
+    RegisterFilterState &state, ClientDataSet &items, ClientDataSet &measurements, const MeasurementRows *rows)
 {
     MeasurementCondition condition;
     if (HasCurrentRow(items)) {
@@ -256,10 +273,15 @@ bool ApplyMeasurementFilter(RegisterFilterState &state, ClientDataSet &items, Cl
     if (measurements.filtered() && state.appliedMeasurementCondition == condition)
         return false;
     const int field = requiredField(measurements, u"idSpot"_s);
-    measurements.setFilter([condition, field](const RowView &row) {
-        return !condition.nothing && !row.isNull(field) && row.integer(field) == condition.itemId;
-    });
-    measurements.setFiltered(true);
+    auto predicate = [condition, field](const RowView &row) {
+        return !condition.nothing && row.integer(field) == condition.itemId && !row.isNull(field);
+    };
+    if (rows && measurements.filtered()) {
+        measurements.setFilter(predicate, condition.nothing ? std::vector<int> {} : rows->value(condition.itemId));
+    } else {
+        measurements.setFilter(predicate);
+        measurements.setFiltered(true);
+    }
     state.appliedMeasurementCondition = condition;
     measurements.Last();
     return true;

@@ -2,10 +2,12 @@
 
 #include "platform/ClientDataSet.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
 #include <optional>
+#include <vector>
 
 // The filters of the register window's item list and the counters of its filter panels. The
 // window keeps one RegisterFilterState, changes its choices from the panels' Tags and calls the
@@ -113,9 +115,17 @@ ClientDataSet::FilterPredicate ItemPredicate(const ClientDataSet &items, const I
 // window then refreshes the item position).
 bool ApplyItemFilter(RegisterFilterState &state, ClientDataSet &rooms, ClientDataSet &items);
 
+// The stored rows of every item's measurements, by idSpot: for walking many items in turn
+// (printing), while the measurement table does not change. The table is left filtered as it was,
+// on its first row.
+using MeasurementRows = QHash<qint64, std::vector<int>>;
+MeasurementRows IndexMeasurementRows(ClientDataSet &measurements);
+
 // Shows the current item's measurements (none without a current item) when that differs from
-// what is shown, then makes the last measurement current. True when the filter was set.
-bool ApplyMeasurementFilter(RegisterFilterState &state, ClientDataSet &items, ClientDataSet &measurements);
+// what is shown, then makes the last measurement current. True when the filter was set. With
+// `rows` the measurements are picked from the item's rows of the index instead of the whole table.
+bool ApplyMeasurementFilter(RegisterFilterState &state, ClientDataSet &items, ClientDataSet &measurements,
+    const MeasurementRows *rows = nullptr);
 
 // ---- Counters --------------------------------------------------------------------------------
 

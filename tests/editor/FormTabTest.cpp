@@ -9,7 +9,7 @@
 #include "print/PrintRegistration.h"
 #include "print/painters/ReportPainter.h"
 
-#include "support/PdfText.h"
+#include "support/PdfTools.h"
 #include "support/TypeText.h"
 
 #include "TablePageFixture.h"
@@ -171,7 +171,7 @@ TEST_F(FormTabTest, ATableMadeOnTheTextPageIsStoredAndPrintedWithinTheText)
     print->SetPrinterName(u"PDF"_s);
     dialogs().expectFile(pdf);
     print->nxbTiskClick();
-    const QString text = PdfText(pdf);
+    const QString text = CommandOutput(u"pdftotext"_s, { u"-layout"_s, pdf, u"-"_s });
     const qsizetype before = text.indexOf(u"Naměřené hodnoty:"_s);
     const qsizetype title = text.indexOf(u"Měření smyčky"_s);
     ASSERT_GE(before, 0) << text.toStdString();

@@ -322,6 +322,44 @@ TEST_F(ClientDataSetTest, FilterHidesRowsAndFollowsPosts)
     EXPECT_EQ(ds.RecordCount(), 8);
 }
 
+// Filtering to the candidate rows of a predicate shows what filtering the whole table shows.
+TEST_F(ClientDataSetTest, CandidateRowsOfAFilterGiveTheRowsOfTheWholeTable)
+{
+    const int pocet = ds.fieldIndex(u"Pocet"_s);
+    const auto group = [pocet](int g) { return [pocet, g](const RowView &row) { return row.integer(pocet) == g; }; };
+    for (const bool indexed : { true, false }) {
+        SCOPED_TRACE(indexed ? "indexed" : "in the order rows were added");
+        ds.Close();
+        ds.setIndexFieldNames(indexed ? u"Sort"_s : QString());
+        ds.CreateDataSet();
+        // Stored rows 0 to 8; group 1 holds Sort 90, 30, 60 and the deleted 50.
+        const int groups[] = { 2, 1, 2, 1, 1, 2, 1, 2, 2 };
+        const int sorts[] = { 10, 90, 20, 30, 50, 40, 60, 70, 80 };
+        for (int i = 0; i < 9; ++i)
+            addRow(ds, QString::number(sorts[i]), u"f%1"_s.arg(sorts[i]), groups[i]);
+        ASSERT_TRUE(ds.Locate(u"Sort"_s, u"50"_s));
+        ds.Delete();
+        ds.setFilter(group(2));
+        ds.setFiltered(true);
+        ds.Last();
+
+        // Candidates in any order, repeated, deleted, passing or not, out of range.
+        ds.setFilter(group(1), { 6, 1, 3, 1, 4, 0, 42, -1 });
+        const QStringList expected = indexed ? QStringList { u"30"_s, u"60"_s, u"90"_s }
+                                             : QStringList { u"90"_s, u"30"_s, u"60"_s };
+        EXPECT_EQ(column(ds, u"Sort"_s), expected);
+        EXPECT_EQ(ds.RecNo(), 1);
+        ds.setFilter(group(1));
+        EXPECT_EQ(column(ds, u"Sort"_s), expected);
+
+        // Candidates that leave out a passing row hide it only until the table is filtered anew.
+        ds.setFilter(group(1), { 3 });
+        EXPECT_EQ(column(ds, u"Sort"_s), indexed ? QStringList { u"30"_s } : expected);
+        ds.refilter();
+        EXPECT_EQ(column(ds, u"Sort"_s), expected);
+    }
+}
+
 TEST_F(ClientDataSetTest, FilteredAndIndexedInsertsLandBetweenTheirVisibleNeighbours)
 {
     ds.setIndexFieldNames(u"Sort"_s);

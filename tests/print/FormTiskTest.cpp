@@ -232,8 +232,8 @@ protected:
 
     TFormTisk &open(int pages, int mode = TestMode)
     {
-        m_context.pageCount = pages;
-        m_context.currentPage = 1;
+        m_context.PrintPageTotal = pages;
+        m_context.PrintPageCurrent = 1;
         m_form.reset();
         m_form = CreatePrintWindow(mode, nullptr, &m_context);
         return *m_form;
@@ -288,8 +288,8 @@ TEST_F(FormTiskTest, EachPrintModeSetsItsDocumentCaptionAndPages)
 {
     ASSERT_TRUE(SetJobContext(1, 7, u"Rozvodna"_s));
     RegisterPrintContext context;
-    context.pageCount = 5;
-    context.currentPage = 3;
+    context.PrintPageTotal = 5;
+    context.PrintPageCurrent = 3;
     struct Case
     {
         int mode;
@@ -670,6 +670,30 @@ TEST_F(FormTiskTest, ResizingLaysTheWindowOut)
         const int pageWidth = int(std::nearbyint((H - 129) / (297.0 / 210.0)));
         EXPECT_EQ(form().pb1->geometry(), QRect((W - 27 - pageWidth) / 2, 0, pageWidth, H - 129));
     }
+}
+
+// A printout whose painter is not there yet is not opened, previewed or printed as empty sheets.
+TEST_F(FormTiskTest, APrintoutWithoutItsPainterSaysItIsNotAvailable)
+{
+    constexpr int noPainter = 11;
+    QWidget owner;
+    owner.show();
+    RegisterPrintContext context;
+    context.PrintPageTotal = 3;
+    dialogs().expectMessage(u"Tisk „Seznam“ zatím není k dispozici."_s, mrOk);
+    EXPECT_EQ(ShowPrintWindow(noPainter, &owner, &context), mrCancel);
+    EXPECT_TRUE(owner.isVisible());
+    EXPECT_TRUE(dialogs().shownModals().isEmpty());
+
+    // Made directly, the window shows why its page is empty and refuses to print.
+    TFormTisk &window = open(3, noPainter);
+    EXPECT_FALSE(window.HasPainter());
+    EXPECT_EQ(previewPage(1).texts, QStringList { u"Tisk „Seznam“ zatím není k dispozici."_s });
+    window.SetPrinterName(u"PDF"_s);
+    dialogs().expectMessage(u"Tisk „Seznam“ zatím není k dispozici."_s, mrOk);
+    window.nxbTiskClick();
+    EXPECT_FALSE(QFileInfo::exists(pdfPath()));
+    EXPECT_EQ(PrintoutUnavailableText(99), u"Tento tisk zatím není k dispozici."_s);
 }
 
 TEST_F(FormTiskTest, OwnerIsHiddenWhileTheWindowShowsAndComesBackAfterZpet)

@@ -14,28 +14,18 @@
 #include "print/PrintPainters.h"
 
 #include "support/JobFixtures.h"
+#include "support/PdfTools.h"
 #include "support/TessoraTest.h"
 
 #include <QDate>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // An electrical job opened with its page tables, a long first text page and a filled-in title
 // page, printed to a PDF file through the print window with the report painters.
@@ -90,8 +80,7 @@ protected:
 
 TEST_F(ReportPdfTest, ElectricalReportPrintsItsTitlePageAndBodyPagesToPdf)
 {
-    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()
-        || QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty())
+    if (!PdfToolsInstalled())
         GTEST_SKIP() << "poppler-utils are not installed";
 
     TFormTisk window;
@@ -105,12 +94,12 @@ TEST_F(ReportPdfTest, ElectricalReportPrintsItsTitlePageAndBodyPagesToPdf)
     window.nxbTiskClick();
     ASSERT_TRUE(QFileInfo::exists(pdf));
 
-    const QString info = run(u"pdfinfo"_s, { pdf });
+    const QString info = CommandOutput(u"pdfinfo"_s, { pdf });
     EXPECT_TRUE(info.contains(QRegularExpression(u"(^|\n)Title: +xw Tessora - Revizní zpráva RE-24-0001\n"_s)))
         << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(u"(^|\n)Pages: +%1\n"_s.arg(pages)))) << info.toStdString();
 
-    const QString text = run(u"pdftotext"_s, { u"-layout"_s, pdf, u"-"_s });
+    const QString text = CommandOutput(u"pdftotext"_s, { u"-layout"_s, pdf, u"-"_s });
     const QStringList sheets = text.split(u'\f');
     ASSERT_GE(sheets.size(), pages);
     const QString total = ZeroPadNumber(3, pages);

@@ -296,8 +296,8 @@ TEST_F(TitleBlockTest, LabelBandsFollowTheRoundedFrameAndStopWhereTheTableSays)
 TEST_F(TitleBlockTest, RowSeparatorsAreGreyDottedLinesBetweenRows)
 {
     RegisterPrintContext context;
-    context.itemsOnFirstPage = 25;
-    context.itemsPerPage = 0;
+    context.PrintFirstPageRows = 25;
+    context.PrintRowsPerPage = 0;
     window->RegisterContext = &context;
     struct Case
     {
@@ -651,14 +651,14 @@ TEST_F(TitleBlockTest, RegisterBlocksShowThePrintContext)
 {
     Clock::setFixed(QDateTime(QDate(2025, 1, 10), QTime(8, 0)));
     RegisterPrintContext context;
-    context.passingItems = 40;
-    context.failingItems = 2;
-    context.totalItems = 42;
-    context.instrumentName = u"Revex 2051"_s;
-    context.instrumentSerial = u"A-77"_s;
-    context.instrumentCalibration = u"3.4.2024"_s;
-    context.firstMeasurement = DayNumber(QDate(2024, 12, 2));
-    context.lastMeasurement = DayNumber(QDate(2024, 12, 9));
+    context.PrintCountCompliant = 40;
+    context.PrintCountDefective = 2;
+    context.PrintCountShown = 42;
+    context.PrintInstrumentName = u"Revex 2051"_s;
+    context.PrintInstrumentNumber = u"A-77"_s;
+    context.PrintInstrumentCalibration = u"3.4.2024"_s;
+    context.PrintFirstDate = DayNumber(QDate(2024, 12, 2));
+    context.PrintLastDate = DayNumber(QDate(2024, 12, 9));
     context.subjectLines = { u"Nářadí dílny"_s, u"hala B"_s };
     window->RegisterContext = &context;
 

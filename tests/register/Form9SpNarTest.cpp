@@ -546,21 +546,21 @@ TEST_F(Form9SpNarTest, PrintContextCountsThePrintedItemsAndPutsTheListBack)
 
     // The summary counts the items measured in the last 30 days and lists the defective ones.
     w.PrintRegister(0, false);
-    EXPECT_EQ(w.PrintContext.passingItems, 1);
-    EXPECT_EQ(w.PrintContext.failingItems, 1);
-    EXPECT_EQ(w.PrintContext.totalItems, 2);
-    EXPECT_EQ(w.PrintCountAll, 4);
-    EXPECT_EQ(w.PrintContext.firstMeasurement, day(2024, 5, 20));
-    EXPECT_EQ(w.PrintContext.lastMeasurement, day(2024, 5, 25));
-    EXPECT_EQ(w.PrintContext.itemsOnFirstPage, 25);
-    EXPECT_EQ(w.PrintContext.pageCount, 1);
+    EXPECT_EQ(w.PrintContext.PrintCountCompliant, 1);
+    EXPECT_EQ(w.PrintContext.PrintCountDefective, 1);
+    EXPECT_EQ(w.PrintContext.PrintCountShown, 2);
+    EXPECT_EQ(w.PrintContext.PrintCountAll, 4);
+    EXPECT_EQ(w.PrintContext.PrintFirstDate, day(2024, 5, 20));
+    EXPECT_EQ(w.PrintContext.PrintLastDate, day(2024, 5, 25));
+    EXPECT_EQ(w.PrintContext.PrintFirstPageRows, 25);
+    EXPECT_EQ(w.PrintContext.PrintPageTotal, 1);
     // The right button on the list: the current item alone.
     w.PrintRegister(1, true);
-    EXPECT_EQ(w.PrintContext.totalItems, 1);
+    EXPECT_EQ(w.PrintContext.PrintCountShown, 1);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], (std::pair { 10, QStringList { u"konvice"_s } }));
     EXPECT_EQ(opened[1], (std::pair { 11, QStringList { u"konvice"_s } }));
-    EXPECT_EQ(w.PrintContext.totalItems, 1);
+    EXPECT_EQ(w.PrintContext.PrintCountShown, 1);
 
     // Afterwards the list shows the rows and the current item it showed before.
     EXPECT_EQ(shownNames(*w.cdsSpot), (QStringList { u"počítač"_s, u"konvice"_s, u"tiskárna 50%"_s }));
@@ -573,8 +573,8 @@ TEST_F(Form9SpNarTest, PrintContextCountsThePrintedItemsAndPutsTheListBack)
         int first, perPage, rows, pages;
     };
     for (const Paging &p : std::vector<Paging> { { 25, 60, 26, 2 }, { 25, 60, 0, 1 }, { 60, 60, 60, 1 }, { 60, 60, 61, 2 } }) {
-        w.PrintContext.itemsOnFirstPage = p.first;
-        w.PrintContext.itemsPerPage = p.perPage;
+        w.PrintContext.PrintFirstPageRows = p.first;
+        w.PrintContext.PrintRowsPerPage = p.perPage;
         EXPECT_EQ(w.PrintPageCount(p.rows), p.pages) << p.rows;
     }
     EXPECT_EQ(w.PrintRowRecNo(3, 0), 1 + 60 + 60);

@@ -13,6 +13,7 @@
 #include "print/FormTisk.h"
 #include "print/FormTiskD.h"
 #include "print/PrintPainters.h"
+#include "print/painters/JobSettingsScope.h"
 #include "print/painters/TitleBlock.h"
 
 #include <QDate>
@@ -76,24 +77,6 @@ bool isAttachmentSubMode(const TFormTisk &window)
     const int attachment = jobLetter() == u"E"_s ? ReportSubMode::AttachmentE : ReportSubMode::Attachment;
     return window.ReportSubMode == attachment;
 }
-
-// The job settings file lives on the print window only while one page is painted.
-class SettingsFileScope
-{
-public:
-    explicit SettingsFileScope(TFormTisk &window) : m_window(window)
-    {
-        m_window.JobSettingsFile = std::make_unique<IniFile>(EnsureFolderFor(CurrentJobInitFile()));
-    }
-    ~SettingsFileScope() { m_window.JobSettingsFile.reset(); }
-    SettingsFileScope(const SettingsFileScope &) = delete;
-    SettingsFileScope &operator=(const SettingsFileScope &) = delete;
-
-    const IniFile &ini() const { return *m_window.JobSettingsFile; }
-
-private:
-    TFormTisk &m_window;
-};
 
 // ---- Heading and norm line of the title page --------------------------------------------------
 
@@ -688,7 +671,7 @@ QString InspectionReportNumber(const IniFile &settings)
 
 void PaintInspectionReport(TFormTisk &window, int page, bool printing)
 {
-    SettingsFileScope settings(window);
+    const JobSettingsScope settings(window, CurrentJobInitFile());
     const IniFile &ini = settings.ini();
 
     const QString reportNumber = InspectionReportNumber(ini);

@@ -451,10 +451,10 @@ void paintRegisterSummary(BlockWriter &w)
 {
     if (const RegisterPrintContext *context = w.context().window.RegisterContext) {
         w.dataFont();
-        w.rightAt(QString::number(context->passingItems), w.x(32.5), 1, 3);
-        w.rightAt(QString::number(context->failingItems), w.x(32.5), 2, 3);
+        w.rightAt(QString::number(context->PrintCountCompliant), w.x(32.5), 1, 3);
+        w.rightAt(QString::number(context->PrintCountDefective), w.x(32.5), 2, 3);
         w.dataFont(DataSizePt, fsBold);
-        w.rightAt(QString::number(context->totalItems), w.x(32.5), 3, 3);
+        w.rightAt(QString::number(context->PrintCountShown), w.x(32.5), 3, 3);
     }
     w.labelFont();
     w.left(u"vyhovujících"_s, 2, 1, 3);
@@ -467,9 +467,9 @@ void paintRegisterInstrument(BlockWriter &w)
 {
     if (const RegisterPrintContext *context = w.context().window.RegisterContext) {
         w.dataFont();
-        w.centred(context->instrumentName, 46, 1, 3);
-        w.centred(context->instrumentSerial, 46, 2, 3);
-        w.centred(context->instrumentCalibration, 46, 3, 3);
+        w.centred(context->PrintInstrumentName, 46, 1, 3);
+        w.centred(context->PrintInstrumentNumber, 46, 2, 3);
+        w.centred(context->PrintInstrumentCalibration, 46, 3, 3);
     }
     w.labelFont();
     w.left(u"název"_s, 2, 1, 3);
@@ -481,8 +481,8 @@ void paintRegisterDates(BlockWriter &w)
 {
     if (const RegisterPrintContext *context = w.context().window.RegisterContext) {
         w.dataFont();
-        w.rightAt(dateText(context->firstMeasurement), w.right(3), 1, 3);
-        w.rightAt(dateText(context->lastMeasurement), w.right(3), 2, 3);
+        w.rightAt(dateText(context->PrintFirstDate), w.right(3), 1, 3);
+        w.rightAt(dateText(context->PrintLastDate), w.right(3), 2, 3);
         w.rightAt(dateText(Today()), w.right(3), 3, 3);
     }
     const QString &word = Globals.Roles.InspectionWord;
@@ -497,7 +497,7 @@ int registerRows(const TitleBlockContext &c)
     const RegisterPrintContext *context = c.window.RegisterContext;
     if (!context)
         return 0;
-    return c.id == 74 ? context->itemsOnFirstPage : context->itemsPerPage;
+    return c.id == 74 ? context->PrintFirstPageRows : context->PrintRowsPerPage;
 }
 
 struct Decoration

@@ -1,0 +1,22 @@
+#pragma once
+
+class TFormTisk;
+
+// The painters of the register's printouts. They run inside the print window over the register
+// window and read it directly: its print context, its print view of the items (walked with
+// GotoPrintRow), the rooms and the measurements of the printed item, its report number, subject
+// and measured-value captions, and the job settings file of its job.
+
+// Print mode 10: the summary report, a first page with the technician, the subject, the counts,
+// the instrument and the dates, and the failing items listed from it onwards.
+void PaintRegisterSummary(TFormTisk &window, int page, bool printing);
+// Print mode 18: the A4 protocol card of one item a page.
+void PaintApplianceProtocol(TFormTisk &window, int page, bool printing);
+// Print modes 13 and 15: the record cards, two A5 cards to a sheet with a cut line between them
+// (layout 0) or one card a sheet (layout 1).
+void PaintApplianceCards(TFormTisk &window, int page, bool printing, int layout);
+void PaintCardsTwoPerSheet(TFormTisk &window, int page, bool printing);
+void PaintCardsOnePerSheet(TFormTisk &window, int page, bool printing);
+
+// Registers the painters above for their print modes. Run once when the program starts.
+void RegisterRegisterPainters();

@@ -1,0 +1,127 @@
+#include "register/Form9SpNar.h"
+
+#include "core/PageFactory.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Dialogs.h"
+#include "print/FormTisk.h"
+#include "register/RegisterPages.h"
+
+#include "support/PdfTools.h"
+#include "support/RegisterFixtures.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The register window of the sample register, shown, with its print windows opened as the
+// program opens them.
+class RegisterPrintPdfTest : public RegisterPrintTest
+{
+protected:
+    void SetUp() override
+    {
+        RegisterPrintTest::SetUp();
+        RegisterRegisterWindow();
+        openRegister();
+        reg().show();
+    }
+
+    void TearDown() override
+    {
+        ClearPageWindows();
+        RegisterPrintTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(RegisterPrintPdfTest, PrintButtonsOfTheRegisterPrintTheirDocumentsIntoPdf)
+{
+    if (!PdfToolsInstalled())
+        GTEST_SKIP() << "poppler-utils are not installed";
+
+    struct Case
+    {
+        QWidget *control;
+        QString title;
+        int pages;
+        // Texts each sheet must show, sheet by sheet.
+        std::vector<QStringList> sheets;
+    };
+    TForm9SpNar &w = reg();
+    const std::vector<Case> cases = {
+        { w.nxbTiskZprava, u"xw Tessora - Souhrnná zpráva"_s, 1,
+            { { u"SOUHRNNÁ ZPRÁVA O REVIZI A KONTROLE ELEKTRICKÝCH SPOTŘEBIČŮ"_s,
+                u"v tomto termínu byla provedena 1x tessora + 1x zkouška = měření 2 z celkového počtu 4 spotřebičů"_s,
+                u"konvice Bosch"_s, u"<vadný přívod"_s, u"Rs-24-0001"_s, u"01/01"_s, u"Revex 2051"_s,
+                u"Jan Novák"_s } } },
+        { w.nxbTiskKartyA4, u"xw Tessora - Karta"_s, 4,
+            { { u"počítač"_s, u"Rs-24-0001/00001"_s, u"VYHOVUJE"_s, u"Elektro Novák v.o.s."_s, u"[mA]"_s },
+                { u"konvice"_s, u"Rs-24-0001/00002"_s, u"NEVYHOVUJE"_s }, { u"vrtačka Bosch"_s },
+                { u"lampa"_s, u"Datum vytištění zprávy"_s } } },
+        { w.nxbTiskKartyA5, u"xw Tessora - Karta"_s, 2,
+            { { u"počítač"_s, u"konvice"_s, u"bez závad 2024"_s, u"MĚŘENÍ"_s }, { u"vrtačka Bosch"_s, u"lampa"_s } } },
+        { w.lbTiskKarty, u"xw Tessora - Karta"_s, 4,
+            { { u"počítač"_s }, { u"konvice"_s }, { u"vrtačka Bosch"_s }, { u"lampa"_s } } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.control->objectName().toStdString());
+        const QString pdf = programDir() + u"/tisk.pdf"_s;
+        QFile::remove(pdf);
+        bool registerHidden = false;
+        dialogs().expectModal(u"FormTisk"_s, [&](QDialog &dialog) {
+            auto &form = static_cast<TFormTisk &>(dialog);
+            registerHidden = !w.isVisible();
+            EXPECT_EQ(form.PageCount, c.pages);
+            form.SetPrinterName(u"PDF"_s);
+            form.nxbTisk->click();
+            return form.result();
+        });
+        dialogs().expectFile(pdf);
+        QTest::mouseClick(c.control, Qt::LeftButton);
+        EXPECT_TRUE(registerHidden);
+        EXPECT_TRUE(w.isVisible());
+        ASSERT_TRUE(QFileInfo::exists(pdf));
+
+        const QString info = CommandOutput(u"pdfinfo"_s, { pdf });
+        EXPECT_TRUE(info.contains(QRegularExpression(u"(^|\n)Title: +%1\n"_s.arg(c.title)))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(u"(^|\n)Pages: +%1\n"_s.arg(c.pages)))) << info.toStdString();
+        const QStringList sheets = CommandOutput(u"pdftotext"_s, { u"-layout"_s, pdf, u"-"_s }).split(u'\f');
+        ASSERT_GE(sheets.size(), c.pages);
+        for (size_t s = 0; s < c.sheets.size(); ++s)
+            for (const QString &text : c.sheets[s])
+                EXPECT_TRUE(sheets[int(s)].contains(text)) << "sheet " << s + 1 << ": " << text.toStdString() << "\n"
+                                                           << sheets[int(s)].toStdString();
+    }
+}
+
+TEST_F(RegisterPrintPdfTest, PrintoutsNotAvailableYetSaySoInsteadOfOpening)
+{
+    TForm9SpNar &w = reg();
+    struct Case
+    {
+        QPushButton *button;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        { w.nxbTiskSeznam, u"Tisk „Seznam“ zatím není k dispozici."_s },
+        { w.nxbTiskProuzky, u"Tisk „Proužky“ zatím není k dispozici."_s },
+        { w.nxbTiskVyrazeni, u"Tisk „Vyřazení“ zatím není k dispozici."_s },
+        { w.nxbTiskOprava, u"Tisk „Oprava“ zatím není k dispozici."_s },
+        { w.nxbTiskPriloha, u"Tisk „Příloha“ zatím není k dispozici."_s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        dialogs().expectMessage(c.message, mrOk);
+        c.button->click();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(dialogs().shownModals().contains(u"FormTisk"_s));
+        // The list is back as it was.
+        EXPECT_EQ(w.cdsSpot->RecordCount(), 4);
+    }
+}
