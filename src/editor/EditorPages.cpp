@@ -3,12 +3,13 @@
 #include "core/PageFactory.h"
 #include "editor/Form0titul.h"
 #include "editor/Form1txt.h"
-#include "editor/Form6zav.h"
-#include "editor/Form8stroj.h"
 #include "editor/Form3rozv.h"
 #include "editor/Form4mist.h"
+#include "editor/Form6zav.h"
 #include "editor/Form7mer.h"
+#include "editor/Form8stroj.h"
 #include "editor/FormPrednas.h"
+#include "editor/TextWizardWindow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,4 +26,6 @@ void RegisterEditorPages()
     RegisterPageWindow(u"TForm8stroj"_s, CreateMachinePage);
     // The preset lists of every page and of the register are edited in the one preset editor.
     InstallPresetEditor();
+    // "Magic" of the text pages I, II and V.
+    InstallTextWizards();
 }
