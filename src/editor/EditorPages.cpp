@@ -5,6 +5,7 @@
 #include "editor/Form1txt.h"
 #include "editor/Form3rozv.h"
 #include "editor/Form4mist.h"
+#include "editor/Form4mistS.h"
 #include "editor/Form6zav.h"
 #include "editor/Form7mer.h"
 #include "editor/Form8stroj.h"
@@ -28,4 +29,6 @@ void RegisterEditorPages()
     InstallPresetEditor();
     // "Magic" of the text pages I, II and V.
     InstallTextWizards();
+    // The preset appliance tables of the rooms page.
+    InstallPresetTablePickers();
 }

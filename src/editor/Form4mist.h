@@ -19,6 +19,7 @@ class QLineEdit;
 class QRadioButton;
 class QTimer;
 class TForm4mist;
+class TForm4mistA;
 
 // The windows the rooms page opens that live elsewhere. Each is empty until its window is built;
 // an empty one leaves its button doing nothing.
@@ -66,6 +67,9 @@ public:
     void SetRoomPrintMode(int order, bool writeDefault);
     int roomPrintMode() const;
     void UpdateApplianceTotals();
+
+    // The table picker of the preset appliance tables, made with the page and freed with it.
+    TForm4mistA *tablePicker() const { return m_tablePicker; }
 
     // Enter into an empty description opens the preset tables (the preset table editor sets it).
     bool autoTab() const { return m_autoTab; }
@@ -142,6 +146,7 @@ private:
     bool m_autoTab = true;
     int m_pocetColumn = 0;
     bool m_loadingNotes = false;
+    TForm4mistA *m_tablePicker = nullptr;
 };
 
 // The page window while one is shown.
