@@ -77,6 +77,18 @@ void setTextColour(QLabel *label, const QColor &colour)
 
 } // namespace
 
+void FillNewRoom(ClientDataSet &rooms, const std::optional<RowView> &previous)
+{
+    rooms.FieldByName(u"NazevProstoru"_s).setAsString(QString());
+    rooms.FieldByName(u"MernaJednotka"_s).setAsString(previous ? previous->text(u"MernaJednotka"_s) : u"Ohm"_s);
+}
+
+void FillNewAppliance(ClientDataSet &appliances)
+{
+    appliances.FieldByName(u"PocetSpotrebicu"_s).setAsInteger(1);
+    appliances.FieldByName(u"Nx"_s).setAsInteger(1);
+}
+
 // ---- Migration of the old appliance list ----------------------------------------------------------
 
 void MigrateAppliancePresets(const QStringList &listItems)
@@ -394,15 +406,8 @@ void TForm4mist::connectLists()
     setup.masterName = dbeNazevProstoru;
     setup.focusBeforeAdd = nxbDalsi;
     setup.noMasterWarning = u"Nejdříve zadejte název prostoru."_s;
-    // A new room measures in the unit of the room that was current.
-    setup.fillNewMaster = [](ClientDataSet &rooms, const std::optional<RowView> &previous) {
-        rooms.FieldByName(u"NazevProstoru"_s).setAsString(QString());
-        rooms.FieldByName(u"MernaJednotka"_s).setAsString(previous ? previous->text(u"MernaJednotka"_s) : u"Ohm"_s);
-    };
-    setup.fillNewDetail = [](ClientDataSet &appliances) {
-        appliances.FieldByName(u"PocetSpotrebicu"_s).setAsInteger(1);
-        appliances.FieldByName(u"Nx"_s).setAsInteger(1);
-    };
+    setup.fillNewMaster = FillNewRoom;
+    setup.fillNewDetail = FillNewAppliance;
     setup.firstDetailColumn = ColPocet;
     setup.lastDetailColumn = [] { return int(ColPoznamka); };
     setup.detailCellEntered = [this](const GridCell &cell) { applianceCellEntered(cell.row, cell.column); };

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DataGrid;
 class PositionLabel;
@@ -34,6 +35,12 @@ inline std::function<void(TForm4mist &page)> editPresetTables;
 inline std::function<void(TForm4mist &page)> exportSpreadsheet;
 inline std::function<void(TForm4mist &page)> importSpreadsheet;
 } // namespace RoomsPageServices
+
+// The values of a new room and of a new appliance beyond those every table page gives a new row:
+// a new room measures in the unit of the room that was current ("Ohm" for the first), a new
+// appliance counts 1 with the multiplier 1. The preset tables and their appliances start alike.
+void FillNewRoom(ClientDataSet &rooms, const std::optional<RowView> &previous);
+void FillNewAppliance(ClientDataSet &appliances);
 
 // Moves the old appliance preset list into the preset appliance tables, once per installation:
 // with items in the list and "PrevedeneSpot" not yet set in "tessora.ini", a table "z předchozí

@@ -219,15 +219,9 @@ void TForm4mistS::connectLists()
     setup.masterName = dbeNazevProstoru;
     setup.focusBeforeAdd = nxbSetStop;
     setup.noMasterWarning = u"Nejdříve zadejte název tabulky."_s;
-    // A new table is made as a new room of the rooms page.
-    setup.fillNewMaster = [](ClientDataSet &tables, const std::optional<RowView> &previous) {
-        tables.FieldByName(u"NazevProstoru"_s).setAsString(QString());
-        tables.FieldByName(u"MernaJednotka"_s).setAsString(previous ? previous->text(u"MernaJednotka"_s) : u"Ohm"_s);
-    };
-    setup.fillNewDetail = [](ClientDataSet &presets) {
-        presets.FieldByName(u"PocetSpotrebicu"_s).setAsInteger(1);
-        presets.FieldByName(u"Nx"_s).setAsInteger(1);
-    };
+    // Tables and presets are made as rooms and appliances of the rooms page.
+    setup.fillNewMaster = FillNewRoom;
+    setup.fillNewDetail = FillNewAppliance;
     setup.firstDetailColumn = ColZkratka;
     setup.lastDetailColumn = [] { return int(ColPoznamka); };
     setup.detailCellEntered = [this](const GridCell &cell) {

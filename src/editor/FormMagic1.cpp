@@ -4,7 +4,6 @@
 #include "editor/TextWizards.h"
 #include "platform/Dialogs.h"
 
-#include <QHeaderView>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -14,12 +13,7 @@ using namespace Qt::StringLiterals;
 TFormMagic1::TFormMagic1(StyledMemo &pageText, const JobContext &job, qint64 typTessora, QWidget *parent)
     : TextWizardWindow(u"FormMagic1"_s, pageText, job, parent), m_typTessora(typTessora)
 {
-    nxg = new QTableWidget(0, 4, this);
-    nxg->setObjectName(u"nxg"_s);
-    nxg->horizontalHeader()->hide();
-    nxg->verticalHeader()->hide();
-    nxg->setSelectionMode(QAbstractItemView::SingleSelection);
-    nxg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    nxg = makeGrid(u"nxg"_s, 4, this);
     nxg->setColumnWidth(ColCheck, 22);
     nxg->setColumnWidth(ColText, 264);
     nxg->setColumnWidth(ColCount, 60);

@@ -4,7 +4,6 @@
 #include "editor/TextWizards.h"
 
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -19,12 +18,7 @@ const QChar Bold(char16_t(0x02));
 TFormMagic2::TFormMagic2(StyledMemo &pageText, const JobContext &job, QWidget *parent)
     : TextWizardWindow(u"FormMagic2"_s, pageText, job, parent)
 {
-    nxg = new QTableWidget(0, 3, this);
-    nxg->setObjectName(u"nxg"_s);
-    nxg->horizontalHeader()->hide();
-    nxg->verticalHeader()->hide();
-    nxg->setSelectionMode(QAbstractItemView::SingleSelection);
-    nxg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    nxg = makeGrid(u"nxg"_s, 3, this);
     nxg->setColumnWidth(ColCheck, 22);
     nxg->setColumnWidth(ColText, 284);
     nxg->setColumnHidden(ColLine, true);

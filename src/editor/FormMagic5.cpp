@@ -9,7 +9,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScopedValueRollback>
@@ -69,13 +68,8 @@ QTableWidget *TFormMagic5::buildList(
     captions->addWidget(firstPage);
     layout->addLayout(captions);
 
-    auto *grid = new QTableWidget(0, 4, panel);
-    grid->setObjectName(name);
+    QTableWidget *grid = makeGrid(name, 4, panel);
     grid->setProperty("Tag", tag);
-    grid->horizontalHeader()->hide();
-    grid->verticalHeader()->hide();
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setColumnWidth(ColInsert, 22);
     grid->setColumnWidth(ColText, 330);
     grid->setColumnWidth(ColArticle, 110);

@@ -19,6 +19,7 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
@@ -85,6 +86,17 @@ void TextWizardWindow::setTicked(QTableWidget &grid, int row, int column, bool t
     QTableWidgetItem *item = grid.item(row, column);
     if (item && (item->flags() & Qt::ItemIsUserCheckable))
         item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+QTableWidget *TextWizardWindow::makeGrid(const QString &name, int columns, QWidget *parent)
+{
+    auto *grid = new QTableWidget(0, columns, parent);
+    grid->setObjectName(name);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return grid;
 }
 
 void TextWizardWindow::tickWithSpace(QTableWidget *grid)

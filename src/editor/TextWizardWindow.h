@@ -46,6 +46,8 @@ protected:
     // The lines the wizard appends to a page that holds lines already, or not.
     virtual QStringList wizardLines(bool pageHasLines) = 0;
 
+    // A grid of the wizard: no headers, one row selected at a time, nothing edited in place.
+    QTableWidget *makeGrid(const QString &name, int columns, QWidget *parent);
     // The space bar on the grid toggles the box of the current row in column 0.
     void tickWithSpace(QTableWidget *grid);
     bool eventFilter(QObject *watched, QEvent *event) override;
