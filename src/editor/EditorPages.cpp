@@ -9,6 +9,7 @@
 #include "editor/Form3rozv.h"
 #include "editor/Form3rozvC.h"
 #include "editor/Form4mist.h"
+#include "editor/Form4mistS.h"
 #include "editor/Form6zav.h"
 #include "editor/Form7mer.h"
 #include "editor/Form8stroj.h"
@@ -18,6 +19,7 @@
 #include "editor/FormTexty.h"
 #include "editor/FormZavady.h"
 #include "editor/SwitchboardTransfer.h"
+#include "editor/TextWizardWindow.h"
 #include "platform/Dialogs.h"
 
 using namespace Qt::StringLiterals;
@@ -39,6 +41,10 @@ void RegisterEditorPages()
     InstallTableEditor();
     // The text page's library of chapters and paragraphs.
     InstallTextLibrary();
+    // "Magic" of the text pages I, II and V.
+    InstallTextWizards();
+    // The preset appliance tables of the rooms page.
+    InstallPresetTablePickers();
     // The calculators, the switchboard transfer file and the catalogue window.
     InstallEditorWindows();
 }

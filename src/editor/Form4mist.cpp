@@ -10,6 +10,7 @@
 #include "core/RowOperations.h"
 #include "core/TextHelpers.h"
 #include "core/WindowControls.h"
+#include "editor/Form4mistA.h"
 #include "editor/JobSettings.h"
 #include "editor/MasterDetailLists.h"
 #include "editor/PresetLists.h"
@@ -22,7 +23,6 @@
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/PositionLabel.h"
-#include "platform/VirtualKeys.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -76,6 +76,18 @@ void setTextColour(QLabel *label, const QColor &colour)
 }
 
 } // namespace
+
+void FillNewRoom(ClientDataSet &rooms, const std::optional<RowView> &previous)
+{
+    rooms.FieldByName(u"NazevProstoru"_s).setAsString(QString());
+    rooms.FieldByName(u"MernaJednotka"_s).setAsString(previous ? previous->text(u"MernaJednotka"_s) : u"Ohm"_s);
+}
+
+void FillNewAppliance(ClientDataSet &appliances)
+{
+    appliances.FieldByName(u"PocetSpotrebicu"_s).setAsInteger(1);
+    appliances.FieldByName(u"Nx"_s).setAsInteger(1);
+}
 
 // ---- Migration of the old appliance list ----------------------------------------------------------
 
@@ -139,6 +151,7 @@ TForm4mist::TForm4mist(const PageWindow &window) : ReportPageWindow(u"Form4mist"
     LoadAppliancePresets();
     MigrateAppliancePresets(m_applianceItems);
     loadPageSettings();
+    m_tablePicker = new TForm4mistA(FormDB->cdsMist1x, FormDB->cdsMist2x, FormDB->cdsMist2, this);
     nxbExpXls->show();
     nxbImpXls->show();
 }
@@ -393,15 +406,8 @@ void TForm4mist::connectLists()
     setup.masterName = dbeNazevProstoru;
     setup.focusBeforeAdd = nxbDalsi;
     setup.noMasterWarning = u"Nejdříve zadejte název prostoru."_s;
-    // A new room measures in the unit of the room that was current.
-    setup.fillNewMaster = [](ClientDataSet &rooms, const std::optional<RowView> &previous) {
-        rooms.FieldByName(u"NazevProstoru"_s).setAsString(QString());
-        rooms.FieldByName(u"MernaJednotka"_s).setAsString(previous ? previous->text(u"MernaJednotka"_s) : u"Ohm"_s);
-    };
-    setup.fillNewDetail = [](ClientDataSet &appliances) {
-        appliances.FieldByName(u"PocetSpotrebicu"_s).setAsInteger(1);
-        appliances.FieldByName(u"Nx"_s).setAsInteger(1);
-    };
+    setup.fillNewMaster = FillNewRoom;
+    setup.fillNewDetail = FillNewAppliance;
     setup.firstDetailColumn = ColPocet;
     setup.lastDetailColumn = [] { return int(ColPoznamka); };
     setup.detailCellEntered = [this](const GridCell &cell) { applianceCellEntered(cell.row, cell.column); };
@@ -547,7 +553,7 @@ void TForm4mist::LoadAppliancePresets()
 
 bool TForm4mist::useAutoTab() const
 {
-    // Until the preset pickers are there, the list of descriptions stays the way to fill a cell.
+    // Without the preset pickers the list of descriptions stays the way to fill a cell.
     return m_autoTab && bool(RoomsPageServices::pickPresetAppliance);
 }
 
@@ -647,37 +653,7 @@ void TForm4mist::applianceEditorCreated(QWidget *editor, int column)
 
 bool TForm4mist::categoryKeyDown(QKeyEvent *event)
 {
-    const GridCell cell = nxdbMist2->currentCell();
-    if (!cell.isValid() || cell.column != ColKategorie || nxdbMist2->cellEditor())
-        return false;
-    if ((event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier)
-        return false;
-    const int key = VirtualKeyCode(*event);
-    QString category;
-    if (CategoryForKey(key, category)) {
-        ClientDataSet &appliances = *FormDB->cdsMist2;
-        try {
-            appliances.setRecNo(cell.row + 1);
-            appliances.Edit();
-            appliances.FieldByName(u"Kategorie"_s).setAsString(category);
-            appliances.Post();
-        } catch (const TessoraError &error) {
-            appliances.Cancel();
-            ShowMessageBox(error.message(), mkError, mbOK);
-            return true;
-        }
-        m_lists->DetailEnter();
-        return true;
-    }
-    // Letters and the number pad open the list; the function keys keep their meaning.
-    if (IsLetterOrNumpadKey(key)) {
-        if (auto *box = qobject_cast<QComboBox *>(nxdbMist2->editCell(cell.row, cell.column))) {
-            box->setCurrentIndex(0);
-            box->showPopup();
-        }
-        return true;
-    }
-    return false;
+    return CategoryCellKeyDown(*nxdbMist2, ColKategorie, *m_lists, event);
 }
 
 void TForm4mist::headerEnter()

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DataGrid;
 class PositionLabel;
@@ -19,6 +20,7 @@ class QLineEdit;
 class QRadioButton;
 class QTimer;
 class TForm4mist;
+class TForm4mistA;
 
 // The windows the rooms page opens that live elsewhere. Each is empty until its window is built;
 // an empty one leaves its button doing nothing.
@@ -33,6 +35,12 @@ inline std::function<void(TForm4mist &page)> editPresetTables;
 inline std::function<void(TForm4mist &page)> exportSpreadsheet;
 inline std::function<void(TForm4mist &page)> importSpreadsheet;
 } // namespace RoomsPageServices
+
+// The values of a new room and of a new appliance beyond those every table page gives a new row:
+// a new room measures in the unit of the room that was current ("Ohm" for the first), a new
+// appliance counts 1 with the multiplier 1. The preset tables and their appliances start alike.
+void FillNewRoom(ClientDataSet &rooms, const std::optional<RowView> &previous);
+void FillNewAppliance(ClientDataSet &appliances);
 
 // Moves the old appliance preset list into the preset appliance tables, once per installation:
 // with items in the list and "PrevedeneSpot" not yet set in "tessora.ini", a table "z předchozí
@@ -66,6 +74,9 @@ public:
     void SetRoomPrintMode(int order, bool writeDefault);
     int roomPrintMode() const;
     void UpdateApplianceTotals();
+
+    // The table picker of the preset appliance tables, made with the page and freed with it.
+    TForm4mistA *tablePicker() const { return m_tablePicker; }
 
     // Enter into an empty description opens the preset tables (the preset table editor sets it).
     bool autoTab() const { return m_autoTab; }
@@ -142,6 +153,7 @@ private:
     bool m_autoTab = true;
     int m_pocetColumn = 0;
     bool m_loadingNotes = false;
+    TForm4mistA *m_tablePicker = nullptr;
 };
 
 // The page window while one is shown.

@@ -4,9 +4,11 @@
 #include "core/GridHelpers.h"
 #include "core/RowOperations.h"
 #include "core/WindowControls.h"
+#include "editor/TablePageRules.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/PositionLabel.h"
+#include "platform/VirtualKeys.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -80,7 +82,8 @@ void rowButtons(RowListControls &list, const RowButtonNames &names, QWidget *par
 } // namespace
 
 MasterListPanel BuildMasterList(QWidget *parent, const QString &caption, const QString &gridName, ClientDataSet *table,
-    const QString &nameField, const QString &nameCaption, bool copyIconsShown, const RowButtonNames &names)
+    const QString &nameField, const QString &nameCaption, bool copyIconsShown, const RowButtonNames &names,
+    const QString &shortcutField)
 {
     MasterListPanel master;
     master.panel = new QWidget(parent);
@@ -91,10 +94,13 @@ MasterListPanel BuildMasterList(QWidget *parent, const QString &caption, const Q
 
     DataGrid *grid = new DataGrid(master.panel);
     grid->setObjectName(gridName);
+    const int shortcutWidth = shortcutField.isEmpty() ? 0 : 22;
+    if (!shortcutField.isEmpty())
+        grid->addColumn({ .kind = DataGridColumn::Kind::Text, .fieldName = shortcutField, .width = shortcutWidth });
     grid->addColumn({ .kind = DataGridColumn::Kind::Text,
         .fieldName = nameField,
         .caption = nameCaption,
-        .width = copyIconsShown ? 146 : 168 });
+        .width = (copyIconsShown ? 146 : 168) - shortcutWidth });
     grid->addColumn({ .kind = DataGridColumn::Kind::CopyIcon,
         .fieldName = u"TlacitkoCopy"_s,
         .width = 20,
@@ -159,6 +165,45 @@ bool CellListDroppedDown(const DataGrid &grid)
 {
     const auto *box = qobject_cast<QComboBox *>(grid.cellEditor());
     return box && box->view()->isVisible();
+}
+
+namespace {
+
+} // namespace
+
+bool CategoryCellKeyDown(DataGrid &grid, int categoryColumn, MasterDetailLists &lists, QKeyEvent *event)
+{
+    const GridCell cell = grid.currentCell();
+    if (!cell.isValid() || cell.column != categoryColumn || grid.cellEditor())
+        return false;
+    if ((event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier)
+        return false;
+    const int key = VirtualKeyCode(*event);
+    QString category;
+    if (CategoryForKey(key, category)) {
+        ClientDataSet &rows = *lists.setup().detail;
+        try {
+            rows.setRecNo(cell.row + 1);
+            rows.Edit();
+            rows.FieldByName(u"Kategorie"_s).setAsString(category);
+            rows.Post();
+        } catch (const TessoraError &error) {
+            rows.Cancel();
+            ShowMessageBox(error.message(), mkError, mbOK);
+            return true;
+        }
+        lists.DetailEnter();
+        return true;
+    }
+    // Letters and the number pad open the list; the function keys keep their meaning.
+    if (IsLetterOrNumpadKey(key)) {
+        if (auto *box = qobject_cast<QComboBox *>(grid.editCell(cell.row, cell.column))) {
+            box->setCurrentIndex(0);
+            box->showPopup();
+        }
+        return true;
+    }
+    return false;
 }
 
 namespace {

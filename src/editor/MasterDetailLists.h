@@ -49,8 +49,10 @@ struct MasterListPanel
     RowListControls list;
     PositionLabel *position = nullptr;
 };
+// With a shortcut field the list shows the rows' shortcut letters before their names.
 MasterListPanel BuildMasterList(QWidget *parent, const QString &caption, const QString &gridName, ClientDataSet *table,
-    const QString &nameField, const QString &nameCaption, bool copyIconsShown, const RowButtonNames &names);
+    const QString &nameField, const QString &nameCaption, bool copyIconsShown, const RowButtonNames &names,
+    const QString &shortcutField = {});
 
 // The add, delete and copy buttons under a detail grid and its four move arrows (NxButton4,
 // NxButton1, NxButton3, NxButton6), into `list`; the row that holds them.
@@ -62,6 +64,13 @@ void PrepareCellEditor(QWidget &editor);
 void DropDownCell(DataGrid &grid, int row, int column);
 // The list of the grid's open combo editor is dropped down.
 bool CellListDroppedDown(const DataGrid &grid);
+
+class MasterDetailLists;
+// The keys of an appliance category column while its cell is selected and not being edited: S,
+// T, M, J and the space bar write "světelná", "tepelná", "motorová", "jiná" or nothing into the
+// row and move on as Enter does; any other letter or a number-pad key opens the list on its empty
+// item. True when the key was taken.
+bool CategoryCellKeyDown(DataGrid &grid, int categoryColumn, MasterDetailLists &lists, QKeyEvent *event);
 
 // A label that acts as a link: blue, underlined while the mouse is over it, a hand cursor. The
 // window reacts to its clicks.

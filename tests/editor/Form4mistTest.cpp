@@ -396,6 +396,8 @@ TEST_F(Form4mistTest, LeavingThePageAnyWayRecountsTheApplianceTotals)
     TForm4mist *page = openWithOneAppliance();
     ASSERT_NE(page, nullptr);
     const QString settings = JobInitFileOf(page->job());
+    // Enter into the empty description opens its list rather than the preset tables.
+    page->setAutoTab(false);
     DataGrid &grid = *page->nxdbMist2;
     grid.cancelEditing();
     grid.setFocus();

@@ -1,0 +1,386 @@
+#include "editor/TextWizards.h"
+
+#include "core/JobTypes.h"
+#include "core/PageTextFiles.h"
+#include "core/TextHelpers.h"
+#include "editor/Form1txt.h"
+#include "editor/FormMagic1.h"
+#include "editor/FormMagic2.h"
+#include "editor/FormMagic5.h"
+#include "editor/JobSettings.h"
+#include "platform/Dialogs.h"
+#include "platform/StyledMemo.h"
+
+#include "TablePageFixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QSpinBox>
+#include <QTableWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString B(QChar(char16_t(0x02)));
+
+// ---- Rules without windows ----------------------------------------------------------------------
+
+TEST(TextWizardRules, SectionHeadersOfBothSystemTexts)
+{
+    const QStringList scope = { u"úvod"_s, u"[ ]Rozsah"_s, u"text"_s, u"[]x"_s, u"[D]DOKUMENTY"_s, u"[x]"_s };
+    EXPECT_EQ(ScopeSections(scope),
+        (QList<WizardSection> { { u"Rozsah"_s, false, 1 }, { u"DOKUMENTY"_s, true, 4 }, { QString(), false, 5 } }));
+    EXPECT_EQ(ScopeSections({ u"[ ]"_s + QString(300, u'a') }).first().title.size(), 250);
+
+    const QStringList description = { u"a"_s, u">Rozváděče   "_s, u" >není"_s, u">"_s };
+    EXPECT_EQ(DescriptionSections(description),
+        (QList<WizardSection> { { u"Rozváděče"_s, false, 1 }, { QString(), false, 3 } }));
+}
+
+TEST(TextWizardRules, ASectionLeavesOutOneTrailingBlankLine)
+{
+    const QStringList lines = { u"[ ]A"_s, u"první"_s, u"   "_s, u""_s, u"[ ]B"_s, u"druhá"_s };
+    EXPECT_EQ(SectionLines(lines, 0, 4), (QStringList { u"první"_s, u"   "_s }));
+    EXPECT_EQ(SectionLines(lines, 4, 99), QStringList { u"druhá"_s });
+    EXPECT_EQ(SectionLines(lines, 0, 1), QStringList());
+}
+
+TEST(TextWizardRules, DocumentsShowTheirCountsOnlyWhenOneIsAboveOne)
+{
+    const QList<WizardDocument> documents = { { u"projekt"_s, 1 }, { u"revizní zpráva"_s, 2 } };
+    EXPECT_EQ(DocumentationLines(documents, 2),
+        (QStringList { B + u"PŘEDLOŽENÁ DOKUMENTACE:"_s + B, u"projekt"_s.leftJustified(16) + u"1 x"_s,
+            u"revizní zpráva"_s.leftJustified(16) + u"2 x"_s }));
+    EXPECT_EQ(DocumentationLines({ { u"projekt"_s, 1 } }, 1),
+        (QStringList { B + u"PŘEDLOŽENÁ DOKUMENTACE:"_s + B, u"projekt"_s }));
+}
+
+TEST(TextWizardRules, MeasuresAreLaidOutUnderTheirHeadings)
+{
+    const auto heading = [](const QString &text) { return B + text.leftJustified(61) + B + u"ČSN 33 2000-4-41"_s; };
+    WizardAppender first(false);
+    // Two measures of one heading, one of another, and a heading row ticked by mistake.
+    AppendProtectionMeasures(ProtectionRows2000(), { 0, 1, 3, 13 }, first);
+    EXPECT_EQ(first.lines(),
+        (QStringList { heading(u"OCHRANA ŽIVÝCH I NEŽIVÝCH ČÁSTÍ:"_s),
+            u"- malým napětím SELV a PELV"_s.leftJustified(65) + u"čl.411.1"_s,
+            u"- obvody FELV"_s.leftJustified(65) + u"čl.411.3"_s, QString(), heading(u"OCHRANA NEŽIVÝCH ČÁSTÍ:"_s),
+            u"- samočinným odpojením od zdroje"_s.leftJustified(65) + u"čl.413.1"_s }));
+
+    // An article longer than 12 characters stands 4 columns further left; a measure without one
+    // stands alone; the page's lines put an empty line before the first heading.
+    WizardAppender second(true);
+    AppendProtectionMeasures(ProtectionRows2007(), { 1, 5 }, second);
+    EXPECT_EQ(second.lines(),
+        (QStringList { QString(), heading(u"OCHRANNÉ OPATŘENÍ:"_s),
+            u"- ochrana malým napětí SELV a PELV"_s.leftJustified(65) + u"čl.414"_s, QString(),
+            heading(u"OCHRANA ŽIVÝCH ČÁSTÍ:"_s),
+            u"- základní izolace živých částí"_s.leftJustified(61) + u"příloha A,čl.A.1"_s }));
+    WizardAppender third(false);
+    AppendProtectionMeasures(ProtectionRows2000(), { 21 }, third);
+    EXPECT_EQ(third.lines().last(), u"- chráničem"_s);
+}
+
+// ---- The wizards opened from the text pages -----------------------------------------------------
+
+QByteArray pageBytes(const QStringList &lines)
+{
+    return PageText::fromLines(lines).bytes();
+}
+
+class TextWizardsTest : public TablePageTest
+{
+protected:
+    // Job 1 of type E (of the kind of inspection given) with these system texts, at page n.
+    TForm1txt *openPage(int page, int kind = 1)
+    {
+        writeFile(dataPath(u"Texty/00000000.tx1"_s),
+            pageBytes({ u"Úvod, který průvodce nenabízí"_s, u"[ ]Rozsah revize"_s,
+                u"Revize se týká "_s + B + u"celé"_s + B + u" budovy."_s, u""_s, u"[ ]Periodická revize"_s,
+                u"Pravidelná revize."_s, u"[D]PŘEDLOŽENÁ DOKUMENTACE"_s, u"projektová dokumentace"_s,
+                u"revizní zpráva"_s, u""_s }));
+        writeFile(dataPath(u"Texty/00000000.tx2"_s),
+            pageBytes({ u">Rozváděče"_s, u"Rozváděče jsou oceloplechové."_s, u" "_s, u">"_s + B + u"Uzemnění"_s + B,
+                u"Zemnič je obvodový."_s }));
+        if (!m_started) {
+            WriteJobTables(dataDir(), { u"Škola"_s }, { { .name = u"Akce 1"_s, .type = 1 } });
+            startProgram();
+            m_started = true;
+        }
+        EXPECT_TRUE(EditJobRow(*mainWindow().cdsAkce, 1,
+            [kind](ClientDataSet &jobs) { jobs.FieldByName(u"TypTessora"_s).setAsInteger(kind); }));
+        EXPECT_TRUE(mainWindow().cdsAkce->Locate(u"CisloAkce"_s, 1));
+        mainWindow().nxbAkceOpen->click();
+        waitForPage(0);
+        return goTo<TForm1txt>(page);
+    }
+
+    // Magic on the page with the wizard driven by `drive`, which returns the wizard's result.
+    template<class Wizard> void runWizard(TForm1txt *page, const QString &name, std::function<int(Wizard &)> drive)
+    {
+        dialogs().expectModal(name, [drive](QDialog &dialog) { return drive(static_cast<Wizard &>(dialog)); });
+        page->nxbMagic->click();
+        QApplication::processEvents();
+        dialogs().verifyAllConsumed();
+    }
+
+    bool m_started = false;
+
+    static QStringList rowTexts(const QTableWidget &grid, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            texts << grid.item(row, column)->text();
+        return texts;
+    }
+};
+
+TEST_F(TextWizardsTest, PageOneTicksItsSectionsByTheKindOfInspection)
+{
+    for (const auto &[kind, ticked] : { std::pair { 1, 2 }, std::pair { 2, 1 } }) {
+        SCOPED_TRACE(kind);
+        TForm1txt *page = openPage(1, kind);
+        ASSERT_NE(page, nullptr);
+        runWizard<TFormMagic1>(page, u"FormMagic1"_s, [&](TFormMagic1 &wizard) {
+            EXPECT_EQ(wizard.windowTitle(), u"Přednastavené texty"_s);
+            EXPECT_EQ(rowTexts(*wizard.nxg, TFormMagic1::ColText),
+                (QStringList { u"ÚVODNÍ TEXTY:"_s, u"- Rozsah revize"_s, u"- Periodická revize"_s,
+                    u"PŘEDLOŽENÁ DOKUMENTACE"_s, u"projektová dokumentace"_s, u"revizní zpráva"_s }));
+            EXPECT_EQ(wizard.sectionRows(), 4);
+            EXPECT_TRUE(TFormMagic1::isTicked(*wizard.nxg, ticked, 0));
+            EXPECT_FALSE(TFormMagic1::isTicked(*wizard.nxg, 3 - ticked, 0));
+            // The title rows have no box; the first document is selected.
+            EXPECT_FALSE(wizard.nxg->item(0, 0)->flags() & Qt::ItemIsUserCheckable);
+            EXPECT_FALSE(wizard.nxg->item(3, 0)->flags() & Qt::ItemIsUserCheckable);
+            EXPECT_EQ(wizard.nxg->currentRow(), 4);
+            EXPECT_FALSE(wizard.nxbVlozitDel->isEnabled());
+            return int(mrCancel);
+        });
+        closeToJobList();
+    }
+}
+
+TEST_F(TextWizardsTest, PageOneAppendsTheTickedSectionsAndDocumentsWithTheirCounts)
+{
+    TForm1txt *page = openPage(1);
+    ASSERT_NE(page, nullptr);
+    page->pmText->setLines({ u"Stávající text."_s });
+    runWizard<TFormMagic1>(page, u"FormMagic1"_s, [&](TFormMagic1 &wizard) {
+        EXPECT_TRUE(wizard.nxbVlozitDel->isEnabled());
+        // The space bar ticks the selected document, whose count becomes 1; a count ticks the next.
+        wizard.nxg->setFocus();
+        QTest::keyClick(wizard.nxg, Qt::Key_Space);
+        EXPECT_EQ(wizard.countBox(4)->value(), 1);
+        wizard.countBox(5)->setValue(2);
+        EXPECT_TRUE(TFormMagic1::isTicked(*wizard.nxg, 5, 0));
+        // Ticking the first section as well.
+        TFormMagic1::setTicked(*wizard.nxg, 1, 0, true);
+        wizard.nxbVlozit->click();
+        return int(DialogScript::UseDialogResult);
+    });
+    EXPECT_EQ(page->pmText->lines(),
+        (QStringList { u"Stávající text."_s, QString(), u"Revize se týká "_s + B + u"celé"_s + B + u" budovy."_s,
+            QString(), u"Pravidelná revize."_s, QString(), B + u"PŘEDLOŽENÁ DOKUMENTACE:"_s + B,
+            u"projektová dokumentace  1 x"_s, u"revizní zpráva"_s.leftJustified(24) + u"2 x"_s }));
+}
+
+TEST_F(TextWizardsTest, PageOneInsteadOfTheTextAndBackLeavesTheTextAlone)
+{
+    TForm1txt *page = openPage(1);
+    ASSERT_NE(page, nullptr);
+    page->pmText->setLines({ u"Starý text."_s });
+    runWizard<TFormMagic1>(page, u"FormMagic1"_s, [&](TFormMagic1 &wizard) {
+        TFormMagic1::setTicked(*wizard.nxg, 2, 0, false);
+        TFormMagic1::setTicked(*wizard.nxg, 4, 0, true);
+        TFormMagic1::setTicked(*wizard.nxg, 5, 0, true);
+        // Unticking clears the count again.
+        TFormMagic1::setTicked(*wizard.nxg, 5, 0, false);
+        EXPECT_EQ(wizard.countBox(5)->value(), 0);
+        QTest::keyClick(&wizard, Qt::Key_Escape);
+        return int(DialogScript::UseDialogResult);
+    });
+    EXPECT_EQ(page->pmText->lines(), QStringList { u"Starý text."_s });
+
+    runWizard<TFormMagic1>(page, u"FormMagic1"_s, [&](TFormMagic1 &wizard) {
+        TFormMagic1::setTicked(*wizard.nxg, 2, 0, false);
+        TFormMagic1::setTicked(*wizard.nxg, 4, 0, true);
+        wizard.nxbVlozitDel->click();
+        return int(DialogScript::UseDialogResult);
+    });
+    // All counts 1: the texts alone, and nothing of the old text.
+    EXPECT_EQ(
+        page->pmText->lines(), (QStringList { B + u"PŘEDLOŽENÁ DOKUMENTACE:"_s + B, u"projektová dokumentace"_s }));
+}
+
+TEST_F(TextWizardsTest, PageOneWithoutItsSystemTextSaysSoAndOffersNothing)
+{
+    TForm1txt *page = openPage(1);
+    ASSERT_NE(page, nullptr);
+    ClientDataSet &paragraphs = *FormDB->cdsTexty2;
+    paragraphs.setFiltered(false);
+    ASSERT_TRUE(paragraphs.Locate(u"NazevOdstavce"_s, u"Systém - Vymezení"_s));
+    ASSERT_TRUE(QFile::remove(ParagraphTextFile(paragraphs.FieldByName(u"CisloOdstavce"_s).asInteger())));
+    paragraphs.setFiltered(true);
+
+    dialogs().expectMessage(u"Systémový text „Systém - Vymezení“ chybí"_s, mrOk);
+    runWizard<TFormMagic1>(page, u"FormMagic1"_s, [&](TFormMagic1 &wizard) {
+        EXPECT_EQ(wizard.nxg->rowCount(), 0);
+        wizard.nxbVlozit->click();
+        return int(DialogScript::UseDialogResult);
+    });
+    EXPECT_TRUE(page->pmText->lines().isEmpty());
+}
+
+TEST_F(TextWizardsTest, PageTwoAppendsTheTickedHeadingsWithOrWithoutTheirTexts)
+{
+    TForm1txt *page = openPage(2);
+    ASSERT_NE(page, nullptr);
+    runWizard<TFormMagic2>(page, u"FormMagic2"_s, [&](TFormMagic2 &wizard) {
+        EXPECT_EQ(rowTexts(*wizard.nxg, TFormMagic2::ColText), (QStringList { u"Rozváděče"_s, u"Uzemnění"_s }));
+        EXPECT_EQ(wizard.nxg->currentRow(), 0);
+        EXPECT_TRUE(wizard.cbVcetne->isChecked());
+        // Nothing ticked: nothing goes in.
+        wizard.nxbVlozit->click();
+        return int(DialogScript::UseDialogResult);
+    });
+    EXPECT_TRUE(page->pmText->lines().isEmpty());
+
+    runWizard<TFormMagic2>(page, u"FormMagic2"_s, [&](TFormMagic2 &wizard) {
+        wizard.nxg->setFocus();
+        QTest::keyClick(wizard.nxg, Qt::Key_Space);
+        TFormMagic2::setTicked(*wizard.nxg, 1, 0, true);
+        wizard.nxbVlozit->click();
+        return int(DialogScript::UseDialogResult);
+    });
+    const QStringList withTexts = { B + u"Rozváděče"_s + B, u"Rozváděče jsou oceloplechové."_s, QString(),
+        B + u"Uzemnění"_s + B, u"Zemnič je obvodový."_s };
+    EXPECT_EQ(page->pmText->lines(), withTexts);
+
+    runWizard<TFormMagic2>(page, u"FormMagic2"_s, [&](TFormMagic2 &wizard) {
+        TFormMagic2::setTicked(*wizard.nxg, 1, 0, true);
+        wizard.cbVcetne->setChecked(false);
+        wizard.nxbVlozit->click();
+        return int(DialogScript::UseDialogResult);
+    });
+    EXPECT_EQ(page->pmText->lines(), (withTexts + QStringList { QString(), B + u"Uzemnění"_s + B }));
+}
+
+class ProtectionWizardTest : public TextWizardsTest
+{
+protected:
+    QString setting(TForm1txt *page, const QString &key)
+    {
+        return IniFile(JobInitFileOf(page->job())).ReadString(u"Ochrana"_s, key, u"(none)"_s);
+    }
+    static QList<int> firstPageRows(const QTableWidget &grid)
+    {
+        QList<int> rows;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            if (TFormMagic5::isTicked(grid, row, TFormMagic5::ColFirstPage))
+                rows << row;
+        return rows;
+    }
+};
+
+TEST_F(ProtectionWizardTest, TheDefaultsGoToTheFirstPageAndAFourthIsRefused)
+{
+    TForm1txt *page = openPage(5);
+    ASSERT_NE(page, nullptr);
+    runWizard<TFormMagic5>(page, u"FormMagic5"_s, [&](TFormMagic5 &wizard) {
+        EXPECT_EQ(wizard.nxg1->rowCount(), 24);
+        EXPECT_EQ(wizard.nxg2->rowCount(), 22);
+        EXPECT_EQ(firstPageRows(*wizard.nxg1), QList<int>());
+        EXPECT_EQ(firstPageRows(*wizard.nxg2), (QList<int> { 5, 13, 16 }));
+        // The 2007 list is the one used by default.
+        EXPECT_EQ(QApplication::focusWidget(), wizard.nxg2);
+        EXPECT_EQ(wizard.nxg1->currentRow(), 1);
+        dialogs().expectMessage(u"Na první stranu lze vložit max. 3 řádky!"_s, mrOk);
+        TFormMagic5::setTicked(*wizard.nxg1, 1, TFormMagic5::ColFirstPage, true);
+        EXPECT_EQ(firstPageRows(*wizard.nxg1), QList<int>());
+        // A heading row has no boxes.
+        EXPECT_FALSE(wizard.nxg1->item(0, TFormMagic5::ColInsert)->flags() & Qt::ItemIsUserCheckable);
+        TFormMagic5::setTicked(*wizard.nxg2, 16, TFormMagic5::ColFirstPage, false);
+        TFormMagic5::setTicked(*wizard.nxg1, 9, TFormMagic5::ColFirstPage, true);
+        TFormMagic5::setTicked(*wizard.nxg1, 20, TFormMagic5::ColFirstPage, false);
+        wizard.nxbVlozit->click();
+        return int(DialogScript::UseDialogResult);
+    });
+    EXPECT_EQ(setting(page, u"1"_s), u"doplňkovou izolací"_s);
+    EXPECT_EQ(setting(page, u"2"_s), u"základní izolace živých částí"_s);
+    EXPECT_EQ(setting(page, u"3"_s), u"ochranné opatření: automatickým odpojením od zdroje"_s);
+    // Nothing ticked to insert: the page stays empty.
+    EXPECT_TRUE(page->pmText->lines().isEmpty());
+}
+
+TEST_F(ProtectionWizardTest, StoredChoicesAreTickedOnceAndStoredOnce)
+{
+    TForm1txt *page = openPage(5);
+    ASSERT_NE(page, nullptr);
+    {
+        IniFile settings(EnsureFolderFor(JobInitFileOf(page->job())));
+        settings.WriteString(u"Ochrana"_s, u"1"_s, u"automatickým odpojením od zdroje"_s);
+        settings.WriteString(u"Ochrana"_s, u"2"_s, u"doplňkovou izolací"_s);
+        settings.WriteString(u"Ochrana"_s, u"3"_s, QString());
+    }
+    runWizard<TFormMagic5>(page, u"FormMagic5"_s, [&](TFormMagic5 &wizard) {
+        // The old wording ticks the 2000 row; a measure listed twice is ticked on its first row.
+        EXPECT_EQ(firstPageRows(*wizard.nxg1), (QList<int> { 9, 13 }));
+        EXPECT_EQ(firstPageRows(*wizard.nxg2), QList<int>());
+        TFormMagic5::setTicked(*wizard.nxg1, 20, TFormMagic5::ColFirstPage, true);
+        wizard.nxbVlozit->click();
+        return int(DialogScript::UseDialogResult);
+    });
+    EXPECT_EQ(setting(page, u"1"_s), u"doplňkovou izolací"_s);
+    EXPECT_EQ(setting(page, u"2"_s), u"samočinným odpojením od zdroje"_s);
+    EXPECT_EQ(setting(page, u"3"_s), QString());
+}
+
+TEST_F(ProtectionWizardTest, TickedMeasuresOfBothListsAreAppendedAndTheListUsedIsRemembered)
+{
+    TForm1txt *page = openPage(5);
+    ASSERT_NE(page, nullptr);
+    page->pmText->setLines({ u"Úvod."_s });
+    runWizard<TFormMagic5>(page, u"FormMagic5"_s, [&](TFormMagic5 &wizard) {
+        EXPECT_TRUE(wizard.nxbVlozitDel->isEnabled());
+        // The space bar ticks the row and moves on: rows 1 and 2 of the 2000 list.
+        wizard.nxg1->setFocus();
+        QTest::keyClick(wizard.nxg1, Qt::Key_Space);
+        QTest::keyClick(wizard.nxg1, Qt::Key_Space);
+        EXPECT_EQ(wizard.nxg1->currentRow(), 3);
+        TFormMagic5::setTicked(*wizard.nxg2, 11, TFormMagic5::ColInsert, true);
+        wizard.nxbVlozit->click();
+        return int(DialogScript::UseDialogResult);
+    });
+    const auto heading = [](const QString &text) { return B + text.leftJustified(61) + B + u"ČSN 33 2000-4-41"_s; };
+    EXPECT_EQ(page->pmText->lines(),
+        (QStringList { u"Úvod."_s, QString(), heading(u"OCHRANA ŽIVÝCH I NEŽIVÝCH ČÁSTÍ:"_s),
+            u"- malým napětím SELV a PELV"_s.leftJustified(65) + u"čl.411.1"_s,
+            u"- omezením ustáleného proudu a náboje"_s.leftJustified(65) + u"čl.411.2"_s, QString(),
+            heading(u"ZVÝŠENÁ OCHRANA ŽIVÝCH ČÁSTÍ:"_s),
+            u"- doplňková ochrana: proudové chrániče"_s.leftJustified(65) + u"čl.415.1"_s }));
+    EXPECT_EQ(IniFile(dataPath(u"tessora.ini"_s)).ReadString(u"Ochrany"_s, u"Tabulka"_s, u"(none)"_s), u"1"_s);
+
+    // Next time the 2000 list has the focus; Zpět changes neither the page nor the settings.
+    const QString stored = setting(page, u"1"_s);
+    runWizard<TFormMagic5>(page, u"FormMagic5"_s, [&](TFormMagic5 &wizard) {
+        EXPECT_EQ(QApplication::focusWidget(), wizard.nxg1);
+        TFormMagic5::setTicked(*wizard.nxg1, 5, TFormMagic5::ColInsert, true);
+        TFormMagic5::setTicked(*wizard.nxg2, 5, TFormMagic5::ColFirstPage, false);
+        wizard.nxbZpet->click();
+        return int(DialogScript::UseDialogResult);
+    });
+    EXPECT_EQ(page->pmText->lines().size(), 8);
+    EXPECT_EQ(setting(page, u"1"_s), stored);
+}
+
+TEST_F(TextWizardsTest, F9OpensTheWizardOfThePage)
+{
+    TForm1txt *page = openPage(2);
+    ASSERT_NE(page, nullptr);
+    dialogs().expectModal(u"FormMagic2"_s, [](QDialog &) { return int(mrCancel); });
+    QTest::keyClick(page->pmText, Qt::Key_F9);
+    dialogs().verifyAllConsumed();
+}
+
+} // namespace
