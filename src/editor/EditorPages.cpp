@@ -3,6 +3,7 @@
 #include "core/PageFactory.h"
 #include "editor/Form0titul.h"
 #include "editor/Form1txt.h"
+#include "editor/FormTextyA.h"
 #include "editor/Form6zav.h"
 #include "editor/Form8stroj.h"
 #include "editor/Form3rozv.h"
@@ -16,6 +17,7 @@ void RegisterEditorPages()
 {
     RegisterPageWindow(u"TForm0titul"_s, CreateTitlePage);
     RegisterPageWindow(u"TForm1txt"_s, CreateTextPage);
+    TextPageServices::copyFromOtherJob = CopyTextFromOtherJob;
     // The table pages of the electrical and lightning-protection reports.
     RegisterPageWindow(u"TForm3rozv"_s, CreateSwitchboardPage);
     RegisterPageWindow(u"TForm4mist"_s, CreateRoomsPage);
