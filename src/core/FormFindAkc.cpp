@@ -31,8 +31,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int MaxReportNumberLength = 20;
-const QColor NoMatchColor(255, 240, 240);
-const QColor OneMatchColor(240, 255, 240);
 const QColor UnfocusedSelectionColor(236, 233, 216);
 
 } // namespace
@@ -233,32 +231,22 @@ void TFormFindAkc::nxeTextChange()
 
 void TFormFindAkc::applySearchFilter()
 {
-    const int count = m_jobs && m_jobs->active() ? (m_jobs->refilter(), m_jobs->RecordCount()) : 0;
+    int count = 0;
+    if (m_jobs && m_jobs->active()) {
+        m_jobs->refilter();
+        count = m_jobs->RecordCount();
+    }
     nxlAkce->updateText();
-    QPalette palette = nxeText->palette();
-    palette.setColor(QPalette::Base, count == 0 ? NoMatchColor : count == 1 ? OneMatchColor : QColor(Qt::white));
-    nxeText->setPalette(palette);
+    ShowSearchMatchColour(*nxeText, count);
     nxbSet->setEnabled(count > 0);
 }
 
 bool TFormFindAkc::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != nxeText || event->type() != QEvent::KeyPress || !m_jobs || !m_jobs->active())
-        return QDialog::eventFilter(watched, event);
-    switch (static_cast<QKeyEvent *>(event)->key()) {
-    case Qt::Key_Up:
-        m_jobs->Prior();
+    if (watched == nxeText && event->type() == QEvent::KeyPress && m_jobs && m_jobs->active()
+        && HandleSearchEditKey(*static_cast<QKeyEvent *>(event), *m_jobs, [this] { nxbSetClick(); }))
         return true;
-    case Qt::Key_Down:
-        m_jobs->Next();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        nxbSetClick();
-        return true;
-    default:
-        return QDialog::eventFilter(watched, event);
-    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormFindAkc::nxbSetClick()

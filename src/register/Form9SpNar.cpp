@@ -48,7 +48,6 @@ namespace {
 constexpr int WideListExtra = 672;
 constexpr int MainTop = 262;
 constexpr int UndockedMainTop = 115;
-constexpr int SubjectMaxLines = 6;
 
 QStringList groupTexts(const QString &kind)
 {
@@ -705,7 +704,6 @@ void TForm9SpNar::mObjektChange()
 void TForm9SpNar::limitSubjectLines()
 {
     // More than six lines do not fit the report's subject block: the text turns red.
-    SetControlTag(*mObjekt, SubjectMaxLines);
     if (InputLimiter)
         InputLimiter->LimitMemoLines(*mObjekt, nullptr);
 }

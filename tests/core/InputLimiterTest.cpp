@@ -3,6 +3,7 @@
 #include "core/xwMax.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
+#include "platform/Inspector.h"
 
 #include "support/TessoraTest.h"
 
@@ -145,4 +146,20 @@ TEST_F(InputLimiterTest, ALinkLabelTakesItsColoursUnderTheMouse)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&label, &leave);
     EXPECT_EQ(label.fontColor(), QColor(150, 180, 255));
+}
+
+TEST_F(InputLimiterTest, AnInspectorOnATableRefusesCharactersBeyondTheFieldSize)
+{
+    Inspector inspector;
+    inspector.setDataSet(&table);
+    inspector.addItem(inspector.addGroup(u"Základní údaje"_s), u"Nazev"_s, u"Název"_s);
+    inspector.show();
+    ASSERT_TRUE(inspector.selectItem(u"Nazev"_s));
+    inspector.editSelectedItem();
+    auto *edit = inspector.findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QString(21, u'x'));
+    EXPECT_EQ(edit->text().size(), 20);
+    EXPECT_EQ(InputLimiter->beeps(), 1);
+    EXPECT_EQ(InputLimiter->lastDBInspector(), &inspector);
 }

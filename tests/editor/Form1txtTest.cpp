@@ -10,6 +10,7 @@
 #include "core/PageNavigation.h"
 #include "core/PageTextFiles.h"
 #include "core/ReportText.h"
+#include "core/xwMax.h"
 #include "core/RowOperations.h"
 #include "platform/ClientDataSet.h"
 #include "platform/CodePages.h"
@@ -263,6 +264,13 @@ TEST_F(Form1txtTest, TheNotesPageKeepsTheContactsAndWarnsAboveFourLines)
     EXPECT_FALSE(page()->lKontaktMax->isVisibleTo(page()));
     page()->mKontakt2->setPlainText(u"1\n2\n3\n4\n5"_s);
     EXPECT_TRUE(page()->lKontakt2Max->isVisibleTo(page()));
+    // At four lines the input limiter refuses a new line with a beep.
+    page()->mKontakt->setPlainText(u"Jan Novák\nHlavní 1\nBrno\nČR"_s);
+    page()->mKontakt->moveCursor(QTextCursor::End);
+    QTest::keyClick(page()->mKontakt, Qt::Key_Return);
+    EXPECT_EQ(page()->mKontakt->blockCount(), 4);
+    EXPECT_EQ(InputLimiter->beeps(), 1);
+    page()->mKontakt->setPlainText(u"Jan Novák\nHlavní 1\nBrno"_s);
     ASSERT_TRUE(page()->SaveTextPage());
     const JobContacts saved = ReadContacts(contacts);
     EXPECT_EQ(saved.Kontakt, u"Jan Novák\r\nHlavní 1\r\nBrno"_s);
