@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -61,6 +62,9 @@ struct AppGlobals
     // The technician profile from the command line; only letters, digits, "-" and "_".
     QString ProfileSuffix;
     bool SlovakMode = false;
+    // The Slovak translation table of the run: entry i of lbCZ is translated by entry i of lbSK.
+    QStringList lbCZ;
+    QStringList lbSK;
     // Set to 1 to have the program start itself again after it ended (the language switch).
     int ApplicationTag = 0;
 

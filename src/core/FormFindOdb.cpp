@@ -19,8 +19,6 @@ namespace {
 
 constexpr int ClientWidth = 420;
 constexpr int ClientHeight = 460;
-const QColor NoMatchColor(255, 240, 240);
-const QColor OneMatchColor(240, 255, 240);
 const QString KeyField = u"CisloOdberatele"_s;
 
 } // namespace
@@ -126,31 +124,16 @@ void TFormFindOdb::ShowMatchState()
 {
     const int count = m_customers && m_customers->active() ? m_customers->RecordCount() : 0;
     pPozPoc->updateText();
-    QPalette palette = eHledat->palette();
-    palette.setColor(QPalette::Base, count == 0 ? NoMatchColor : count == 1 ? OneMatchColor : QColor(Qt::white));
-    eHledat->setPalette(palette);
+    ShowSearchMatchColour(*eHledat, count);
     nxbNastavit->setEnabled(count > 0);
 }
 
 bool TFormFindOdb::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != eHledat || event->type() != QEvent::KeyPress || !m_customers || !m_customers->active())
-        return QDialog::eventFilter(watched, event);
-    switch (static_cast<QKeyEvent *>(event)->key()) {
-    case Qt::Key_Up:
-        m_customers->Prior();
+    if (watched == eHledat && event->type() == QEvent::KeyPress && m_customers && m_customers->active()
+        && HandleSearchEditKey(*static_cast<QKeyEvent *>(event), *m_customers, [this] { nxbNastavitClick(); }))
         return true;
-    case Qt::Key_Down:
-        m_customers->Next();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (nxbNastavit->isEnabled())
-            nxbNastavitClick();
-        return true;
-    default:
-        return QDialog::eventFilter(watched, event);
-    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormFindOdb::nxbNastavitClick()

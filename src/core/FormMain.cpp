@@ -4,6 +4,7 @@
 #include "core/DailyCopies.h"
 #include "core/DataLayout.h"
 #include "core/FormEodb.h"
+#include "core/FormFindAkc.h"
 #include "core/FormFindOdb.h"
 #include "core/FormInput.h"
 #include "core/FormTip.h"
@@ -31,6 +32,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -55,7 +57,7 @@ std::function<void(TFormMain &)> importOldJob;
 std::function<void(TFormMain &, bool toEnd)> copyJob;
 std::function<void(TFormMain &)> openJob;
 std::function<int(TFormMain &, int currentCustomer)> chooseCustomer;
-std::function<bool(TFormMain &)> searchJob;
+std::function<bool(TFormMain &)> searchJob = RunJobSearch;
 } // namespace MainWindowServices
 
 namespace {
@@ -239,6 +241,13 @@ void TFormMain::buildMiddleColumn(QWidget *panel)
     for (QPushButton *b : {nxbExpWeb, nxbTechnik, nxbMerPrist, nxbExpImp, nxbPlan, nxbZal})
         layout->addWidget(b);
     layout->addStretch();
+    nxbCZ = NamedButton(u"nxbCZ"_s, u"CZ"_s, panel);
+    nxbCZ->setProperty("Tag", 1);
+    nxbSK = NamedButton(u"nxbSK"_s, u"SK"_s, panel);
+    nxbSK->setProperty("Tag", 2);
+    nxbSK->hide();
+    layout->addWidget(nxbCZ);
+    layout->addWidget(nxbSK);
     layout->addWidget(nxbAkceSetStavN);
     layout->addWidget(nxbAkceSetStavA);
     panel->setFixedWidth(90);
@@ -253,6 +262,8 @@ void TFormMain::buildMiddleColumn(QWidget *panel)
     connect(nxbAkceSetStavA, &QPushButton::clicked, this, &TFormMain::nxbAkceSetStavAClick);
     // A right press on "technik" switches the web-export button on and off.
     nxbTechnik->installEventFilter(this);
+    nxbCZ->installEventFilter(this);
+    nxbSK->installEventFilter(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -716,6 +727,10 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
+        if ((watched == nxbCZ || watched == nxbSK) && mouse->button() == Qt::LeftButton) {
+            nxbLanguageMouseDown(watched->property("Tag").toInt());
+            return true;
+        }
         if (watched == nxbTechnik && mouse->button() == Qt::RightButton) {
             IniFile(settingsPath()).WriteBool(u"MAIN"_s, u"ExpNaWeb"_s, !nxbExpWeb->isVisibleTo(this));
             ApplyWebExportButton();
@@ -733,6 +748,54 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Interface language
+
+void TFormMain::LoadTranslation()
+{
+    QString error;
+    const bool loaded = LoadTranslationTable(&error);
+    nxbCZ->setVisible(!Globals.SlovakMode);
+    nxbSK->setVisible(Globals.SlovakMode);
+    if (!loaded)
+        ShowMessageBox(error, mkError, mbOK);
+    if (!Globals.SlovakMode)
+        return;
+    TranslateHeaderPanel(*nxhpOdber);
+    TranslateHeaderPanel(*nxhpAkce);
+    TranslateGridColumns(*nxdbgOdber);
+    TranslateGridColumns(*nxdbgAkce);
+    for (QPushButton *b : {nxbOdberDel, nxbOdberOpravit, nxbOdberNew, nxbAkceNewVychozi, nxbSerie, nxbAkceDel,
+                           nxbAkceChangeOdber, nxbAkceOpen, nxbTechnik, nxbMerPrist, nxbExpImp, nxbPlan, nxbZal,
+                           nxbAkceSetStavN, nxbAkceSetStavA})
+        TranslateButton(*b);
+    // The filters must not run while their items change.
+    FilterComboUpdateLocked = true;
+    for (QComboBox *combo : {nxcbTyp, nxcbStav, nxcbRok, nxcbSerie})
+        TranslateComboBox(*combo);
+    FilterComboUpdateLocked = false;
+}
+
+void TFormMain::nxbLanguageMouseDown(int tag)
+{
+    const QString switchFile = Globals.DataDir + DataLayout::SlovakSwitchFile;
+    if (tag == 1) {
+        QFile file(switchFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            ShowMessageBox(u"Soubor %1 nelze zapsat (%2), jazyk se nezmění."_s.arg(
+                               QDir::toNativeSeparators(switchFile), file.errorString()),
+                mkError, mbOK);
+            return;
+        }
+    } else if (QFileInfo::exists(switchFile) && !QFile::remove(switchFile)) {
+        ShowMessageBox(u"Soubor %1 nelze smazat, jazyk se nezmění."_s.arg(QDir::toNativeSeparators(switchFile)),
+            mkError, mbOK);
+        return;
+    }
+    Globals.ApplicationTag = 1;
+    close();
 }
 
 void TFormMain::changeEvent(QEvent *event)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/ClientDataSet.h"
+
 #include <QMainWindow>
 
 #include <functional>
 
-class ClientDataSet;
 class DataGrid;
 class PositionLabel;
 class QAction;
@@ -38,6 +39,9 @@ public:
 
     // Job register.
     void ApplyJobFilter();
+    // The job list's conditions but the customer: type (or the type restriction), year, state or
+    // series, as the filter combos stand.
+    ClientDataSet::FilterPredicate JobFilterTail() const;
     void UpdateJobContext();
     void ResetJobFilters(int type);
     void SetJobTypeRestriction(int type);
@@ -72,6 +76,10 @@ public:
     QPushButton *nxbZal = nullptr;
     QPushButton *nxbAkceSetStavN = nullptr;
     QPushButton *nxbAkceSetStavA = nullptr;
+    // The language buttons at one place: "CZ" (Tag 1) shows in the Czech interface, "SK" (Tag 2)
+    // in the Slovak one; a press switches the language and restarts the program.
+    QPushButton *nxbCZ = nullptr;
+    QPushButton *nxbSK = nullptr;
 
     // The job-transfer menu of "exp/imp".
     QMenu *pmExpImp = nullptr;
@@ -124,6 +132,9 @@ public:
     // job never takes over the files of a job the table does not know. Looks once a run.
     void ReserveJobNumbersOnDisk();
 
+    // The interface language of the run, and in Slovak the translation of the window's texts.
+    void LoadTranslation();
+
 public slots:
     void nxbOdberNewClick();
     void nxbOdberOpravitClick();
@@ -143,12 +154,23 @@ public slots:
     void nxcbRokChange();
     void nxcbStavChange();
     void nxcbSerieChange();
+    // A press on a language button: Tag 1 switches to Slovak, 2 to Czech; the program restarts.
+    void nxbLanguageMouseDown(int tag);
 
 protected:
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct JobFilterConditions
+    {
+        int type = 0;
+        int year = 0;
+        QString state;
+        qint64 seriesOnly = -1;
+    };
+    JobFilterConditions jobFilterConditions() const;
+
     void buildWindow();
     void buildCustomerSide(QWidget *panel);
     void buildMiddleColumn(QWidget *panel);

@@ -52,6 +52,7 @@ void TFormMain::buildJobSide(QWidget *panel)
     nxhpAkce->setStyleSheet(u"QLabel { background: #4a7cff; color: white; font-weight: bold; padding: 3px; }"_s);
     iLupaAkce = new QLabel(u"🔍"_s, panel);
     iLupaAkce->setObjectName(u"iLupaAkce"_s);
+    iLupaAkce->setCursor(Qt::PointingHandCursor);
     header->addWidget(nxhpAkce, 1);
     header->addWidget(iLupaAkce);
     layout->addLayout(header);
@@ -141,34 +142,57 @@ void TFormMain::buildJobSide(QWidget *panel)
 // ---------------------------------------------------------------------------------------------
 // Filter
 
+TFormMain::JobFilterConditions TFormMain::jobFilterConditions() const
+{
+    JobFilterConditions c;
+    if (JobTypeRestriction != 0) {
+        c.type = JobTypeRestriction;
+        return c;
+    }
+    c.type = std::max(nxcbTyp->currentIndex(), 0);
+    if (nxcbSerie->currentIndex() == 1) {
+        c.seriesOnly = cdsAkce->IsEmpty() ? 0 : cdsAkce->FieldByName(u"Serie"_s).asInteger();
+        return c;
+    }
+    if (nxcbRok->currentIndex() > 0)
+        c.year = nxcbRok->currentText().toInt();
+    if (nxcbStav->currentIndex() == 1)
+        c.state = u"A"_s;
+    else if (nxcbStav->currentIndex() == 2)
+        c.state = u"N"_s;
+    return c;
+}
+
+ClientDataSet::FilterPredicate TFormMain::JobFilterTail() const
+{
+    const JobFilterConditions c = jobFilterConditions();
+    const int typeField = cdsAkce->fieldIndex(u"TypAkce"_s);
+    const int yearField = cdsAkce->fieldIndex(u"DatVykonanoRok"_s);
+    const int stateField = cdsAkce->fieldIndex(u"Stav"_s);
+    const int seriesField = cdsAkce->fieldIndex(u"Serie"_s);
+    // Compared as values, never through a parsed expression.
+    return [=](const RowView &row) {
+        if (c.type > 0 && row.integer(typeField) != c.type)
+            return false;
+        if (c.year > 0 && row.integer(yearField) != c.year)
+            return false;
+        if (!c.state.isEmpty() && row.text(stateField).compare(c.state, Qt::CaseInsensitive) != 0)
+            return false;
+        if (c.seriesOnly >= 0 && row.integer(seriesField) != c.seriesOnly)
+            return false;
+        return true;
+    };
+}
+
 void TFormMain::ApplyJobFilter()
 {
     // The selected job, to be found again in the new list.
     const qint64 job = cdsAkce->IsEmpty() ? -1 : cdsAkce->FieldByName(u"CisloAkce"_s).asInteger();
-    const qint64 series = cdsAkce->IsEmpty() ? 0 : cdsAkce->FieldByName(u"Serie"_s).asInteger();
 
     const bool noCustomer = cdsOdber->IsEmpty() || cdsOdber->RecNo() < 1;
     const qint64 customer = noCustomer ? -1 : cdsOdber->FieldByName(u"CisloOdberatele"_s).asInteger();
-    int type = 0, year = 0;
-    QString state;
-    qint64 seriesOnly = -1;
-    if (JobTypeRestriction != 0) {
-        type = JobTypeRestriction;
-    } else {
-        type = std::max(nxcbTyp->currentIndex(), 0);
-        if (nxcbSerie->currentIndex() == 1) {
-            seriesOnly = series;
-        } else {
-            if (nxcbRok->currentIndex() > 0)
-                year = nxcbRok->currentText().toInt();
-            if (nxcbStav->currentIndex() == 1)
-                state = u"A"_s;
-            else if (nxcbStav->currentIndex() == 2)
-                state = u"N"_s;
-        }
-    }
-
-    const QString key = u"%1|%2|%3|%4|%5"_s.arg(customer).arg(type).arg(year).arg(state).arg(seriesOnly);
+    const JobFilterConditions c = jobFilterConditions();
+    const QString key = u"%1|%2|%3|%4|%5"_s.arg(customer).arg(c.type).arg(c.year).arg(c.state).arg(c.seriesOnly);
     if (key == m_jobFilterKey && cdsAkce->filtered()) {
         nxdbgAkce->setFocus();
         return;
@@ -176,23 +200,8 @@ void TFormMain::ApplyJobFilter()
     m_jobFilterKey = key;
 
     const int customerField = cdsAkce->fieldIndex(u"CisloOdberatele"_s);
-    const int typeField = cdsAkce->fieldIndex(u"TypAkce"_s);
-    const int yearField = cdsAkce->fieldIndex(u"DatVykonanoRok"_s);
-    const int stateField = cdsAkce->fieldIndex(u"Stav"_s);
-    const int seriesField = cdsAkce->fieldIndex(u"Serie"_s);
-    // Compared as values, never through a parsed expression.
-    cdsAkce->setFilter([=](const RowView &row) {
-        if (noCustomer || row.integer(customerField) != customer)
-            return false;
-        if (type > 0 && row.integer(typeField) != type)
-            return false;
-        if (year > 0 && row.integer(yearField) != year)
-            return false;
-        if (!state.isEmpty() && row.text(stateField).compare(state, Qt::CaseInsensitive) != 0)
-            return false;
-        if (seriesOnly >= 0 && row.integer(seriesField) != seriesOnly)
-            return false;
-        return true;
+    cdsAkce->setFilter([=, tail = JobFilterTail()](const RowView &row) {
+        return !noCustomer && row.integer(customerField) == customer && tail(row);
     });
     cdsAkce->setFiltered(true);
     if (cdsAkce->active() && !cdsAkce->Locate(u"CisloAkce"_s, job))

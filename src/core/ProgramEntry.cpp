@@ -4,6 +4,7 @@
 #include "core/FormMain.h"
 #include "core/InstanceLock.h"
 #include "core/PageNavigation.h"
+#include "core/xwMax.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -47,6 +48,8 @@ int RunProgram(const QStringList &arguments)
         {
             ~LockRelease() { DeleteInstanceLock(); }
         } lockRelease;
+        TxwMax inputLimiter;
+        InputLimiter = &inputLimiter;
         Globals.ApplicationTag = 0;
         InstallPageNavigation();
         TFormMain window;

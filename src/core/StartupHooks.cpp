@@ -3,8 +3,6 @@
 #include "core/FormMain.h"
 #include "core/RowOperations.h"
 
-// The interface translation joins the start when it is built; until then the step has nothing
-// to do.
 namespace StartupHooks {
 
 void resetSortKeys()
@@ -12,6 +10,9 @@ void resetSortKeys()
     ResetSortKeys();
 }
 
-void loadTranslation(TFormMain &) {}
+void loadTranslation(TFormMain &window)
+{
+    window.LoadTranslation();
+}
 
 } // namespace StartupHooks

@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/EditColor.h"
+#include "core/xwMax.h"
 #include "core/TextHelpers.h"
 #include "core/WindowControls.h"
 #include "core/WindowPlacement.h"
@@ -154,8 +155,11 @@ void TFormFa::niFaSelectItem(QWidget *editor, const QString &name)
     edit->setPalette(palette);
     edit->setAutoFillBackground(true);
     for (const ItemLimit &limit : ItemLimits) {
-        if (name == QLatin1StringView(limit.name))
+        if (name == QLatin1StringView(limit.name)) {
             edit->setMaxLength(limit.maxLength);
+            if (InputLimiter)
+                InputLimiter->HookInspectorEditor(*niFa, edit, limit.maxLength);
+        }
     }
     if (name.startsWith(u"nxdi"_s))
         AddCalendarButton(*edit);

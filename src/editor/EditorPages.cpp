@@ -17,6 +17,7 @@
 #include "editor/FormPrednas.h"
 #include "editor/FormTab.h"
 #include "editor/FormTexty.h"
+#include "editor/FormTextyA.h"
 #include "editor/FormZavady.h"
 #include "editor/SwitchboardTransfer.h"
 #include "editor/TextWizardWindow.h"
@@ -28,6 +29,7 @@ void RegisterEditorPages()
 {
     RegisterPageWindow(u"TForm0titul"_s, CreateTitlePage);
     RegisterPageWindow(u"TForm1txt"_s, CreateTextPage);
+    TextPageServices::copyFromOtherJob = CopyTextFromOtherJob;
     // The table pages of the electrical and lightning-protection reports.
     RegisterPageWindow(u"TForm3rozv"_s, CreateSwitchboardPage);
     RegisterPageWindow(u"TForm4mist"_s, CreateRoomsPage);

@@ -3,6 +3,7 @@
 #include "core/GridHelpers.h"
 #include "core/JobTypes.h"
 #include "core/Translation.h"
+#include "core/xwMax.h"
 #include "editor/Form1txt.h"
 #include "editor/TitlePageGrid.h"
 #include "editor/TitlePageRules.h"
@@ -460,7 +461,7 @@ void TForm0titul::buildElectricalPanels(QVBoxLayout *column)
     nxgZdroje->setColumnWidth(3, 45);
     auto *suppliesDelegate = static_cast<TitleGridDelegate *>(nxgZdroje->itemDelegate());
     suppliesDelegate->maxLength
-        = [](int row, int col) { return col == 1 ? (row == 2 ? 50 : 35) : (col == 3 ? 13 : 0); };
+        = [](int, int col) { return col == 1 ? 35 : (col == 3 ? 13 : 0); };
     supplies->addWidget(nxgZdroje);
     column->addWidget(nxhpZdroje);
 
@@ -499,10 +500,12 @@ void TForm0titul::buildElectricalPanels(QVBoxLayout *column)
     const QStringList voltages = { QString(), u"230V/50Hz AC"_s, u"3x230V/400V/50Hz AC"_s, u"12V DC"_s, u"24V DC"_s };
     for (int n = 0; n < 3; ++n) {
         nxcbSitD[n] = combo(u"nxcbSit%1d"_s.arg(n + 1), systems, true, nxgSit);
-        nxcbSitD[n]->lineEdit()->setMaxLength(5);
+        if (InputLimiter)
+            InputLimiter->LimitCombo(*nxcbSitD[n], 5);
         nxcbSitD[n]->setFixedWidth(80);
         nxcbSitN[n] = combo(u"nxcbSit%1n"_s.arg(n + 1), voltages, true, nxgSit);
-        nxcbSitN[n]->lineEdit()->setMaxLength(20);
+        if (InputLimiter)
+            InputLimiter->LimitCombo(*nxcbSitN[n], 20);
         watchFocus(nxcbSitD[n]);
         watchFocus(nxcbSitN[n]);
         networkGrid->addWidget(nxcbSitD[n], n, 0);

@@ -33,8 +33,8 @@ class QTimer;
 class QVBoxLayout;
 class StyledMemo;
 
-// A memo whose tag is its line limit: beyond it the font turns red and the warning label of its
-// panel shows; Enter is refused with a beep once the limit is reached.
+// A memo whose tag is its line limit, kept by the input limiter: beyond it the font turns red and
+// the warning label of its panel shows; Enter is refused with a beep once the limit is reached.
 class TitleMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -42,7 +42,6 @@ class TitleMemo : public QPlainTextEdit
 public:
     TitleMemo(int lineLimit, QLabel *warning, QWidget *parent);
 
-    int lineLimit() const { return m_lineLimit; }
     // The text with CR LF between its lines.
     QString text() const;
     // Sets the text with its line breaks as the memo keeps them.
@@ -54,7 +53,6 @@ protected:
 private:
     void checkLines();
 
-    int m_lineLimit;
     QLabel *m_warning;
 };
 

@@ -5,6 +5,7 @@
 #include "core/JobTypes.h"
 #include "core/TextHelpers.h"
 #include "core/Translation.h"
+#include "core/xwMax.h"
 #include "core/WindowPlacement.h"
 #include "editor/TitlePageGrid.h"
 #include "editor/TitlePageRules.h"
@@ -84,9 +85,10 @@ void setItems(QComboBox *box, const QStringList &items)
 // ---- TitleMemo ----------------------------------------------------------------------------------
 
 TitleMemo::TitleMemo(int lineLimit, QLabel *warning, QWidget *parent)
-    : QPlainTextEdit(parent), m_lineLimit(lineLimit), m_warning(warning)
+    : QPlainTextEdit(parent), m_warning(warning)
 {
     setTabChangesFocus(true);
+    SetControlTag(*this, lineLimit);
     connect(this, &QPlainTextEdit::textChanged, this, &TitleMemo::checkLines);
 }
 
@@ -102,9 +104,7 @@ void TitleMemo::setText(const QString &text)
 
 void TitleMemo::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && m_lineLimit > 0 && document()->blockCount() >= m_lineLimit) {
-        QApplication::beep();
+    if (InputLimiter && InputLimiter->LimitDBMemoEnter(*this, *event)) {
         event->accept();
         return;
     }
@@ -113,12 +113,8 @@ void TitleMemo::keyPressEvent(QKeyEvent *event)
 
 void TitleMemo::checkLines()
 {
-    const bool over = m_lineLimit > 0 && document()->blockCount() > m_lineLimit;
-    QPalette p = palette();
-    p.setColor(QPalette::Text, over ? QColor(Qt::red) : QApplication::palette().color(QPalette::Text));
-    setPalette(p);
-    if (m_warning)
-        m_warning->setVisible(over);
+    if (InputLimiter)
+        InputLimiter->LimitDBMemoLines(*this, m_warning);
 }
 
 // ---- TitleDatePicker ----------------------------------------------------------------------------

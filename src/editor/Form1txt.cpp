@@ -7,6 +7,8 @@
 #include "core/StyledText.h"
 #include "core/Translation.h"
 #include "core/WindowPlacement.h"
+#include "core/xwMax.h"
+#include "editor/MasterDetailLists.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Cp1250InputGuard.h"
 #include "platform/Dialogs.h"
@@ -14,7 +16,6 @@
 #include "platform/IniFile.h"
 #include "platform/StyledMemo.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
@@ -318,10 +319,7 @@ QWidget *TForm1txt::buildStylePanels()
     for (QLabel *panel : { pStylT, pStylK, pStylP, pStylZ })
         SetStylePanelPressed(*panel, false);
     layout->addStretch();
-    lJinaAkce = new QLabel(u"< vložení textu z jiné akce"_s, row);
-    lJinaAkce->setObjectName(u"lJinaAkce"_s);
-    lJinaAkce->setCursor(Qt::PointingHandCursor);
-    lJinaAkce->setStyleSheet(u"color: rgb(0, 0, 255);"_s);
+    lJinaAkce = LinkLabel(u"lJinaAkce"_s, u"< vložení textu z jiné akce"_s, row);
     layout->addWidget(lJinaAkce);
     return row;
 }
@@ -353,6 +351,7 @@ QWidget *TForm1txt::buildLibrarySide()
         contacts->addLayout(header);
         auto *memo = new QPlainTextEdit(pKontakt);
         memo->setObjectName(name);
+        SetControlTag(*memo, ContactMemoLines);
         memo->setFixedHeight(70);
         contacts->addWidget(memo);
         return memo;
@@ -555,12 +554,9 @@ bool TForm1txt::eventFilter(QObject *watched, QEvent *event)
             return true;
         if (watched == pmText)
             return pmTextKeyDown(key);
-        if ((watched == mKontakt || watched == mKontakt2)
-            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && static_cast<QPlainTextEdit *>(watched)->blockCount() >= ContactMemoLines) {
-            QApplication::beep();
+        if ((watched == mKontakt || watched == mKontakt2) && InputLimiter
+            && InputLimiter->LimitMemoEnter(*static_cast<QPlainTextEdit *>(watched), *key))
             return true;
-        }
         break;
     }
     case QEvent::MouseMove:
@@ -883,13 +879,9 @@ void TForm1txt::pmTextDblClick()
 void TForm1txt::showContactWarnings()
 {
     const std::pair<QPlainTextEdit *, QLabel *> memos[] = { { mKontakt, lKontaktMax }, { mKontakt2, lKontakt2Max } };
-    for (const auto &[memo, warning] : memos) {
-        const bool tooLong = memo->blockCount() > ContactMemoLines;
-        QPalette palette = memo->palette();
-        palette.setColor(QPalette::Text, tooLong ? QColor(255, 0, 0) : this->palette().color(QPalette::WindowText));
-        memo->setPalette(palette);
-        warning->setVisible(tooLong);
-    }
+    for (const auto &[memo, warning] : memos)
+        if (InputLimiter)
+            InputLimiter->LimitMemoLines(*memo, warning);
 }
 
 void TForm1txt::mKontaktChange()

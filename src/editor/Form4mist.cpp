@@ -2,6 +2,7 @@
 
 #include "core/DataLayout.h"
 #include "core/EditColor.h"
+#include "core/xwLabel.h"
 #include "core/FormDB.h"
 #include "core/FormInput.h"
 #include "core/GridHelpers.h"
@@ -69,6 +70,12 @@ bool isEnter(const QKeyEvent *event)
 
 void setTextColour(QLabel *label, const QColor &colour)
 {
+    // A link takes the colour under the mouse and away from it alike.
+    if (auto *link = qobject_cast<TxwLabel *>(label)) {
+        link->setEnterFontColor(colour);
+        link->setLeaveFontColor(colour);
+        return;
+    }
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);

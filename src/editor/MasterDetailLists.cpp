@@ -1,6 +1,7 @@
 #include "editor/MasterDetailLists.h"
 
 #include "core/EditColor.h"
+#include "core/xwLabel.h"
 #include "core/GridHelpers.h"
 #include "core/RowOperations.h"
 #include "core/WindowControls.h"
@@ -167,10 +168,6 @@ bool CellListDroppedDown(const DataGrid &grid)
     return box && box->view()->isVisible();
 }
 
-namespace {
-
-} // namespace
-
 bool CategoryCellKeyDown(DataGrid &grid, int categoryColumn, MasterDetailLists &lists, QKeyEvent *event)
 {
     const GridCell cell = grid.currentCell();
@@ -206,43 +203,13 @@ bool CategoryCellKeyDown(DataGrid &grid, int categoryColumn, MasterDetailLists &
     return false;
 }
 
-namespace {
-
-// Underlined while the mouse is over it, as a link shows where it can be clicked.
-class HoverLinkLabel : public QLabel
+TxwLabel *LinkLabel(const QString &name, const QString &text, QWidget *parent)
 {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void enterEvent(QEnterEvent *event) override
-    {
-        setUnderline(true);
-        QLabel::enterEvent(event);
-    }
-    void leaveEvent(QEvent *event) override
-    {
-        setUnderline(false);
-        QLabel::leaveEvent(event);
-    }
-
-private:
-    void setUnderline(bool on)
-    {
-        QFont f = font();
-        f.setUnderline(on);
-        setFont(f);
-    }
-};
-
-} // namespace
-
-QLabel *LinkLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new HoverLinkLabel(text, parent);
+    auto *label = new TxwLabel(text, parent);
     label->setObjectName(name);
     label->setCursor(Qt::PointingHandCursor);
-    label->setStyleSheet(u"color: rgb(0, 0, 255);"_s);
+    label->setEnterFontColor(LinkEnterColor);
+    label->setLeaveFontColor(LinkLeaveColor);
     return label;
 }
 

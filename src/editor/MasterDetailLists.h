@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/xwLabel.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,6 +14,7 @@
 #include <optional>
 
 class PositionLabel;
+
 class QKeyEvent;
 class QHBoxLayout;
 class QLabel;
@@ -72,9 +75,12 @@ class MasterDetailLists;
 // item. True when the key was taken.
 bool CategoryCellKeyDown(DataGrid &grid, int categoryColumn, MasterDetailLists &lists, QKeyEvent *event);
 
-// A label that acts as a link: blue, underlined while the mouse is over it, a hand cursor. The
-// window reacts to its clicks.
-QLabel *LinkLabel(const QString &name, const QString &text, QWidget *parent);
+// The colours of the pages' link labels: blue under the mouse, a lighter blue otherwise.
+inline const QColor LinkEnterColor(0, 0, 255);
+inline const QColor LinkLeaveColor(74, 124, 255);
+// A link label (TxwLabel) in the pages' link colours with a hand cursor. The window reacts to its
+// clicks.
+TxwLabel *LinkLabel(const QString &name, const QString &text, QWidget *parent);
 
 // The pattern every table page shares (switchboards and circuits, rooms and appliances, objects
 // and electrodes, the preset appliance tables): a master list with its position "n/m" and the

@@ -1,6 +1,7 @@
 #include "editor/TitlePageGrid.h"
 
 #include "core/WindowPlacement.h"
+#include "core/xwMax.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -45,6 +46,8 @@ QWidget *TitleGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
             edit->setMaxLength(limit);
         editor = edit;
     }
+    if (InputLimiter)
+        return InputLimiter->HookGridEditor(*m_grid, editor, row, column, limit);
     QPalette palette = editor->palette();
     palette.setColor(QPalette::Base, TitleEditColor());
     editor->setPalette(palette);

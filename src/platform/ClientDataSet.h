@@ -209,6 +209,7 @@ public:
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
     bool hasFilter() const { return bool(m_filter); }
+    const FilterPredicate &filter() const { return m_filter; }
     // Applies the filter again after the state its predicate reads has changed.
     void refilter();
 

@@ -140,6 +140,8 @@ public:
     std::function<void(int row, int column, QColor &text, QColor &background, QFont &font)> cellFormatting;
     // Called with each in-place editor right after it is made.
     std::function<void(QWidget *editor, int column)> editorCreated;
+    // Called with every grid's in-place editor after editorCreated: the program's input limiter.
+    static inline std::function<void(DataGrid &grid, QWidget *editor, int column)> editorHook;
 
 signals:
     void headerClicked(int column);

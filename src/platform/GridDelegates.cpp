@@ -449,6 +449,8 @@ QWidget *DataGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     }
     if (m_grid->editorCreated)
         m_grid->editorCreated(editor, index.column());
+    if (DataGrid::editorHook)
+        DataGrid::editorHook(*m_grid, editor, index.column());
     return editor;
 }
 

@@ -39,6 +39,8 @@ public:
             edit->setMaxLength(limit);
         if (m_inspector->editorCreated)
             m_inspector->editorCreated(edit, name);
+        if (Inspector::editorHook)
+            Inspector::editorHook(*m_inspector, edit, name);
         return edit;
     }
 

@@ -51,6 +51,8 @@ public:
 
     // Called with each in-place editor right after it is made, with the item's name.
     std::function<void(QWidget *editor, const QString &name)> editorCreated;
+    // Called with every inspector's in-place editor after editorCreated: the program's input limiter.
+    static inline std::function<void(Inspector &inspector, QWidget *editor, const QString &name)> editorHook;
 
     using QTreeWidget::edit;
 

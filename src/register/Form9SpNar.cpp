@@ -8,6 +8,7 @@
 #include "core/RowOperations.h"
 #include "core/TextHelpers.h"
 #include "core/Translation.h"
+#include "core/xwMax.h"
 #include "core/WindowPlacement.h"
 #include "documents/FormVykaz.h"
 #include "editor/Form1txt.h"
@@ -47,7 +48,6 @@ namespace {
 constexpr int WideListExtra = 672;
 constexpr int MainTop = 262;
 constexpr int UndockedMainTop = 115;
-constexpr int SubjectMaxLines = 6;
 
 QStringList groupTexts(const QString &kind)
 {
@@ -606,11 +606,9 @@ bool TForm9SpNar::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         const bool inSubject = widget == mObjekt || widget->parentWidget() == mObjekt;
-        if (inSubject && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && mObjekt->document()->blockCount() >= SubjectMaxLines) {
-            QApplication::beep(); // the subject block holds six lines
+        // The subject block holds six lines.
+        if (inSubject && InputLimiter && InputLimiter->LimitMemoEnter(*mObjekt, *key))
             return true;
-        }
     } else if (event->type() == QEvent::FocusIn && (widget == mObjekt || widget->parentWidget() == mObjekt)) {
         mObjekt->verticalScrollBar()->setValue(0);
     } else if (event->type() == QEvent::FocusOut && !ExportOnly) {
@@ -710,10 +708,8 @@ void TForm9SpNar::mObjektChange()
 void TForm9SpNar::limitSubjectLines()
 {
     // More than six lines do not fit the report's subject block: the text turns red.
-    const bool tooMany = mObjekt->document()->blockCount() > SubjectMaxLines;
-    QPalette palette = mObjekt->palette();
-    palette.setColor(QPalette::Text, tooMany ? Qt::red : QApplication::palette().color(QPalette::Text));
-    mObjekt->setPalette(palette);
+    if (InputLimiter)
+        InputLimiter->LimitMemoLines(*mObjekt, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

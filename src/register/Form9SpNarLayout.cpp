@@ -4,6 +4,7 @@
 
 #include "core/EditColor.h"
 #include "core/Translation.h"
+#include "core/xwMax.h"
 #include "platform/DataGrid.h"
 #include "platform/PositionLabel.h"
 
@@ -376,6 +377,8 @@ void TForm9SpNar::buildSubjectPanel(QWidget *parent)
     subject->addWidget(nxhpPredmet->captionLabel);
     mObjekt = new QPlainTextEdit(nxhpPredmet);
     mObjekt->setObjectName(u"mObjekt"_s);
+    // The report's subject block holds six lines.
+    SetControlTag(*mObjekt, 6);
     mObjekt->setFixedHeight(96);
     mObjekt->setLineWrapMode(QPlainTextEdit::NoWrap);
     subject->addWidget(mObjekt);

@@ -1,4 +1,5 @@
 #include "editor/Form1txt.h"
+#include "editor/FormTextyA.h"
 
 #include "core/AppGlobals.h"
 #include "core/FormDB.h"
@@ -9,6 +10,7 @@
 #include "core/PageNavigation.h"
 #include "core/PageTextFiles.h"
 #include "core/ReportText.h"
+#include "core/xwMax.h"
 #include "core/RowOperations.h"
 #include "platform/ClientDataSet.h"
 #include "platform/CodePages.h"
@@ -58,6 +60,8 @@ protected:
     void TearDown() override
     {
         TextPageServices::editTable = nullptr;
+        TextPageServices::copyFromOtherJob = nullptr;
+        FormMain = nullptr;
         m_window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ClearPageWindows();
@@ -169,6 +173,8 @@ protected:
 
     QStringList editedTables;
 
+    TFormMain &mainWindow() { return *m_window; }
+
 private:
     std::unique_ptr<TFormMain> m_window;
 };
@@ -258,6 +264,13 @@ TEST_F(Form1txtTest, TheNotesPageKeepsTheContactsAndWarnsAboveFourLines)
     EXPECT_FALSE(page()->lKontaktMax->isVisibleTo(page()));
     page()->mKontakt2->setPlainText(u"1\n2\n3\n4\n5"_s);
     EXPECT_TRUE(page()->lKontakt2Max->isVisibleTo(page()));
+    // At four lines the input limiter refuses a new line with a beep.
+    page()->mKontakt->setPlainText(u"Jan Novák\nHlavní 1\nBrno\nČR"_s);
+    page()->mKontakt->moveCursor(QTextCursor::End);
+    QTest::keyClick(page()->mKontakt, Qt::Key_Return);
+    EXPECT_EQ(page()->mKontakt->blockCount(), 4);
+    EXPECT_EQ(InputLimiter->beeps(), 1);
+    page()->mKontakt->setPlainText(u"Jan Novák\nHlavní 1\nBrno"_s);
     ASSERT_TRUE(page()->SaveTextPage());
     const JobContacts saved = ReadContacts(contacts);
     EXPECT_EQ(saved.Kontakt, u"Jan Novák\r\nHlavní 1\r\nBrno"_s);
@@ -467,3 +480,132 @@ TEST_F(Form1txtTest, TheAnnexOfARegisterJobIsAModalPageOfItsOwn)
 }
 
 } // namespace
+
+// ---- The text of the same page of another job -----------------------------------------------------
+
+namespace {
+
+// The link label of the page opens the window on the main window's registers.
+void useOtherJobCopy()
+{
+    TextPageServices::copyFromOtherJob = CopyTextFromOtherJob;
+}
+
+QStringList shownJobNames(const TFormMain &window)
+{
+    QStringList names;
+    for (int i = 0; i < window.cdsAkce->visibleCount(); ++i)
+        names << window.cdsAkce->visibleRow(i).text(u"NazevAkce"_s);
+    return names;
+}
+
+} // namespace
+
+TEST_F(Form1txtTest, TheTextOfAnotherJobComesAfterThePageTextWithItsTables)
+{
+    openJob({ 1, 1, 2 });
+    FormMain = &mainWindow();
+    useOtherJobCopy();
+    goTo(2);
+    const QString ownFile = page()->textFile();
+    writeFile(PageTableFile(ownFile, 1), "[own]\r\n");
+    page()->pmText->setLines({ u"Vlastní text"_s, placeholder(1, u"1 řádek, 1 sloupec"_s), QString() });
+    page()->pmText->moveCursor(QTextCursor::End);
+    JobContext other = Globals.Job;
+    other.CurrentJobNumber = u"000002"_s;
+    const QString otherFile = PageTextFile(other, 2);
+    writeFile(otherFile, EncodeCp1250(u"Popis \x02instalace\x02\r\n"_s + placeholder(5, u"2 řádky, 1 sloupec"_s)));
+    writeFile(PageTableFile(otherFile, 5), "[other]\r\n");
+
+    dialogs().expectModal(u"FormTextyA"_s, [&](QDialog &dialog) {
+        auto &form = static_cast<TFormTextyA &>(dialog);
+        EXPECT_EQ(form.windowTitle(), u"xw Tessora - texty - z jiné akce"_s);
+        // Only the electrical jobs of the customer; the job being edited cannot be copied from.
+        EXPECT_EQ(shownJobNames(mainWindow()), (QStringList { u"Akce 1"_s, u"Akce 2"_s }));
+        EXPECT_FALSE(form.pmNahled->isVisibleTo(&form));
+        EXPECT_FALSE(form.nxbVlozit->isEnabled());
+        QTest::keyClick(&form, Qt::Key_Return);
+        EXPECT_TRUE(form.isVisible()) << "Enter with nothing to insert keeps the window";
+        EXPECT_TRUE(mainWindow().cdsAkce->Locate(u"CisloAkce"_s, 2));
+        EXPECT_TRUE(form.pmNahled->isVisibleTo(&form));
+        EXPECT_EQ(form.pmNahled->lines().value(0), u"Popis \x02instalace\x02"_s);
+        EXPECT_TRUE(form.nxbVlozitMisto->isEnabled());
+        form.nxbVlozit->click();
+        return DialogScript::UseDialogResult;
+    });
+    QTest::mouseClick(page()->lJinaAkce, Qt::LeftButton);
+    dialogs().verifyAllConsumed();
+
+    // The copied table takes the first free number of the page; the page's own table stays.
+    EXPECT_EQ(page()->pmText->lines(),
+        (QStringList { u"Vlastní text"_s, placeholder(1, u"1 řádek, 1 sloupec"_s), u"Popis \x02instalace\x02"_s,
+            placeholder(2, u"2 řádky, 1 sloupec"_s) }));
+    EXPECT_EQ(readFile(PageTableFile(ownFile, 1)), "[own]\r\n");
+    EXPECT_EQ(readFile(PageTableFile(ownFile, 2)), "[other]\r\n");
+    // The list and the job context are the page's again.
+    EXPECT_EQ(mainWindow().JobTypeRestriction, 0);
+    EXPECT_EQ(mainWindow().cdsAkce->FieldByName(u"CisloAkce"_s).asInteger(), 1);
+    EXPECT_EQ(shownJobNames(mainWindow()).size(), 3);
+    EXPECT_EQ(Globals.Job.CurrentJobNumber, u"000001"_s);
+    EXPECT_TRUE(page()->isVisible());
+}
+
+TEST_F(Form1txtTest, AnotherJobsTextCanReplaceThePageTextAndBackChangesNothing)
+{
+    openJob({ 1, 1 });
+    FormMain = &mainWindow();
+    useOtherJobCopy();
+    goTo(7);
+    page()->pmText->setLines({ u"Starý závěr"_s });
+    JobContext other = Globals.Job;
+    other.CurrentJobNumber = u"000002"_s;
+    writeFile(PageTextFile(other, 7), EncodeCp1250(u"Nový závěr"_s));
+
+    dialogs().expectModal(u"FormTextyA"_s, [&](QDialog &dialog) {
+        auto &form = static_cast<TFormTextyA &>(dialog);
+        EXPECT_TRUE(mainWindow().cdsAkce->Locate(u"CisloAkce"_s, 2));
+        form.nxbZpet->click();
+        return DialogScript::UseDialogResult;
+    });
+    page()->dmlPrilohyAddClick();
+    EXPECT_EQ(page()->pmText->lines(), QStringList { u"Starý závěr"_s });
+    EXPECT_EQ(Globals.Job.CurrentJobNumber, u"000001"_s);
+
+    dialogs().expectModal(u"FormTextyA"_s, [&](QDialog &dialog) {
+        auto &form = static_cast<TFormTextyA &>(dialog);
+        EXPECT_TRUE(mainWindow().cdsAkce->Locate(u"CisloAkce"_s, 2));
+        form.nxbVlozitMisto->click();
+        return DialogScript::UseDialogResult;
+    });
+    page()->dmlPrilohyAddClick();
+    EXPECT_EQ(page()->pmText->lines(), QStringList { u"Nový závěr"_s });
+    ASSERT_TRUE(page()->SaveTextPage());
+    EXPECT_TRUE(page()->textFile().endsWith(u"/7-000001.txd"_s));
+}
+
+TEST_F(Form1txtTest, AJobThatCannotBeFoundAgainIsReportedAndThePageKeepsItsJob)
+{
+    openJob({ 1, 1 });
+    FormMain = &mainWindow();
+    useOtherJobCopy();
+    goTo(7);
+    const JobContext pageJob = Globals.Job;
+    dialogs().expectModal(u"FormTextyA"_s, [&](QDialog &dialog) {
+        // Meanwhile the edited job leaves the list (archived), and another job is current.
+        ClientDataSet &jobs = *mainWindow().cdsAkce;
+        EXPECT_TRUE(jobs.Locate(u"CisloAkce"_s, 1));
+        jobs.Edit();
+        jobs.FieldByName(u"Stav"_s).setAsString(u"N"_s);
+        jobs.Post();
+        EXPECT_TRUE(jobs.Locate(u"CisloAkce"_s, 2));
+        static_cast<TFormTextyA &>(dialog).nxbZpet->click();
+        return DialogScript::UseDialogResult;
+    });
+    dialogs().expectMessage(u"PROBLÉM S PŘÍSTUPEM K DATŮM"_s, mrOk);
+    page()->dmlPrilohyAddClick();
+    dialogs().verifyAllConsumed();
+    EXPECT_EQ(Globals.Job, pageJob);
+    page()->pmText->insertText(u"Text"_s);
+    ASSERT_TRUE(page()->SaveTextPage());
+    EXPECT_TRUE(page()->textFile().endsWith(u"/7-000001.txd"_s));
+}

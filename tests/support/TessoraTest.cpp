@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/JobFiles.h"
 #include "core/RowOperations.h"
+#include "core/xwMax.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
@@ -11,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+TessoraTest::TessoraTest() = default;
+TessoraTest::~TessoraTest() = default;
 
 void TessoraTest::SetUp()
 {
@@ -24,12 +28,15 @@ void TessoraTest::SetUp()
     ResetSortKeys();
     ClearAllowedDeletionFolders();
     setDialogHandler(&m_dialogs);
+    m_inputLimiter = std::make_unique<TxwMax>();
+    InputLimiter = m_inputLimiter.get();
 }
 
 void TessoraTest::TearDown()
 {
     setDialogHandler(nullptr);
     m_dialogs.verifyAllConsumed();
+    m_inputLimiter.reset();
     Clock::reset();
     FormatSettings::reset();
     WriteFaults::clear();

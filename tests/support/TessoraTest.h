@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
+
+class TxwMax;
+
 // Each test gets a fresh program folder (with its Data/ folder) and a fresh global state: the
 // clock back on the system time, the Czech format settings, the folder globals of the program
 // folder and the no-job context, the real dialogs replaced by a
@@ -14,6 +18,8 @@
 class TessoraTest : public ::testing::Test
 {
 protected:
+    TessoraTest();
+    ~TessoraTest() override;
     void SetUp() override;
     void TearDown() override;
 
@@ -31,4 +37,5 @@ protected:
 private:
     QTemporaryDir m_dir;
     DialogScript m_dialogs;
+    std::unique_ptr<TxwMax> m_inputLimiter;
 };

@@ -1,0 +1,338 @@
+#include "core/xwMax.h"
+
+#include "core/EditColor.h"
+#include "platform/ClientDataSet.h"
+#include "platform/DataGrid.h"
+#include "platform/Inspector.h"
+#include "platform/StyledMemo.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+TxwMax *InputLimiter = nullptr;
+
+namespace {
+
+constexpr char TagProperty[] = "Tag";
+
+// The filters outlive no limiter: they ask for the one of the run when a key comes.
+void beepOnce()
+{
+    if (InputLimiter)
+        InputLimiter->Beep();
+}
+
+bool isEnter(const QKeyEvent &key)
+{
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+// A key that would add a character to the text (not a move, a deletion or a shortcut).
+bool addsCharacter(const QKeyEvent &key)
+{
+    if (key.key() == Qt::Key_Backspace || isEnter(key))
+        return false;
+    if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key.text();
+    return !text.isEmpty() && text.front().isPrint();
+}
+
+QLineEdit *lineEditOf(QWidget *editor)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        return edit;
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        return combo->lineEdit();
+    return nullptr;
+}
+
+// Whether a key typed into the edit goes beyond the limit.
+bool overLimit(const QLineEdit &edit, int limit, const QKeyEvent &key)
+{
+    return limit > 0 && !edit.hasSelectedText() && addsCharacter(key) && edit.text().size() >= limit;
+}
+
+// The key filter the hooks put on an in-place editor; the limit is asked at every key.
+class KeyLimit : public QObject
+{
+public:
+    KeyLimit(QLineEdit &edit, std::function<int()> limit, std::function<void()> beep)
+        : QObject(&edit), m_edit(edit), m_limit(std::move(limit)), m_beep(std::move(beep))
+    {
+        edit.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !overLimit(m_edit, m_limit(), *static_cast<QKeyEvent *>(event)))
+            return false;
+        m_beep();
+        return true;
+    }
+
+private:
+    QLineEdit &m_edit;
+    std::function<int()> m_limit;
+    std::function<void()> m_beep;
+};
+
+// Hands the key presses of a memo or a combo box to the limiter.
+class KeyForward : public QObject
+{
+public:
+    KeyForward(QObject &target, std::function<bool(const QKeyEvent &)> handler)
+        : QObject(&target), m_handler(std::move(handler))
+    {
+        target.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::KeyPress && m_handler(*static_cast<QKeyEvent *>(event));
+    }
+
+private:
+    std::function<bool(const QKeyEvent &)> m_handler;
+};
+
+void setBackground(QWidget &editor, const QColor &colour)
+{
+    QPalette palette = editor.palette();
+    palette.setColor(QPalette::Base, colour);
+    editor.setPalette(palette);
+    editor.setAutoFillBackground(true);
+    if (QLineEdit *edit = lineEditOf(&editor); edit && edit != &editor)
+        edit->setPalette(palette);
+}
+
+int textFieldSize(const ClientDataSet *dataSet, const QString &fieldName)
+{
+    if (!dataSet)
+        return 0;
+    const int field = dataSet->fieldIndex(fieldName);
+    if (field < 0)
+        return 0;
+    const FieldDef &def = dataSet->fieldDefs()[field];
+    return def.type == FieldType::Text ? def.size : 0;
+}
+
+} // namespace
+
+int ControlTag(const QObject &control)
+{
+    return control.property(TagProperty).toInt();
+}
+
+void SetControlTag(QObject &control, int tag)
+{
+    control.setProperty(TagProperty, tag);
+}
+
+TxwMax::TxwMax()
+{
+    DataGrid::editorHook = [](DataGrid &grid, QWidget *editor, int column) {
+        if (InputLimiter)
+            InputLimiter->HookDBGridEditor(grid, editor, column);
+    };
+    Inspector::editorHook = [](Inspector &inspector, QWidget *editor, const QString &item) {
+        if (InputLimiter && inspector.dataSet())
+            InputLimiter->HookDBInspectorEditor(inspector, editor, item);
+    };
+}
+
+TxwMax::~TxwMax()
+{
+    DataGrid::editorHook = nullptr;
+    Inspector::editorHook = nullptr;
+    if (InputLimiter == this)
+        InputLimiter = nullptr;
+}
+
+QColor TxwMax::EditColor()
+{
+    return ::EditColor();
+}
+
+DataGrid *TxwMax::lastDBGrid() const
+{
+    return qobject_cast<DataGrid *>(m_dbGrid.data());
+}
+
+Inspector *TxwMax::lastInspector() const
+{
+    return qobject_cast<Inspector *>(m_inspector.data());
+}
+
+Inspector *TxwMax::lastDBInspector() const
+{
+    return qobject_cast<Inspector *>(m_dbInspector.data());
+}
+
+void TxwMax::Beep()
+{
+    ++m_beeps;
+    QApplication::beep();
+}
+
+QWidget *TxwMax::HookGridEditor(QAbstractItemView &grid, QWidget *editor, int row, int column, int columnTag)
+{
+    if (!editor)
+        return nullptr;
+    setBackground(*editor, EditColor());
+    const int tag = grid.objectName() == u"nxgZdroje"_s && column == 1 && row == 2 ? 50 : columnTag;
+    SetControlTag(*editor, tag);
+    m_grid = &grid;
+    if (QLineEdit *edit = lineEditOf(editor)) {
+        // A pasted text is cut at the limit too.
+        edit->setMaxLength(tag > 0 ? tag : 32767);
+        QPointer<QWidget> owner(editor);
+        new KeyLimit(
+            *edit, [owner] { return owner ? ControlTag(*owner) : 0; }, beepOnce);
+    }
+    return editor;
+}
+
+QWidget *TxwMax::HookDBGridEditor(DataGrid &grid, QWidget *editor, int column)
+{
+    if (!editor)
+        return nullptr;
+    setBackground(*editor, EditColor());
+    m_dbGrid = &grid;
+    if (QLineEdit *edit = lineEditOf(editor)) {
+        QPointer<DataGrid> owner(&grid);
+        new KeyLimit(
+            *edit,
+            [owner, column] {
+                if (!owner || column < 0 || column >= owner->columnCount())
+                    return 0;
+                const DataGridColumn &c = owner->column(column);
+                return c.tag > 0 ? c.tag : textFieldSize(owner->dataSet(), c.fieldName);
+            },
+            beepOnce);
+    }
+    return editor;
+}
+
+void TxwMax::HookDBInspectorEditor(Inspector &inspector, QWidget *editor, const QString &item)
+{
+    m_dbInspector = &inspector;
+    if (QLineEdit *edit = lineEditOf(editor)) {
+        QPointer<Inspector> owner(&inspector);
+        new KeyLimit(
+            *edit, [owner, item] { return owner ? owner->maxLength(item) : 0; }, beepOnce);
+    }
+}
+
+void TxwMax::HookInspectorEditor(Inspector &inspector, QWidget *editor, int itemTag)
+{
+    m_inspector = &inspector;
+    if (QLineEdit *edit = lineEditOf(editor))
+        new KeyLimit(
+            *edit, [itemTag] { return itemTag; }, beepOnce);
+}
+
+template<typename Memo> void TxwMax::limitLines(Memo &memo, QWidget *warning)
+{
+    const int limit = ControlTag(memo);
+    if (limit == 0)
+        return;
+    const bool over = memo.document()->blockCount() > limit;
+    QPalette palette = memo.palette();
+    palette.setColor(QPalette::Text, over ? QColor(Qt::red) : QApplication::palette(&memo).color(QPalette::WindowText));
+    memo.setPalette(palette);
+    if (warning)
+        warning->setVisible(over);
+}
+
+template<typename Memo> bool TxwMax::limitEnter(Memo &memo, const QKeyEvent &key)
+{
+    const int limit = ControlTag(memo);
+    if (!isEnter(key) || limit == 0 || memo.document()->blockCount() < limit)
+        return false;
+    Beep();
+    return true;
+}
+
+void TxwMax::LimitMemoLines(QPlainTextEdit &memo, QWidget *warning)
+{
+    limitLines(memo, warning);
+}
+
+void TxwMax::LimitDBMemoLines(QPlainTextEdit &memo, QWidget *warning)
+{
+    limitLines(memo, warning);
+}
+
+void TxwMax::LimitPlusMemoLines(StyledMemo &memo, QWidget *warning)
+{
+    limitLines<QTextEdit>(memo, warning);
+}
+
+bool TxwMax::LimitMemoEnter(QPlainTextEdit &memo, const QKeyEvent &key)
+{
+    return limitEnter(memo, key);
+}
+
+bool TxwMax::LimitDBMemoEnter(QPlainTextEdit &memo, const QKeyEvent &key)
+{
+    return limitEnter(memo, key);
+}
+
+bool TxwMax::LimitPlusMemoEnter(StyledMemo &memo, const QKeyEvent &key)
+{
+    return limitEnter<QTextEdit>(memo, key);
+}
+
+bool TxwMax::LimitComboText(QComboBox &combo, const QKeyEvent &key)
+{
+    const QLineEdit *edit = combo.lineEdit();
+    if (!edit || !overLimit(*edit, ControlTag(combo), key))
+        return false;
+    Beep();
+    return true;
+}
+
+bool TxwMax::LimitDBComboText(QComboBox &combo, const QKeyEvent &key)
+{
+    return LimitComboText(combo, key);
+}
+
+void TxwMax::LimitMemo(QPlainTextEdit &memo, int lines, QWidget *warning)
+{
+    SetControlTag(memo, lines);
+    QObject::connect(&memo, &QPlainTextEdit::textChanged, &memo, [&memo, warning = QPointer<QWidget>(warning)] {
+        if (InputLimiter)
+            InputLimiter->LimitMemoLines(memo, warning);
+    });
+    new KeyForward(
+        memo, [&memo](const QKeyEvent &key) { return InputLimiter && InputLimiter->LimitMemoEnter(memo, key); });
+}
+
+void TxwMax::LimitMemo(StyledMemo &memo, int lines, QWidget *warning)
+{
+    SetControlTag(memo, lines);
+    QObject::connect(&memo, &QTextEdit::textChanged, &memo, [&memo, warning = QPointer<QWidget>(warning)] {
+        if (InputLimiter)
+            InputLimiter->LimitPlusMemoLines(memo, warning);
+    });
+    new KeyForward(
+        memo, [&memo](const QKeyEvent &key) { return InputLimiter && InputLimiter->LimitPlusMemoEnter(memo, key); });
+}
+
+void TxwMax::LimitCombo(QComboBox &combo, int length)
+{
+    SetControlTag(combo, length);
+    if (QLineEdit *edit = combo.lineEdit()) {
+        edit->setMaxLength(length > 0 ? length : 32767);
+        new KeyForward(
+            *edit, [&combo](const QKeyEvent &key) { return InputLimiter && InputLimiter->LimitComboText(combo, key); });
+    }
+}
