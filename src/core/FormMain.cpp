@@ -418,11 +418,12 @@ bool TFormMain::SaveJobLists()
                           cdsAkce->IsEmpty() ? -2 : int(cdsAkce->FieldByName(u"CisloAkce"_s).asInteger()));
     settings.WriteInteger(u"INIT-IMPORT"_s, u"Elektro"_s, 1);
     settings.WriteInteger(u"INIT-IMPORT"_s, u"Hromosv"_s, 1);
-    const QRect bounds = geometry();
-    settings.WriteInteger(u"POZICE"_s, u"Left"_s, bounds.left());
-    settings.WriteInteger(u"POZICE"_s, u"Top"_s, bounds.top());
-    settings.WriteInteger(u"POZICE"_s, u"Width"_s, bounds.width());
-    settings.WriteInteger(u"POZICE"_s, u"Height"_s, bounds.height());
+    // Left and Top are where the frame stands and Width and Height the inner size, as move() and
+    // resize() take them back at the next start: the window opens where it was closed.
+    settings.WriteInteger(u"POZICE"_s, u"Left"_s, x());
+    settings.WriteInteger(u"POZICE"_s, u"Top"_s, y());
+    settings.WriteInteger(u"POZICE"_s, u"Width"_s, width());
+    settings.WriteInteger(u"POZICE"_s, u"Height"_s, height());
     if (!batch.flush()) {
         saved = false;
         ShowMessageBox(settings.lastError(), mkError, mbOK);

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 // Windows are created for real in the tests, on the offscreen platform unless told otherwise.
+// Tests that ask for the X display fall back to offscreen where there is none (and skip).
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || (qgetenv("QT_QPA_PLATFORM") == "xcb" && noDisplay))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("xw Tessora"));

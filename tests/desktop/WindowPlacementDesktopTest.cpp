@@ -1,0 +1,145 @@
+#include "core/AppGlobals.h"
+#include "core/FormMain.h"
+#include "core/PageFactory.h"
+#include "core/PageNavigation.h"
+#include "editor/EditorPages.h"
+#include "platform/ClientDataSet.h"
+
+#include "support/JobFixtures.h"
+#include "support/TessoraTest.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// Windows placed under a real window manager: on the xcb platform a window's frame belongs to the
+// window manager, and positions that mix the frame and the client area drift. These tests run
+// where a display is there (make test gives them Xvfb with openbox) and skip elsewhere.
+
+namespace {
+
+class DesktopTest : public TessoraTest
+{
+protected:
+    void SetUp() override
+    {
+        TessoraTest::SetUp();
+        if (QGuiApplication::platformName() != u"xcb"_s)
+            GTEST_SKIP() << "no X display";
+        SkipIntroductionWindow(dataDir());
+        ClearPageWindows();
+        RegisterEditorPages();
+        InstallPageNavigation();
+        WriteJobTables(dataDir(), { u"Škola"_s }, { { .customer = 1, .name = u"Rozvodna"_s, .type = 1 } });
+        // The system texts a text page starts from.
+        writeFile(dataPath(u"Texty/00000000.tx1"_s), "Vymezení");
+        writeFile(dataPath(u"Texty/00000000.tx2"_s), "Popis");
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ClearPageWindows();
+        TessoraTest::TearDown();
+    }
+
+    // The window is shown and the window manager has framed it (with no window manager the frame
+    // stays empty; the positions are then checked all the same).
+    static void showFramed(QWidget &window)
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        (void)QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 2000);
+        // The window manager may still move the window it has just framed.
+        QTest::qWait(200);
+    }
+
+    TFormMain &startProgram()
+    {
+        m_window.reset();
+        m_window = std::make_unique<TFormMain>();
+        FormMain = m_window.get();
+        return *m_window;
+    }
+
+    void endProgram()
+    {
+        FormMain = nullptr;
+        m_window.reset();
+    }
+
+    PageNavigator &navigator() { return PageNavigator::of(*m_window); }
+
+    void waitForPage(int code)
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return navigator().PageForm() && navigator().CurrentPage == code && navigator().PageForm()->isVisible()
+                    && !navigator().TimerAkceStart->isActive() && !navigator().TimerAkcePokracovani->isActive();
+            },
+            5000))
+            << "waiting for page " << code;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(navigator().PageForm()));
+        QTest::qWait(200);
+    }
+
+private:
+    std::unique_ptr<TFormMain> m_window;
+};
+
+} // namespace
+
+TEST_F(DesktopTest, TheMainWindowOpensWhereItWasClosed)
+{
+    QRect closedAt;
+    {
+        TFormMain &window = startProgram();
+        showFramed(window);
+        window.move(140, 90);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry().topLeft() == QPoint(140, 90); }, 2000))
+            << window.frameGeometry().x() << "," << window.frameGeometry().y();
+        closedAt = window.frameGeometry();
+        endProgram();
+    }
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        TFormMain &window = startProgram();
+        showFramed(window);
+        EXPECT_EQ(window.frameGeometry(), closedAt);
+        endProgram();
+    }
+}
+
+TEST_F(DesktopTest, PageWindowsStayInPlaceFromPageToPage)
+{
+    TFormMain &window = startProgram();
+    showFramed(window);
+    const QRect mainFrame = window.frameGeometry();
+    ASSERT_TRUE(window.cdsAkce->Locate(u"CisloAkce"_s, 1));
+    window.nxbAkceOpen->click();
+    waitForPage(0);
+    // The text pages are wider than the title page: each page stands centred where the last one
+    // stood, at the same height.
+    const QRect first = navigator().PageForm()->frameGeometry();
+    EXPECT_EQ(first, mainFrame);
+    for (int page : { 1, 2, 0, 1, 0, 2 }) {
+        SCOPED_TRACE(page);
+        RequestPage(page);
+        waitForPage(page);
+        const QRect frame = navigator().PageForm()->frameGeometry();
+        EXPECT_EQ(frame.top(), first.top());
+        EXPECT_EQ(frame.height(), first.height());
+        EXPECT_NEAR(frame.center().x(), first.center().x(), 1);
+    }
+    RequestPage(PageCodes::CloseToJobList);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible() && !navigator().PageForm(); }, 5000));
+    QTest::qWait(200);
+    EXPECT_EQ(window.frameGeometry().top(), mainFrame.top());
+    EXPECT_NEAR(window.frameGeometry().left(), mainFrame.left(), 1);
+}
