@@ -9,7 +9,7 @@ AppGlobals Globals;
 
 void ResetGlobals()
 {
-    Globals = AppGlobals {};
+    Globals = AppGlobals{};
 }
 
 namespace {
@@ -31,7 +31,7 @@ void InitFolders(const QString &programDir, const QString &profileSuffix, const 
     Globals.UploadArchiveDir = Globals.DataDir + DataLayout::UploadArchiveFolder + u'/';
     Globals.OldProgramDir = DataLayout::OldProgramFolder;
     Globals.ProfileSuffix = profileSuffix;
-    Globals.Job = JobContext {};
+    Globals.Job = JobContext{};
     Globals.Job.CurrentTypeDir = Globals.DataDir + DataLayout::NoJobTypeFolder + u'/';
 }
 

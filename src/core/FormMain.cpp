@@ -167,32 +167,18 @@ void TFormMain::buildCustomerSide(QWidget *panel)
     nxdbgOdber = new DataGrid(panel);
     nxdbgOdber->setObjectName(u"nxdbgOdber"_s);
     nxdbgOdber->setRowSelect(true);
-    nxdbgOdber->addColumn({ .kind = DataGridColumn::Kind::Text,
-        .fieldName = u"Firma"_s,
-        .caption = TranslateUiText(u"Firma"_s),
-        .width = 130 });
-    nxdbgOdber->addColumn({ .kind = DataGridColumn::Kind::Text,
-        .fieldName = u"FirmaPoznamka"_s,
-        .caption = TranslateUiText(u"Firma - poznámka"_s),
-        .width = 100 });
-    nxdbgOdber->addColumn({ .kind = DataGridColumn::Kind::Number,
-        .fieldName = u"PocetAkci"_s,
-        .caption = TranslateUiText(u"Počet"_s),
-        .width = 40,
-        .alignment = Qt::AlignRight | Qt::AlignVCenter,
-        .objectName = u"PocetAkciCislo"_s,
-        .tag = 1 });
-    nxdbgOdber->addColumn({ .kind = DataGridColumn::Kind::Progress,
-        .fieldName = u"PocetAkci"_s,
-        .caption = TranslateUiText(u"akcí"_s),
-        .width = 40,
-        .progressMax = 1,
-        .objectName = u"PocetAkciBar"_s,
-        .tag = 1 });
-    nxdbgOdber->addColumn({ .kind = DataGridColumn::Kind::Number,
-        .fieldName = u"CisloOdberatele"_s,
-        .caption = u"č."_s,
-        .visible = false });
+    nxdbgOdber->addColumn({.kind = DataGridColumn::Kind::Text, .fieldName = u"Firma"_s,
+                           .caption = TranslateUiText(u"Firma"_s), .width = 130});
+    nxdbgOdber->addColumn({.kind = DataGridColumn::Kind::Text, .fieldName = u"FirmaPoznamka"_s,
+                           .caption = TranslateUiText(u"Firma - poznámka"_s), .width = 100});
+    nxdbgOdber->addColumn({.kind = DataGridColumn::Kind::Number, .fieldName = u"PocetAkci"_s,
+                           .caption = TranslateUiText(u"Počet"_s), .width = 40,
+                           .alignment = Qt::AlignRight | Qt::AlignVCenter, .objectName = u"PocetAkciCislo"_s, .tag = 1});
+    nxdbgOdber->addColumn({.kind = DataGridColumn::Kind::Progress, .fieldName = u"PocetAkci"_s,
+                           .caption = TranslateUiText(u"akcí"_s), .width = 40, .progressMax = 1,
+                           .objectName = u"PocetAkciBar"_s, .tag = 1});
+    nxdbgOdber->addColumn({.kind = DataGridColumn::Kind::Number, .fieldName = u"CisloOdberatele"_s,
+                           .caption = u"č."_s, .visible = false});
     nxdbgOdber->setDataSet(cdsOdber);
     layout->addWidget(nxdbgOdber, 1);
 
@@ -215,7 +201,7 @@ void TFormMain::buildCustomerSide(QWidget *panel)
     connect(nxdbgOdber, &DataGrid::cellDoubleClicked, this, &TFormMain::nxbOdberOpravitClick);
     connect(nxdbgOdber, &DataGrid::headerClicked, this, &TFormMain::nxdbgOdberHeaderClick);
     connect(nxdbgOdber, &DataGrid::mouseReleased, this,
-        [this](QMouseEvent *event) { gridMouseUp(nxdbgOdber, event, 100); });
+            [this](QMouseEvent *event) { gridMouseUp(nxdbgOdber, event, 100); });
     connect(cdsOdber, &ClientDataSet::afterScroll, this, &TFormMain::cdsOdberAfterScroll);
     connect(cdsOdber, &ClientDataSet::afterPost, this, &TFormMain::cdsOdberAfterScroll);
     iLupaOdber->installEventFilter(this);
@@ -234,7 +220,7 @@ void TFormMain::buildMiddleColumn(QWidget *panel)
     nxbZal = NamedButton(u"nxbZal"_s, u"záloha"_s, panel);
     nxbAkceSetStavN = NamedButton(u"nxbAkceSetStavN"_s, u"do archivu"_s, panel);
     nxbAkceSetStavA = NamedButton(u"nxbAkceSetStavA"_s, u"vrátit mezi aktivní"_s, panel);
-    for (QPushButton *b : { nxbExpWeb, nxbTechnik, nxbMerPrist, nxbExpImp, nxbPlan, nxbZal })
+    for (QPushButton *b : {nxbExpWeb, nxbTechnik, nxbMerPrist, nxbExpImp, nxbPlan, nxbZal})
         layout->addWidget(b);
     layout->addStretch();
     layout->addWidget(nxbAkceSetStavN);
@@ -427,9 +413,9 @@ bool TFormMain::SaveJobLists()
     IniFile settings(settingsPath());
     IniFile::Batch batch(settings);
     settings.WriteInteger(u"INIT"_s, u"Odberatel"_s,
-        cdsOdber->IsEmpty() ? -2 : int(cdsOdber->FieldByName(u"CisloOdberatele"_s).asInteger()));
-    settings.WriteInteger(
-        u"INIT"_s, u"Akce"_s, cdsAkce->IsEmpty() ? -2 : int(cdsAkce->FieldByName(u"CisloAkce"_s).asInteger()));
+                          cdsOdber->IsEmpty() ? -2 : int(cdsOdber->FieldByName(u"CisloOdberatele"_s).asInteger()));
+    settings.WriteInteger(u"INIT"_s, u"Akce"_s,
+                          cdsAkce->IsEmpty() ? -2 : int(cdsAkce->FieldByName(u"CisloAkce"_s).asInteger()));
     settings.WriteInteger(u"INIT-IMPORT"_s, u"Elektro"_s, 1);
     settings.WriteInteger(u"INIT-IMPORT"_s, u"Hromosv"_s, 1);
     // Left and Top are where the frame stands and Width and Height the inner size, as move() and
@@ -488,7 +474,7 @@ void TFormMain::nxbOdberNewClick()
             return false;
         }()) {
         if (ShowMessageBox(u"Odběratel \"%1\" už existuje.\r\n\r\nPokračovat?"_s.arg(name), mkConfirmation,
-                mbYes | mbNo | mbCancel)
+                           mbYes | mbNo | mbCancel)
             != mrYes)
             return;
     }
@@ -523,7 +509,7 @@ void TFormMain::nxbOdberDelClick()
     if (cdsOdber->IsEmpty())
         return;
     if (ShowMessageBox(u"Skutečně si přejete vymazat označeného odběratele a všechny odpovídající akce?"_s,
-            mkConfirmation, mbYes | mbNo | mbCancel)
+                       mkConfirmation, mbYes | mbNo | mbCancel)
         != mrYes)
         return;
 
@@ -531,17 +517,15 @@ void TFormMain::nxbOdberDelClick()
     const int shown = cdsAkce->RecordCount();
     const int customerField = cdsAkce->fieldIndex(u"CisloOdberatele"_s);
     JobListUpdateLocked = true;
-    cdsAkce->setFilter(
-        [customerField, customer](const RowView &row) { return row.integer(customerField) == customer; });
+    cdsAkce->setFilter([customerField, customer](const RowView &row) { return row.integer(customerField) == customer; });
     const auto restore = [this] {
         m_jobFilterKey.clear();
         JobListUpdateLocked = false;
         ApplyJobFilter();
     };
     if (cdsAkce->RecordCount() != shown
-        && ShowMessageBox(
-               u"Některé akce mazaného odběratele nebyly kvůli)\r\nfiltrování zobrazeny, ale budou také vymazány!\r\n\r\nPokračovat?"_s,
-               mkConfirmation, mbYes | mbNo | mbCancel)
+        && ShowMessageBox(u"Některé akce mazaného odběratele nebyly kvůli)\r\nfiltrování zobrazeny, ale budou také vymazány!\r\n\r\nPokračovat?"_s,
+                          mkConfirmation, mbYes | mbNo | mbCancel)
             != mrYes) {
         restore();
         return;

@@ -57,67 +57,53 @@ void TFormMain::buildJobSide(QWidget *panel)
 
     auto *filters = new QHBoxLayout;
     nxcbTyp = filterCombo(u"nxcbTyp"_s,
-        { u"vše"_s, u"elektro"_s, u"hromosvody"_s, u"stroje"_s, u"spotřebiče"_s, u"nářadí"_s, u"svářečky"_s,
-            u"zdravotnické"_s, u"VN"_s, u"trafa"_s, u"osvětlení"_s, u"podlahy"_s, u"nouzové"_s, u"univerzální"_s },
-        panel);
-    nxcbRok = filterCombo(u"nxcbRok"_s, { u"vše"_s }, panel);
-    nxcbStav = filterCombo(u"nxcbStav"_s, { u"vše"_s, u"aktivní"_s, u"archivní"_s }, panel);
-    nxcbSerie = filterCombo(u"nxcbSerie"_s, { u"zobrazit vše"_s, u"jen navazující"_s }, panel);
-    for (QComboBox *combo : { nxcbTyp, nxcbRok, nxcbStav, nxcbSerie })
+                          {u"vše"_s, u"elektro"_s, u"hromosvody"_s, u"stroje"_s, u"spotřebiče"_s, u"nářadí"_s,
+                           u"svářečky"_s, u"zdravotnické"_s, u"VN"_s, u"trafa"_s, u"osvětlení"_s, u"podlahy"_s,
+                           u"nouzové"_s, u"univerzální"_s},
+                          panel);
+    nxcbRok = filterCombo(u"nxcbRok"_s, {u"vše"_s}, panel);
+    nxcbStav = filterCombo(u"nxcbStav"_s, {u"vše"_s, u"aktivní"_s, u"archivní"_s}, panel);
+    nxcbSerie = filterCombo(u"nxcbSerie"_s, {u"zobrazit vše"_s, u"jen navazující"_s}, panel);
+    for (QComboBox *combo : {nxcbTyp, nxcbRok, nxcbStav, nxcbSerie})
         filters->addWidget(combo);
     layout->addLayout(filters);
 
     nxdbgAkce = new DataGrid(panel);
     nxdbgAkce->setObjectName(u"nxdbgAkce"_s);
     nxdbgAkce->setRowSelect(true);
-    nxdbgAkce->addColumn({ .kind = DataGridColumn::Kind::Increment, .caption = {}, .width = 30 });
-    nxdbgAkce->addColumn({ .kind = DataGridColumn::Kind::Image,
-        .fieldName = u"TypAkce"_s,
-        .caption = TranslateUiText(u"typ"_s),
-        .width = 30,
-        .imageProvider = [](const QVariant &value) { return JobTypePicture(value.toInt()); } });
-    nxdbgAkce->addColumn({ .kind = DataGridColumn::Kind::Text,
-        .fieldName = u"NazevAkce"_s,
-        .caption = TranslateUiText(u"Předmět tessora"_s),
-        .width = 200 });
-    nxdbgAkce->addColumn({ .kind = DataGridColumn::Kind::Text,
-        .fieldName = u"TypTessora"_s,
-        .caption = {},
-        .width = 18,
-        .objectName = u"TypTessora"_s });
-    nxdbgAkce->addColumn({ .kind = DataGridColumn::Kind::Date,
-        .fieldName = u"DatVytvoreni"_s,
-        .caption = TranslateUiText(u"Datum vytvoření"_s),
-        .width = 110,
-        .mask = u"ddd dd.mm.yyyy  "_s });
-    nxdbgAkce->addColumn({ .kind = DataGridColumn::Kind::CopyIcon,
-        .fieldName = u"TlacitkoCopy"_s,
-        .caption = {},
-        .width = 22,
-        .objectName = u"TlacitkoCopy"_s });
-    nxdbgAkce->addColumn({ .kind = DataGridColumn::Kind::Number,
-        .fieldName = u"CisloAkce"_s,
-        .caption = TranslateUiText(u"č."_s),
-        .width = 50,
-        .objectName = u"CisloAkce"_s });
+    nxdbgAkce->addColumn({.kind = DataGridColumn::Kind::Increment, .caption = {}, .width = 30});
+    nxdbgAkce->addColumn({.kind = DataGridColumn::Kind::Image, .fieldName = u"TypAkce"_s,
+                          .caption = TranslateUiText(u"typ"_s), .width = 30,
+                          .imageProvider = [](const QVariant &value) { return JobTypePicture(value.toInt()); }});
+    nxdbgAkce->addColumn({.kind = DataGridColumn::Kind::Text, .fieldName = u"NazevAkce"_s,
+                          .caption = TranslateUiText(u"Předmět tessora"_s), .width = 200});
+    nxdbgAkce->addColumn({.kind = DataGridColumn::Kind::Text, .fieldName = u"TypTessora"_s, .caption = {},
+                          .width = 18, .objectName = u"TypTessora"_s});
+    nxdbgAkce->addColumn({.kind = DataGridColumn::Kind::Date, .fieldName = u"DatVytvoreni"_s,
+                          .caption = TranslateUiText(u"Datum vytvoření"_s), .width = 110,
+                          .mask = u"ddd dd.mm.yyyy  "_s});
+    nxdbgAkce->addColumn({.kind = DataGridColumn::Kind::CopyIcon, .fieldName = u"TlacitkoCopy"_s, .caption = {},
+                          .width = 22, .objectName = u"TlacitkoCopy"_s});
+    nxdbgAkce->addColumn({.kind = DataGridColumn::Kind::Number, .fieldName = u"CisloAkce"_s,
+                          .caption = TranslateUiText(u"č."_s), .width = 50, .objectName = u"CisloAkce"_s});
     nxdbgAkce->setDataSet(cdsAkce);
-    nxdbgAkce->customDrawCell
-        = [this](QPainter &painter, const QStyleOptionViewItem &option, int row, int column, bool &handled) {
-              if (column != nxdbgAkce->columnIndex(u"TypTessora"_s) || row >= cdsAkce->visibleCount())
-                  return;
-              // Only active initial inspections show a strong letter.
-              const RowView job = cdsAkce->visibleRow(row);
-              const int kind = int(job.integer(u"TypTessora"_s));
-              const bool selected = option.state.testFlag(QStyle::State_Selected);
-              painter.fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
-              const bool strong = kind == 2 && job.text(u"Stav"_s) != u"N"_s;
-              painter.setPen(strong ? QColor(Qt::blue) : QColor(200, 200, 255));
-              if (kind >= 1 && kind <= 3)
-                  painter.drawText(option.rect, Qt::AlignCenter, QStringLiteral("pvm").mid(kind - 1, 1));
-              painter.setBrush(Qt::NoBrush);
-              painter.drawRect(option.rect.adjusted(2, 2, -3, -3));
-              handled = true;
-          };
+    nxdbgAkce->customDrawCell = [this](QPainter &painter, const QStyleOptionViewItem &option, int row, int column,
+                                       bool &handled) {
+        if (column != nxdbgAkce->columnIndex(u"TypTessora"_s) || row >= cdsAkce->visibleCount())
+            return;
+        // Only active initial inspections show a strong letter.
+        const RowView job = cdsAkce->visibleRow(row);
+        const int kind = int(job.integer(u"TypTessora"_s));
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        painter.fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
+        const bool strong = kind == 2 && job.text(u"Stav"_s) != u"N"_s;
+        painter.setPen(strong ? QColor(Qt::blue) : QColor(200, 200, 255));
+        if (kind >= 1 && kind <= 3)
+            painter.drawText(option.rect, Qt::AlignCenter, QStringLiteral("pvm").mid(kind - 1, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(option.rect.adjusted(2, 2, -3, -3));
+        handled = true;
+    };
     nxdbgAkce->cellFormatting = [this](int row, int, QColor &text, QColor &, QFont &) {
         if (row < cdsAkce->visibleCount() && cdsAkce->visibleRow(row).text(u"Stav"_s) == u"N"_s)
             text = row == cdsAkce->currentPosition() ? QColor(102, 146, 217) : QColor(219, 219, 219);
@@ -134,7 +120,7 @@ void TFormMain::buildJobSide(QWidget *panel)
     nxbAkceChangeOdber = NamedButton(u"nxbAkceChangeOdber"_s, u"Změnit odběratele"_s, panel);
     nxbAkceOpen = NamedButton(u"nxbAkceOpen"_s, u"Otevřít"_s, panel);
     buttons->addWidget(pAkcePozPoc);
-    for (QPushButton *b : { nxbAkceNewVychozi, nxbSerie, nxbAkceDel, nxbAkceChangeOdber, nxbAkceOpen })
+    for (QPushButton *b : {nxbAkceNewVychozi, nxbSerie, nxbAkceDel, nxbAkceChangeOdber, nxbAkceOpen})
         buttons->addWidget(b);
     layout->addLayout(buttons);
 
@@ -332,7 +318,7 @@ void TFormMain::cdsAkceAfterScroll()
         }
     }
     const bool hasRows = !cdsAkce->IsEmpty();
-    for (QPushButton *b : { nxbAkceDel, nxbSerie, nxbAkceChangeOdber, nxbAkceOpen })
+    for (QPushButton *b : {nxbAkceDel, nxbSerie, nxbAkceChangeOdber, nxbAkceOpen})
         b->setEnabled(hasRows);
     UpdateJobContext();
     m_inJobScroll = false;
@@ -343,7 +329,8 @@ void TFormMain::UpdateJobContext()
     bool ok = !cdsAkce->IsEmpty() && cdsAkce->RecNo() >= 1;
     if (ok) {
         ok = SetJobContext(int(cdsAkce->FieldByName(u"TypAkce"_s).asInteger()),
-            cdsAkce->FieldByName(u"CisloAkce"_s).asInteger(), cdsAkce->FieldByName(u"NazevAkce"_s).asString());
+                           cdsAkce->FieldByName(u"CisloAkce"_s).asInteger(),
+                           cdsAkce->FieldByName(u"NazevAkce"_s).asString());
     }
     if (!ok)
         SetNoJobContext();
@@ -526,7 +513,7 @@ void TFormMain::TimerSortTimer()
         const DataGridColumn &c = grid->column(column);
         const QString field = c.fieldName.isEmpty() ? u"Sort"_s : c.fieldName;
         const bool descending = c.sort == DataGridColumn::Sort::Descending;
-        table->setIndex({ field }, descending ? QStringList { field } : QStringList {});
+        table->setIndex({field}, descending ? QStringList{field} : QStringList{});
     }
     if (selected.isValid())
         table->Locate(key, selected);

@@ -59,11 +59,9 @@ protected:
     }
 
     const std::vector<JobRow> standardJobs = {
-        { 1, u"Škola E 2023"_s, 1, 2023, u"A"_s },
-        { 1, u"Škola H 2024"_s, 2, 2024, u"A"_s },
-        { 1, u"Škola archiv"_s, 1, 2022, u"N"_s },
-        { 2, u"Dílna nářadí"_s, 5, 2024, u"A"_s },
-        { 1, u"Škola E 2024"_s, 1, 2024, u"A"_s, 1 },
+        {1, u"Škola E 2023"_s, 1, 2023, u"A"_s},   {1, u"Škola H 2024"_s, 2, 2024, u"A"_s},
+        {1, u"Škola archiv"_s, 1, 2022, u"N"_s},   {2, u"Dílna nářadí"_s, 5, 2024, u"A"_s},
+        {1, u"Škola E 2024"_s, 1, 2024, u"A"_s, 1},
     };
 };
 
@@ -71,12 +69,12 @@ protected:
 
 TEST_F(MainWindowTest, JobListShowsTheSelectedCustomersActiveJobs)
 {
-    WriteJobTables(dataDir(), { u"Škola"_s, u"Dílna"_s }, standardJobs);
+    WriteJobTables(dataDir(), {u"Škola"_s, u"Dílna"_s}, standardJobs);
     TFormMain window;
     selectCustomer(window, 1);
-    EXPECT_EQ(shownJobs(window), (QStringList { u"Škola E 2023"_s, u"Škola H 2024"_s, u"Škola E 2024"_s }));
+    EXPECT_EQ(shownJobs(window), (QStringList{u"Škola E 2023"_s, u"Škola H 2024"_s, u"Škola E 2024"_s}));
     selectCustomer(window, 2);
-    EXPECT_EQ(shownJobs(window), QStringList { u"Dílna nářadí"_s });
+    EXPECT_EQ(shownJobs(window), QStringList{u"Dílna nářadí"_s});
     EXPECT_EQ(Globals.Job.CurrentJobType, u"n"_s);
     EXPECT_EQ(Globals.Job.CurrentJobNumber, u"000004"_s);
     EXPECT_EQ(window.windowTitle(), u"xw Tessora - Nářadí: Dílna nářadí [000004]"_s);
@@ -85,7 +83,7 @@ TEST_F(MainWindowTest, JobListShowsTheSelectedCustomersActiveJobs)
 
 TEST_F(MainWindowTest, FiltersByTypeYearStateAndSeries)
 {
-    WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
+    WriteJobTables(dataDir(), {u"Škola"_s}, standardJobs);
     TFormMain window;
     struct Case
     {
@@ -93,11 +91,11 @@ TEST_F(MainWindowTest, FiltersByTypeYearStateAndSeries)
         QStringList expected;
     };
     const std::vector<Case> cases = {
-        { 1, 0, 1, 0, { u"Škola E 2023"_s, u"Škola E 2024"_s } },
-        { 0, 0, 0, 0, { u"Škola E 2023"_s, u"Škola H 2024"_s, u"Škola archiv"_s, u"Škola E 2024"_s } },
-        { 0, 0, 2, 0, { u"Škola archiv"_s } },
-        { 0, 2024 - 1999, 1, 0, { u"Škola H 2024"_s, u"Škola E 2024"_s } },
-        { 1, 2022 - 1999, 0, 0, { u"Škola archiv"_s } },
+        {1, 0, 1, 0, {u"Škola E 2023"_s, u"Škola E 2024"_s}},
+        {0, 0, 0, 0, {u"Škola E 2023"_s, u"Škola H 2024"_s, u"Škola archiv"_s, u"Škola E 2024"_s}},
+        {0, 0, 2, 0, {u"Škola archiv"_s}},
+        {0, 2024 - 1999, 1, 0, {u"Škola H 2024"_s, u"Škola E 2024"_s}},
+        {1, 2022 - 1999, 0, 0, {u"Škola archiv"_s}},
     };
     for (const Case &c : cases) {
         window.nxcbTyp->setCurrentIndex(c.type);
@@ -110,7 +108,7 @@ TEST_F(MainWindowTest, FiltersByTypeYearStateAndSeries)
     window.ResetJobFilters(0);
     ASSERT_TRUE(window.cdsAkce->Locate(u"NazevAkce"_s, u"Škola E 2024"_s));
     window.nxcbSerie->setCurrentIndex(1);
-    EXPECT_EQ(shownJobs(window), (QStringList { u"Škola E 2023"_s, u"Škola E 2024"_s }));
+    EXPECT_EQ(shownJobs(window), (QStringList{u"Škola E 2023"_s, u"Škola E 2024"_s}));
     EXPECT_FALSE(window.nxcbRok->isVisibleTo(&window));
     window.nxcbSerie->setCurrentIndex(0);
     EXPECT_TRUE(window.nxcbRok->isVisibleTo(&window));
@@ -118,7 +116,7 @@ TEST_F(MainWindowTest, FiltersByTypeYearStateAndSeries)
 
 TEST_F(MainWindowTest, ResetKeepsATypeFilterOnlyWhenOneWasChosen)
 {
-    WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
+    WriteJobTables(dataDir(), {u"Škola"_s}, standardJobs);
     TFormMain window;
     window.ResetJobFilters(2);
     EXPECT_EQ(window.nxcbTyp->currentIndex(), 0);
@@ -130,7 +128,7 @@ TEST_F(MainWindowTest, ResetKeepsATypeFilterOnlyWhenOneWasChosen)
 
 TEST_F(MainWindowTest, WithoutCustomersTheJobListIsEmptyAndNoJobIsCurrent)
 {
-    WriteJobTables(dataDir(), {}, { { 7, u"sirotek"_s, 1, 2024, u"A"_s } });
+    WriteJobTables(dataDir(), {}, {{7, u"sirotek"_s, 1, 2024, u"A"_s}});
     TFormMain window;
     EXPECT_TRUE(window.cdsAkce->IsEmpty());
     EXPECT_EQ(Globals.Job.CurrentJobType, u"X"_s);
@@ -141,13 +139,13 @@ TEST_F(MainWindowTest, WithoutCustomersTheJobListIsEmptyAndNoJobIsCurrent)
 
 TEST_F(MainWindowTest, ArchivingUnderTheActiveFilterHidesTheJobAndLowersTheCount)
 {
-    WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
+    WriteJobTables(dataDir(), {u"Škola"_s}, standardJobs);
     TFormMain window;
     ASSERT_TRUE(window.cdsAkce->Locate(u"NazevAkce"_s, u"Škola H 2024"_s));
     EXPECT_TRUE(window.nxbAkceSetStavN->isVisibleTo(&window));
     EXPECT_FALSE(window.nxbAkceSetStavA->isVisibleTo(&window));
     window.nxbAkceSetStavN->click();
-    EXPECT_EQ(shownJobs(window), (QStringList { u"Škola E 2023"_s, u"Škola E 2024"_s }));
+    EXPECT_EQ(shownJobs(window), (QStringList{u"Škola E 2023"_s, u"Škola E 2024"_s}));
     EXPECT_EQ(window.cdsOdber->FieldByName(u"PocetAkci"_s).asInteger(), 2);
 
     window.nxcbStav->setCurrentIndex(2);
@@ -158,7 +156,7 @@ TEST_F(MainWindowTest, ArchivingUnderTheActiveFilterHidesTheJobAndLowersTheCount
 
 TEST_F(MainWindowTest, DeletingAJobRemovesItsFilesFromItsOwnTypeFolder)
 {
-    WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
+    WriteJobTables(dataDir(), {u"Škola"_s}, standardJobs);
     writeFile(dataPath(u"Hromosv/0-Titul/0-000002.xwi"_s), "[Zprava]\r\n");
     writeFile(dataPath(u"Hromosv/3-Mer1/3-000002.xw1"_s), "x");
     writeFile(dataPath(u"Hromosv/3-Mer1/3-000001.xw1"_s), "other job");
@@ -175,7 +173,7 @@ TEST_F(MainWindowTest, DeletingAJobRemovesItsFilesFromItsOwnTypeFolder)
     ASSERT_TRUE(window.cdsAkce->Locate(u"NazevAkce"_s, u"Škola H 2024"_s));
     dialogs().expectMessage(u"Skutečně si přejete vymazat označenou akci?"_s, mrYes);
     window.nxbAkceDel->click();
-    EXPECT_EQ(shownJobs(window), (QStringList { u"Škola E 2023"_s, u"Škola E 2024"_s }));
+    EXPECT_EQ(shownJobs(window), (QStringList{u"Škola E 2023"_s, u"Škola E 2024"_s}));
     EXPECT_FALSE(QFile::exists(dataPath(u"Hromosv/0-Titul/0-000002.xwi"_s)));
     EXPECT_FALSE(QFile::exists(dataPath(u"Hromosv/3-Mer1/3-000002.xw1"_s)));
     EXPECT_TRUE(QFile::exists(dataPath(u"Hromosv/3-Mer1/3-000001.xw1"_s)));
@@ -184,7 +182,7 @@ TEST_F(MainWindowTest, DeletingAJobRemovesItsFilesFromItsOwnTypeFolder)
 
 TEST_F(MainWindowTest, NewCustomerAsksAboutADuplicateNameInAnyLetterCase)
 {
-    WriteJobTables(dataDir(), { u"Škola"_s }, {});
+    WriteJobTables(dataDir(), {u"Škola"_s}, {});
     TFormMain window;
     answerInput(u"ŠKOLA"_s);
     dialogs().expectMessage(u"Odběratel \"ŠKOLA\" už existuje."_s, mrNo);
@@ -207,7 +205,7 @@ TEST_F(MainWindowTest, NewCustomerAsksAboutADuplicateNameInAnyLetterCase)
 
 TEST_F(MainWindowTest, DeletingACustomerWithHiddenJobsAsksTwiceAndDeletesThemAll)
 {
-    WriteJobTables(dataDir(), { u"Škola"_s, u"Dílna"_s }, standardJobs);
+    WriteJobTables(dataDir(), {u"Škola"_s, u"Dílna"_s}, standardJobs);
     writeFile(dataPath(u"Elektro/0-Titul/0-000003.xwi"_s), "archived job");
     TFormMain window;
     selectCustomer(window, 1);
@@ -228,39 +226,38 @@ TEST_F(MainWindowTest, DeletingACustomerWithHiddenJobsAsksTwiceAndDeletesThemAll
 
 TEST_F(MainWindowTest, HeaderClicksSortAndTheCornerRestoresTheOrder)
 {
-    WriteJobTables(dataDir(), { u"Škola"_s },
-        { { 1, u"b"_s, 1, 2024, u"A"_s }, { 1, u"c"_s, 1, 2024, u"A"_s }, { 1, u"a"_s, 1, 2024, u"A"_s } });
+    WriteJobTables(dataDir(), {u"Škola"_s}, {{1, u"b"_s, 1, 2024, u"A"_s}, {1, u"c"_s, 1, 2024, u"A"_s}, {1, u"a"_s, 1, 2024, u"A"_s}});
     TFormMain window;
     const int name = window.nxdbgAkce->columnIndex(u"NazevAkce"_s);
     emit window.nxdbgAkce->headerClicked(name);
     QTRY_VERIFY(!window.TimerSort->isActive());
-    EXPECT_EQ(shownJobs(window), (QStringList { u"a"_s, u"b"_s, u"c"_s }));
+    EXPECT_EQ(shownJobs(window), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
     emit window.nxdbgAkce->headerClicked(name);
     QTRY_VERIFY(!window.TimerSort->isActive());
-    EXPECT_EQ(shownJobs(window), (QStringList { u"c"_s, u"b"_s, u"a"_s }));
+    EXPECT_EQ(shownJobs(window), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
     // The copy column is never sorted.
     emit window.nxdbgAkce->headerClicked(window.nxdbgAkce->columnIndex(u"TlacitkoCopy"_s));
     QTRY_VERIFY(!window.TimerSort->isActive());
-    EXPECT_EQ(shownJobs(window), (QStringList { u"c"_s, u"b"_s, u"a"_s }));
+    EXPECT_EQ(shownJobs(window), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
 
     window.TimerSortTag = 299;
     window.TimerSort->start();
     QTRY_VERIFY(!window.TimerSort->isActive());
-    EXPECT_EQ(shownJobs(window), (QStringList { u"b"_s, u"c"_s, u"a"_s }));
+    EXPECT_EQ(shownJobs(window), (QStringList{u"b"_s, u"c"_s, u"a"_s}));
 }
 
 TEST_F(MainWindowTest, TheCountColumnsSortMostJobsFirst)
 {
-    WriteJobTables(dataDir(), { u"jedna"_s, u"tři"_s, u"dvě"_s },
-        { { 1, u"x"_s, 1, 2024, u"A"_s }, { 2, u"x"_s, 1, 2024, u"A"_s }, { 2, u"x"_s, 1, 2024, u"A"_s },
-            { 2, u"x"_s, 1, 2024, u"A"_s }, { 3, u"x"_s, 1, 2024, u"A"_s }, { 3, u"x"_s, 1, 2024, u"A"_s } });
+    WriteJobTables(dataDir(), {u"jedna"_s, u"tři"_s, u"dvě"_s},
+              {{1, u"x"_s, 1, 2024, u"A"_s}, {2, u"x"_s, 1, 2024, u"A"_s}, {2, u"x"_s, 1, 2024, u"A"_s},
+               {2, u"x"_s, 1, 2024, u"A"_s}, {3, u"x"_s, 1, 2024, u"A"_s}, {3, u"x"_s, 1, 2024, u"A"_s}});
     TFormMain window;
     emit window.nxdbgOdber->headerClicked(window.nxdbgOdber->columnIndex(u"PocetAkciCislo"_s));
     QTRY_VERIFY(!window.TimerSort->isActive());
     QStringList names;
     for (int i = 0; i < window.cdsOdber->visibleCount(); ++i)
         names << window.cdsOdber->visibleRow(i).text(u"Firma"_s);
-    EXPECT_EQ(names, (QStringList { u"tři"_s, u"dvě"_s, u"jedna"_s }));
+    EXPECT_EQ(names, (QStringList{u"tři"_s, u"dvě"_s, u"jedna"_s}));
     EXPECT_DOUBLE_EQ(window.nxdbgOdber->column(window.nxdbgOdber->columnIndex(u"PocetAkciBar"_s)).progressMax, 3);
 }
 
@@ -278,7 +275,7 @@ TEST_F(MainWindowTest, ARightPressOnTechnikSwitchesTheWebExportButton)
 
 TEST_F(MainWindowTest, SelectingAJobOfAnotherCustomerMovesTheCustomerList)
 {
-    WriteJobTables(dataDir(), { u"Škola"_s, u"Dílna"_s }, standardJobs);
+    WriteJobTables(dataDir(), {u"Škola"_s, u"Dílna"_s}, standardJobs);
     TFormMain window;
     selectCustomer(window, 1);
     // As the job search does: all jobs visible for a moment.
