@@ -293,6 +293,11 @@ QWidget *TForm0titul::buildLeftColumn()
         SetCellFixed(nxgPredmetS, row, 0);
     machine->addWidget(nxgPredmetS);
     column->addWidget(nxhpPredmetS);
+    // A machine name typed into a job that has no name yet names the job.
+    connect(nxgPredmetS, &QTableWidget::cellChanged, this, [this](int row, int col) {
+        if (!m_loading && row == 0 && col == 1 && !CellText(nxgPredmetS, 0, 1).isEmpty())
+            UpdateJobNameFromSubject();
+    });
 
     nxhpDalsiUdaje = panel(u"nxhpDalsiUdaje"_s, {}, columnWidget);
     auto *further = new QVBoxLayout(nxhpDalsiUdaje);

@@ -866,4 +866,44 @@ TEST_F(Form0titulTest, AttachmentsAreAddedRenamedAndTheLastOneTakesItsFolder)
     dialogs().verifyAllConsumed();
 }
 
+// Types into a cell of a title-page grid through its in-place editor, as a user does, and commits.
+void typeIntoCell(QTableWidget *grid, int row, int column, const QString &text)
+{
+    grid->setFocus();
+    grid->setCurrentCell(row, column);
+    grid->editItem(grid->item(row, column));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *edit : grid->viewport()->findChildren<QLineEdit *>())
+        if (edit->isVisible())
+            editor = edit;
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    editor->insert(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CellText(grid, row, column) == text; }, 2000));
+}
+
+TEST_F(Form0titulTest, AMachineJobTakesItsNameFromTheMachineNameWhileItHasNone)
+{
+    openMainWindow({ { 3, u"(nová akce)"_s }, { 3, u"Linka 2"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    typeIntoCell(p->nxgPredmetS, 1, 1, u"SV 18"_s);
+    EXPECT_EQ(jobText(1, u"NazevAkce"_s), u"(nová akce)"_s) << "only the name cell names the job";
+    typeIntoCell(p->nxgPredmetS, 0, 1, u"Soustruh hrotový"_s);
+    EXPECT_EQ(jobText(1, u"NazevAkce"_s), u"Soustruh hrotový"_s);
+    EXPECT_EQ(p->eNazevAkce->text(), u"Soustruh hrotový"_s);
+    EXPECT_TRUE(p->windowTitle().contains(u"Soustruh hrotový"_s)) << p->windowTitle().toStdString();
+    // Once named, the job keeps its name.
+    typeIntoCell(p->nxgPredmetS, 0, 1, u"Fréza"_s);
+    EXPECT_EQ(jobText(1, u"NazevAkce"_s), u"Soustruh hrotový"_s);
+    p->nxbAkce->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !navigator().jobOpen(); }, 3000));
+
+    openJob(2);
+    typeIntoCell(page()->nxgPredmetS, 0, 1, u"Lis"_s);
+    EXPECT_EQ(jobText(2, u"NazevAkce"_s), u"Linka 2"_s);
+}
+
 } // namespace
