@@ -9,11 +9,30 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QProcess>
+#include <QTranslator>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+void SetUpApplication()
+{
+    QApplication::setApplicationName(u"xw Tessora"_s);
+    InstallQtTranslation();
+}
+
+QTranslator *InstallQtTranslation()
+{
+    auto *translator = new QTranslator(qApp);
+    if (!translator->load(u"qt_cs"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
+}
 
 QString ProfileFromArguments(const QStringList &arguments, bool *rejected)
 {

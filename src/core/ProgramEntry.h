@@ -3,6 +3,17 @@
 #include <QString>
 #include <QStringList>
 
+class QTranslator;
+
+// The application object before the first window: its name, and Qt's own texts (file dialogs,
+// the context menus of edits, standard buttons) in Czech. Window titles are the program's own:
+// no application name is added to them.
+void SetUpApplication();
+
+// Loads Qt's Czech translation (Debian package qt6-translations-l10n) into the application;
+// returns it (owned by the application), or nullptr when it is not installed.
+QTranslator *InstallQtTranslation();
+
 // The program's way up and down: folders, the single-instance lock, the main window and its
 // message loop, the lock removed, and the restart after a switch of the interface language.
 int RunProgram(const QStringList &arguments);

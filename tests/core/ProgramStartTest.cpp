@@ -11,15 +11,22 @@
 
 #include "support/TessoraTest.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -247,4 +254,26 @@ TEST_F(ProgramStartTest, ThePortableDataFolderIsUsedWhereThereIsOneElseTheUsersD
     EXPECT_EQ(Globals.ProgramDir, bare + u'/');
     EXPECT_EQ(Globals.DataDir, userData + u"/Data/"_s);
     EXPECT_EQ(Globals.Job.CurrentTypeDir, userData + u"/Data/Err/"_s);
+}
+
+TEST_F(ProgramStartTest, QtsOwnDialogsAndMenusSpeakCzech)
+{
+    QTranslator *translator = InstallQtTranslation();
+    ASSERT_NE(translator, nullptr) << "Qt's Czech translation (qt6-translations-l10n) is not installed";
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    const QString cancel = buttons.button(QDialogButtonBox::Cancel)->text();
+    const QString save = buttons.button(QDialogButtonBox::Save)->text();
+    QLineEdit edit;
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList items;
+    for (const QAction *action : menu->actions())
+        items << action->text().section(u'\t', 0, 0);
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+
+    EXPECT_EQ(cancel, u"Zrušit"_s);
+    EXPECT_EQ(save, u"Uložit"_s);
+    EXPECT_TRUE(items.contains(u"&Zpět"_s)) << items.join(u", "_s).toStdString();
+    EXPECT_TRUE(items.contains(u"&Vložit"_s)) << items.join(u", "_s).toStdString();
+    EXPECT_TRUE(items.contains(u"Vybrat vše"_s)) << items.join(u", "_s).toStdString();
 }

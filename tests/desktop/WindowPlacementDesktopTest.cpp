@@ -2,6 +2,7 @@
 #include "core/FormMain.h"
 #include "core/PageFactory.h"
 #include "core/PageNavigation.h"
+#include "core/ProgramEntry.h"
 #include "editor/EditorPages.h"
 #include "platform/ClientDataSet.h"
 
@@ -9,7 +10,10 @@
 #include "support/TessoraTest.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -75,6 +79,19 @@ protected:
     }
 
     PageNavigator &navigator() { return PageNavigator::of(*m_window); }
+
+    // The title the window manager shows for the window, as the X display holds it.
+    static QString titleOnTheDisplay(const QWidget &window)
+    {
+        QProcess xprop;
+        xprop.start(u"xprop"_s, { u"-id"_s, QString::number(window.winId()), u"_NET_WM_NAME"_s });
+        if (!xprop.waitForFinished(10000))
+            return {};
+        const QString reply = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+        const QRegularExpressionMatch match
+            = QRegularExpression(u"^_NET_WM_NAME\\(UTF8_STRING\\) = \"(.*)\"$"_s).match(reply);
+        return match.hasMatch() ? match.captured(1).replace(u"\\\""_s, u"\""_s) : reply;
+    }
 
     void waitForPage(int code)
     {
@@ -142,4 +159,20 @@ TEST_F(DesktopTest, PageWindowsStayInPlaceFromPageToPage)
     QTest::qWait(200);
     EXPECT_EQ(window.frameGeometry().top(), mainFrame.top());
     EXPECT_NEAR(window.frameGeometry().left(), mainFrame.left(), 1);
+}
+
+TEST_F(DesktopTest, WindowTitlesAreThePrograms)
+{
+    if (QStandardPaths::findExecutable(u"xprop"_s).isEmpty())
+        GTEST_SKIP() << "xprop (x11-utils) is not installed";
+    // As the program starts: Qt adds nothing to the titles.
+    SetUpApplication();
+    TFormMain &window = startProgram();
+    showFramed(window);
+    EXPECT_EQ(window.windowTitle(), u"xw Tessora - Elektrická instalace: Rozvodna [000001]"_s);
+    EXPECT_EQ(titleOnTheDisplay(window), window.windowTitle());
+    window.nxbAkceOpen->click();
+    waitForPage(0);
+    EXPECT_EQ(titleOnTheDisplay(*navigator().PageForm()), navigator().PageForm()->windowTitle());
+    EXPECT_FALSE(titleOnTheDisplay(*navigator().PageForm()).contains(u"—"_s));
 }
