@@ -157,6 +157,13 @@ void TitleDatePicker::focusInEvent(QFocusEvent *event)
     if (m_mayBeEmpty && date() == minimumDate())
         setDate(Clock::now().date());
     QDateEdit::focusInEvent(event);
+    m_freshEntry = true;
+}
+
+void TitleDatePicker::mousePressEvent(QMouseEvent *event)
+{
+    QDateEdit::mousePressEvent(event);
+    m_freshEntry = true;
 }
 
 void TitleDatePicker::keyPressEvent(QKeyEvent *event)
@@ -168,7 +175,21 @@ void TitleDatePicker::keyPressEvent(QKeyEvent *event)
         emit cleared();
         return;
     }
+    // A date typed over the picker ("15.12.2026") starts at the day, wherever the click put the
+    // cursor; the separators move on to the month and the year.
+    const bool digit = key >= Qt::Key_0 && key <= Qt::Key_9;
+    const bool separator = key == Qt::Key_Period || key == Qt::Key_Comma || key == Qt::Key_Slash;
+    if (m_freshEntry && digit)
+        setSelectedSection(QDateTimeEdit::DaySection);
+    m_freshEntry = false;
+    if (separator && m_movedOn) {
+        m_movedOn = false;
+        event->accept();
+        return;
+    }
+    const Section before = currentSection();
     QDateEdit::keyPressEvent(event);
+    m_movedOn = digit && currentSection() != before;
 }
 
 bool TitleDatePicker::isBlank() const

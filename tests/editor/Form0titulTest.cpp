@@ -906,4 +906,21 @@ TEST_F(Form0titulTest, AMachineJobTakesItsNameFromTheMachineNameWhileItHasNone)
     EXPECT_EQ(jobText(2, u"NazevAkce"_s), u"Linka 2"_s);
 }
 
+TEST_F(Form0titulTest, ADateTypedWholeOverADatePickerIsTaken)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    for (TitleDatePicker *picker : { p->dtpDatOd, p->dtpDatVyhotoveni }) {
+        SCOPED_TRACE(picker->objectName().toStdString());
+        for (const double x : { 0.15, 0.5, 0.8 }) {
+            QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(int(picker->width() * x), picker->height() / 2));
+            QTest::keyClicks(picker, u"15.12.2026"_s);
+            QTest::keyClick(picker, Qt::Key_Tab);
+            EXPECT_EQ(picker->date(), QDate(2026, 12, 15)) << x;
+            picker->setDate(QDate(2024, 11, 4));
+        }
+    }
+}
+
 } // namespace
