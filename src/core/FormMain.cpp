@@ -80,15 +80,6 @@ QLabel *headerPanel(const QString &name, const QString &caption, QWidget *parent
     return label;
 }
 
-QLabel *magnifier(const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(u"🔍"_s, parent);
-    label->setObjectName(name);
-    label->setToolTip(u"Hledat"_s);
-    label->setCursor(Qt::PointingHandCursor);
-    return label;
-}
-
 } // namespace
 
 TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
@@ -159,7 +150,7 @@ void TFormMain::buildCustomerSide(QWidget *panel)
     layout->setContentsMargins(0, 0, 0, 0);
     auto *header = new QHBoxLayout;
     nxhpOdber = headerPanel(u"nxhpOdber"_s, u"ODBĚRATELÉ"_s, panel);
-    iLupaOdber = magnifier(u"iLupaOdber"_s, panel);
+    iLupaOdber = MagnifierLabel(u"iLupaOdber"_s, panel);
     header->addWidget(nxhpOdber, 1);
     header->addWidget(iLupaOdber);
     layout->addLayout(header);
@@ -303,6 +294,7 @@ void TFormMain::fillFilterCombos()
     nxcbRok->setCurrentIndex(0);
     nxcbStav->setCurrentIndex(1);
     FilterComboUpdateLocked = false;
+    styleFilterCombos();
 }
 
 void TFormMain::loadJobLists()

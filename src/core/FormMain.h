@@ -153,6 +153,7 @@ private:
     void nxdbgAkceMouseUp(QMouseEvent *event);
     void editCustomer(const QString &selectItem);
     void styleFilterCombo(QComboBox *combo, const QString &placeholder, bool whiteFont);
+    void styleFilterCombos();
     void deleteJobRow();
 
     bool m_tipDue = false;

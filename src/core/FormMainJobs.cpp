@@ -32,7 +32,7 @@ const QColor placeholderBlue(74, 124, 255);
 
 QComboBox *filterCombo(const QString &name, const QStringList &items, QWidget *parent)
 {
-    auto *combo = new QComboBox(parent);
+    auto *combo = new FilterComboBox(parent);
     combo->setObjectName(name);
     combo->addItems(items);
     return combo;
@@ -49,8 +49,7 @@ void TFormMain::buildJobSide(QWidget *panel)
     nxhpAkce->setObjectName(u"nxhpAkce"_s);
     nxhpAkce->setAlignment(Qt::AlignCenter);
     nxhpAkce->setStyleSheet(u"QLabel { background: #4a7cff; color: white; font-weight: bold; padding: 3px; }"_s);
-    iLupaAkce = new QLabel(u"🔍"_s, panel);
-    iLupaAkce->setObjectName(u"iLupaAkce"_s);
+    iLupaAkce = MagnifierLabel(u"iLupaAkce"_s, panel);
     header->addWidget(nxhpAkce, 1);
     header->addWidget(iLupaAkce);
     layout->addLayout(header);
@@ -210,12 +209,21 @@ void TFormMain::ApplyJobFilter()
 
 void TFormMain::styleFilterCombo(QComboBox *combo, const QString &placeholder, bool whiteFont)
 {
-    // On "vše" the box reads as a placeholder in blue; a chosen filter shows in white.
+    // On "vše" the box shows the placeholder in blue; a chosen filter shows in white.
     QPalette palette = combo->palette();
     palette.setColor(QPalette::ButtonText, whiteFont ? QColor(Qt::white) : placeholderBlue);
     palette.setColor(QPalette::Button, whiteFont ? placeholderBlue : QColor(Qt::white));
     combo->setPalette(palette);
     combo->setToolTip(TranslateUiText(placeholder));
+    static_cast<FilterComboBox *>(combo)->setPlaceholder(TranslateUiText(placeholder), placeholderBlue);
+}
+
+void TFormMain::styleFilterCombos()
+{
+    styleFilterCombo(nxcbTyp, u"typ tessora"_s, nxcbTyp->currentIndex() > 0);
+    styleFilterCombo(nxcbRok, u"rok"_s, nxcbRok->currentIndex() > 0);
+    styleFilterCombo(nxcbStav, u"stav"_s, nxcbStav->currentIndex() == 2);
+    styleFilterCombo(nxcbSerie, u"zobrazení série"_s, nxcbSerie->currentIndex() == 1);
 }
 
 void TFormMain::nxcbTypChange()
@@ -266,10 +274,7 @@ void TFormMain::ResetJobFilters(int type)
     nxcbRok->setVisible(true);
     nxcbStav->setVisible(true);
     FilterComboUpdateLocked = false;
-    styleFilterCombo(nxcbTyp, u"typ tessora"_s, nxcbTyp->currentIndex() > 0);
-    styleFilterCombo(nxcbRok, u"rok"_s, false);
-    styleFilterCombo(nxcbStav, u"stav"_s, false);
-    styleFilterCombo(nxcbSerie, u"zobrazení série"_s, false);
+    styleFilterCombos();
     ApplyJobFilter();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QColor>
+#include <QComboBox>
 #include <QString>
 
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -9,3 +12,27 @@ class QWidget;
 // interface language, and never the default button, so that Enter stays with the control that
 // has the focus (the windows give Enter their own meaning).
 QPushButton *NamedButton(const QString &name, const QString &caption, QWidget *parent);
+
+// The magnifier of the searches: a picture drawn by the program, so it shows wherever it runs
+// (no font needs to have a symbol for it). A click on it is the window's to handle.
+QLabel *MagnifierLabel(const QString &name, QWidget *parent);
+
+// A drop-down list that, standing on its item 0, shows a placeholder text in the box in the
+// placeholder's colour instead of the item's text (the filters of the job list show what they
+// filter while they filter nothing).
+class FilterComboBox : public QComboBox
+{
+public:
+    explicit FilterComboBox(QWidget *parent = nullptr) : QComboBox(parent) { }
+
+    void setPlaceholder(const QString &text, const QColor &colour);
+    // The text the box shows: the placeholder on item 0, else the item's text.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_placeholder;
+    QColor m_placeholderColour;
+};

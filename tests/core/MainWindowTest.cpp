@@ -3,6 +3,7 @@
 #include "core/FormInput.h"
 #include "core/FormMain.h"
 #include "core/JobLists.h"
+#include "core/WindowControls.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
 #include "platform/IniFile.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -339,9 +341,10 @@ TEST_F(MainWindowTest, TheCornerOfEitherGridRestoresTheDefaultOrderEveryTime)
             names << window.cdsOdber->visibleRow(i).text(u"Firma"_s);
         return names;
     };
-    const auto clickHeader = [](DataGrid *grid, const QPoint &at) {
+    const auto clickHeader = [&window](DataGrid *grid, const QPoint &at) {
         QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, at);
-        QTest::qWait(20);
+        QTest::qWait(5);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.TimerSort->isActive(); }, 2000));
     };
     const auto sectionCentre = [](DataGrid *grid, int column) {
         QHeaderView *header = grid->horizontalHeader();
@@ -378,4 +381,55 @@ TEST_F(MainWindowTest, TheCornerOfEitherGridRestoresTheDefaultOrderEveryTime)
     EXPECT_EQ(window.nxdbgAkce->column(copy).sort, DataGridColumn::Sort::None);
     EXPECT_EQ(window.nxdbgAkce->column(name).sort, DataGridColumn::Sort::Ascending);
     EXPECT_EQ(window.nxdbgAkce->horizontalHeader()->sortIndicatorSection(), name);
+}
+
+TEST_F(MainWindowTest, FilterBoxesOnTheirFirstItemShowWhatTheyFilterInBlue)
+{
+    WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
+    TFormMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The pixels of the box's text in blue: the placeholder drawn in the box, not a tooltip.
+    const auto bluePixels = [&](QWidget *box) {
+        const QImage image = box->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.blue() > c.red() + 60 && c.blue() > c.green() + 40;
+            }
+        return count;
+    };
+    struct Case
+    {
+        QComboBox *box;
+        QString placeholder;
+    };
+    const std::vector<Case> cases = { { window.nxcbTyp, u"typ tessora"_s }, { window.nxcbRok, u"rok"_s },
+        { window.nxcbStav, u"stav"_s }, { window.nxcbSerie, u"zobrazení série"_s } };
+    window.nxcbStav->setCurrentIndex(0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.placeholder.toStdString());
+        ASSERT_EQ(c.box->currentIndex(), 0);
+        EXPECT_EQ(static_cast<FilterComboBox *>(c.box)->shownText(), c.placeholder);
+        EXPECT_GT(bluePixels(c.box), 10);
+    }
+    window.nxcbTyp->setCurrentIndex(1);
+    EXPECT_EQ(static_cast<FilterComboBox *>(window.nxcbTyp)->shownText(), u"elektro"_s);
+    // At start the state box stands on "aktivní", shown as it is.
+    window.ResetJobFilters(0);
+    EXPECT_EQ(static_cast<FilterComboBox *>(window.nxcbStav)->shownText(), u"aktivní"_s);
+    EXPECT_EQ(static_cast<FilterComboBox *>(window.nxcbTyp)->shownText(), u"typ tessora"_s);
+}
+
+TEST_F(MainWindowTest, TheMagnifiersArePictures)
+{
+    WriteJobTables(dataDir(), {}, {});
+    TFormMain window;
+    for (QLabel *magnifier : { window.iLupaOdber, window.iLupaAkce }) {
+        SCOPED_TRACE(magnifier->objectName().toStdString());
+        EXPECT_TRUE(magnifier->text().isEmpty());
+        EXPECT_FALSE(magnifier->pixmap().isNull());
+        EXPECT_GE(magnifier->pixmap().height(), magnifier->fontMetrics().height());
+    }
 }
