@@ -31,10 +31,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -139,9 +141,14 @@ void TFormMain::buildWindow()
     splitter->addWidget(middle);
     splitter->addWidget(jobs);
     splitter->setCollapsible(1, false);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(2, 4);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(2, 1);
     setCentralWidget(splitter);
+    // The customers take what their columns need, the tool column its buttons, the jobs the rest.
+    const int customerWidth = nxdbgOdber->horizontalHeader()->length() + 2 * nxdbgOdber->frameWidth()
+        + nxdbgOdber->verticalScrollBar()->sizeHint().width();
+    const int middleWidth = middle->minimumWidth();
+    splitter->setSizes({ customerWidth, middleWidth, 800 - customerWidth - middleWidth });
 }
 
 void TFormMain::buildCustomerSide(QWidget *panel)
@@ -171,6 +178,12 @@ void TFormMain::buildCustomerSide(QWidget *panel)
     nxdbgOdber->addColumn({.kind = DataGridColumn::Kind::Number, .fieldName = u"CisloOdberatele"_s,
                            .caption = u"č."_s, .visible = false});
     nxdbgOdber->setDataSet(cdsOdber);
+    // Columns as wide as their captions; the company name stretches over the rest.
+    nxdbgOdber->setColumnWidth(1, CaptionColumnWidth(*nxdbgOdber, nxdbgOdber->column(1).caption));
+    nxdbgOdber->setColumnWidth(2, CaptionColumnWidth(*nxdbgOdber, nxdbgOdber->column(2).caption));
+    nxdbgOdber->setColumnWidth(3, CaptionColumnWidth(*nxdbgOdber, nxdbgOdber->column(3).caption));
+    nxdbgOdber->setColumnWidth(0, 100);
+    nxdbgOdber->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     layout->addWidget(nxdbgOdber, 1);
 
     pOdberPozPoc = new PositionLabel(panel);
@@ -211,12 +224,20 @@ void TFormMain::buildMiddleColumn(QWidget *panel)
     nxbZal = NamedButton(u"nxbZal"_s, u"záloha"_s, panel);
     nxbAkceSetStavN = NamedButton(u"nxbAkceSetStavN"_s, u"do archivu"_s, panel);
     nxbAkceSetStavA = NamedButton(u"nxbAkceSetStavA"_s, u"vrátit mezi aktivní"_s, panel);
+    // The long caption takes two lines, so that the column stays narrow.
+    const qsizetype lastBlank = nxbAkceSetStavA->text().lastIndexOf(u' ');
+    if (lastBlank > 0)
+        nxbAkceSetStavA->setText(nxbAkceSetStavA->text().replace(lastBlank, 1, u'\n'));
     for (QPushButton *b : {nxbExpWeb, nxbTechnik, nxbMerPrist, nxbExpImp, nxbPlan, nxbZal})
         layout->addWidget(b);
     layout->addStretch();
     layout->addWidget(nxbAkceSetStavN);
     layout->addWidget(nxbAkceSetStavA);
-    panel->setFixedWidth(90);
+    int width = 0;
+    for (QPushButton *b :
+        { nxbExpWeb, nxbTechnik, nxbMerPrist, nxbExpImp, nxbPlan, nxbZal, nxbAkceSetStavN, nxbAkceSetStavA })
+        width = std::max(width, b->sizeHint().width());
+    panel->setFixedWidth(width + layout->contentsMargins().left() + layout->contentsMargins().right());
 
     connect(nxbExpWeb, &QPushButton::clicked, this, &TFormMain::nxbExpWebClick);
     connect(nxbTechnik, &QPushButton::clicked, this, &TFormMain::nxbTechnikClick);

@@ -4,6 +4,7 @@
 #include "core/FormMain.h"
 
 #include "core/AppGlobals.h"
+#include "core/GridHelpers.h"
 #include "core/JobFiles.h"
 #include "core/JobTypeImages.h"
 #include "core/JobTypes.h"
@@ -16,6 +17,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -86,6 +88,13 @@ void TFormMain::buildJobSide(QWidget *panel)
     nxdbgAkce->addColumn({.kind = DataGridColumn::Kind::Number, .fieldName = u"CisloAkce"_s,
                           .caption = TranslateUiText(u"č."_s), .width = 50, .objectName = u"CisloAkce"_s});
     nxdbgAkce->setDataSet(cdsAkce);
+    // The captions fit their columns; the job title stretches over the rest.
+    for (const QString &field : { u"TypAkce"_s, u"DatVytvoreni"_s }) {
+        const int c = nxdbgAkce->columnIndex(field);
+        nxdbgAkce->setColumnWidth(
+            c, std::max(nxdbgAkce->column(c).width, CaptionColumnWidth(*nxdbgAkce, nxdbgAkce->column(c).caption)));
+    }
+    nxdbgAkce->horizontalHeader()->setSectionResizeMode(nxdbgAkce->columnIndex(u"NazevAkce"_s), QHeaderView::Stretch);
     nxdbgAkce->customDrawCell = [this](QPainter &painter, const QStyleOptionViewItem &option, int row, int column,
                                        bool &handled) {
         if (column != nxdbgAkce->columnIndex(u"TypTessora"_s) || row >= cdsAkce->visibleCount())
@@ -112,16 +121,23 @@ void TFormMain::buildJobSide(QWidget *panel)
     pAkcePozPoc = new PositionLabel(panel);
     pAkcePozPoc->setObjectName(u"pAkcePozPoc"_s);
     pAkcePozPoc->setDataSet(cdsAkce);
-    auto *buttons = new QHBoxLayout;
     nxbAkceNewVychozi = NamedButton(u"nxbAkceNewVychozi"_s, u"Nová akce"_s, panel);
     nxbSerie = NamedButton(u"nxbSerie"_s, u"Série"_s, panel);
     nxbAkceDel = NamedButton(u"nxbAkceDel"_s, u"Smazat"_s, panel);
     nxbAkceChangeOdber = NamedButton(u"nxbAkceChangeOdber"_s, u"Změnit odběratele"_s, panel);
     nxbAkceOpen = NamedButton(u"nxbAkceOpen"_s, u"Otevřít"_s, panel);
-    buttons->addWidget(pAkcePozPoc);
-    for (QPushButton *b : {nxbAkceNewVychozi, nxbSerie, nxbAkceDel, nxbAkceChangeOdber, nxbAkceOpen})
-        buttons->addWidget(b);
-    layout->addLayout(buttons);
+    // Two rows: one would not give every caption its width in the job half of the window.
+    auto *newJobs = new QHBoxLayout;
+    newJobs->addWidget(pAkcePozPoc);
+    newJobs->addStretch(1);
+    for (QPushButton *b : { nxbAkceNewVychozi, nxbSerie, nxbAkceOpen })
+        newJobs->addWidget(b);
+    auto *jobCommands = new QHBoxLayout;
+    jobCommands->addStretch(1);
+    jobCommands->addWidget(nxbAkceDel);
+    jobCommands->addWidget(nxbAkceChangeOdber);
+    layout->addLayout(newJobs);
+    layout->addLayout(jobCommands);
 
     connect(nxcbTyp, &QComboBox::currentIndexChanged, this, &TFormMain::nxcbTypChange);
     connect(nxcbRok, &QComboBox::currentIndexChanged, this, &TFormMain::nxcbRokChange);

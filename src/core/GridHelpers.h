@@ -22,6 +22,10 @@ int GridColumnByCaption(const DataGrid &grid, const QString &caption);
 // tables do); -1 when none or for an empty name.
 int DBGridColumnByField(const DataGrid &grid, const QString &fieldName);
 
+// The width a column needs for its header caption, from the header's font: the text, the
+// header's margins and room for the sort mark.
+int CaptionColumnWidth(const QTableView &grid, const QString &caption);
+
 // ---- Fit hints ----------------------------------------------------------------------------------
 
 // Switches the fit hint off for the column bound to the field, the other columns keeping theirs.

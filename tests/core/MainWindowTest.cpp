@@ -11,6 +11,7 @@
 
 #include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
+#include "support/TextFit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -432,4 +433,15 @@ TEST_F(MainWindowTest, TheMagnifiersArePictures)
         EXPECT_FALSE(magnifier->pixmap().isNull());
         EXPECT_GE(magnifier->pixmap().height(), magnifier->fontMetrics().height());
     }
+}
+
+TEST_F(MainWindowTest, EveryTextIsReadableWholeAtTheDefaultSize)
+{
+    WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
+    TFormMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.nxbAkceSetStavA->setVisible(true);
+    EXPECT_EQ(window.size(), QSize(800, 600));
+    EXPECT_EQ(ClippedTexts(window), QStringList());
 }
