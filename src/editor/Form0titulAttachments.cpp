@@ -145,8 +145,7 @@ void TForm0titul::LoadAttachmentList()
         if (file)
             SetCellText(nxg, row, 1, files.at(row - empty));
     }
-    // Files stand at the bottom of the list; with more than fit, room for the scroll bar.
-    nxg->setColumnWidth(1, count > fit ? 82 : 99);
+    // Files stand at the bottom of the list; the name column takes the width the scroll bar leaves.
     pPrilohyInfo->setVisible(count == 0);
     ListRebuilding = false;
 }

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -237,6 +238,7 @@ void TForm0titul::ArrangeTitlePanels()
     lDatTessora->setText(captions.datTessora);
     for (int row = 0; row < 5; ++row)
         SetCellText(nxgDat, row, 0, captions.datRows[size_t(row)]);
+    FitColumnToTexts(nxgDat, 0);
     {
         const PageJobScope scope(m_job);
         lSpecifikace->setText(TitleSectionCaption(1));
@@ -271,6 +273,8 @@ void TForm0titul::ArrangeTitlePanels()
     }
     lHodnota->setVisible(machine);
     lJednotka->setVisible(machine);
+    if (machine)
+        FitColumnToTexts(nxgSpecifikace, 2, { lJednotka->text(), u"kVA/mm²"_s });
 
     for (int grid = 1; grid <= 2; ++grid) {
         QTableWidget *table = grid == 1 ? nxgSpecifikace : nxgSpecifikace2;
@@ -311,8 +315,10 @@ void TForm0titul::ArrangeTitlePanels()
     SetCellEditable(nxgStr, 2, 2, false);
     connect(nxgStr, &QTableWidget::cellChanged, this, &TForm0titul::nxgStrEdited, Qt::UniqueConnection);
 
-    if (FormDB && FormDB->cdsMer1 && p.lightning)
+    if (FormDB && FormDB->cdsMer1 && p.lightning) {
         NxDBgBudovy->setDataSet(FormDB->cdsMer1);
+        NxDBgBudovy->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    }
 }
 
 void TForm0titul::TranslateTitlePage()

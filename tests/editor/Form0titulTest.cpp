@@ -20,13 +20,16 @@
 #include "platform/IniFile.h"
 #include "platform/StyledMemo.h"
 #include "support/TessoraTest.h"
+#include "support/TextFit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -921,6 +925,51 @@ TEST_F(Form0titulTest, ADateTypedWholeOverADatePickerIsTaken)
             picker->setDate(QDate(2024, 11, 4));
         }
     }
+}
+
+TEST_F(Form0titulTest, EveryTextIsReadableWholeAtTheDefaultSize)
+{
+    const QString types = u"EHSVTOPNU"_s;
+    std::vector<JobRow> jobs;
+    for (QChar letter : types)
+        jobs.push_back({ int(JobTypeLetters.indexOf(letter)) + 1, u"Akce "_s + letter });
+    openMainWindow(jobs);
+    for (int n = 1; n <= int(jobs.size()); ++n) {
+        SCOPED_TRACE(types.at(n - 1).toLatin1());
+        openJob(n);
+        TForm0titul *p = page();
+        EXPECT_EQ(p->width(), 800);
+        // The grids fit their rows once the page is laid out.
+        (void)QTest::qWaitFor([&] { return ClippedTexts(*p).isEmpty(); }, 2000);
+        EXPECT_EQ(ClippedTexts(*p), QStringList());
+        p->nxbAkce->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !navigator().jobOpen(); }, 3000));
+    }
+}
+
+TEST_F(Form0titulTest, TheDatesGridStaysInPlaceAndTheInstrumentColumnsCarryTheirCaptions)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    // A click on a date keeps the captions in sight: the grid never scrolls sideways.
+    for (QWidget *picker : std::initializer_list<QWidget *> { p->dtpDatOd, p->dtpDatVyhotoveni, p->cbPristiDen }) {
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 5, picker->height() / 2));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : picker, Qt::Key_Escape);
+        EXPECT_EQ(p->nxgDat->horizontalScrollBar()->value(), 0) << picker->objectName().toStdString();
+        EXPECT_EQ(p->nxgDat->visualItemRect(p->nxgDat->item(0, 0)).left(), 0);
+    }
+    EXPECT_LE(p->nxgDat->horizontalHeader()->length(), p->nxgDat->viewport()->width());
+
+    // The captions of the instruments are the header of their own columns, and a calibration
+    // date fits its column whole.
+    QTableWidget *instruments = p->nxgPristroje;
+    EXPECT_FALSE(instruments->horizontalHeader()->isHidden());
+    EXPECT_EQ(instruments->horizontalHeaderItem(1)->text(), u"název"_s);
+    EXPECT_EQ(instruments->horizontalHeaderItem(2)->text(), u"výrobní číslo"_s);
+    EXPECT_EQ(instruments->horizontalHeaderItem(3)->text(), u"dat.kalibrace"_s);
+    EXPECT_LE(instruments->horizontalHeader()->length(), instruments->viewport()->width());
+    EXPECT_GE(instruments->columnWidth(3), instruments->fontMetrics().horizontalAdvance(u"15.12.2026"_s) + 6);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "support/TextFit.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -38,12 +37,11 @@ QString describe(const QWidget &widget, const QString &text, int has, int needs)
     return u"%1 \"%2\": %3 < %4"_s.arg(name, plain(text)).arg(has).arg(needs);
 }
 
-bool insideScrolledContent(const QWidget &widget)
+// The content of a scroll area is meant to reach out of its viewport (downwards).
+bool isScrolledContent(const QWidget &widget)
 {
-    for (const QWidget *p = widget.parentWidget(); p; p = p->parentWidget())
-        if (qobject_cast<const QAbstractScrollArea *>(p) || p->objectName() == u"qt_scrollarea_viewport"_s)
-            return true;
-    return false;
+    const QWidget *parent = widget.parentWidget();
+    return parent && parent->objectName() == u"qt_scrollarea_viewport"_s;
 }
 
 void checkGrid(const QTableView &grid, QStringList &clipped)
@@ -53,7 +51,7 @@ void checkGrid(const QTableView &grid, QStringList &clipped)
     if (!model)
         return;
     // Columns that run on past the grid's right edge are cut by it.
-    if (header->isVisible() && header->length() > grid.viewport()->width() + 1)
+    if (header->length() > grid.viewport()->width() + 1)
         clipped << describe(grid, u"(columns)"_s, grid.viewport()->width(), header->length());
     for (int column = 0; column < model->columnCount(); ++column) {
         if (grid.isColumnHidden(column) || header->sectionSize(column) == 0)
@@ -70,8 +68,16 @@ void checkGrid(const QTableView &grid, QStringList &clipped)
                 const QTableWidgetItem *item = table->item(row, column);
                 if (!item || (item->flags() & Qt::ItemIsEditable) || item->text().isEmpty())
                     continue;
-                const QFont font = item->font();
-                const int needs = QFontMetrics(font).horizontalAdvance(item->text()) + 6;
+                const QFontMetrics metrics(item->font());
+                if (table->wordWrap()) {
+                    // A wrapped text must fit the row's height in the column's width.
+                    const QRect wrapped = metrics.boundingRect(
+                        QRect(0, 0, table->columnWidth(column) - 8, 10000), Qt::TextWordWrap, item->text());
+                    if (wrapped.height() > table->rowHeight(row))
+                        clipped << describe(grid, item->text(), table->rowHeight(row), wrapped.height());
+                    continue;
+                }
+                const int needs = metrics.horizontalAdvance(item->text()) + 6;
                 if (table->columnWidth(column) < needs)
                     clipped << describe(grid, item->text(), table->columnWidth(column), needs);
             }
@@ -111,8 +117,11 @@ QStringList ClippedTexts(const QWidget &window)
         // A control that reaches out of its panel is cut by it; the content of scrolled areas
         // is meant to.
         const QWidget *parent = widget->parentWidget();
-        if (parent && !insideScrolledContent(*widget) && !qobject_cast<const QScrollBar *>(widget)
-            && !parent->rect().contains(widget->geometry()) && widget->width() > 0 && widget->height() > 0) {
+        if (isScrolledContent(*widget) && parent->width() + 1 < widget->width())
+            clipped << describe(*widget, u"(wider than its scroll area)"_s, parent->width(), widget->width());
+        if (parent && !isScrolledContent(*widget) && !qobject_cast<const QScrollBar *>(widget)
+            && parent->objectName() != u"qt_scrollarea_viewport"_s && !parent->rect().contains(widget->geometry())
+            && widget->width() > 0 && widget->height() > 0) {
             const QRect outside = widget->geometry();
             if (outside.right() > parent->width() + 1 || outside.bottom() > parent->height() + 1 || outside.left() < -1
                 || outside.top() < -1)
