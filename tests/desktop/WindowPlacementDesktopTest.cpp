@@ -1,15 +1,20 @@
 #include "core/AppGlobals.h"
+#include "core/FormEodb.h"
 #include "core/FormMain.h"
 #include "core/PageFactory.h"
 #include "core/PageNavigation.h"
 #include "core/ProgramEntry.h"
 #include "editor/EditorPages.h"
 #include "platform/ClientDataSet.h"
+#include "platform/Inspector.h"
 
 #include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
+#include "support/TextFit.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -175,4 +180,61 @@ TEST_F(DesktopTest, WindowTitlesAreThePrograms)
     waitForPage(0);
     EXPECT_EQ(titleOnTheDisplay(*navigator().PageForm()), navigator().PageForm()->windowTitle());
     EXPECT_FALSE(titleOnTheDisplay(*navigator().PageForm()).contains(u"—"_s));
+}
+
+TEST_F(DesktopTest, TextsAreReadableWholeOnTheDisplay)
+{
+    TFormMain &window = startProgram();
+    showFramed(window);
+    EXPECT_EQ(ClippedTexts(window), QStringList());
+    window.nxbAkceOpen->click();
+    waitForPage(0);
+    EXPECT_EQ(ClippedTexts(*navigator().PageForm()), QStringList());
+    RequestPage(1);
+    waitForPage(1);
+    EXPECT_EQ(ClippedTexts(*navigator().PageForm()), QStringList());
+}
+
+// Typing fast into the customer editor, as a technician does: a letter every 30 ms, Czech letters
+// among them, Tab to the next field. The key events come through the window system's focus
+// handling (the editor is the active window under the window manager).
+TEST_F(DesktopTest, FastTypingIntoTheCustomerEditorLosesNoLetter)
+{
+    TFormMain &window = startProgram();
+    showFramed(window);
+    // A key pressed and released where the focus is; the release goes nowhere when the press
+    // closed the in-place editor.
+    const auto key = [](Qt::Key code, const QString &text) {
+        QPointer<QWidget> target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::sendKeyEvent(QTest::Press, target, code, text, Qt::NoModifier, 30);
+        if (target)
+            QTest::sendKeyEvent(QTest::Release, target, code, text, Qt::NoModifier);
+    };
+    const auto typeSlowly = [&](const QString &text) {
+        for (const QChar c : text)
+            key(Qt::Key_unknown, QString(c));
+    };
+    dialogs().expectModal(u"FormEodb"_s, [&](QDialog &dialog) {
+        auto &editor = static_cast<TFormEodb &>(dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
+        editor.ndbiOdber->selectItem(u"Jmeno"_s);
+        editor.ndbiOdber->editSelectedItem();
+        QTest::qWait(50);
+        const auto tab = [&] {
+            key(Qt::Key_Tab, {});
+            QTest::qWait(50);
+        };
+        typeSlowly(u"Jiří Čermák"_s);
+        tab();
+        typeSlowly(u"Ústí 5"_s);
+        tab();
+        editor.nxbSave->click();
+        return DialogScript::UseDialogResult;
+    });
+    window.nxbOdberOpravit->click();
+    EXPECT_EQ(window.cdsOdber->FieldByName(u"Jmeno"_s).asString(), u"Jiří Čermák"_s);
+    // The item after "Jméno" in the group "Kontakty".
+    EXPECT_EQ(window.cdsOdber->FieldByName(u"TelPevny"_s).asString(), u"Ústí 5"_s)
+        << "the text typed after Tab goes into the next field";
 }
