@@ -179,9 +179,8 @@ void TFormMain::buildCustomerSide(QWidget *panel)
                            .caption = u"č."_s, .visible = false});
     nxdbgOdber->setDataSet(cdsOdber);
     // Columns as wide as their captions; the company name stretches over the rest.
-    nxdbgOdber->setColumnWidth(1, CaptionColumnWidth(*nxdbgOdber, nxdbgOdber->column(1).caption));
-    nxdbgOdber->setColumnWidth(2, CaptionColumnWidth(*nxdbgOdber, nxdbgOdber->column(2).caption));
-    nxdbgOdber->setColumnWidth(3, CaptionColumnWidth(*nxdbgOdber, nxdbgOdber->column(3).caption));
+    for (int c : { 1, 2, 3 })
+        nxdbgOdber->setColumnWidth(c, CaptionColumnWidth(*nxdbgOdber, nxdbgOdber->column(c).caption));
     nxdbgOdber->setColumnWidth(0, 100);
     nxdbgOdber->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     layout->addWidget(nxdbgOdber, 1);

@@ -14,15 +14,18 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
+#include <array>
+#include <cctype>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -195,46 +198,110 @@ TEST_F(DesktopTest, TextsAreReadableWholeOnTheDisplay)
     EXPECT_EQ(ClippedTexts(*navigator().PageForm()), QStringList());
 }
 
-// Typing fast into the customer editor, as a technician does: a letter every 30 ms, Czech letters
-// among them, Tab to the next field. The key events come through the window system's focus
-// handling (the editor is the active window under the window manager).
+namespace {
+
+// Runs a tool of the X display while the program's events go on, as they do while a user types.
+bool runTool(const QString &program, const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForStarted(5000))
+        return false;
+    tool.write(input);
+    tool.closeWriteChannel();
+    const bool ended = QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 30000);
+    if (!ended)
+        tool.kill();
+    const bool done = ended && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    if (!done)
+        ADD_FAILURE() << program.toStdString() << ": " << tool.readAllStandardError().toStdString();
+    return done;
+}
+
+// The key map of the display with the Czech letters on keys of their own, the capitals with
+// Shift, as on a Czech keyboard. A letter missing from the key map would be typed by binding it
+// to a spare key for a moment, and the program may read that key after it is unbound again.
+QByteArray withCzechLetterKeys(QByteArray keymap)
+{
+    static const std::array<std::pair<const char *, const char *>, 15> keys = { {
+        { "FK13", "aacute" },
+        { "FK14", "ccaron" },
+        { "FK15", "dcaron" },
+        { "FK16", "eacute" },
+        { "FK17", "ecaron" },
+        { "FK18", "iacute" },
+        { "FK19", "ncaron" },
+        { "FK20", "oacute" },
+        { "FK21", "rcaron" },
+        { "FK22", "scaron" },
+        { "FK23", "tcaron" },
+        { "FK24", "uacute" },
+        { "I120", "uring" },
+        { "I149", "yacute" },
+        { "I154", "zcaron" },
+    } };
+    QByteArray symbols;
+    for (const auto &[key, letter] : keys) {
+        QByteArray capital = letter;
+        capital[0] = char(std::toupper(capital[0]));
+        symbols += "key <"_ba + key + "> { [ "_ba + letter + ", "_ba + capital + " ] }; "_ba;
+    }
+    const qsizetype section = keymap.indexOf("xkb_symbols");
+    const qsizetype end = section < 0 ? -1 : keymap.indexOf('}', section);
+    return end < 0 ? QByteArray() : keymap.insert(end, symbols);
+}
+
+} // namespace
+
+// Typing fast into the customer editor, as a technician does: a letter every 30 ms, all the
+// Czech letters and their capitals, Tab to the next field, across a group too. The keys are
+// pressed on the X display and reach the editor through the window system, under the window
+// manager.
 TEST_F(DesktopTest, FastTypingIntoTheCustomerEditorLosesNoLetter)
 {
+    for (const QString tool : { u"xdotool"_s, u"xkbcomp"_s, u"setxkbmap"_s })
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool.toStdString() << " is not installed";
+    QProcess print;
+    print.start(u"setxkbmap"_s, { u"-print"_s });
+    ASSERT_TRUE(print.waitForFinished(10000));
+    const QByteArray keymap = print.readAllStandardOutput();
+    const QByteArray czechKeymap = withCzechLetterKeys(keymap);
+    ASSERT_FALSE(czechKeymap.isEmpty()) << keymap.toStdString();
+    const QString display = qEnvironmentVariable("DISPLAY");
+    ASSERT_TRUE(runTool(u"xkbcomp"_s, { u"-w0"_s, u"-"_s, display }, czechKeymap));
+    const auto restoreKeymap = qScopeGuard([&] { runTool(u"xkbcomp"_s, { u"-w0"_s, u"-"_s, display }, keymap); });
+    // The program takes the new key map before the first key.
+    QTest::qWait(300);
+
     TFormMain &window = startProgram();
     showFramed(window);
-    // A key pressed and released where the focus is; the release goes nowhere when the press
-    // closed the in-place editor.
-    const auto key = [](Qt::Key code, const QString &text) {
-        QPointer<QWidget> target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
-        QTest::sendKeyEvent(QTest::Press, target, code, text, Qt::NoModifier, 30);
-        if (target)
-            QTest::sendKeyEvent(QTest::Release, target, code, text, Qt::NoModifier);
-    };
-    const auto typeSlowly = [&](const QString &text) {
-        for (const QChar c : text)
-            key(Qt::Key_unknown, QString(c));
-    };
+    const auto type = [](const QString &text) { runTool(u"xdotool"_s, { u"type"_s, u"--delay"_s, u"30"_s, text }); };
+    const auto tab = [] { runTool(u"xdotool"_s, { u"key"_s, u"Tab"_s }); };
     dialogs().expectModal(u"FormEodb"_s, [&](QDialog &dialog) {
         auto &editor = static_cast<TFormEodb &>(dialog);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
-        editor.ndbiOdber->selectItem(u"Jmeno"_s);
-        editor.ndbiOdber->editSelectedItem();
-        QTest::qWait(50);
-        const auto tab = [&] {
-            key(Qt::Key_Tab, {});
-            QTest::qWait(50);
-        };
-        typeSlowly(u"Jiří Čermák"_s);
+        // The first letter opens the item's editor.
+        editor.ndbiOdber->selectItem(u"Mesto"_s);
+        type(u"Příliš žluťoučký kůň"_s);
         tab();
-        typeSlowly(u"Ústí 5"_s);
+        type(u"400 01"_s);
+        tab(); // over the group "Kontakty" to "Jméno"
+        type(u"úpěl ďábelské ódy"_s);
         tab();
+        type(u"ČŘŠŽÝÁÍÉÚŮĎŤŇĚÓ"_s);
+        tab();
+        QTest::qWait(200);
         editor.nxbSave->click();
         return DialogScript::UseDialogResult;
     });
     window.nxbOdberOpravit->click();
-    EXPECT_EQ(window.cdsOdber->FieldByName(u"Jmeno"_s).asString(), u"Jiří Čermák"_s);
-    // The item after "Jméno" in the group "Kontakty".
-    EXPECT_EQ(window.cdsOdber->FieldByName(u"TelPevny"_s).asString(), u"Ústí 5"_s)
-        << "the text typed after Tab goes into the next field";
+    const std::pair<QString, QString> typed[] = {
+        { u"Mesto"_s, u"Příliš žluťoučký kůň"_s },
+        { u"PSC"_s, u"400 01"_s },
+        { u"Jmeno"_s, u"úpěl ďábelské ódy"_s },
+        { u"TelPevny"_s, u"ČŘŠŽÝÁÍÉÚŮĎŤŇĚÓ"_s },
+    };
+    for (const auto &[field, text] : typed)
+        EXPECT_EQ(window.cdsOdber->FieldByName(field).asString(), text) << field.toStdString();
 }
