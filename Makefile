@@ -7,7 +7,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 	qt6-base-dev libgl-dev \
 	libsqlite3-dev libzip-dev zlib1g-dev libxlsxwriter-dev libfreexl-dev pxlib-dev nlohmann-json3-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	fonts-liberation2 fonts-dejavu-core xvfb xauth openbox x11-utils x11-xkb-utils xdotool poppler-utils \
+	fonts-liberation2 fonts-dejavu-core xvfb xauth openbox x11-utils x11-xkb-utils xdotool poppler-utils openssl \
 	qt6-translations-l10n \
 	clang libclang-rt-14-dev
 
@@ -47,10 +47,20 @@ bench: deps
 		echo "== $$b"; "$$b" || exit 1; \
 	done
 
+# Each fuzz target runs for FUZZ_SECONDS, starting from the sample inputs in fuzz/corpus/<target>/
+# (when there are any); what it finds grows a corpus of its own in build-fuzz/corpus/<target>/.
+FUZZ_TARGETS := layouter_fuzz paradox_fuzz oldreport_fuzz
+FUZZ_SECONDS ?= 60
+
 fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSORA_FUZZ=ON
-	cmake --build build-fuzz -j $(JOBS) --target layouter_fuzz
-	build-fuzz/fuzz/layouter_fuzz -max_total_time=60 -max_len=8192
+	cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	@for t in $(FUZZ_TARGETS); do \
+		echo "== $$t"; \
+		mkdir -p build-fuzz/corpus/$$t; \
+		samples=""; [ -d fuzz/corpus/$$t ] && samples=fuzz/corpus/$$t; \
+		build-fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=16384 build-fuzz/corpus/$$t $$samples || exit 1; \
+	done
 
 # Removes what the builds made; a data folder build/Data is the user's and stays.
 clean:

@@ -6,6 +6,7 @@
 #include "core/AppGlobals.h"
 #include "core/PageTables.h"
 #include "platform/ClientDataSet.h"
+#include "platform/Dialogs.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -28,8 +29,7 @@ inline QString sortKey(int r)
 
 // Writes `rows` rows of the page table into the current job's folders, `fill` giving each row
 // its values.
-inline void writePageTable(
-    PageTables::Table table, int rows, const std::function<void(ClientDataSet &, int)> &fill)
+inline void writePageTable(PageTables::Table table, int rows, const std::function<void(ClientDataSet &, int)> &fill)
 {
     ClientDataSet data;
     data.setFieldDefs(PageTables::Fields(table));
@@ -42,5 +42,32 @@ inline void writePageTable(
     }
     data.SaveToFile(PageTables::FilePath(table, Globals.DataDir, Globals.Job));
 }
+
+// A message box or modal window would stop the timed loop for good: each is answered at once
+// and counted, and a benchmark that saw one reports it as an error instead of a figure.
+class AnsweringDialogs : public DialogHandler
+{
+public:
+    int messageBox(const MessageBoxRequest &request) override
+    {
+        ++m_count;
+        m_lastText = request.text;
+        return request.buttons.testFlag(mbOK) ? mrOk : mrNo;
+    }
+    int showModal(QDialog &) override
+    {
+        ++m_count;
+        m_lastText = QStringLiteral("(modal window)");
+        return mrCancel;
+    }
+    QString chooseFile(const FileDialogRequest &) override { return {}; }
+
+    int count() const { return m_count; }
+    const QString &lastText() const { return m_lastText; }
+
+private:
+    int m_count = 0;
+    QString m_lastText;
+};
 
 } // namespace BenchSupport

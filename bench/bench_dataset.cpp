@@ -1,5 +1,11 @@
-// Table speed and memory: 100,000 rows of 20 fields (8 texts, 6 integers, 6 dates), loaded and
-// saved through ClientDataSet beside the same work done with bare SQLite calls (the floor).
+// Table speed and memory: 100,000 rows of 20 fields (8 texts, 6 integers, 6 dates) at scale 1,
+// and 4 and 16 times as many rows, loaded and saved through ClientDataSet beside the same work done
+// with bare SQLite calls (the floor). The save and load benchmarks time the floor in the same
+// process, iteration by iteration, and report the ratio of the processor times, so neither a
+// slower nor a busier machine hides a slower table.
+//
+// Every benchmark takes the scale as its argument; all benchmarks of one scale run before the next
+// scale is built, so only one table is in memory at a time.
 
 #include "platform/ClientDataSet.h"
 
@@ -11,17 +17,27 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <ctime>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Rows = 100'000;
+constexpr int BaseRows = 100'000;
 constexpr int Texts = 8;
 constexpr int Ints = 6;
 constexpr int Dates = 6;
+
+int rowsOf(const benchmark::State &state)
+{
+    return BaseRows * int(state.range(0));
+}
 
 QTemporaryDir &tempDir()
 {
@@ -44,32 +60,41 @@ void defineFields(ClientDataSet &ds)
         ds.addFieldDef(u"Date%1"_s.arg(i), FieldType::Date);
 }
 
-QString sortKey(int row)
+// A key that visits the rows in a scattered order, so an index on it reorders them all.
+QString sortKey(int row, int rows)
 {
-    return u"%1"_s.arg(row * 7919 % Rows, 15, 10, QChar(u'0'));
+    return u"%1"_s.arg(qint64(row) * 7919 % rows, 15, 10, QChar(u'0'));
 }
 
-// The shared table, filled once.
-ClientDataSet &filledTable()
+QString rowText(int row, int t)
 {
-    static ClientDataSet *ds = [] {
-        auto *table = new ClientDataSet;
-        defineFields(*table);
-        table->CreateDataSet();
-        for (int r = 0; r < Rows; ++r) {
-            table->Append();
-            table->fieldAt(0).setAsString(sortKey(r));
-            for (int t = 1; t < Texts; ++t)
-                table->fieldAt(t).setAsString(u"Odběratel %1 ulice %2"_s.arg(r).arg(t));
-            for (int i = 0; i < Ints; ++i)
-                table->fieldAt(Texts + i).setAsInteger(r * (i + 1));
-            for (int d = 0; d < Dates; ++d)
-                table->fieldAt(Texts + Ints + d).setAsDateTime(40000 + (r + d) % 9000);
-            table->Post();
-        }
-        return table;
-    }();
-    return *ds;
+    return u"Odběratel %1 ulice %2"_s.arg(row).arg(t);
+}
+
+// The shared table of the current scale, filled once; a new scale frees the previous one.
+ClientDataSet &filledTable(int rows)
+{
+    static std::unique_ptr<ClientDataSet> table;
+    static int filledRows = 0;
+    if (table && filledRows == rows)
+        return *table;
+    table.reset();
+    table = std::make_unique<ClientDataSet>();
+    filledRows = rows;
+    defineFields(*table);
+    table->CreateDataSet();
+    for (int r = 0; r < rows; ++r) {
+        table->Append();
+        table->fieldAt(0).setAsString(sortKey(r, rows));
+        for (int t = 1; t < Texts; ++t)
+            table->fieldAt(t).setAsString(rowText(r, t));
+        for (int i = 0; i < Ints; ++i)
+            table->fieldAt(Texts + i).setAsInteger(qint64(r) * (i + 1));
+        for (int d = 0; d < Dates; ++d)
+            table->fieldAt(Texts + Ints + d).setAsDateTime(40000 + (r + d) % 9000);
+        table->Post();
+    }
+    return *table;
 }
 
 long residentKilobytes()
@@ -82,50 +107,29 @@ long residentKilobytes()
     return 0;
 }
 
-void BM_DataSetSave(benchmark::State &state)
+// The floor of a save: the same rows written with one prepared statement in one transaction,
+// from values prepared beforehand as the table holds them in memory.
+class FloorSave
 {
-    ClientDataSet &ds = filledTable();
-    for (auto _ : state) {
-        if (!ds.SaveToFile(tablePath()))
-            state.SkipWithError("save failed");
+public:
+    explicit FloorSave(int rows) : m_rows(rows), m_texts(std::size_t(rows) * Texts)
+    {
+        for (int r = 0; r < rows; ++r) {
+            m_texts[std::size_t(r) * Texts] = sortKey(r, rows);
+            for (int t = 1; t < Texts; ++t)
+                m_texts[std::size_t(r) * Texts + t] = rowText(r, t);
+        }
     }
-}
 
-void BM_DataSetLoad(benchmark::State &state)
-{
-    filledTable().SaveToFile(tablePath());
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto ds = std::make_unique<ClientDataSet>();
-        defineFields(*ds);
-        state.ResumeTiming();
-        if (ds->LoadFromFile(tablePath()).status != ClientDataSet::LoadResult::Loaded)
-            state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(ds->RecordCount());
-        // Freeing the rows is the program's exit, not its load.
-        state.PauseTiming();
-        ds.reset();
-        state.ResumeTiming();
-    }
-}
-
-// The floor: the same rows written with one prepared statement in one transaction.
-void BM_SqliteFloorSave(benchmark::State &state)
-{
-    // Values prepared beforehand, as the table holds them in memory.
-    std::vector<QString> texts(std::size_t(Rows) * Texts);
-    for (int r = 0; r < Rows; ++r) {
-        texts[std::size_t(r) * Texts] = sortKey(r);
-        for (int t = 1; t < Texts; ++t)
-            texts[std::size_t(r) * Texts + t] = u"Odběratel %1 ulice %2"_s.arg(r).arg(t);
-    }
-    const std::string path = (tempDir().path() + u"/floor.db"_s).toStdString();
-    for (auto _ : state) {
+    void run() const
+    {
+        const std::string path = (tempDir().path() + u"/floor.db"_s).toStdString();
         std::remove(path.c_str());
         sqlite3 *db = nullptr;
         sqlite3_open(path.c_str(), &db);
-        // The same file shape as the table files (UTF-16 texts), written durably: one sync at commit.
-        sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA encoding='UTF-16le'; BEGIN;", nullptr, nullptr, nullptr);
+        // The same file shape as the table files (UTF-16 texts, no journal).
+        sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA encoding='UTF-16le'; BEGIN;", nullptr,
+            nullptr, nullptr);
         std::string create = "CREATE TABLE t(";
         std::string insert = "INSERT INTO t VALUES(";
         for (int c = 0; c < Texts + Ints + Dates; ++c) {
@@ -135,10 +139,10 @@ void BM_SqliteFloorSave(benchmark::State &state)
         sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr);
         sqlite3_stmt *statement = nullptr;
         sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &statement, nullptr);
-        for (int r = 0; r < Rows; ++r) {
+        for (int r = 0; r < m_rows; ++r) {
             sqlite3_reset(statement);
             for (int t = 0; t < Texts; ++t) {
-                const QString &text = texts[std::size_t(r) * Texts + t];
+                const QString &text = m_texts[std::size_t(r) * Texts + t];
                 sqlite3_bind_text16(statement, t + 1, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
             }
             for (int i = 0; i < Ints; ++i)
@@ -150,41 +154,134 @@ void BM_SqliteFloorSave(benchmark::State &state)
         sqlite3_finalize(statement);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
+        // The table file is synced before it replaces the old one; so is the floor.
+        QFile file(QString::fromStdString(path));
+        if (file.open(QIODevice::ReadOnly))
+            ::fsync(file.handle());
     }
+
+private:
+    int m_rows;
+    std::vector<QString> m_texts;
+};
+
+// The floor of a load: every value of every row of the table file read with the bare calls.
+void floorLoad()
+{
+    const QByteArray path = QFile::encodeName(tablePath());
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM tessora_rows ORDER BY rowid", -1, &statement, nullptr);
+    std::size_t bytes = 0;
+    double sum = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int t = 0; t < Texts; ++t) {
+            benchmark::DoNotOptimize(sqlite3_column_text16(statement, t));
+            bytes += sqlite3_column_bytes16(statement, t);
+        }
+        for (int c = Texts; c < Texts + Ints; ++c)
+            sum += double(sqlite3_column_int64(statement, c));
+        for (int c = Texts + Ints; c < Texts + Ints + Dates; ++c)
+            sum += sqlite3_column_double(statement, c);
+    }
+    benchmark::DoNotOptimize(bytes);
+    benchmark::DoNotOptimize(sum);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
 }
 
-// The floor: every value of every row read with the bare calls.
-void BM_SqliteFloorLoad(benchmark::State &state)
+// The processor time of this thread: other programs on the machine and the wait for the disk
+// (one sync each, for the floor and the table) do not move the ratios.
+double millisecondsOf(const std::function<void()> &work)
 {
-    filledTable().SaveToFile(tablePath());
-    const QByteArray path = QFile::encodeName(tablePath());
+    const auto now = [] {
+        timespec time {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+    };
+    const double start = now();
+    work();
+    return now() - start;
+}
+
+// Ratios to the floor: the mean of the run and its worst iteration.
+void reportRatio(benchmark::State &state, double floorMs, double tableMs, double worst)
+{
+    const double n = double(state.iterations());
+    state.counters["floor_ms"] = floorMs / n;
+    state.counters["ratio"] = floorMs > 0 ? tableMs / floorMs : 0;
+    state.counters["worst_ratio"] = worst;
+}
+
+// Saves the table at every iteration, beside the floor's save of the same rows.
+void measureSave(benchmark::State &state, ClientDataSet &ds)
+{
+    const FloorSave floor(rowsOf(state));
+    double floorMs = 0, tableMs = 0, worst = 0;
     for (auto _ : state) {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM tessora_rows ORDER BY rowid", -1, &statement, nullptr);
-        std::size_t bytes = 0;
-        double sum = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int t = 0; t < Texts; ++t) {
-                benchmark::DoNotOptimize(sqlite3_column_text16(statement, t));
-                bytes += sqlite3_column_bytes16(statement, t);
-            }
-            for (int c = Texts; c < Texts + Ints; ++c)
-                sum += double(sqlite3_column_int64(statement, c));
-            for (int c = Texts + Ints; c < Texts + Ints + Dates; ++c)
-                sum += sqlite3_column_double(statement, c);
-        }
-        benchmark::DoNotOptimize(bytes);
-        benchmark::DoNotOptimize(sum);
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
+        state.PauseTiming();
+        const double f = millisecondsOf([&] { floor.run(); });
+        state.ResumeTiming();
+        const double t = millisecondsOf([&] {
+            if (!ds.SaveToFile(tablePath()))
+                state.SkipWithError("save failed");
+        });
+        floorMs += f;
+        tableMs += t;
+        worst = std::max(worst, t / f);
     }
+    reportRatio(state, floorMs, tableMs, worst);
+}
+
+void BM_DataSetSave(benchmark::State &state)
+{
+    measureSave(state, filledTable(rowsOf(state)));
+}
+
+// Saving while an index puts the rows in another order than they were added in.
+void BM_DataSetSaveIndexed(benchmark::State &state)
+{
+    ClientDataSet &ds = filledTable(rowsOf(state));
+    ds.setIndexFieldNames(u"Text0"_s);
+    measureSave(state, ds);
+    ds.setIndexFieldNames({});
+}
+
+void BM_DataSetLoad(benchmark::State &state)
+{
+    ClientDataSet &source = filledTable(rowsOf(state));
+    source.setIndexFieldNames(u"Text0"_s);
+    source.SaveToFile(tablePath());
+    source.setIndexFieldNames({});
+    double floorMs = 0, tableMs = 0, worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double f = millisecondsOf(floorLoad);
+        auto ds = std::make_unique<ClientDataSet>();
+        defineFields(*ds);
+        // The program's tables are loaded with their index already set.
+        ds->setIndexFieldNames(u"Text0"_s);
+        state.ResumeTiming();
+        const double t = millisecondsOf([&] {
+            if (ds->LoadFromFile(tablePath()).status != ClientDataSet::LoadResult::Loaded)
+                state.SkipWithError("load failed");
+        });
+        benchmark::DoNotOptimize(ds->RecordCount());
+        // Freeing the rows is the program's exit, not its load.
+        state.PauseTiming();
+        ds.reset();
+        state.ResumeTiming();
+        floorMs += f;
+        tableMs += t;
+        worst = std::max(worst, t / f);
+    }
+    reportRatio(state, floorMs, tableMs, worst);
 }
 
 void BM_DataSetIndexChange(benchmark::State &state)
 {
-    ClientDataSet &ds = filledTable();
+    ClientDataSet &ds = filledTable(rowsOf(state));
     bool byText = false;
     for (auto _ : state) {
         ds.setIndexFieldNames(byText ? u"Text0"_s : u"Int1;Date2"_s);
@@ -193,9 +290,12 @@ void BM_DataSetIndexChange(benchmark::State &state)
     ds.setIndexFieldNames({});
 }
 
+// A filter over the table after an index was set and cleared again.
 void BM_DataSetFilter(benchmark::State &state)
 {
-    ClientDataSet &ds = filledTable();
+    ClientDataSet &ds = filledTable(rowsOf(state));
+    ds.setIndexFieldNames(u"Text0"_s);
+    ds.setIndexFieldNames({});
     const int field = ds.fieldIndex(u"Int0"_s);
     int modulus = 2;
     ds.setFiltered(true);
@@ -205,17 +305,21 @@ void BM_DataSetFilter(benchmark::State &state)
         benchmark::DoNotOptimize(ds.RecordCount());
     }
     ds.setFiltered(false);
+    // Seconds per row of the table: the same at every scale when the filter is linear.
+    state.counters["per_row"] = benchmark::Counter(
+        double(rowsOf(state)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_DataSetLocateIndexed(benchmark::State &state)
 {
-    ClientDataSet &ds = filledTable();
+    const int rows = rowsOf(state);
+    ClientDataSet &ds = filledTable(rows);
     ds.setIndexFieldNames(u"Text0"_s);
     int r = 0;
     for (auto _ : state) {
-        if (!ds.Locate(u"Text0"_s, sortKey(r)))
+        if (!ds.Locate(u"Text0"_s, sortKey(r, rows)))
             state.SkipWithError("not found");
-        r = (r + 4099) % Rows;
+        r = (r + 4099) % rows;
     }
     ds.setIndexFieldNames({});
 }
@@ -223,7 +327,7 @@ void BM_DataSetLocateIndexed(benchmark::State &state)
 // Memory of the loaded rows: the resident size grows by this much (reported as a counter).
 void BM_DataSetMemory(benchmark::State &state)
 {
-    filledTable().SaveToFile(tablePath());
+    filledTable(rowsOf(state)).SaveToFile(tablePath());
     for (auto _ : state) {
         const long before = residentKilobytes();
         auto ds = std::make_unique<ClientDataSet>();
@@ -234,20 +338,27 @@ void BM_DataSetMemory(benchmark::State &state)
     }
 }
 
-} // namespace
+void registerScale(int scale)
+{
+    const auto add = [scale](const char *name, void (*function)(benchmark::State &)) {
+        return benchmark::RegisterBenchmark(name, function)->Arg(scale);
+    };
+    add("BM_DataSetMemory", BM_DataSetMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+    add("BM_DataSetSave", BM_DataSetSave)->Unit(benchmark::kMillisecond)->MinTime(2);
+    add("BM_DataSetSaveIndexed", BM_DataSetSaveIndexed)->Unit(benchmark::kMillisecond)->MinTime(2);
+    add("BM_DataSetLoad", BM_DataSetLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
+    add("BM_DataSetIndexChange", BM_DataSetIndexChange)->Unit(benchmark::kMillisecond);
+    add("BM_DataSetFilter", BM_DataSetFilter)->Unit(benchmark::kMillisecond);
+    add("BM_DataSetLocateIndexed", BM_DataSetLocateIndexed)->Unit(benchmark::kMicrosecond);
+}
 
-BENCHMARK(BM_DataSetMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteFloorSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DataSetSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteFloorLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DataSetLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DataSetIndexChange)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DataSetFilter)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DataSetLocateIndexed)->Unit(benchmark::kMicrosecond);
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    for (const int scale : { 1, 4, 16 })
+        registerScale(scale);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

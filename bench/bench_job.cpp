@@ -5,7 +5,6 @@
 #include "core/DataLayout.h"
 #include "core/FormDB.h"
 #include "core/FormMain.h"
-#include "core/JobLists.h"
 #include "core/JobTypes.h"
 #include "core/PageFactory.h"
 #include "core/PageNavigation.h"
@@ -23,6 +22,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "BenchSession.h"
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -37,8 +37,8 @@ using PageTables::Table;
 
 namespace {
 
+using BenchSupport::OpenJobSession;
 using BenchSupport::programFolder;
-using BenchSupport::sortKey;
 const auto writeTable = BenchSupport::writePageTable;
 
 constexpr int Switchboards = 150;
@@ -47,7 +47,6 @@ constexpr int Rooms = 400;
 constexpr int AppliancesEach = 15;
 constexpr int Chapters = 60;
 constexpr int ParagraphsEach = 50; // 3,000 paragraphs, the two system ones among them
-constexpr int CustomerNumber = 1;
 constexpr int JobNumber = 42;
 const QString JobName = u"Administrativní budova"_s;
 
@@ -112,143 +111,12 @@ void writeElectricalJob()
     });
 }
 
-// The customer and job lists of the main window with the one electrical job in them, and no
-// introduction window at the first start.
-void writeJobLists()
-{
-    ClientDataSet customers;
-    DefineCustomerFields(customers);
-    customers.CreateDataSet();
-    customers.Append();
-    customers.FieldByName(u"CisloOdberatele"_s).setAsInteger(CustomerNumber);
-    customers.FieldByName(u"Sort"_s).setAsString(sortKey(0));
-    customers.FieldByName(u"Firma"_s).setAsString(u"Stavební bytové družstvo"_s);
-    customers.FieldByName(u"PocetAkci"_s).setAsInteger(1);
-    customers.Post();
-    customers.SaveToFile(Globals.DataDir + DataLayout::CustomersFile);
-
-    ClientDataSet jobs;
-    DefineJobFields(jobs);
-    jobs.CreateDataSet();
-    jobs.Append();
-    jobs.FieldByName(u"CisloAkce"_s).setAsInteger(JobNumber);
-    jobs.FieldByName(u"Sort"_s).setAsString(sortKey(0));
-    jobs.FieldByName(u"CisloOdberatele"_s).setAsInteger(CustomerNumber);
-    jobs.FieldByName(u"NazevAkce"_s).setAsString(JobName);
-    jobs.FieldByName(u"TypAkce"_s).setAsInteger(1);
-    jobs.FieldByName(u"TypTessora"_s).setAsInteger(1);
-    jobs.FieldByName(u"DatVykonanoRok"_s).setAsInteger(2024);
-    jobs.FieldByName(u"DatEditace"_s).setAsDateTime(45000);
-    jobs.FieldByName(u"Stav"_s).setAsString(u"A"_s);
-    jobs.FieldByName(u"Serie"_s).setAsInteger(JobNumber);
-    jobs.Post();
-    jobs.SaveToFile(Globals.DataDir + DataLayout::JobsFile);
-
-    IniFile(Globals.DataDir + DataLayout::SettingsFile).WriteBool(u"INIT"_s, u"Tip"_s, false);
-}
-
-// A message box or modal window would stop the timed loop for good: each is answered at once
-// and counted, and a benchmark that saw one reports it as an error instead of a figure.
-class AnsweringDialogs : public DialogHandler
-{
-public:
-    int messageBox(const MessageBoxRequest &request) override
-    {
-        ++m_count;
-        m_lastText = request.text;
-        return request.buttons.testFlag(mbOK) ? mrOk : mrNo;
-    }
-    int showModal(QDialog &) override
-    {
-        ++m_count;
-        m_lastText = u"(modal window)"_s;
-        return mrCancel;
-    }
-    QString chooseFile(const FileDialogRequest &) override { return {}; }
-
-    int count() const { return m_count; }
-    const QString &lastText() const { return m_lastText; }
-
-private:
-    int m_count = 0;
-    QString m_lastText;
-};
-
-// The main window of the program with the job open through the page navigation, as a double
-// click in the job list opens it; freed with its open job (which saves the job's tables).
-class OpenJobSession
-{
-public:
-    OpenJobSession()
-    {
-        setDialogHandler(&m_dialogs);
-        ClearPageWindows();
-        RegisterEditorPages();
-        m_window = std::make_unique<TFormMain>();
-        m_window->show();
-        m_window->cdsAkce->Locate(u"CisloAkce"_s, JobNumber);
-        navigator().OpenJob();
-        m_opened = waitForPage(PageCodes::TitlePage, nullptr);
-    }
-
-    ~OpenJobSession()
-    {
-        m_window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ClearPageWindows();
-        setDialogHandler(nullptr);
-    }
-
-    OpenJobSession(const OpenJobSession &) = delete;
-    OpenJobSession &operator=(const OpenJobSession &) = delete;
-
-    PageNavigator &navigator() { return PageNavigator::of(*m_window); }
-    const AnsweringDialogs &dialogs() const { return m_dialogs; }
-    bool opened() const { return m_opened; }
-
-    // One move as the user sees it: the request, the new page window built and shown, and the
-    // page left freed (its window writes the page back when it goes).
-    bool movePage(int code)
-    {
-        QWidget *leaving = navigator().PageForm();
-        navigator().RequestPage(code);
-        if (!waitForPage(code, leaving))
-            return false;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return true;
-    }
-
-private:
-    // Runs the event loop until a window other than `leaving` stands on `code`, is visible and
-    // neither page timer is still pending; false after five seconds without it.
-    bool waitForPage(int code, const QWidget *leaving)
-    {
-        const QDeadlineTimer deadline(5000);
-        PageNavigator &nav = navigator();
-        const auto shown = [&] {
-            const QWidget *page = nav.PageForm();
-            return page && page != leaving && page->isVisible() && nav.CurrentPage == code
-                && !nav.TimerAkceStart->isActive() && !nav.TimerAkcePokracovani->isActive();
-        };
-        while (!shown()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        }
-        return true;
-    }
-
-    AnsweringDialogs m_dialogs;
-    std::unique_ptr<TFormMain> m_window;
-    bool m_opened = false;
-};
-
 // Moves back and forth between the two pages given as arguments, one move per iteration; the
 // counters give the mean time of each direction apart, in milliseconds.
 void BM_PageMove(benchmark::State &state)
 {
     const std::array<int, 2> pages = { int(state.range(0)), int(state.range(1)) };
-    OpenJobSession session;
+    OpenJobSession session(JobNumber);
     if (!session.opened() || !session.movePage(pages[0])) {
         state.SkipWithError("the job did not open at its first page");
         return;
@@ -313,7 +181,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     writeElectricalJob();
-    writeJobLists();
+    BenchSupport::writeJobLists(u"Stavební bytové družstvo"_s, { { JobNumber, 1, JobName } });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,8 +1,8 @@
 // The inspection report of an electrical job with 150 switchboards of 40 circuits, 400 rooms of 15
 // appliances, 200 defects and four text pages: building and paginating its print stream (as the
-// print window does when it opens the report and whenever the document changes), painting one
-// preview page, printing the whole report to a PDF file, and the memory the stream takes compared
-// with a job of half the rows.
+// print window does when it opens the report and whenever the document changes) at that size and 4
+// and 16 times as many rows, painting one preview page, printing the whole report to a PDF file, and
+// the memory the stream takes compared with a job of half the rows.
 
 #include "core/AppGlobals.h"
 #include "core/FormDB.h"
@@ -53,6 +53,11 @@ constexpr int PageLines = 150;
 
 constexpr int FullJob = 42;
 constexpr int HalfJob = 43;
+// The job of each scale of the stream benchmark.
+int scaledJob(int scale)
+{
+    return scale == 1 ? FullJob : 100 + scale;
+}
 
 void openJobContext(int number)
 {
@@ -60,13 +65,13 @@ void openJobContext(int number)
     Globals.Job.DefectsChapter = 6;
 }
 
-// The job's tables and page texts; `divisor` 2 writes half the switchboards, circuits, rooms,
-// appliances and defects.
-void writeElectricalJob(int number, int divisor)
+// The job's tables and page texts, with the switchboards, circuits, rooms, appliances, defects and
+// text lines multiplied by `multiply` and divided by `divisor`.
+void writeElectricalJob(int number, int divisor, int multiply = 1)
 {
     openJobContext(number);
-    const int boards = Switchboards / divisor;
-    const int rooms = Rooms / divisor;
+    const int boards = Switchboards * multiply / divisor;
+    const int rooms = Rooms * multiply / divisor;
 
     // Boards "A1 …" to "A150 …" and rooms "A1-…" tie each room to a board in room print mode 2.
     writeTable(Table::Rozv1, boards, [](ClientDataSet &d, int r) {
@@ -97,7 +102,7 @@ void writeElectricalJob(int number, int divisor)
         d.FieldByName(u"P"_s).setAsInteger(100);
         d.FieldByName(u"OchNDN"_s).setAsFloat(0.4);
     });
-    writeTable(Table::Zav, Defects / divisor, [](ClientDataSet &d, int r) {
+    writeTable(Table::Zav, Defects * multiply / divisor, [](ClientDataSet &d, int r) {
         d.FieldByName(u"Misto"_s).setAsString(u"Rozvaděč A%1"_s.arg(r + 1));
         d.FieldByName(u"Norma"_s).setAsString(u"ČSN 33 2000-4-41"_s);
         d.FieldByName(u"Clanek"_s).setAsString(u"411.3.2"_s);
@@ -106,7 +111,7 @@ void writeElectricalJob(int number, int divisor)
             u"neoprávněnému otevření, svorky dotáhnout."_s);
     });
     QStringList lines;
-    for (int i = 0; i < PageLines / divisor; ++i)
+    for (int i = 0; i < PageLines * multiply / divisor; ++i)
         lines.append(
             u"Řádek %1 textu stránky s \x02tučným\x02 slovem a dost dlouhým pokračováním, které se zalomí."_s.arg(i));
     for (const int page : { 1, 2, 5, 7 })
@@ -119,6 +124,8 @@ void writeJobs()
     InitFolders(programFolder().path());
     QDir().mkpath(Globals.DataDir);
     writeElectricalJob(HalfJob, 2);
+    for (const int scale : { 4, 16 })
+        writeElectricalJob(scaledJob(scale), 1, scale);
     writeElectricalJob(FullJob, 1);
     // The job opens with the text library's system texts in place.
     for (const int which : { 1, 2 })
@@ -185,9 +192,10 @@ private:
     QString m_path;
 };
 
+// Arguments: the room print mode and the scale.
 void BM_BuildAndPaginateReport(benchmark::State &state)
 {
-    openJobContext(FullJob);
+    openJobContext(scaledJob(int(state.range(1))));
     IniFile(CurrentJobInitFile()).WriteInteger(u"eMist"_s, u"TiskRezim"_s, int(state.range(0)));
     TFormDB db;
     db.NoSave = true;
@@ -305,8 +313,11 @@ void BM_StreamMemory(benchmark::State &state)
 
 } // namespace
 
-// Room print mode 1 (boards, then rooms) and 2 (rooms under their boards).
-BENCHMARK(BM_BuildAndPaginateReport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// Room print mode 1 (boards, then rooms) and 2 (rooms under their boards), at scale 1, 4 and 16.
+BENCHMARK(BM_BuildAndPaginateReport)
+    ->ArgsProduct({ { 1, 2 }, { 1, 4, 16 } })
+    ->ArgNames({ "mode", "scale" })
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintPreviewPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Full job, then half the rows.

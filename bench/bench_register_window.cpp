@@ -1,10 +1,13 @@
 // The register window with a large register: 5,000 items in 200 rooms with 50,000 measurements.
 // Opening the window (building it and loading the three tables) must take under 500 ms; a click on
 // a filter panel, with the list, the measurements of the new current item and every counter
-// renewed, under 50 ms. Each run labels itself "over budget" when it is slower.
+// renewed, under 50 ms; adding a measurement to every item of the list (all 5,000 shown), with the
+// next dates, the items' summaries and one recount, under 1 s. Each run labels itself "over budget"
+// when it is slower.
 
 #include "core/AppGlobals.h"
 #include "core/JobTypes.h"
+#include "core/RowOperations.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
 #include "register/Form9SpNar.h"
@@ -130,8 +133,33 @@ void BM_FilterChangeWithCounters(benchmark::State &state)
     report(state, total, 50);
 }
 
+// "Přidat měření všem v seznamu" with every item listed: one measurement each, copying the last.
+void BM_AutomaticMeasurementsOfTheWholeList(benchmark::State &state)
+{
+    qint64 total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<TForm9SpNar>();
+        emit window->pFiltrMistVse->clicked();
+        if (window->cdsSpot->RecordCount() != Items)
+            state.SkipWithError("the list does not show every item");
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        window->AddMeasurementsToListedItems(AutoChoices {}, {});
+        total += timer.nsecsElapsed();
+        state.PauseTiming();
+        if (CountAllRows(*window->cdsMer) != Items * (MeasurementsPerItem + 1))
+            state.SkipWithError("not every item got its measurement");
+        window.reset();
+        state.ResumeTiming();
+    }
+    report(state, total, 1000);
+}
+
 } // namespace
 
+BENCHMARK(BM_AutomaticMeasurementsOfTheWholeList)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenRegisterWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterChangeWithCounters)->Unit(benchmark::kMillisecond);
 

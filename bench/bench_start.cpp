@@ -1,5 +1,7 @@
-// The main window with 5,000 customers and 30,000 jobs in the data folder: start and exit, moving
-// between customers, filters and sorting.
+// The main window with 5,000 customers and 30,000 jobs in the data folder (scale 1), and 4 and 16
+// times as many: start and exit, moving between customers, filters and sorting. Every benchmark
+// takes the scale as its argument; all benchmarks of one scale run before the next data folder is
+// written.
 
 #include "core/AppGlobals.h"
 #include "core/FormMain.h"
@@ -16,27 +18,39 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Customers = 5'000;
-constexpr int Jobs = 30'000;
+constexpr int BaseCustomers = 5'000;
+constexpr int BaseJobs = 30'000;
 
-QTemporaryDir &programFolder()
+int customersOf(const benchmark::State &state)
 {
-    static QTemporaryDir dir;
-    return dir;
+    return BaseCustomers * int(state.range(0));
 }
 
-void writeDataFolder()
+// The data folder of the benchmark's scale, written when the scale is first asked for; the folder
+// of the previous scale is removed.
+void useDataFolder(const benchmark::State &state)
 {
-    InitFolders(programFolder().path());
+    static std::unique_ptr<QTemporaryDir> folder;
+    static int written = 0;
+    const int scale = int(state.range(0));
+    if (folder && written == scale)
+        return;
+    folder = std::make_unique<QTemporaryDir>();
+    written = scale;
+    const int customerCount = BaseCustomers * scale;
+    const int jobCount = BaseJobs * scale;
+    InitFolders(folder->path());
     QDir().mkpath(Globals.DataDir);
     ClientDataSet customers;
     DefineCustomerFields(customers);
     customers.CreateDataSet();
-    for (int c = 0; c < Customers; ++c) {
+    for (int c = 0; c < customerCount; ++c) {
         customers.Append();
         customers.FieldByName(u"Sort"_s).setAsString(u"%1"_s.arg(c, 15, 10, QChar(u'0')));
         customers.FieldByName(u"Firma"_s).setAsString(u"Odběratel %1 s.r.o."_s.arg(c));
@@ -50,14 +64,15 @@ void writeDataFolder()
     ClientDataSet jobs;
     DefineJobFields(jobs);
     jobs.CreateDataSet();
-    for (int j = 0; j < Jobs; ++j) {
+    for (int j = 0; j < jobCount; ++j) {
         jobs.Append();
         jobs.FieldByName(u"Sort"_s).setAsString(u"%1"_s.arg(j, 15, 10, QChar(u'0')));
-        jobs.FieldByName(u"CisloOdberatele"_s).setAsInteger(j % Customers + 1);
+        jobs.FieldByName(u"CisloOdberatele"_s).setAsInteger(j % customerCount + 1);
         jobs.FieldByName(u"NazevAkce"_s).setAsString(u"Revize objektu č. %1"_s.arg(j));
         jobs.FieldByName(u"TypAkce"_s).setAsInteger(j % 13 + 1);
         jobs.FieldByName(u"TypTessora"_s).setAsInteger(1);
         jobs.FieldByName(u"DatVytvoreni"_s).setAsDateTime(44000 + j % 3000 + 0.5);
+        jobs.FieldByName(u"DatEditace"_s).setAsDateTime(45000 + (j * 37) % 2000 + 0.25);
         jobs.FieldByName(u"DatVykonanoOd"_s).setAsDateTime(44000 + j % 3000);
         jobs.FieldByName(u"DatVykonanoRok"_s).setAsInteger(2020 + j % 5);
         jobs.FieldByName(u"Stav"_s).setAsString(u"A"_s);
@@ -69,6 +84,7 @@ void writeDataFolder()
 
 void BM_MainWindowStart(benchmark::State &state)
 {
+    useDataFolder(state);
     for (auto _ : state) {
         auto window = std::make_unique<TFormMain>();
         benchmark::DoNotOptimize(window->cdsAkce->RecordCount());
@@ -80,6 +96,7 @@ void BM_MainWindowStart(benchmark::State &state)
 
 void BM_MainWindowExit(benchmark::State &state)
 {
+    useDataFolder(state);
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<TFormMain>();
@@ -91,18 +108,21 @@ void BM_MainWindowExit(benchmark::State &state)
 // Moving to another customer refilters the job list and repaints it.
 void BM_CustomerMove(benchmark::State &state)
 {
+    useDataFolder(state);
     TFormMain window;
     window.show();
+    const int customers = customersOf(state);
     int customer = 1;
     for (auto _ : state) {
         window.cdsOdber->Locate(u"CisloOdberatele"_s, customer);
         window.nxdbgAkce->viewport()->repaint();
-        customer = customer % Customers + 7;
+        customer = customer % customers + 7;
     }
 }
 
 void BM_FilterChange(benchmark::State &state)
 {
+    useDataFolder(state);
     TFormMain window;
     window.show();
     int type = 0;
@@ -116,28 +136,36 @@ void BM_FilterChange(benchmark::State &state)
 // A header click sorts the whole job table by the column.
 void BM_SortAllJobs(benchmark::State &state)
 {
+    useDataFolder(state);
     TFormMain window;
     bool descending = false;
     for (auto _ : state) {
-        window.cdsAkce->setIndex({u"NazevAkce"_s}, descending ? QStringList{u"NazevAkce"_s} : QStringList{});
+        window.cdsAkce->setIndex({ u"NazevAkce"_s }, descending ? QStringList { u"NazevAkce"_s } : QStringList {});
         descending = !descending;
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_CustomerMove)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FilterChange)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortAllJobs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MainWindowStart)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MainWindowExit)->Unit(benchmark::kMillisecond);
+void registerScale(int scale)
+{
+    const auto add = [scale](const char *name, void (*function)(benchmark::State &)) {
+        return benchmark::RegisterBenchmark(name, function)->Arg(scale)->Unit(benchmark::kMillisecond);
+    };
+    add("BM_CustomerMove", BM_CustomerMove);
+    add("BM_FilterChange", BM_FilterChange);
+    add("BM_SortAllJobs", BM_SortAllJobs);
+    add("BM_MainWindowStart", BM_MainWindowStart);
+    add("BM_MainWindowExit", BM_MainWindowExit);
+}
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    writeDataFolder();
+    for (const int scale : { 1, 4, 16 })
+        registerScale(scale);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,9 @@
 #include "core/ProgramEntry.h"
+#include "documents/DocumentPages.h"
+#include "documents/GridConnectionPages.h"
 #include "editor/EditorPages.h"
+#include "exchange/FormExpWeb.h"
+#include "exchange/OldProgramImport.h"
 #include "print/PrintRegistration.h"
 #include "print/painters/ReportPainter.h"
 #include "register/RegisterPages.h"
@@ -16,5 +20,9 @@ int main(int argc, char *argv[])
     RegisterPrintWindow();
     RegisterReportPainters();
     RegisterRegisterWindow();
+    RegisterDocumentPages();
+    RegisterGridConnectionPages();
+    RegisterWebExport();
+    RegisterOldProgramImport();
     return RunProgram(QApplication::arguments());
 }

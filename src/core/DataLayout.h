@@ -17,6 +17,8 @@ inline const QString DailyCopiesFolder = QStringLiteral("zaloha");
 inline const QString ImportFolder = QStringLiteral("import");
 inline const QString TransferFolder = QStringLiteral("xwt-exp");
 inline const QString AttachmentsFolder = QStringLiteral("P-Priloh");
+// The grid-connection request forms of an electrical job: "P-Pripoj/P-" + job number + ".xwi".
+inline const QString GridConnectionFolder = QStringLiteral("P-Pripoj");
 inline const QString HelpFile = QStringLiteral("help/tessora.hlp");
 
 inline const QString CustomersFile = QStringLiteral("odberatl.xw");
@@ -40,6 +42,14 @@ inline const QString RegisterItemsFolder = QStringLiteral("2-Spot");
 inline const QString RegisterMeasurementsFolder = QStringLiteral("3-Mer");
 inline const QString RegisterPresetsFile = QStringLiteral("xw.xwi");
 inline const QString RegisterVoltagePresetsFile = QStringLiteral("x-Init/SpNar.xwi");
+
+// The side documents of a job: its work statement and its invoice, each in a folder of the type
+// folder named "V-" / "F-" + job number + ".xwi"; the statement template and the price list of
+// the whole installation under DataDir.
+inline const QString StatementFolder = QStringLiteral("V-VykazA");
+inline const QString InvoiceFolder = QStringLiteral("F-Fa");
+inline const QString StatementTemplateFile = QStringLiteral("x-Init/Vykazy/vykaz.xwi");
+inline const QString PriceListFile = QStringLiteral("x-Init/Vykazy/ceny.xwi");
 
 // The older inspection program's data, whose jobs can be imported.
 inline const QString OldProgramFolder = QStringLiteral("/mnt/c/Tessora2/");

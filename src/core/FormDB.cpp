@@ -211,6 +211,11 @@ ClientDataSet *&TFormDB::member(Table table)
     return cdsPosudky;
 }
 
+bool TFormDB::HasUnreadableTable() const
+{
+    return std::any_of(m_files.cbegin(), m_files.cend(), [](const TableFile &f) { return f.unreadable; });
+}
+
 void TFormDB::createTables()
 {
     static const std::pair<Table, Table> masterOfDetail[] = {
@@ -238,6 +243,8 @@ void TFormDB::loadTable(Table table)
 {
     TableFile &entry = file(table);
     const ClientDataSet::LoadResult result = entry.table->LoadFromFile(entry.path);
+    if (!result.warning.isEmpty())
+        ShowMessageBox(result.warning, mkWarning, mbOK);
     if (result.ok())
         return;
     entry.unreadable = true;

@@ -54,6 +54,9 @@ public:
     ClientDataSet *cdsTexty2 = nullptr; // paragraphs of the current chapter
     ClientDataSet *cdsPosudky = nullptr; // stored verdicts; saved by the title page, never here
 
+    // True when a table file of the job existed but could not be read (it has been reported).
+    bool HasUnreadableTable() const;
+
     // Set by readers that only look at the job: nothing is written when the module is destroyed.
     bool NoSave = false;
     // The text library's category letter ("X" for all) followed by its condition.

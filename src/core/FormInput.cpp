@@ -1,8 +1,11 @@
 #include "core/FormInput.h"
 
 #include "core/JobTypeImages.h"
+#include "core/TextHelpers.h"
 #include "core/WindowPlacement.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/SafeFile.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -19,6 +22,7 @@ using namespace Qt::StringLiterals;
 
 QString InputCategoryMask = u"11111111"_s;
 std::function<QString()> LibraryFilterProvider;
+std::function<bool(const PresetEditorRequest &, QStringList &)> PresetEditor;
 
 namespace {
 
@@ -126,11 +130,28 @@ bool InputText(const QString &caption, const QString &prompt, QString &text, int
     return true;
 }
 
-// The preset editor arrives with the editor windows; until then there is nothing to open.
-bool EditPresetFile(const QString & /*caption*/, const QString & /*presetCode*/, const QString & /*presetFile*/,
-    int /*editorWidth*/, bool /*showEqualsHint*/, bool /*sortingAllowed*/)
+bool EditPresetFile(const QString &caption, const QString &presetCode, const QString &presetFile, int editorWidth,
+    bool showEqualsHint, bool sortingAllowed)
 {
-    return false;
+    if (!PresetEditor)
+        return false;
+    QStringList lines;
+    try {
+        lines = ReadListFile(presetFile);
+    } catch (const TessoraError &error) {
+        // What could not be read is never written over with what the editor shows.
+        ShowMessageBox(error.message(), mkError, mbOK);
+        return false;
+    }
+    const PresetEditorRequest request { caption, editorWidth, showEqualsHint, presetCode.toInt(), {}, sortingAllowed };
+    if (!PresetEditor(request, lines))
+        return false;
+    QString error;
+    if (!WriteFileAtomically(EnsureFolderFor(presetFile), ListFileBytes(lines), &error)) {
+        ShowMessageBox(error, mkError, mbOK);
+        return false;
+    }
+    return true;
 }
 
 TFormInput::TFormInput(QWidget *parent) : QDialog(parent)

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -35,8 +36,25 @@ QString CountPhrase(const QString &before, int number, const QString &after);
 // text is written to `text` and true returned; Storno, Esc or the close box leave it unchanged.
 bool InputText(const QString &caption, const QString &prompt, QString &text, int mode = imPlain, int maxLength = 0);
 
-// Opens the preset editor on a file of preset lines and writes the lines back on OK. The preset
-// editor is not part of the program yet: nothing is shown and the answer is false.
+// What the preset list editor is opened with.
+struct PresetEditorRequest
+{
+    QString title; // shown above the list
+    int memoWidth = 208; // the list's width in pixels; the window grows with it
+    bool tipVisible = false; // the tip on "=" items
+    int presetCode = 0; // the list's code: its built-in items, or 500 and above a caller's own list
+    QString defaultItems; // a caller's own list (500 and above): its built-in items, each followed by ";"
+    bool sortingAllowed = true;
+};
+
+// Opens the preset list editor on the lines and, on OK, leaves the edited lines there and returns
+// true. The editor window belongs to the report editor, which sets this when the program starts;
+// while it is empty nothing opens and the answer is false.
+extern std::function<bool(const PresetEditorRequest &request, QStringList &lines)> PresetEditor;
+
+// Opens the preset editor on a preset list file and writes the lines back on OK (each ended by
+// CR LF, in Windows-1250). True when the edited list was written. A file that cannot be read is
+// not opened and one that cannot be written stays as it was; the user is told either way.
 bool EditPresetFile(const QString &caption, const QString &presetCode, const QString &presetFile, int editorWidth,
     bool showEqualsHint, bool sortingAllowed);
 

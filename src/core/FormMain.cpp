@@ -8,6 +8,7 @@
 #include "core/FormInput.h"
 #include "core/FormTip.h"
 #include "core/GridHelpers.h"
+#include "core/JobFiles.h"
 #include "core/JobLists.h"
 #include "core/JobTypes.h"
 #include "core/NewJob.h"
@@ -27,12 +28,16 @@
 #include "platform/PositionLabel.h"
 
 #include <QComboBox>
+#include <QCursor>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -48,6 +53,7 @@ TFormMain *FormMain = nullptr;
 namespace MainWindowServices {
 std::function<int(TFormMain &)> openPlan;
 std::function<void(TFormMain &)> openWebExport;
+std::function<void(TFormMain &)> importOldJob;
 std::function<void(TFormMain &, bool toEnd)> copyJob;
 std::function<void(TFormMain &)> openJob;
 std::function<int(TFormMain &, int currentCustomer)> chooseCustomer;
@@ -61,15 +67,25 @@ QString settingsPath()
     return Globals.DataDir + DataLayout::SettingsFile;
 }
 
-// Loads one table; an unreadable file is shown to the user and reported back.
-bool loadTable(ClientDataSet &table, const QString &path)
+// Loads one table. A file that cannot be read is shown once, with what it means for this run;
+// false then. A table that can take no new rows is shown too.
+bool loadTable(ClientDataSet &table, const QString &path, const QString &consequence)
 {
     const auto result = table.LoadFromFile(path);
-    if (result.ok())
-        return true;
-    ShowMessageBox(result.error, mkError, mbOK);
-    return false;
+    if (!result.ok()) {
+        ShowMessageBox(result.error + u"\r\n\r\n"_s + consequence, mkError, mbOK);
+        return false;
+    }
+    if (!result.warning.isEmpty())
+        ShowMessageBox(result.warning, mkWarning, mbOK);
+    return true;
 }
+
+const QString CustomersLockedText = u"Dokud jej nebude možné načíst, nelze přidávat ani mazat odběratele a zakládat, "
+                                    u"kopírovat, mazat ani přesouvat akce. Při ukončení programu se z tabulky "
+                                    u"odběratelů nic neuloží."_s;
+const QString JobsLockedText = u"Dokud jej nebude možné načíst, nelze zakládat, kopírovat, mazat ani přesouvat akce "
+                               u"a mazat odběratele. Při ukončení programu se z tabulky akcí nic neuloží."_s;
 
 // A header panel: a bold caption bar that can be clicked.
 QLabel *headerPanel(const QString &name, const QString &caption, QWidget *parent)
@@ -242,6 +258,8 @@ void TFormMain::buildMiddleColumn(QWidget *panel)
     connect(nxbTechnik, &QPushButton::clicked, this, &TFormMain::nxbTechnikClick);
     connect(nxbMerPrist, &QPushButton::clicked, this, &TFormMain::nxbMerPristClick);
     connect(nxbPlan, &QPushButton::clicked, this, &TFormMain::nxbPlanClick);
+    connect(nxbExpImp, &QPushButton::clicked, this, &TFormMain::nxbExpImpClick);
+    buildExpImpMenu();
     connect(nxbAkceSetStavN, &QPushButton::clicked, this, &TFormMain::nxbAkceSetStavNClick);
     connect(nxbAkceSetStavA, &QPushButton::clicked, this, &TFormMain::nxbAkceSetStavAClick);
     // A right press on "technik" switches the web-export button on and off.
@@ -277,9 +295,11 @@ void TFormMain::FormCreate()
 
     // 7. to 9. Tables, then the instruments and the technician. The lists stay frozen while
     // they load, so the job filter runs once, for the customer finally selected.
+    reportUnreadableSettings();
     CustomerListUpdateLocked = true;
     JobListUpdateLocked = true;
     loadJobLists();
+    recountActiveJobs();
     LoadInstruments(*cdsMerPrist);
     LoadTechnician(*cdsTechnici);
 
@@ -317,6 +337,19 @@ void TFormMain::fillFilterCombos()
     styleFilterCombos();
 }
 
+void TFormMain::reportUnreadableSettings()
+{
+    const IniFile settings(settingsPath());
+    settings.SectionExists(u"INIT"_s);
+    if (settings.lastError().isEmpty())
+        return;
+    m_settingsErrorShown = true;
+    ShowMessageBox(settings.lastError()
+            + u"\r\n\r\nNastavení programu (vybraný odběratel a akce, poloha okna a další volby) "
+              u"se proto nenačte ani neuloží."_s,
+        mkError, mbOK);
+}
+
 void TFormMain::loadJobLists()
 {
     // A restore asks for the daily copy pair to be loaded once, at this start.
@@ -336,10 +369,46 @@ void TFormMain::loadJobLists()
         }
     }
 
-    m_customersUnreadable = !loadTable(*cdsOdber, folder + DataLayout::CustomersFile);
-    m_jobsUnreadable = !loadTable(*cdsAkce, folder + DataLayout::JobsFile);
     cdsOdber->setIndexFieldNames(u"CisloOdberatele"_s);
     cdsAkce->setIndexFieldNames(u"Sort"_s);
+    m_customersUnreadable = !loadTable(*cdsOdber, folder + DataLayout::CustomersFile, CustomersLockedText);
+    m_jobsUnreadable = !loadTable(*cdsAkce, folder + DataLayout::JobsFile, JobsLockedText);
+}
+
+// The customers are saved before the jobs, so a save cut between the two can leave a stored count
+// of active jobs behind the job table: the job table is the truth.
+void TFormMain::recountActiveJobs()
+{
+    if (m_customersUnreadable || m_jobsUnreadable || cdsAkce->filtered() || cdsOdber->filtered())
+        return;
+    const int jobCustomer = cdsAkce->fieldIndex(u"CisloOdberatele"_s);
+    const int jobState = cdsAkce->fieldIndex(u"Stav"_s);
+    QHash<qint64, int> active;
+    for (int i = 0; i < cdsAkce->visibleCount(); ++i) {
+        const RowView job = cdsAkce->visibleRow(i);
+        if (job.text(jobState) == u"A"_s)
+            ++active[job.integer(jobCustomer)];
+    }
+    const int number = cdsOdber->fieldIndex(u"CisloOdberatele"_s);
+    const int count = cdsOdber->fieldIndex(u"PocetAkci"_s);
+    for (int i = 0; i < cdsOdber->visibleCount(); ++i) {
+        const RowView customer = cdsOdber->visibleRow(i);
+        const int right = active.value(customer.integer(number));
+        if (!customer.isNull(count) && customer.integer(count) == right)
+            continue;
+        cdsOdber->setRecNo(i + 1);
+        cdsOdber->Edit();
+        cdsOdber->fieldAt(count).setAsInteger(right);
+        cdsOdber->Post();
+    }
+}
+
+void TFormMain::ReserveJobNumbersOnDisk()
+{
+    if (m_jobNumbersReserved)
+        return;
+    m_jobNumbersReserved = true;
+    cdsAkce->raiseAutoIncrement(qint64(HighestJobNumberOnDisk(Globals.DataDir)) + 1);
 }
 
 void TFormMain::applyWindowBounds()
@@ -353,21 +422,23 @@ void TFormMain::applyWindowBounds()
     const int top0 = workArea.top() + (workArea.height() - height0) / 2;
 
     const IniFile settings(settingsPath());
-    // The width is fixed; only the height, left and top are taken over.
-    const int w = width0;
-    int h = settings.ReadInteger(u"POZICE"_s, u"Height"_s, height0);
-    int top = settings.ReadInteger(u"POZICE"_s, u"Top"_s, top0);
-    int left = settings.ReadInteger(u"POZICE"_s, u"Left"_s, left0);
+    // The width is fixed; only the height, left and top are taken over. The sums are taken wide, so
+    // a stored value at the edge of the integer range moves the window back like any value
+    // outside the desktop.
+    const qint64 w = width0;
+    qint64 h = settings.ReadInteger(u"POZICE"_s, u"Height"_s, height0);
+    qint64 top = settings.ReadInteger(u"POZICE"_s, u"Top"_s, top0);
+    qint64 left = settings.ReadInteger(u"POZICE"_s, u"Left"_s, left0);
     if (left + w > desktop.width())
         left = left0;
     if (top + h > desktop.height())
         top = top0;
-    left = std::max(left, 0);
-    top = std::max(top, 0);
+    left = std::max<qint64>(left, 0);
+    top = std::max<qint64>(top, 0);
     if (top + h > desktop.height())
         h = desktop.height() - top - 70;
-    resize(w, std::max(h, minimumHeight()));
-    move(left, top);
+    resize(int(w), int(std::clamp<qint64>(h, minimumHeight(), std::max(desktop.height(), minimumHeight()))));
+    move(int(left), int(top));
 }
 
 void TFormMain::selectRememberedRows()
@@ -399,6 +470,15 @@ void TFormMain::FormDestroy()
         return;
     m_destroyed = true;
     SaveJobLists();
+    const auto reportUnsaved = [](bool unreadable, const QString &table, const QString &file) {
+        if (unreadable)
+            ShowMessageBox(
+                u"%1 nebyla uložena: soubor %2 se při spuštění nepodařilo načíst, proto z ní nebylo nic "
+                u"uloženo a soubor zůstal tak, jak byl."_s.arg(table, QDir::toNativeSeparators(Globals.DataDir + file)),
+                mkWarning, mbOK);
+    };
+    reportUnsaved(m_customersUnreadable, u"Tabulka odběratelů"_s, DataLayout::CustomersFile);
+    reportUnsaved(m_jobsUnreadable, u"Tabulka akcí"_s, DataLayout::JobsFile);
 }
 
 bool TFormMain::SaveJobLists()
@@ -438,7 +518,10 @@ bool TFormMain::SaveJobLists()
     settings.WriteInteger(u"POZICE"_s, u"Height"_s, height());
     if (!batch.flush()) {
         saved = false;
-        ShowMessageBox(settings.lastError(), mkError, mbOK);
+        // A settings file that cannot be written is said once a run, not at every save.
+        if (!m_settingsErrorShown)
+            ShowMessageBox(settings.lastError(), mkError, mbOK);
+        m_settingsErrorShown = true;
     }
     return saved;
 }
@@ -451,7 +534,8 @@ void TFormMain::cdsOdberAfterScroll()
     if (CustomerListUpdateLocked)
         return;
     const bool hasRows = !cdsOdber->IsEmpty();
-    nxbOdberDel->setEnabled(hasRows);
+    nxbOdberNew->setEnabled(!customerRowsLocked());
+    nxbOdberDel->setEnabled(hasRows && !jobRowsLocked());
     nxbOdberOpravit->setEnabled(hasRows);
     ApplyJobFilter();
 }
@@ -474,6 +558,12 @@ void TFormMain::ApplyWebExportButton()
 
 void TFormMain::nxbOdberNewClick()
 {
+    if (customerRowsLocked())
+        return;
+    if (cdsOdber->autoIncrementExhausted()) {
+        ShowMessageBox(cdsOdber->autoIncrementExhaustedMessage(), mkError, mbOK);
+        return;
+    }
     QString name;
     if (!InputText(u"Nový odběratel"_s, u"Zadejte název firmy:"_s, name, imPlain, 30) || name.isEmpty())
         return;
@@ -518,7 +608,7 @@ void TFormMain::editCustomer(const QString &selectItem)
 
 void TFormMain::nxbOdberDelClick()
 {
-    if (cdsOdber->IsEmpty())
+    if (cdsOdber->IsEmpty() || jobRowsLocked())
         return;
     if (ShowMessageBox(u"Skutečně si přejete vymazat označeného odběratele a všechny odpovídající akce?"_s,
                        mkConfirmation, mbYes | mbNo | mbCancel)
@@ -590,6 +680,42 @@ void TFormMain::nxbExpWebClick()
         return;
     MainWindowServices::openWebExport(*this);
     show();
+}
+
+void TFormMain::buildExpImpMenu()
+{
+    pmExpImp = new QMenu(this);
+    pmExpImp->setObjectName(u"pmExpImp"_s);
+    const auto item = [this](const QString &name, const QString &caption) {
+        QAction *action = pmExpImp->addAction(TranslateUiText(caption));
+        action->setObjectName(name);
+        return action;
+    };
+    item(u"miTitul"_s, u"EXPORT && IMPORT"_s)->setEnabled(false);
+    pmExpImp->addSeparator();
+    // The transfer between installations and the job-list export join when they are built.
+    miExp = item(u"miExp"_s, u"export označené akce"_s);
+    miImp = item(u"miImp"_s, u"import akce"_s);
+    pmExpImp->addSeparator();
+    miImp2k = item(u"miImp2k"_s, u"import akce z programu Tessora2"_s);
+    pmExpImp->addSeparator();
+    miExpSeznam = item(u"miExpSeznam"_s, u"export seznamu akcí do Excelu"_s);
+    connect(miImp2k, &QAction::triggered, this, &TFormMain::miImp2kClick);
+}
+
+void TFormMain::nxbExpImpClick()
+{
+    pmExpImp->popup(QCursor::pos());
+}
+
+void TFormMain::miImp2kClick()
+{
+    if (!HasCurrentRow(*cdsOdber)) {
+        ShowMessageBox(u"Nejdříve zadejte odběratele (ke němuž se pak akce načte)."_s, mkInformation, mbOK);
+        return;
+    }
+    if (MainWindowServices::importOldJob)
+        MainWindowServices::importOldJob(*this);
 }
 
 void TFormMain::nxbPlanClick()

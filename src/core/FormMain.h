@@ -7,8 +7,10 @@
 class ClientDataSet;
 class DataGrid;
 class PositionLabel;
+class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QMouseEvent;
 class QPushButton;
 class QTimer;
@@ -71,6 +73,13 @@ public:
     QPushButton *nxbAkceSetStavN = nullptr;
     QPushButton *nxbAkceSetStavA = nullptr;
 
+    // The job-transfer menu of "exp/imp".
+    QMenu *pmExpImp = nullptr;
+    QAction *miExp = nullptr;
+    QAction *miImp = nullptr;
+    QAction *miImp2k = nullptr;
+    QAction *miExpSeznam = nullptr;
+
     // Job side.
     QLabel *nxhpAkce = nullptr;
     QLabel *iLupaAkce = nullptr;
@@ -105,6 +114,15 @@ public:
     // True when a table file existed but could not be read at start.
     bool customersUnreadable() const { return m_customersUnreadable; }
     bool jobsUnreadable() const { return m_jobsUnreadable; }
+    // While a table could not be read, no row may be added to it, deleted from it or moved in it,
+    // nor in the table that refers to it: an unreadable customer table locks the customers and the
+    // jobs, an unreadable job table the jobs and the customer delete (which deletes jobs). The
+    // commands that would do so are disabled and refuse.
+    bool customerRowsLocked() const { return m_customersUnreadable; }
+    bool jobRowsLocked() const { return m_customersUnreadable || m_jobsUnreadable; }
+    // Raises the job table's counter above every job number whose files lie on the disk, so a new
+    // job never takes over the files of a job the table does not know. Looks once a run.
+    void ReserveJobNumbersOnDisk();
 
 public slots:
     void nxbOdberNewClick();
@@ -114,6 +132,8 @@ public slots:
     void nxbTechnikClick();
     void nxbMerPristClick();
     void nxbExpWebClick();
+    void nxbExpImpClick();
+    void miImp2kClick();
     void nxbPlanClick();
     void nxbAkceDelClick();
     void nxbAkceChangeOdberClick();
@@ -133,6 +153,7 @@ private:
     void buildCustomerSide(QWidget *panel);
     void buildMiddleColumn(QWidget *panel);
     void buildJobSide(QWidget *panel);
+    void buildExpImpMenu();
 
     void FormCreate();
     void FormDestroy();
@@ -140,7 +161,9 @@ private:
     void TimerSortTimer();
 
     void fillFilterCombos();
+    void reportUnreadableSettings();
     void loadJobLists();
+    void recountActiveJobs();
     void applyWindowBounds();
     void selectRememberedRows();
 
@@ -159,6 +182,8 @@ private:
     bool m_tipDue = false;
     bool m_customersUnreadable = false;
     bool m_jobsUnreadable = false;
+    bool m_jobNumbersReserved = false;
+    bool m_settingsErrorShown = false;
     bool m_destroyed = false;
     bool m_inJobScroll = false;
     // The job filter last applied, to skip refiltering when nothing changed.
@@ -174,6 +199,8 @@ namespace MainWindowServices {
 extern std::function<int(TFormMain &)> openPlan;
 // The web export window.
 extern std::function<void(TFormMain &)> openWebExport;
+// The import of a job of the older inspection program, for the selected customer.
+extern std::function<void(TFormMain &)> importOldJob;
 // Copies the selected job (left button: to the end, right: right below it).
 extern std::function<void(TFormMain &, bool toEnd)> copyJob;
 // Opens the selected job.

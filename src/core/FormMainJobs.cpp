@@ -99,17 +99,8 @@ void TFormMain::buildJobSide(QWidget *panel)
                                        bool &handled) {
         if (column != nxdbgAkce->columnIndex(u"TypTessora"_s) || row >= cdsAkce->visibleCount())
             return;
-        // Only active initial inspections show a strong letter.
         const RowView job = cdsAkce->visibleRow(row);
-        const int kind = int(job.integer(u"TypTessora"_s));
-        const bool selected = option.state.testFlag(QStyle::State_Selected);
-        painter.fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
-        const bool strong = kind == 2 && job.text(u"Stav"_s) != u"N"_s;
-        painter.setPen(strong ? QColor(Qt::blue) : QColor(200, 200, 255));
-        if (kind >= 1 && kind <= 3)
-            painter.drawText(option.rect, Qt::AlignCenter, QStringLiteral("pvm").mid(kind - 1, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(option.rect.adjusted(2, 2, -3, -3));
+        DrawInspectionKindCell(painter, option, int(job.integer(u"TypTessora"_s)), job.text(u"Stav"_s) != u"N"_s);
         handled = true;
     };
     nxdbgAkce->cellFormatting = [this](int row, int, QColor &text, QColor &, QFont &) {
@@ -306,19 +297,22 @@ void TFormMain::LocateLastEditedJob()
         cdsAkceAfterScroll();
         return;
     }
-    const QString fields = cdsAkce->indexFieldNames();
-    const QStringList descending = cdsAkce->descendingFields();
-    const bool caseInsensitive = cdsAkce->indexCaseInsensitive();
-    cdsAkce->DisableControls();
-    JobListUpdateLocked = true;
-    cdsAkce->setIndexFieldNames(u"DatEditace"_s);
-    cdsAkce->Last();
-    const qint64 job = cdsAkce->FieldByName(u"CisloAkce"_s).asInteger();
-    cdsAkce->setIndex(fields.split(u';', Qt::SkipEmptyParts), descending, caseInsensitive);
-    JobListUpdateLocked = false;
-    cdsAkce->EnableControls();
-    if (!cdsAkce->Locate(u"CisloAkce"_s, job))
-        cdsAkceAfterScroll();
+    // The row an index on DatEditace would put last: the latest date (a row without one counts as
+    // the earliest), of equal dates the one added last. One walk over the rows the list shows, so
+    // the whole table is never sorted for it.
+    const int edited = cdsAkce->fieldIndex(u"DatEditace"_s);
+    const auto comesLater = [edited](const RowView &row, const RowView &than) {
+        if (row.isNull(edited) != than.isNull(edited))
+            return than.isNull(edited);
+        if (!row.isNull(edited) && row.number(edited) != than.number(edited))
+            return row.number(edited) > than.number(edited);
+        return row.row() > than.row();
+    };
+    int best = 0;
+    for (int position = 1; position < cdsAkce->visibleCount(); ++position)
+        if (comesLater(cdsAkce->visibleRow(position), cdsAkce->visibleRow(best)))
+            best = position;
+    cdsAkce->setRecNo(best + 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -339,8 +333,10 @@ void TFormMain::cdsAkceAfterScroll()
         }
     }
     const bool hasRows = !cdsAkce->IsEmpty();
-    for (QPushButton *b : {nxbAkceDel, nxbSerie, nxbAkceChangeOdber, nxbAkceOpen})
-        b->setEnabled(hasRows);
+    for (QPushButton *b : { nxbAkceDel, nxbSerie, nxbAkceChangeOdber })
+        b->setEnabled(hasRows && !jobRowsLocked());
+    nxbAkceOpen->setEnabled(hasRows);
+    nxbAkceNewVychozi->setEnabled(!jobRowsLocked());
     UpdateJobContext();
     m_inJobScroll = false;
 }
@@ -408,7 +404,7 @@ void TFormMain::nxbAkceDelClick()
 
 void TFormMain::DeleteSelectedJob(bool ask)
 {
-    if (cdsAkce->IsEmpty())
+    if (cdsAkce->IsEmpty() || jobRowsLocked())
         return;
     if (ask
         && ShowMessageBox(u"Skutečně si přejete vymazat označenou akci?"_s, mkConfirmation, mbYes | mbNo | mbCancel)
@@ -418,7 +414,7 @@ void TFormMain::DeleteSelectedJob(bool ask)
     const int typAkce = int(cdsAkce->FieldByName(u"TypAkce"_s).asInteger());
     const qint64 number = cdsAkce->FieldByName(u"CisloAkce"_s).asInteger();
     if (typAkce >= 1 && typAkce <= int(JobTypeLetters.size()))
-        DeleteJobFiles(Globals.DataDir, JobTypeLetter(typAkce), int(number));
+        DeleteJobFiles(Globals.DataDir, JobTypeLetter(typAkce), JobFileNumber(number));
     if (cdsAkce->FieldByName(u"Stav"_s).asString() == u"A"_s)
         AddToActiveJobCount(-1);
     cdsAkce->Delete();
@@ -426,7 +422,7 @@ void TFormMain::DeleteSelectedJob(bool ask)
 
 void TFormMain::nxbAkceChangeOdberClick()
 {
-    if (cdsAkce->IsEmpty() || !MainWindowServices::chooseCustomer)
+    if (cdsAkce->IsEmpty() || jobRowsLocked() || !MainWindowServices::chooseCustomer)
         return;
     const qint64 job = cdsAkce->FieldByName(u"CisloAkce"_s).asInteger();
     const qint64 oldCustomer = cdsAkce->FieldByName(u"CisloOdberatele"_s).asInteger();

@@ -9,8 +9,10 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QToolTip>
 
@@ -145,4 +147,16 @@ int CaptionColumnWidth(const QTableView &grid, const QString &caption)
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
     return header->fontMetrics().horizontalAdvance(caption) + 4 * margin + mark;
+}
+
+void DrawInspectionKindCell(QPainter &painter, const QStyleOptionViewItem &option, int typTessora, bool active)
+{
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    painter.fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
+    const bool strong = typTessora == 2 && active;
+    painter.setPen(strong ? QColor(Qt::blue) : QColor(200, 200, 255));
+    if (typTessora >= 1 && typTessora <= 3)
+        painter.drawText(option.rect, Qt::AlignCenter, QStringLiteral("pvm").mid(typTessora - 1, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(option.rect.adjusted(2, 2, -3, -3));
 }

@@ -4,6 +4,8 @@
 
 class DataGrid;
 class QComboBox;
+class QPainter;
+class QStyleOptionViewItem;
 class QTableView;
 class QWidget;
 
@@ -25,6 +27,13 @@ int DBGridColumnByField(const DataGrid &grid, const QString &fieldName);
 // The width a column needs for its header caption, from the header's font: the text, the
 // header's margins and room for the sort mark.
 int CaptionColumnWidth(const QTableView &grid, const QString &caption);
+
+// ---- Cells ----------------------------------------------------------------------------------------
+
+// The cell of a job's kind of inspection (TypTessora 1, 2, 3) in the job lists: the letter "p",
+// "v" or "m" centred in a frame inset by 2 pixels, blue for an initial inspection of an active job
+// and pale blue otherwise, on the selection colour when the cell is selected.
+void DrawInspectionKindCell(QPainter &painter, const QStyleOptionViewItem &option, int typTessora, bool active);
 
 // ---- Fit hints ----------------------------------------------------------------------------------
 

@@ -363,6 +363,43 @@ bool CopyJobFiles(const JobFilesCopy &copy, QString *error)
     return CopyFolderFiles(sourceAttachments, attachmentsFolder(targetDir, JobNumberText(copy.newNumber)), error);
 }
 
+int HighestJobNumberOnDisk(const QString &root)
+{
+    // Two characters, the six digits of the number, then "."; or "P-" and the six digits of an
+    // attachments folder.
+    const auto numberIn = [](const QString &name, bool folder) {
+        constexpr int digits = 6;
+        const bool shaped = folder ? name.size() == 2 + digits && name.startsWith(u"P-"_s)
+                                   : name.size() > 2 + digits && name.at(2 + digits) == u'.';
+        int number = 0;
+        for (int i = 2; shaped && i < 2 + digits; ++i) {
+            const char16_t c = name.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return 0;
+            number = number * 10 + (c - u'0');
+        }
+        return number;
+    };
+    int highest = 0;
+    const QString rootDir = withSlash(root);
+    QStringList typeFolders = { DataLayout::NoJobTypeFolder };
+    for (const QChar letter : JobTypeLetters)
+        typeFolders.append(JobTypeFolderName(QString(letter)));
+    for (const QString &type : typeFolders) {
+        const QString typeDir = rootDir + type + u'/';
+        for (const QFileInfo &chapter : entriesOf(typeDir)) {
+            if (!isRealFolder(chapter))
+                continue;
+            const bool attachments = chapter.fileName() == DataLayout::AttachmentsFolder;
+            for (const QString &name : QDir(chapter.filePath())
+                                           .entryList((attachments ? QDir::Dirs : QDir::Files) | QDir::Hidden
+                                               | QDir::System | QDir::NoDotAndDotDot))
+                highest = std::max(highest, numberIn(name, attachments));
+        }
+    }
+    return highest;
+}
+
 void DeleteJobFiles(const QString &root, const QString &typeLetter, int number)
 {
     if (!isJobNumber(number))
@@ -397,6 +434,16 @@ void DeleteFilesGuarded(const QString &folder, const QString &mask)
     if (!canonical)
         return;
     deleteFilesIn(*canonical, [&](const QString &name) { return matchesMask(name, mask); });
+}
+
+QStringList RegularFilesIn(const QString &folder, const QString &mask)
+{
+    QStringList names;
+    for (const QFileInfo &entry : entriesOf(folder)) {
+        if (isRegularFile(entry) && matchesMask(entry.fileName(), mask))
+            names.append(entry.fileName());
+    }
+    return names;
 }
 
 bool RemoveEmptyFolder(const QString &folder)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+#include <limits>
 
 // Operations on all files of one job at once, and the small file helpers that go with them.
 //
@@ -34,6 +37,18 @@ struct JobFilesCopy
 // the first file that cannot be read or written: returns false with a Czech message naming it.
 bool CopyJobFiles(const JobFilesCopy &copy, QString *error = nullptr);
 
+// A job number as the file operations take it: -1 (no files) for a number outside int, so that
+// a damaged row never reaches the files of another number.
+inline int JobFileNumber(qint64 cisloAkce)
+{
+    return cisloAkce >= 0 && cisloAkce <= std::numeric_limits<int>::max() ? int(cisloAkce) : -1;
+}
+
+// The highest job number that files under the data root carry (the job files of every type
+// folder and the attachments folders), 0 when there are none. A new job must get a higher one,
+// or it would take over the files of a job the job table no longer knows.
+int HighestJobNumberOnDisk(const QString &root);
+
 // Deletes every file of the number, its attachments folder, the chapter folders and the type
 // folder left empty, and the number's files directly in the root (the transfer file of a
 // transfer folder), then the root when it is left empty. Guarded; files that cannot be deleted
@@ -44,6 +59,10 @@ void DeleteJobFiles(const QString &root, const QString &typeLetter, int number);
 // (any run of characters) and "?" (exactly one), compares without regard to letter case, and
 // "*.*" stands for every file, with or without an extension. Guarded.
 void DeleteFilesGuarded(const QString &folder, const QString &mask);
+
+// The names of the regular files of the folder that match the mask (as DeleteFilesGuarded reads
+// it), in name order; folders and symbolic links are left out.
+QStringList RegularFilesIn(const QString &folder, const QString &mask);
 
 // Removes the folder when it holds nothing. Guarded; DataDir itself is never removed. Returns
 // true when the folder was removed.

@@ -157,7 +157,13 @@ QString JobInitFile(qint64 cisloAkce, int typAkce)
 
 QString CurrentJobInitFile()
 {
-    return Globals.Job.CurrentTypeDir + ChapterFolder(0) + u"/0-"_s + Globals.Job.CurrentJobNumber + u".xwi"_s;
+    return JobInitFileOf(Globals.Job);
+}
+
+QString JobInitFileOf(const JobContext &job)
+{
+    return job.CurrentTypeDir + ChapterFolderOfType(job.CurrentJobType, 0) + u"/0-"_s + job.CurrentJobNumber
+        + u".xwi"_s;
 }
 
 QString DefaultReportNumber(const QString &letter, int year, const QString &jobNumber6)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class IniFile;
+struct JobContext;
 
 // The thirteen job types: TypAkce 1 to 13 selects the letter at that place of "EHSsnvzVTOPNU";
 // the letter selects the type folder, the display name and the chapter folders.
@@ -31,8 +32,9 @@ QString JobNumberText(qint64 cisloAkce);
 // DataDir + type folder + "/" + chapter-0 folder + "/" of a TypAkce, and the job settings file in it.
 QString JobInitFolder(int typAkce);
 QString JobInitFile(qint64 cisloAkce, int typAkce);
-// The job settings file of the current job.
+// The job settings file of the current job, and of a job a window remembers.
 QString CurrentJobInitFile();
+QString JobInitFileOf(const JobContext &job);
 
 // "R" + letter + "-" + the last two digits of the year + "-" + the job number from its third
 // digit: job 123 of type E done in 2024 is "RE-24-0123".

@@ -13,6 +13,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -34,16 +35,6 @@ constexpr int LastPlainModalResult = 10;
 constexpr int ChooserLeftOffset = 325;
 constexpr int ChooserBottomGap = 73;
 constexpr const char *InstalledProperty = "tessoraJobCreationInstalled";
-
-// The hourglass for the whole copy, also when an exception ends it.
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 bool isJobType(qint64 typAkce)
 {
@@ -128,11 +119,25 @@ void archiveSeriesSource(TFormMain &window, const SourceJob &source, qint64 copy
     window.cdsAkce->Locate(JobKey, copyNumber);
 }
 
+// Whether the job table may take a new row now; says why not when it may not.
+bool mayAddJob(TFormMain &window)
+{
+    if (window.jobRowsLocked())
+        return false;
+    ClientDataSet &jobs = *window.cdsAkce;
+    if (jobs.autoIncrementExhausted()) {
+        ShowMessageBox(jobs.autoIncrementExhaustedMessage(), mkError, mbOK);
+        return false;
+    }
+    window.ReserveJobNumbersOnDisk();
+    return true;
+}
+
 } // namespace
 
 bool AppendJob(TFormMain &window, int typAkce, int typTessora)
 {
-    if (!isJobType(typAkce) || !HasCurrentRow(*window.cdsOdber))
+    if (!isJobType(typAkce) || !HasCurrentRow(*window.cdsOdber) || !mayAddJob(window))
         return false;
     const qint64 customer = window.cdsOdber->FieldByName(CustomerKey).asInteger();
     window.ResetJobFilters(typAkce);
@@ -167,6 +172,8 @@ bool AppendJob(TFormMain &window, int typAkce, int typTessora)
 
 void nxbAkceNewVychoziClick(TFormMain &window)
 {
+    if (window.jobRowsLocked())
+        return;
     if (!HasCurrentRow(*window.cdsOdber)) {
         ShowMessageBox(u"Nejdříve zadejte odběratele."_s, mkInformation, mbOK);
         return;
@@ -193,7 +200,7 @@ void nxbAkceNewVychoziClick(TFormMain &window)
 bool CopyJob(TFormMain &window, bool toEnd, bool withoutDialog, bool series)
 {
     ClientDataSet &jobs = *window.cdsAkce;
-    if (!HasCurrentRow(jobs))
+    if (!HasCurrentRow(jobs) || !mayAddJob(window))
         return false;
     const qint64 typAkce = jobs.FieldByName(u"TypAkce"_s).asInteger();
     // A row without a valid type has no files to copy and no folder for them.
@@ -229,8 +236,8 @@ bool CopyJob(TFormMain &window, bool toEnd, bool withoutDialog, bool series)
                                               .targetRoot = Globals.DataDir,
                                               .typeLetter = source.letter,
                                               .copyDefects = choice.copyDefects,
-                                              .oldNumber = int(source.number),
-                                              .newNumber = int(copyNumber) },
+                                              .oldNumber = JobFileNumber(source.number),
+                                              .newNumber = JobFileNumber(copyNumber) },
         &error);
     // Also a partial copy must not show marks the user chose not to take over.
     if (!choice.copyDefectMarks)

@@ -76,17 +76,21 @@ int RunProgram(const QStringList &arguments)
 
     if (!CheckSingleInstance())
         return 0;
-    Globals.ApplicationTag = 0;
-    InstallPageNavigation();
     int result = 0;
     {
+        // The lock goes with the run, also when the start fails on the way.
+        struct LockRelease
+        {
+            ~LockRelease() { DeleteInstanceLock(); }
+        } lockRelease;
+        Globals.ApplicationTag = 0;
+        InstallPageNavigation();
         TFormMain window;
         FormMain = &window;
         window.show();
         result = QApplication::exec();
         FormMain = nullptr;
     }
-    DeleteInstanceLock();
 
     // After a language switch the program starts itself again, with the same profile, and
     // directly rather than through a shell.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -140,7 +141,10 @@ std::optional<QVariantList> appendCopy(ClientDataSet &dataSet, const QString &fi
             const FieldDef &def = dataSet.fieldDefs()[f];
             Field field = dataSet.fieldAt(f);
             if (def.type == FieldType::AutoInc) {
-                values[f] = nextAutoInc++;
+                // At the top of the range the post refuses the row; the counter must not pass it.
+                values[f] = nextAutoInc;
+                if (nextAutoInc < std::numeric_limits<qint64>::max())
+                    ++nextAutoInc;
                 continue;
             }
             // A null source field stays null in the copy, whatever the field, the named one too.
@@ -480,4 +484,24 @@ bool IsDataCellOfColumn(const QTableView &grid, const QString &fieldName, int x,
         return false;
     const int field = model->dataSet()->fieldIndex(fieldName);
     return field >= 0 && model->fieldOfColumn(index.column()) == field;
+}
+
+ShowAllRows::ShowAllRows(ClientDataSet &dataSet) : m_dataSet(dataSet), m_filtered(dataSet.filtered())
+{
+    const ClientDataSet::Bookmark bookmark = dataSet.GetBookmark();
+    m_bookmarkRow = bookmark.row;
+    m_bookmarkGeneration = bookmark.generation;
+    m_dataSet.DisableControls();
+    if (m_filtered)
+        m_dataSet.setFiltered(false);
+}
+
+ShowAllRows::~ShowAllRows()
+{
+    if (m_filtered)
+        m_dataSet.setFiltered(true);
+    const ClientDataSet::Bookmark bookmark { m_bookmarkRow, m_bookmarkGeneration };
+    if (bookmark.isValid())
+        m_dataSet.GotoBookmark(bookmark);
+    m_dataSet.EnableControls();
 }

@@ -21,6 +21,25 @@ QString LastSortKey();
 // Forgets the last key, as at program start.
 void ResetSortKeys();
 
+// ---- Walks over every row
+
+// Shows every row of the table while it lives, whatever its filter, with its views held still;
+// afterwards the filter, the current row and the views are as they were.
+class ShowAllRows
+{
+public:
+    explicit ShowAllRows(ClientDataSet &dataSet);
+    ~ShowAllRows();
+    ShowAllRows(const ShowAllRows &) = delete;
+    ShowAllRows &operator=(const ShowAllRows &) = delete;
+
+private:
+    ClientDataSet &m_dataSet;
+    bool m_filtered;
+    int m_bookmarkRow;
+    quint64 m_bookmarkGeneration;
+};
+
 // ---- Copies
 
 // Appends and posts a copy of the current row and leaves the dataset on it (when its filter shows

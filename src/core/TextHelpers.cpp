@@ -17,6 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 
@@ -161,6 +162,29 @@ QByteArray ReadFileText(const QString &file)
     if (in.error() != QFileDevice::NoError)
         throw TessoraError(u"Soubor %1 nelze přečíst."_s.arg(shown));
     return bytes;
+}
+
+QStringList ReadListFile(const QString &path)
+{
+    // Only a missing file is an empty list; anything else in its place is a file that cannot be read.
+    if (!QFileInfo::exists(path))
+        return {};
+    const QString text = DecodeCp1250(ReadFileText(path));
+    if (text.isEmpty())
+        return {};
+    static const QRegularExpression lineEnd(u"\r\n|\r|\n"_s);
+    QStringList lines = text.split(lineEnd);
+    if (lines.size() > 1 && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QByteArray ListFileBytes(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + u"\r\n"_s;
+    return EncodeCp1250(text);
 }
 
 QString DownloadToFile(const QString &url, const QString &target)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -26,6 +27,14 @@ QString EnsureFolderFor(const QString &path);
 // file. Throws TessoraError with a Czech message naming the file when it is missing or cannot be
 // read.
 QByteArray ReadFileText(const QString &file);
+
+// The lines of a list file (Windows-1250, any line ends), such as the preset lists; none when it
+// is missing. A last line end closes the last line. Throws TessoraError naming the file when it
+// exists but cannot be read (a folder in its place among them).
+QStringList ReadListFile(const QString &path);
+
+// The lines written as a list file: each line ended by CR LF, in Windows-1250.
+QByteArray ListFileBytes(const QStringList &lines);
 
 // Downloads an http or https URL (certificates checked, at most 30 s) into the target file, written
 // atomically after EnsureFolderFor. Returns "ok", or "chyba " + the negative network error number

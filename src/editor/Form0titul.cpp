@@ -6,6 +6,7 @@
 #include "editor/Form1txt.h"
 #include "editor/TitlePageGrid.h"
 #include "editor/TitlePageRules.h"
+#include "platform/Cp1250InputGuard.h"
 #include "platform/DataGrid.h"
 #include "platform/StyledMemo.h"
 
@@ -88,6 +89,8 @@ TForm0titul::TForm0titul(const PageWindow &window) : m_window(window), m_job(Glo
 {
     Form0titul = this;
     setObjectName(u"Form0titul"_s);
+    // What the title page holds goes to the job settings file, a Windows-1250 file.
+    GuardCp1250Input(this);
     m_jobNumber = m_job.CurrentJobNumber.toLongLong();
     m_settingsFile = settingsFileOf(m_job);
     setFixedWidth(800);
@@ -397,11 +400,11 @@ QWidget *TForm0titul::buildDates()
 
     pmMagicOd = magicMenu(nxbMagicOd, u"pmMagicOd"_s);
     for (const auto &[text, tag] : { std::pair { u"včera"_s, 1 }, std::pair { u"dnes"_s, 0 } })
-        pmMagicOd->addAction(text, this, [this, tag] { magicOd(tag); })->setData(tag);
+        pmMagicOd->addAction(text, this, [this, tag = tag] { magicOd(tag); })->setData(tag);
     pmMagicDo = magicMenu(nxbMagicDo, u"pmMagicDo"_s);
     for (const auto &[text, tag] :
         { std::pair { u"den"_s, 0 }, std::pair { u"tři dny"_s, 3 }, std::pair { u"týden"_s, 7 } })
-        pmMagicDo->addAction(text, this, [this, tag] { magicDo(tag); })->setData(tag);
+        pmMagicDo->addAction(text, this, [this, tag = tag] { magicDo(tag); })->setData(tag);
     pmMagicPredchozi = magicMenu(nxbMagicPredchozi, u"pmMagicPredchozi"_s);
     pmMagicPredchozi->addAction(u"vymazat"_s, this, [this] { dtpDatPredchozi->setDayNumber(EmptyDate); });
     pmMagicVyhotoveni = magicMenu(nxbMagicVyhotoveni, u"pmMagicVyhotoveni"_s);
@@ -413,7 +416,7 @@ QWidget *TForm0titul::buildDates()
     for (const auto &[text, tag] :
         { std::pair { u"za 1 rok"_s, 1 }, std::pair { u"za 2 roky"_s, 2 }, std::pair { u"za 3 roky"_s, 3 },
             std::pair { u"za 4 roky"_s, 4 }, std::pair { u"za 5 roků"_s, 5 }, std::pair { u"za 1/2 roku"_s, 99 } })
-        pmMagicPristi->addAction(text, this, [this, tag] { magicPristi(tag); })->setData(tag);
+        pmMagicPristi->addAction(text, this, [this, tag = tag] { magicPristi(tag); })->setData(tag);
 
     layout->addWidget(nxgDat);
     return dates;
@@ -488,7 +491,7 @@ void TForm0titul::buildElectricalPanels(QVBoxLayout *column)
     protectionDelegate->selectMatchingItem = true;
     protectionDelegate->picked = [this](int row, int, const QString &item, QComboBox &editor) {
         const QString before = CellText(nxgOchrana, row, 1);
-        protectionPicked(row, item);
+        nxcbXSelect(row, item);
         if (item == PresetEditorItem) {
             editor.setCurrentIndex(-1);
             editor.setEditText(before);
@@ -659,14 +662,14 @@ void TForm0titul::buildTechnicalDataPanels(QVBoxLayout *column)
         table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
         layout->addWidget(table, 2, 0, 1, 3);
         QPushButton *magic = magicButton(grid == 1 ? u"nxbMagicSpecifikace1"_s : u"nxbMagicSpecifikace2"_s, box);
-        connect(magic, &QPushButton::clicked, this, [this, grid] { EditTechnicalDataPresets(grid); });
+        connect(magic, &QPushButton::clicked, this, [this, grid] { EditSpecificationPresets(grid); });
         layout->addWidget(magic, 0, 2, Qt::AlignRight);
         auto *delegate = static_cast<TitleGridDelegate *>(table->itemDelegate());
         delegate->items
             = [this, grid](int, int col) { return col == 0 ? m_technicalDataItems[grid - 1] : QStringList(); };
         delegate->picked = [this, grid, table](int row, int, const QString &item, QComboBox &editor) {
             const QString before = CellText(table, row, 0);
-            technicalDataPicked(grid, row, item);
+            nxcbSpecifikaceXSelect(grid, row, item);
             if (item == PresetEditorItem) {
                 editor.setCurrentIndex(-1);
                 editor.setEditText(before);
@@ -740,14 +743,25 @@ QWidget *TForm0titul::buildInstruments()
     nxgPristroje->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     auto *delegate = static_cast<TitleGridDelegate *>(nxgPristroje->itemDelegate());
     delegate->maxLength = [](int, int col) { return col == 2 ? 12 : (col == 3 ? 10 : 0); };
-    delegate->items = [this](int, int col) {
-        return col == 0 ? m_instrumentCaptionItems : (col == 1 ? m_instrumentNameItems : QStringList());
+    const auto picks = [this](int col) -> const InstrumentPicks * {
+        return col == 0 ? &m_instrumentCaptions : (col == 1 ? &m_instrumentNames : nullptr);
+    };
+    delegate->items = [picks](int, int col) { return picks(col) ? picks(col)->items : QStringList(); };
+    // Each item carries its parts, so a "@" inside a name or number never splits it.
+    delegate->itemData = [picks](int, int col) {
+        QVariantList data;
+        if (picks(col)) {
+            for (const QStringList &parts : picks(col)->parts)
+                data << parts;
+        }
+        return data;
     };
     delegate->picked = [this](int row, int col, const QString &item, QComboBox &editor) {
         const QString before = CellText(nxgPristroje, row, col);
-        instrumentPicked(row, col, item);
+        const QStringList parts = editor.currentData().toStringList();
+        nxcbMerPristSelect(row, col, item, parts);
         editor.setCurrentIndex(-1);
-        editor.setEditText(item == PresetEditorItem ? before : InstrumentItemParts(item).at(0));
+        editor.setEditText(item == PresetEditorItem || parts.isEmpty() ? before : parts.at(0));
     };
     layout->addWidget(nxgPristroje, 1, 0, 1, 4);
     auto *buttons = new QWidget(box);
@@ -763,7 +777,7 @@ QWidget *TForm0titul::buildInstruments()
     pmMerPrist->addAction(u"přednastavení"_s, this, &TForm0titul::pmPrednastaveniClick);
     for (int row = 0; row < 6; ++row) {
         nxbMprist[row] = magicButton(u"nxbMprist%1"_s.arg(row + 1), buttons);
-        connect(nxbMprist[row], &QPushButton::clicked, this, [this, row] { instrumentMenu(row, QCursor::pos()); });
+        connect(nxbMprist[row], &QPushButton::clicked, this, [this, row] { nxbMpristXMouseUp(row, QCursor::pos()); });
         buttonLayout->addWidget(nxbMprist[row]);
     }
     layout->addWidget(buttons, 1, 4, Qt::AlignTop);
@@ -924,6 +938,6 @@ QWidget *TForm0titul::buildButtonRow()
             PageCodes::GridConnectionEgd },
     };
     for (const auto &[caption, code] : forms)
-        pmPripojeni->addAction(caption, this, [this, code] { requestPageAfterSave(code); })->setData(code);
+        pmPripojeni->addAction(caption, this, [this, code = code] { requestPageAfterSave(code); })->setData(code);
     return rowWidget;
 }

@@ -5,6 +5,7 @@
 #include "core/PageNavigation.h"
 #include "core/PageTextFiles.h"
 #include "editor/JobSettings.h"
+#include "editor/TitlePageRules.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -131,8 +132,8 @@ public:
     QString attachmentsFolder() const;
 
     // Pick lists.
-    void LoadTechnicalDataPresets(int grid);
-    void EditTechnicalDataPresets(int grid);
+    void LoadSpecificationPresets(int grid);
+    void EditSpecificationPresets(int grid);
     void LoadProtectionPresets();
     void FillInstrumentCombos();
     void EditInstrumentPresets();
@@ -358,10 +359,15 @@ private:
     void updateAppliancePanels();
     void updateOstatniH();
     void nxgZdrojeKey(QKeyEvent *event, bool &handled);
-    void technicalDataPicked(int grid, int row, const QString &item);
-    void protectionPicked(int row, const QString &item);
-    void instrumentPicked(int row, int column, const QString &item);
-    void instrumentMenu(int row, const QPoint &globalPos);
+    void nxcbSpecifikaceXSelect(int grid, int row, const QString &item);
+    void nxcbXSelect(int row, const QString &item);
+    void nxcbMerPristSelect(int row, int column, const QString &item, const QStringList &parts);
+    // Runs the action once the event of a cell's drop-down has returned.
+    void afterDropDown(const std::function<void()> &action);
+    // The lines of a preset list, its built-in lines written first when the file is missing; the
+    // user is told when the file cannot be written or read.
+    QStringList presetListLines(int code, const QString &file);
+    void nxbMpristXMouseUp(int row, const QPoint &globalPos);
     void alternativeEntered();
     void alternativeLeft();
     void showNoteStyles();
@@ -385,8 +391,8 @@ private:
     bool m_countsEditing = false;
     std::array<QStringList, 2> m_technicalDataItems;
     QStringList m_protectionItems;
-    QStringList m_instrumentNameItems;
-    QStringList m_instrumentCaptionItems;
+    InstrumentPicks m_instrumentNames;
+    InstrumentPicks m_instrumentCaptions;
     TitlePageData m_loaded; // what was loaded: the values no control edits go back as they came
     int m_lpsClass = 0; // nxgTridaLPS: 0 none, 1 … 4
     int m_hoverRow = -1; // nxg: the row under the mouse

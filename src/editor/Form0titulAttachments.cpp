@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -45,11 +47,15 @@ bool isExecutableKind(const QFileInfo &file)
     return file.isExecutable() || kinds.contains(file.suffix().toLower());
 }
 
-// A new attachment name stays a plain name inside the folder.
+// A new attachment name stays a plain file name inside the folder, fit for the systems the job
+// travels to: no "..", no control character and none of the characters those systems refuse in
+// a file name (the path separators among them).
 bool isPlainFileName(const QString &name)
 {
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0))
-        && name != u"."_s && name != u".."_s;
+    if (name.isEmpty() || name.contains(u".."_s))
+        return false;
+    return std::none_of(name.cbegin(), name.cend(),
+        [](QChar c) { return c.category() == QChar::Other_Control || FileNameForbiddenChars.contains(c); });
 }
 
 void setPicture(QTableWidget *grid, int row, int picture)
@@ -161,21 +167,29 @@ void TForm0titul::AddAttachment(const QString &sourcePath)
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     EnsureFolderFor(target);
-    CopyFileInBlocks(sourcePath, target);
+    QString error;
+    const bool copied = CopyFileInBlocks(sourcePath, target, &error);
     QApplication::restoreOverrideCursor();
-    if (QFileInfo::exists(target))
+    if (QFileInfo::exists(target)) {
         LoadAttachmentList();
-    else
-        ShowMessageBox(u"Soubor "_s + name + u" se nepodařilo okopírovat."_s, mkError, mbOK);
+        return;
+    }
+    ShowMessageBox(
+        copied || error.isEmpty() ? u"Soubor "_s + name + u" se nepodařilo okopírovat."_s : error, mkError, mbOK);
+    // A first attachment that did not arrive leaves no empty folder behind.
+    if (AttachmentFiles(attachmentsFolder()).isEmpty())
+        RemoveEmptyFolder(attachmentsFolder());
 }
 
 void TForm0titul::xwlPrilohyAddClick()
 {
-    const QString chosen = GetOpenFileName(u"Přílohy"_s, {},
+    const QStringList chosen = GetOpenFileNames(u"Přílohy"_s, {},
         u"všechny soubory (*);;obrázky (*.jpg *.jpeg *.gif *.bmp);;dokumenty word (*.doc *.docx);;"
         u"dokumenty excel (*.xls);;dokumenty pdf (*.pdf);;archívy (*.zip *.rar)"_s);
-    if (!chosen.isEmpty() && QFileInfo(chosen).isFile())
-        AddAttachment(chosen);
+    for (const QString &file : chosen) {
+        if (QFileInfo(file).isFile())
+            AddAttachment(file);
+    }
 }
 
 void TForm0titul::dragEnterEvent(QDragEnterEvent *event)
@@ -250,12 +264,18 @@ void TForm0titul::miPrilRenameClick()
             return;
         if (typed.isEmpty() || typed == base)
             return;
+        if (!isPlainFileName(typed)) {
+            ShowMessageBox(u"Název přílohy nesmí obsahovat dvě tečky za sebou, řídicí znaky ani znaky "
+                           u"\\ / : * ? \" < > |."_s,
+                mkWarning, mbOK);
+            continue;
+        }
         const QString target = attachmentsFolder() + typed + extension;
         if (QFileInfo::exists(target)) {
             ShowMessageBox(u"Soubor nelze přejmenovat, soubor se zadaným názvem již existuje."_s, mkWarning, mbOK);
             continue;
         }
-        if (isPlainFileName(typed + extension) && QFile::rename(attachmentsFolder() + name, target)) {
+        if (QFile::rename(attachmentsFolder() + name, target)) {
             LoadAttachmentList();
             return;
         }

@@ -288,9 +288,9 @@ void TForm0titul::ArrangeTitlePanels()
     }
 
     if (p.specifikace)
-        LoadTechnicalDataPresets(1);
+        LoadSpecificationPresets(1);
     if (p.specifikace2 && !NumbersSecondTechnicalData(t))
-        LoadTechnicalDataPresets(2);
+        LoadSpecificationPresets(2);
     FillInstrumentCombos();
 
     // Rows 3 to 5 of the counts show their count followed by " x".

@@ -7,8 +7,10 @@
 #include "core/TextHelpers.h"
 #include "core/WindowPlacement.h"
 #include "editor/Form1txt.h"
+#include "editor/PresetLists.h"
 #include "editor/TitlePageGrid.h"
 #include "editor/TitlePageRules.h"
+#include "platform/ClientDataSet.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -369,24 +371,35 @@ void TForm0titul::nxgZdrojeKey(QKeyEvent *event, bool &handled)
 
 // ---- Pick lists ---------------------------------------------------------------------------------
 
-void TForm0titul::LoadTechnicalDataPresets(int grid)
+QStringList TForm0titul::presetListLines(int code, const QString &file)
 {
-    const QString &t = m_job.CurrentJobType;
-    // The built-in default lists are written by the preset lists' own module; a list file that
-    // is missing gives an empty list here.
-    QStringList lines;
+    QString error;
+    if (!WriteDefaultPresetFile(code, false, &error))
+        ShowMessageBox(error, mkError, mbOK);
     try {
-        lines = ReadListFile(TechnicalDataListFile(m_job.CurrentTypeDir, grid));
-    } catch (const TessoraError &error) {
-        ShowMessageBox(error.message(), mkError, mbOK);
-        return;
+        return ReadListFile(file);
+    } catch (const TessoraError &failure) {
+        ShowMessageBox(failure.message(), mkError, mbOK);
     }
-    const PresetLines presets = ParsePresetLines(lines);
-    PrefillTechnicalData(m_settingsFile, grid, t, presets.marked);
-    m_technicalDataItems[size_t(grid - 1)] = presets.items + QStringList { QString(), PresetEditorItem };
+    return {};
 }
 
-void TForm0titul::EditTechnicalDataPresets(int grid)
+void TForm0titul::LoadSpecificationPresets(int grid)
+{
+    const int code = TechnicalDataPresetCode(m_job.CurrentJobType, grid);
+    QStringList items;
+    QStringList marked;
+    for (const PresetItem &item :
+        PresetItems(presetListLines(code, TechnicalDataListFile(m_job.CurrentTypeDir, grid)), false)) {
+        items << item.text;
+        if (item.isDefault)
+            marked << item.text;
+    }
+    PrefillTechnicalData(m_settingsFile, grid, m_job.CurrentJobType, marked);
+    m_technicalDataItems[size_t(grid - 1)] = items + PresetListEnding();
+}
+
+void TForm0titul::EditSpecificationPresets(int grid)
 {
     QString caption;
     {
@@ -396,27 +409,26 @@ void TForm0titul::EditTechnicalDataPresets(int grid)
     }
     if (EditPresetFile(caption, QString::number(TechnicalDataPresetCode(m_job.CurrentJobType, grid)),
             TechnicalDataListFile(m_job.CurrentTypeDir, grid), 208, true, false))
-        LoadTechnicalDataPresets(grid);
+        LoadSpecificationPresets(grid);
 }
 
 void TForm0titul::LoadProtectionPresets()
 {
-    QStringList lines;
-    try {
-        lines = ReadListFile(ProtectionListFile(Globals.DataDir));
-    } catch (const TessoraError &error) {
-        ShowMessageBox(error.message(), mkError, mbOK);
-    }
-    m_protectionItems = ParsePresetLines(lines).items + QStringList { QString(), PresetEditorItem };
+    m_protectionItems.clear();
+    for (const PresetItem &item :
+        PresetItems(presetListLines(ProtectionPresetCode, ProtectionListFile(Globals.DataDir)), false))
+        m_protectionItems << item.text;
+    m_protectionItems += PresetListEnding();
 }
 
 void TForm0titul::FillInstrumentCombos()
 {
     if (mainForm() && mainForm()->cdsMerPrist) {
-        m_instrumentNameItems = InstrumentNameItems(*mainForm()->cdsMerPrist);
-        m_instrumentCaptionItems = InstrumentCaptionItems(*mainForm()->cdsMerPrist);
+        m_instrumentNames = InstrumentNameItems(*mainForm()->cdsMerPrist);
+        m_instrumentCaptions = InstrumentCaptionItems(*mainForm()->cdsMerPrist);
     } else {
-        m_instrumentNameItems = m_instrumentCaptionItems = { QString(), PresetEditorItem };
+        m_instrumentNames = InstrumentNameItems(ClientDataSet());
+        m_instrumentCaptions = InstrumentCaptionItems(ClientDataSet());
     }
 }
 
@@ -427,10 +439,18 @@ void TForm0titul::EditInstrumentPresets()
     FillInstrumentCombos();
 }
 
-void TForm0titul::technicalDataPicked(int grid, int row, const QString &item)
+void TForm0titul::afterDropDown(const std::function<void()> &action)
+{
+    // The cell's drop-down and its editor close first, with the cell's text given back: the
+    // window that opens would otherwise take the focus from an editor still running its signal
+    // and commit the editor's item into the cell.
+    QTimer::singleShot(0, this, action);
+}
+
+void TForm0titul::nxcbSpecifikaceXSelect(int grid, int row, const QString &item)
 {
     if (item == PresetEditorItem) {
-        EditTechnicalDataPresets(grid);
+        afterDropDown([this, grid] { EditSpecificationPresets(grid); });
         return;
     }
     if (grid == 1 && m_job.CurrentJobType == u"S"_s) {
@@ -439,33 +459,29 @@ void TForm0titul::technicalDataPicked(int grid, int row, const QString &item)
     }
 }
 
-void TForm0titul::protectionPicked(int, const QString &item)
+void TForm0titul::nxcbXSelect(int, const QString &item)
 {
     if (item != PresetEditorItem)
         return;
-    EditPresetFile(
-        u"Ochrany"_s, QString::number(ProtectionPresetCode), ProtectionListFile(Globals.DataDir), 300, false, true);
-    LoadProtectionPresets();
+    afterDropDown([this] {
+        EditPresetFile(
+            u"Ochrany"_s, QString::number(ProtectionPresetCode), ProtectionListFile(Globals.DataDir), 300, false, true);
+        LoadProtectionPresets();
+    });
 }
 
-void TForm0titul::instrumentPicked(int row, int column, const QString &item)
+void TForm0titul::nxcbMerPristSelect(int row, int column, const QString &item, const QStringList &parts)
 {
     if (item == PresetEditorItem) {
-        EditInstrumentPresets();
+        afterDropDown([this] { EditInstrumentPresets(); });
         return;
     }
-    const QStringList parts = InstrumentItemParts(item);
-    if (column == 1) {
-        SetCellText(nxgPristroje, row, 2, parts.at(1));
-        SetCellText(nxgPristroje, row, 3, parts.at(2));
-    } else if (column == 0) {
-        SetCellText(nxgPristroje, row, 1, parts.at(1));
-        SetCellText(nxgPristroje, row, 2, parts.at(2));
-        SetCellText(nxgPristroje, row, 3, parts.at(3));
-    }
+    // The parts follow the edited cell: name, number and date, or caption, name, number and date.
+    for (int part = 1; part < parts.size() && column + part <= 3; ++part)
+        SetCellText(nxgPristroje, row, column + part, parts.at(part));
 }
 
-void TForm0titul::instrumentMenu(int row, const QPoint &globalPos)
+void TForm0titul::nxbMpristXMouseUp(int row, const QPoint &globalPos)
 {
     m_menuRow = row;
     pmMerPrist->popup(globalPos);

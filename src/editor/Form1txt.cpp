@@ -8,6 +8,7 @@
 #include "core/Translation.h"
 #include "core/WindowPlacement.h"
 #include "platform/ClientDataSet.h"
+#include "platform/Cp1250InputGuard.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
@@ -194,6 +195,8 @@ void SetTextLibraryFilter(bool systemMode, const QString &letter)
 TForm1txt::TForm1txt(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"Form1txt"_s);
+    // The page text and the contacts go to Windows-1250 files.
+    GuardCp1250Input(this);
     setWindowTitle(JobWindowCaption());
     setFixedWidth(856);
     setMinimumHeight(600);

@@ -32,6 +32,9 @@ QWidget *TitleGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(list);
+        const QVariantList data = itemData ? itemData(row, column) : QVariantList();
+        for (int i = 0; i < qMin(int(data.size()), combo->count()); ++i)
+            combo->setItemData(i, data.at(i));
         if (limit > 0)
             combo->lineEdit()->setMaxLength(limit);
         connect(combo, &QComboBox::activated, this, [this, combo, row, column](int at) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <QVariantList>
 
 #include <functional>
 
@@ -29,6 +30,9 @@ public:
     std::function<int(int row, int column)> maxLength;
     // The pick list of a cell; an empty list gives a plain line edit.
     std::function<QStringList(int row, int column)> items;
+    // The data of the pick list's items, one per item (none: no data); the picked item's data is
+    // the editor's current data when `picked` runs.
+    std::function<QVariantList(int row, int column)> itemData;
     // An item picked in a cell's drop-down (not typed). The handler may change the editor's text,
     // which is what the cell takes when the editor closes.
     std::function<void(int row, int column, const QString &item, QComboBox &editor)> picked;

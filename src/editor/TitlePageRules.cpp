@@ -6,7 +6,6 @@
 #include "core/Translation.h"
 #include "editor/JobSettings.h"
 #include "platform/ClientDataSet.h"
-#include "platform/CodePages.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
@@ -278,9 +277,30 @@ QStringList TechnicianBlockLines(const TechnicianBlockFields &t)
 
 // ---- Pick lists ---------------------------------------------------------------------------------
 
-QStringList InstrumentNameItems(const ClientDataSet &instruments)
+namespace {
+
+// One row of the instrument register as a pick: its item, then the parts that follow the shown
+// (cut and padded) first part.
+void addInstrumentPick(InstrumentPicks &picks, const QString &first, const QStringList &rest)
 {
-    QStringList items;
+    QString item = padded50(first) + u'@';
+    for (const QString &part : rest)
+        item += part + u'@';
+    picks.items << item;
+    picks.parts << (QStringList { TrimTrailingSpaces(first.left(50)) } + rest);
+}
+
+void closeInstrumentPicks(InstrumentPicks &picks, int partCount)
+{
+    picks.items << QString() << PresetEditorItem;
+    picks.parts << QStringList(partCount, QString()) << QStringList();
+}
+
+} // namespace
+
+InstrumentPicks InstrumentNameItems(const ClientDataSet &instruments)
+{
+    InstrumentPicks picks;
     for (int position = 0; instruments.active() && position < instruments.visibleCount(); ++position) {
         const RowView row = instruments.visibleRow(position);
         const QString name = field(instruments, row, u"Nazev"_s);
@@ -288,64 +308,26 @@ QStringList InstrumentNameItems(const ClientDataSet &instruments)
         const QString calibrated = field(instruments, row, u"DatKalibrace"_s);
         if (name.isEmpty() && serial.isEmpty() && calibrated.isEmpty())
             continue;
-        items << padded50(name) + u'@' + serial + u'@' + calibrated + u'@';
+        addInstrumentPick(picks, name, { serial, calibrated });
     }
-    items << QString() << PresetEditorItem;
-    return items;
+    closeInstrumentPicks(picks, 3);
+    return picks;
 }
 
-QStringList InstrumentCaptionItems(const ClientDataSet &instruments)
+InstrumentPicks InstrumentCaptionItems(const ClientDataSet &instruments)
 {
-    QStringList items;
+    InstrumentPicks picks;
     for (int position = 0; instruments.active() && position < instruments.visibleCount(); ++position) {
         const RowView row = instruments.visibleRow(position);
         const QString caption = field(instruments, row, u"PopisPrn"_s);
         if (caption.isEmpty())
             continue;
-        items << padded50(caption) + u'@' + field(instruments, row, u"Nazev"_s) + u'@'
-                + field(instruments, row, u"VyrCislo"_s) + u'@' + field(instruments, row, u"DatKalibrace"_s) + u'@';
+        addInstrumentPick(picks, caption,
+            { field(instruments, row, u"Nazev"_s), field(instruments, row, u"VyrCislo"_s),
+                field(instruments, row, u"DatKalibrace"_s) });
     }
-    items << QString() << PresetEditorItem;
-    return items;
-}
-
-QStringList InstrumentItemParts(const QString &item)
-{
-    SplitFields(item, u"@"_s);
-    QStringList parts;
-    for (int n = 1; n <= 4; ++n)
-        parts << SplitParts[n];
-    parts[0] = TrimTrailingSpaces(parts[0]);
-    return parts;
-}
-
-PresetLines ParsePresetLines(const QStringList &lines)
-{
-    PresetLines result;
-    for (QString line : lines) {
-        const bool marked = line.startsWith(u'=');
-        if (line.startsWith(u'-') || line.startsWith(u'='))
-            line.remove(0, 1);
-        line = TrimLeadingSpaces(line);
-        result.items << line;
-        if (marked)
-            result.marked << line;
-    }
-    return result;
-}
-
-QStringList ReadListFile(const QString &path)
-{
-    if (!QFileInfo(path).isFile())
-        return {};
-    const QString text = DecodeCp1250(ReadFileText(path));
-    if (text.isEmpty())
-        return {};
-    QStringList lines = splitLines(text);
-    // A last line end closes the last line; it does not begin another one.
-    if (lines.size() > 1 && lines.back().isEmpty())
-        lines.removeLast();
-    return lines;
+    closeInstrumentPicks(picks, 4);
+    return picks;
 }
 
 int TechnicalDataPresetCode(const QString &letter, int grid)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextHelpers.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -130,23 +132,18 @@ QStringList TechnicianBlockLines(const TechnicianBlockFields &t);
 
 // The items of the instrument name and caption editors, one per usable register row, each ending
 // in an empty item and the preset editor's item. Names and captions are cut or padded to 50
-// characters, the other parts follow behind "@".
-QStringList InstrumentNameItems(const ClientDataSet &instruments);
-QStringList InstrumentCaptionItems(const ClientDataSet &instruments);
-// Splits an item of those editors: its parts before each "@", the first without trailing blanks.
-QStringList InstrumentItemParts(const QString &item);
-
-// A preset list file: every line with one leading "-" or "=" removed and then its leading blanks;
-// the lines that were marked "=" (pre-filled into a new job) are listed apart, in order.
-struct PresetLines
+// characters, the other parts follow behind "@". Beside each item the parts it stands for, whole
+// (a "@" inside a name or number stays in its part): for a name item the name cut to 50 characters
+// without trailing blanks, the serial number and the calibration date; for a caption item the
+// caption so cut, the name, the serial number and the calibration date. The closing empty item
+// stands for empty parts, the editor's item for none.
+struct InstrumentPicks
 {
     QStringList items;
-    QStringList marked;
+    QList<QStringList> parts;
 };
-PresetLines ParsePresetLines(const QStringList &lines);
-// The lines of a preset or item file (Windows-1250, any line ends); none when it is missing.
-// Throws TessoraError naming the file when it exists but cannot be read.
-QStringList ReadListFile(const QString &path);
+InstrumentPicks InstrumentNameItems(const ClientDataSet &instruments);
+InstrumentPicks InstrumentCaptionItems(const ClientDataSet &instruments);
 
 // The preset code of a technical-data grid (1 or 2): 0 for the machine type, else 100 + 10 × the
 // place of the letter in "VTOPNU" + the grid.

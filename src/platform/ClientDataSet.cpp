@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -421,6 +422,7 @@ void ClientDataSet::resetContents()
         m_storage->columns.push_back(std::move(column));
     }
     m_order.clear();
+    m_natural.clear();
     m_visible.clear();
     m_isVisible.clear();
     m_buffer.clear();
@@ -458,8 +460,10 @@ void ClientDataSet::EmptyDataSet()
     requireActive();
     beginRowsReset();
     const qint64 counter = m_autoIncNext;
+    const bool exhausted = m_autoIncExhausted;
     resetContents();
     m_autoIncNext = counter;
+    m_autoIncExhausted = exhausted;
     m_state = State::Browse;
     m_cursor = -1;
     m_bof = m_eof = true;
@@ -684,15 +688,8 @@ void ClientDataSet::Post()
     const bool isNew = m_state == State::Insert;
     int row = m_editRow;
     if (isNew) {
+        numberNewRow();
         row = appendStoredRow();
-        for (int f = 0; f < fieldCount(); ++f) {
-            if (m_defs[f].type != FieldType::AutoInc)
-                continue;
-            if (m_buffer[f].isNull())
-                m_buffer[f] = m_autoIncNext++;
-            else
-                m_autoIncNext = std::max(m_autoIncNext, m_buffer[f].toLongLong() + 1);
-        }
     }
     for (int f = 0; f < fieldCount(); ++f)
         storeValue(row, f, m_buffer[f]);
@@ -703,6 +700,37 @@ void ClientDataSet::Post()
     placeRowAfterPost(row, isNew);
     m_insertBefore = -1;
     emit afterPost();
+}
+
+void ClientDataSet::numberNewRow()
+{
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    // Checked for every field before any is numbered, so a refused row leaves the counter alone.
+    for (int f = 0; f < fieldCount(); ++f)
+        if (m_defs[f].type == FieldType::AutoInc && m_buffer[f].isNull() && m_autoIncExhausted)
+            throw DataSetError(autoIncrementExhaustedMessage());
+    for (int f = 0; f < fieldCount(); ++f) {
+        if (m_defs[f].type != FieldType::AutoInc)
+            continue;
+        const qint64 key = m_buffer[f].isNull() ? m_autoIncNext : m_buffer[f].toLongLong();
+        m_buffer[f] = key;
+        if (key == top)
+            m_autoIncExhausted = true;
+        else
+            m_autoIncNext = std::max(m_autoIncNext, key + 1);
+    }
+}
+
+void ClientDataSet::raiseAutoIncrement(qint64 next)
+{
+    m_autoIncNext = std::max(m_autoIncNext, next);
+}
+
+QString ClientDataSet::autoIncrementExhaustedMessage() const
+{
+    const QString table = m_loadedFrom.isEmpty() ? u"Tabulka"_s : u"Tabulka v souboru %1"_s.arg(m_loadedFrom);
+    return u"%1 už obsahuje nejvyšší možné číslo záznamu (%2), proto do ní nelze přidat žádný další záznam."_s.arg(
+        table, QString::number(std::numeric_limits<qint64>::max()));
 }
 
 void ClientDataSet::Delete()
@@ -763,16 +791,28 @@ void ClientDataSet::setIndex(const QStringList &fields, const QStringList &desce
 
     if (active())
         checkBrowseMode();
+    const bool wasIndexed = !m_indexFields.isEmpty();
+    // Without an index the rows stand in the order in which they were added.
+    const bool toNatural = wasIndexed && indexes.isEmpty() && active();
+    std::vector<int> natural = toNatural ? naturalOrder() : std::vector<int>();
     m_indexFieldNames = trimmed.join(u';');
     m_indexFields = indexes;
     m_indexDescending = descending;
     m_indexCaseInsensitive = caseInsensitive;
-    if (!active())
+    if (!active()) {
+        m_natural.clear();
         return;
+    }
 
     // The cursor stays on its row.
     const int current = m_cursor >= 0 ? m_visible[m_cursor] : -1;
     beginRowsReset();
+    if (toNatural) {
+        m_order = std::move(natural);
+        m_natural.clear();
+    } else if (!wasIndexed && !indexes.isEmpty()) {
+        m_natural = m_order;
+    }
     sortOrder();
     rebuildVisible();
     endRowsReset();
@@ -828,11 +868,54 @@ bool ClientDataSet::lessInIndex(int a, int b) const
     return a < b;
 }
 
+std::vector<int> ClientDataSet::naturalOrder() const
+{
+    if (m_indexFields.isEmpty())
+        return m_order;
+    std::vector<int> rows;
+    rows.reserve(m_order.size());
+    for (const int row : m_natural)
+        if (!m_storage->deleted[row])
+            rows.push_back(row);
+    return rows;
+}
+
 void ClientDataSet::sortOrder()
 {
     if (m_indexFields.isEmpty())
         return;
-    std::stable_sort(m_order.begin(), m_order.end(), [this](int a, int b) { return lessInIndex(a, b); });
+    const auto less = [this](int a, int b) { return lessInIndex(a, b); };
+    // Rows whose keys were given in the order of adding need no sort (the usual row keys).
+    if (std::is_sorted(m_order.begin(), m_order.end(), less))
+        return;
+    const Column &first = m_storage->columns[m_indexFields[0]];
+    if (first.kind != Kind::Text || m_indexCaseInsensitive) {
+        std::stable_sort(m_order.begin(), m_order.end(), less);
+        return;
+    }
+    // A text key is sorted as views of the texts beside their rows, so a comparison reads the two
+    // texts and nothing on the way to them. Equal first keys go on as the index says.
+    struct Key
+    {
+        QStringView text;
+        bool null;
+        int row;
+    };
+    std::vector<Key> keys;
+    keys.reserve(m_order.size());
+    for (const int row : m_order) {
+        const QString &text = first.texts[row];
+        keys.push_back({ text, first.nulls[row] != 0, row });
+    }
+    const bool descending = m_indexDescending[0];
+    std::stable_sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
+        const int c = a.null || b.null ? compareValues(a.null, b.null, 0, 0) : a.text.compare(b.text);
+        if (c != 0)
+            return descending ? c > 0 : c < 0;
+        return lessInIndex(a.row, b.row);
+    });
+    for (size_t i = 0; i < keys.size(); ++i)
+        m_order[i] = keys[i].row;
 }
 
 bool ClientDataSet::passesFilter(int row) const
@@ -898,6 +981,8 @@ void ClientDataSet::placeRowAfterPost(int row, bool isNew)
 
     beginRowsReset();
     if (isNew) {
+        if (!m_indexFields.isEmpty())
+            m_natural.push_back(row);
         if (!m_indexFields.isEmpty())
             m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), row,
                                             [this](int a, int b) { return lessInIndex(a, b); }),

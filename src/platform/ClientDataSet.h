@@ -132,6 +132,8 @@ public:
         enum Status { Loaded, Missing, Unreadable };
         Status status = Missing;
         QString error; // Czech, names the file
+        // Czech, names the file: loaded, but the table takes no new rows (its numbers are used up).
+        QString warning;
         bool ok() const { return status != Unreadable; }
     };
 
@@ -225,6 +227,19 @@ public:
 
     // The auto-increment value the next new row will get.
     qint64 nextAutoIncrement() const { return m_autoIncNext; }
+    // The next new row gets at least this number (numbers used outside the table, such as the
+    // job numbers of files on the disk).
+    void raiseAutoIncrement(qint64 next);
+    // True when the last number a key can hold has been given: a new row would throw.
+    bool autoIncrementExhausted() const { return m_autoIncExhausted; }
+    // Czech: why no new row can be added, naming the table's file when it was loaded from one.
+    QString autoIncrementExhaustedMessage() const;
+
+    // A text kept in the table file beside the rows: SaveToFile writes the one set here, and
+    // LoadFromFile takes the file's (empty when it has none). Tables saved as one set carry the
+    // same stamp, so a mixed set can be told at load.
+    void setStamp(const QString &stamp) { m_stamp = stamp; }
+    QString stamp() const { return m_stamp; }
 
     // For views: the visible rows by position from 0.
     int visibleCount() const;
@@ -266,6 +281,16 @@ private:
     // Order and filter.
     bool lessInIndex(int a, int b) const;
     void sortOrder();
+    // The live stored rows in the order in which they were added.
+    std::vector<int> naturalOrder() const;
+    // Files keep the index order of the rows beside them, so a table loaded with the same index
+    // need not sort: what the index is, and the order (rows by their place in the file) as bytes.
+    QString indexSignature() const;
+    QByteArray orderInFile(const std::vector<int> &fileOrder) const;
+    // Takes the order kept in a file when it is a full order of the rows that the index agrees with.
+    bool adoptOrderFromFile(const QByteArray &order);
+    // Numbers the auto-increment fields of a new row's buffer; throws when the numbers are used up.
+    void numberNewRow();
     bool passesFilter(int row) const;
     void rebuildVisible();
     void placeRowAfterPost(int row, bool isNew);
@@ -288,6 +313,10 @@ private:
     QHash<QString, int> m_fieldByName; // lower-cased names
     std::unique_ptr<Storage> m_storage;
     std::vector<int> m_order;    // live stored rows in index order
+    // While an index is set: the stored rows in the order in which they were added (rows inserted
+    // into an unindexed table at their place), deleted rows included. Clearing the index returns
+    // to it, and files are written in it.
+    std::vector<int> m_natural;
     std::vector<int> m_visible;  // the rows of m_order that pass the filter
     std::vector<char> m_isVisible;
 
@@ -309,6 +338,9 @@ private:
     bool m_filtered = false;
 
     qint64 m_autoIncNext = 1;
+    bool m_autoIncExhausted = false;
+    QString m_loadedFrom;
+    QString m_stamp;
     quint64 m_generation = 1;
     int m_controlsDisabled = 0;
     bool m_resetPending = false;

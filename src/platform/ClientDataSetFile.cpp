@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+#include <QtEndian>
+
+#include <limits>
 
 #include <sqlite3.h>
 
@@ -64,6 +68,17 @@ public:
         return sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) == SQLITE_OK;
     }
 
+    // Opens a finished table file for reading only. The program never leaves a journal beside its
+    // files, so a "-journal" or "-wal" file found there belongs to something else: the file is
+    // opened as one that cannot change, which reads exactly its own pages and never rolls a
+    // stray journal into them.
+    bool openForReading(const QString &path)
+    {
+        const QByteArray uri
+            = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1";
+        return sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+    }
+
     bool exec(const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
     sqlite3_stmt *prepare(const QByteArray &sql)
@@ -106,29 +121,34 @@ ClientDataSet::LoadResult ClientDataSet::LoadFromFile(const QString &path)
         m_unreadableFiles.insert(fileKey(path));
         if (!m_defs.isEmpty())
             CreateDataSet();
-        return LoadResult{LoadResult::Unreadable,
-                          u"Soubor %1 nelze načíst: %2 Tabulka zůstane prázdná a soubor nebude přepsán."_s.arg(nativeName(path), why)};
+        return LoadResult { LoadResult::Unreadable,
+            u"Soubor %1 nelze načíst: %2 Tabulka zůstane prázdná a soubor nebude přepsán."_s.arg(nativeName(path), why),
+            {} };
     };
 
     const QFileInfo info(path);
     if (!info.exists()) {
         if (!m_defs.isEmpty())
             CreateDataSet();
-        return {LoadResult::Missing, {}};
+        return { LoadResult::Missing, {}, {} };
     }
     if (!info.isFile() || !info.isReadable())
         return unreadable(u"soubor nelze otevřít."_s);
 
     Database db;
-    if (!db.open(path, SQLITE_OPEN_READONLY))
+    if (!db.openForReading(path))
         return unreadable(u"soubor nelze otevřít."_s);
     // Header: format, version and counter.
     sqlite3_stmt *meta = db.prepare("SELECT key, value FROM tessora_table");
     if (!meta)
         return unreadable(u"není to tabulka programu xw Tessora nebo je poškozený."_s);
     QString format;
+    QString stamp;
     qint64 version = 0;
     qint64 counter = 1;
+    bool counterAtTop = false;
+    QString orderIndex;
+    QByteArray order;
     int rc;
     while ((rc = sqlite3_step(meta)) == SQLITE_ROW) {
         const QString key = columnText(meta, 0);
@@ -138,6 +158,14 @@ ClientDataSet::LoadResult ClientDataSet::LoadFromFile(const QString &path)
             version = sqlite3_column_int64(meta, 1);
         else if (key == u"autoinc"_s)
             counter = sqlite3_column_int64(meta, 1);
+        else if (key == u"autoinc_used_up"_s)
+            counterAtTop = sqlite3_column_int64(meta, 1) != 0;
+        else if (key == u"stamp"_s)
+            stamp = columnText(meta, 1);
+        else if (key == u"order_index"_s)
+            orderIndex = columnText(meta, 1);
+        else if (key == u"order"_s && sqlite3_column_type(meta, 1) == SQLITE_BLOB)
+            order = QByteArray(static_cast<const char *>(sqlite3_column_blob(meta, 1)), sqlite3_column_bytes(meta, 1));
     }
     if (rc != SQLITE_DONE || format != QString::fromLatin1(formatName))
         return unreadable(u"není to tabulka programu xw Tessora nebo je poškozený."_s);
@@ -227,25 +255,81 @@ ClientDataSet::LoadResult ClientDataSet::LoadFromFile(const QString &path)
     ++m_generation;
     m_modified = false;
     m_state = State::Browse;
-    m_autoIncNext = std::max<qint64>(counter, 1);
-    // A file written by hand or by an older copy may hold keys above its counter.
+    m_loadedFrom = nativeName(path);
+    m_stamp = stamp;
+    // A file written by hand or by an older copy may hold keys above its counter. A key at the top
+    // of the range leaves no number for a new row.
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    qint64 highest = std::max<qint64>(counter, 1) - 1;
     for (int f = 0; f < fieldTotal; ++f)
         if (m_defs[f].type == FieldType::AutoInc)
             for (int r = 0; r < m_storage->rowCount; ++r)
                 if (!m_storage->columns[f].nulls[r])
-                    m_autoIncNext = std::max(m_autoIncNext, m_storage->columns[f].ints[r] + 1);
+                    highest = std::max(highest, m_storage->columns[f].ints[r]);
+    m_autoIncExhausted = highest == top || counterAtTop;
+    m_autoIncNext = highest == top ? top : highest + 1;
     m_order.resize(m_storage->rowCount);
     for (int r = 0; r < m_storage->rowCount; ++r)
         m_order[r] = r;
+    m_natural.clear();
+    if (!m_indexFields.isEmpty())
+        m_natural = m_order;
     m_isVisible.assign(m_storage->rowCount, 0);
-    sortOrder();
+    if (m_indexFields.isEmpty() || orderIndex != indexSignature() || !adoptOrderFromFile(order))
+        sortOrder();
     rebuildVisible();
     endRowsReset();
     m_unreadableFiles.remove(fileKey(path));
     m_bof = true;
     m_eof = IsEmpty();
     setCursor(0, true);
-    return {LoadResult::Loaded, {}};
+    LoadResult result { LoadResult::Loaded, {}, {} };
+    if (m_autoIncExhausted)
+        result.warning = autoIncrementExhaustedMessage();
+    return result;
+}
+
+QString ClientDataSet::indexSignature() const
+{
+    return u"%1|%2|%3"_s.arg(
+        m_indexFieldNames.toLower(), descendingFields().join(u';').toLower(), m_indexCaseInsensitive ? u"i"_s : u"s"_s);
+}
+
+// The rows of the index order by their place in the file, each as four bytes (little-endian).
+QByteArray ClientDataSet::orderInFile(const std::vector<int> &fileOrder) const
+{
+    std::vector<qint32> place(size_t(m_storage->rowCount), 0);
+    for (size_t i = 0; i < fileOrder.size(); ++i)
+        place[size_t(fileOrder[i])] = qint32(i);
+    QByteArray bytes(qsizetype(m_order.size()) * 4, Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const int row : m_order) {
+        qToLittleEndian(place[size_t(row)], out);
+        out += 4;
+    }
+    return bytes;
+}
+
+bool ClientDataSet::adoptOrderFromFile(const QByteArray &order)
+{
+    const int rows = m_storage->rowCount;
+    if (order.size() != qsizetype(rows) * 4)
+        return false;
+    std::vector<int> candidate(static_cast<size_t>(rows));
+    std::vector<char> seen(static_cast<size_t>(rows), 0);
+    const char *in = order.constData();
+    for (int i = 0; i < rows; ++i, in += 4) {
+        const qint32 row = qFromLittleEndian<qint32>(in);
+        if (row < 0 || row >= rows || seen[size_t(row)])
+            return false;
+        seen[size_t(row)] = 1;
+        candidate[size_t(i)] = row;
+    }
+    // A file changed by another hand is never trusted: the order must be the index's.
+    if (!std::is_sorted(candidate.begin(), candidate.end(), [this](int a, int b) { return lessInIndex(a, b); }))
+        return false;
+    m_order = std::move(candidate);
+    return true;
 }
 
 bool ClientDataSet::SaveToFile(const QString &path, QString *error)
@@ -293,7 +377,10 @@ bool ClientDataSet::SaveToFile(const QString &path, QString *error)
         const auto putMeta = [&](const char *key, const QVariant &value) {
             sqlite3_reset(meta);
             sqlite3_bind_text(meta, 1, key, -1, SQLITE_STATIC);
-            if (value.typeId() == QMetaType::QString) {
+            if (value.typeId() == QMetaType::QByteArray) {
+                const QByteArray bytes = value.toByteArray();
+                sqlite3_bind_blob(meta, 2, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            } else if (value.typeId() == QMetaType::QString) {
                 const QByteArray text = value.toString().toUtf8();
                 sqlite3_bind_text(meta, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             } else {
@@ -302,7 +389,15 @@ bool ClientDataSet::SaveToFile(const QString &path, QString *error)
             return sqlite3_step(meta) == SQLITE_DONE;
         };
         written = meta && putMeta("format", QString::fromLatin1(formatName)) && putMeta("version", formatVersion)
-            && putMeta("autoinc", m_autoIncNext);
+            && putMeta("autoinc", m_autoIncNext) && (!m_autoIncExhausted || putMeta("autoinc_used_up", 1))
+            && (m_stamp.isEmpty() || putMeta("stamp", m_stamp));
+        // The rows go in the order in which they were added, whatever the index shows: the file
+        // keeps that order, and the rows are read from memory one after another. The index order
+        // goes beside them.
+        const std::vector<int> order = naturalOrder();
+        written = written
+            && (m_indexFields.isEmpty()
+                || (putMeta("order_index", indexSignature()) && putMeta("order", orderInFile(order))));
 
         sqlite3_stmt *field = written ? db.prepare("INSERT INTO tessora_fields VALUES(?, ?, ?, ?)") : nullptr;
         written = written && field;
@@ -320,7 +415,7 @@ bool ClientDataSet::SaveToFile(const QString &path, QString *error)
         sqlite3_stmt *row = written ? db.prepare(insert) : nullptr;
         written = written && row;
         qint64 bytes = 0;
-        for (auto it = m_order.begin(); written && it != m_order.end(); ++it) {
+        for (auto it = order.begin(); written && it != order.end(); ++it) {
             const int r = *it;
             sqlite3_reset(row);
             for (int f = 0; f < m_defs.size(); ++f) {

@@ -102,6 +102,24 @@ QByteArray EncodeCp1250(const QString &text)
     return bytes;
 }
 
+QStringList CharactersOutsideCp1250(const QString &text)
+{
+    const auto &fromUnicode = cp1250().fromUnicode;
+    QStringList outside;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (unit < 0x80 || fromUnicode.contains(unit))
+            continue;
+        const bool pair = QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const QString character = text.mid(i, pair ? 2 : 1);
+        if (!outside.contains(character))
+            outside.append(character);
+        if (pair)
+            ++i;
+    }
+    return outside;
+}
+
 QString DecodeCp1250(const QByteArray &bytes)
 {
     const auto &toUnicode = cp1250().toUnicode;

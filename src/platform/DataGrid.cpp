@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/GridDelegates.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -159,6 +160,70 @@ GridCell DataGrid::cellAt(const QPoint &viewportPos) const
     if (!index.isValid())
         return {};
     return { index.row(), index.column() };
+}
+
+GridCell DataGrid::currentCell() const
+{
+    const QModelIndex current = currentIndex();
+    if (!m_model || !current.isValid())
+        return {};
+    return { current.row(), current.column() };
+}
+
+void DataGrid::selectCell(int row, int column)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount() || column < 0 || column >= m_model->columnCount())
+        return;
+    setCurrentIndex(m_model->index(row, column));
+}
+
+QWidget *DataGrid::cellEditor() const
+{
+    const QModelIndex current = currentIndex();
+    return state() == EditingState && current.isValid() ? indexWidget(current) : nullptr;
+}
+
+QWidget *DataGrid::editCell(int row, int column)
+{
+    selectCell(row, column);
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || current.row() != row || current.column() != column)
+        return nullptr;
+    if (QWidget *open = cellEditor())
+        return open;
+    if (!edit(current, AllEditTriggers, nullptr))
+        return nullptr;
+    return cellEditor();
+}
+
+namespace {
+
+// A list left open would outlive its editor and keep the keyboard.
+void closeList(QWidget *editor)
+{
+    if (auto *box = qobject_cast<QComboBox *>(editor))
+        box->hidePopup();
+}
+
+} // namespace
+
+bool DataGrid::finishEditing()
+{
+    QWidget *editor = cellEditor();
+    if (!editor)
+        return false;
+    closeList(editor);
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void DataGrid::cancelEditing()
+{
+    if (QWidget *editor = cellEditor()) {
+        closeList(editor);
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
 }
 
 void DataGrid::applyColumnLayout()

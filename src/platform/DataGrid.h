@@ -58,7 +58,13 @@ struct DataGridColumn
     QString iconText {};
     Sort sort = Sort::None;
     QString objectName {};
+    // The most characters its editor takes; 0: the size of a text field, else no limit.
     int tag = 0;
+    // A Text or Combo column that shows and edits one part of its field's text (a field that
+    // holds two values): the part a field text shows, and the field text that typing `typed`
+    // over that part gives. Without them the column is the whole field.
+    std::function<QString(const QString &fieldText)> partOf {};
+    std::function<QString(const QString &fieldText, const QString &typed)> withPart {};
 };
 
 // A cell of the grid; -1 for none.
@@ -81,6 +87,7 @@ class DataGrid : public QTableView
 public:
     enum Role {
         ProgressRole = Qt::UserRole + 100, // Progress columns: value / progressMax within 0 to 1
+        EditTextRole, // the text an editor of the cell starts from (the column's part of the field)
     };
 
     explicit DataGrid(QWidget *parent = nullptr);
@@ -112,6 +119,19 @@ public:
 
     // The data cell under a point in viewport coordinates; -1 on the header and below the last row.
     GridCell cellAt(const QPoint &viewportPos) const;
+    // The selected cell; -1 for none.
+    GridCell currentCell() const;
+    // Selects a cell of the current dataset row's neighbourhood (moving the dataset with it).
+    void selectCell(int row, int column);
+
+    // The in-place editor open on the current cell, or nullptr.
+    QWidget *cellEditor() const;
+    // Selects the cell and opens its editor; the editor, or nullptr for a cell that takes no edit.
+    QWidget *editCell(int row, int column);
+    // Writes what the open editor holds into its field and closes it; false when none was open.
+    bool finishEditing();
+    // Closes the open editor without writing it.
+    void cancelEditing();
 
     // Draws a cell instead of the grid when it sets handled. Virtual columns are drawn only here.
     std::function<void(QPainter &, const QStyleOptionViewItem &, int row, int column, bool &handled)> customDrawCell;

@@ -112,8 +112,16 @@ public:
                                                 request.filter);
         case FileDialogRequest::Folder:
             return QFileDialog::getExistingDirectory(parent, request.caption, request.directory);
+        case FileDialogRequest::OpenMany:
+            break;
         }
         return {};
+    }
+
+    QStringList chooseFiles(const FileDialogRequest &request) override
+    {
+        return QFileDialog::getOpenFileNames(QApplication::activeWindow(), request.caption,
+                                             request.directory, request.filter);
     }
 };
 
@@ -132,6 +140,12 @@ QString chooseFile(FileDialogRequest::Mode mode, const QString &caption, const Q
 }
 
 } // namespace
+
+QStringList DialogHandler::chooseFiles(const FileDialogRequest &request)
+{
+    const QString chosen = chooseFile(request);
+    return chosen.isEmpty() ? QStringList() : QStringList{chosen};
+}
 
 void setDialogHandler(DialogHandler *handler)
 {
@@ -227,6 +241,16 @@ int ShowModal(QDialog &dialog)
 QString GetOpenFileName(const QString &caption, const QString &directory, const QString &filter)
 {
     return chooseFile(FileDialogRequest::Open, caption, directory, filter);
+}
+
+QStringList GetOpenFileNames(const QString &caption, const QString &directory, const QString &filter)
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::OpenMany;
+    request.caption = caption;
+    request.directory = directory;
+    request.filter = filter;
+    return dialogHandler().chooseFiles(request);
 }
 
 QString GetSaveFileName(const QString &caption, const QString &directory, const QString &filter)

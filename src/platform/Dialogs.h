@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -53,7 +54,7 @@ struct MessageBoxRequest
 
 struct FileDialogRequest
 {
-    enum Mode { Open, Save, Folder };
+    enum Mode { Open, Save, Folder, OpenMany };
     Mode mode = Open;
     QString caption;
     QString directory;
@@ -69,6 +70,9 @@ public:
     virtual int showModal(QDialog &dialog) = 0;
     // Returns the chosen path, or an empty text when the user cancelled.
     virtual QString chooseFile(const FileDialogRequest &request) = 0;
+    // The files chosen in an open chooser that takes several (mode OpenMany); none when the user
+    // cancelled. By default the one file chooseFile() gives.
+    virtual QStringList chooseFiles(const FileDialogRequest &request);
 };
 
 // Installs a handler (tests); nullptr puts the real dialogs back. The handler is not owned.
@@ -98,5 +102,7 @@ int MessageBoxAnswer(const QMessageBox &box);
 int ShowModal(QDialog &dialog);
 
 QString GetOpenFileName(const QString &caption, const QString &directory, const QString &filter);
+// An open chooser that takes several existing files at once; none when the user cancelled.
+QStringList GetOpenFileNames(const QString &caption, const QString &directory, const QString &filter);
 QString GetSaveFileName(const QString &caption, const QString &directory, const QString &filter);
 QString GetExistingDirectory(const QString &caption, const QString &directory);

@@ -154,6 +154,8 @@ QVariant DataGridModel::displayText(const DataGridColumn &column, const QModelIn
     switch (column.kind) {
     case Kind::Text:
     case Kind::Combo:
+        if (column.partOf)
+            return column.partOf(DataSetModel::data(index, FieldTextRole).toString());
         return DataSetModel::data(index, FieldTextRole);
     case Kind::Number:
     case Kind::Date: {
@@ -185,6 +187,10 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return displayText(*column, index);
+    case DataGrid::EditTextRole: {
+        const QString text = DataSetModel::data(index, FieldTextRole).toString();
+        return column->partOf ? column->partOf(text) : text;
+    }
     case Qt::TextAlignmentRole:
         return int(alignmentOf(*column).toInt());
     case Qt::CheckStateRole:
@@ -243,8 +249,12 @@ bool DataGridModel::setData(const QModelIndex &index, const QVariant &value, int
         const bool checked = value.toInt() == Qt::Checked;
         return DataSetModel::setData(index, checked ? column->checkedValue : column->uncheckedValue, Qt::EditRole);
     }
-    if (role == Qt::EditRole && (itemFlags & Qt::ItemIsEditable))
+    if (role == Qt::EditRole && (itemFlags & Qt::ItemIsEditable)) {
+        if (column->withPart)
+            return DataSetModel::setData(index,
+                column->withPart(DataSetModel::data(index, FieldTextRole).toString(), value.toString()), Qt::EditRole);
         return DataSetModel::setData(index, value, Qt::EditRole);
+    }
     return false;
 }
 
@@ -386,6 +396,12 @@ void DataGridDelegate::paintProgress(
     painter->restore();
 }
 
+QString DataGridDelegate::editText(const QModelIndex &index) const
+{
+    const QVariant part = index.data(DataGrid::EditTextRole);
+    return part.isValid() ? part.toString() : index.data(DataSetModel::FieldTextRole).toString();
+}
+
 int DataGridDelegate::fieldSize(const QModelIndex &index) const
 {
     const auto *model = qobject_cast<const DataSetModel *>(index.model());
@@ -403,7 +419,8 @@ QWidget *DataGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     if (index.column() >= m_grid->columnCount())
         return nullptr;
     const DataGridColumn &column = m_grid->column(index.column());
-    const int size = fieldSize(index);
+    // A column's tag is its input limit; without one the field's size is.
+    const int size = column.tag > 0 ? column.tag : fieldSize(index);
     QWidget *editor = nullptr;
     switch (column.kind) {
     case Kind::Text:
@@ -437,11 +454,13 @@ QWidget *DataGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
 
 void DataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    const QString text = index.data(DataSetModel::FieldTextRole).toString();
+    const QString text = editText(index);
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         edit->setText(text);
     } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
+        // The list item of the cell's text, regardless of letter case; an empty cell selects no
+        // item, not an empty one of the list.
+        combo->setCurrentIndex(text.isEmpty() ? -1 : combo->findText(text, Qt::MatchFixedString));
         if (combo->isEditable())
             combo->setEditText(text);
     }
@@ -461,7 +480,7 @@ void DataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
         return;
     }
     // Leaving a cell unchanged must not post the row.
-    if (text == index.data(DataSetModel::FieldTextRole).toString())
+    if (text == editText(index))
         return;
     if (model == m_grid->model())
         m_grid->setPendingEdit(index, text);

@@ -62,6 +62,7 @@ private:
     void paintPicture(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void paintProgress(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     int fieldSize(const QModelIndex &index) const;
+    QString editText(const QModelIndex &index) const;
 
     DataGrid *m_grid;
 };

@@ -426,6 +426,9 @@ bool IniFile::change(const Change &change)
     ensureFresh();
     if (m_unreadable) {
         m_lastError = unreadableMessage();
+        // A refused write inside a batch makes the batch fail, though nothing is left to write.
+        if (m_batchDepth > 0)
+            m_batchRefused = true;
         return false;
     }
     if (!apply(change))
@@ -583,7 +586,12 @@ bool IniFile::Batch::flush()
     if (!m_open)
         return m_result;
     m_open = false;
-    if (--m_ini.m_batchDepth == 0)
-        m_result = m_ini.save();
+    if (--m_ini.m_batchDepth == 0) {
+        const QString refusal = m_ini.m_batchRefused ? m_ini.m_lastError : QString();
+        m_result = m_ini.save() && refusal.isEmpty();
+        m_ini.m_batchRefused = false;
+        if (!refusal.isEmpty() && m_ini.m_lastError.isEmpty())
+            m_ini.m_lastError = refusal;
+    }
     return m_result;
 }

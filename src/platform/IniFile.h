@@ -174,5 +174,6 @@ private:
     mutable bool m_unreadable = false;
     std::vector<Change> m_pending;
     int m_batchDepth = 0;
+    bool m_batchRefused = false; // a write of the open batch was refused
     mutable QString m_lastError;
 };

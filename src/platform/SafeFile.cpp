@@ -3,12 +3,16 @@
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -71,6 +75,30 @@ QString TemporaryPathFor(const QString &targetPath)
     static QAtomicInteger<quint64> counter;
     return targetPath + u".tmp-"_s + QString::number(QCoreApplication::applicationPid()) + u'-'
         + QString::number(counter.fetchAndAddRelaxed(1));
+}
+
+int RemoveStaleTemporaries(const QString &folder)
+{
+    static const QRegularExpression pattern(u"^.+\\.tmp-(\\d{1,10})-\\d{1,20}$"_s);
+    int removed = 0;
+    QDirIterator it(
+        folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink() || !info.isFile())
+            continue;
+        const QRegularExpressionMatch match = pattern.match(info.fileName());
+        if (!match.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 pid = match.captured(1).toLongLong(&ok);
+        const bool running = ok && pid > 0 && pid <= std::numeric_limits<pid_t>::max()
+            && pid != QCoreApplication::applicationPid() && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+        if (!running && QFile::remove(info.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 bool SyncFile(const QString &path)

@@ -18,8 +18,16 @@ bool SyncFile(const QString &path);
 // leaves both files in place when the rename fails.
 bool ReplaceFile(const QString &temporaryPath, const QString &targetPath, QString *error = nullptr);
 
-// A temporary name beside the target, unique within the run.
+// A temporary name beside the target, unique within the run: target + ".tmp-" + process id + "-" +
+// a counter.
 QString TemporaryPathFor(const QString &targetPath);
+
+// Removes, in the folder and its subfolders, the temporary files of saves that never finished
+// (a copy of the program killed half way): regular files named as TemporaryPathFor names them
+// whose process no longer runs. Meant for the start, before this run writes anything, so a
+// temporary with this process's id is an old one too. Symbolic links are neither followed nor
+// removed. Returns the number of files removed.
+int RemoveStaleTemporaries(const QString &folder);
 
 // Test hook: makes writes fail as a full disk would. Writers ask shouldFail() before each chunk
 // they write and before they swap the new file in.

@@ -1,5 +1,7 @@
 #include "platform/StyledMemo.h"
 
+#include "platform/Cp1250InputGuard.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -200,6 +202,8 @@ StyledMemo::StyledMemo(QWidget *parent)
     document()->documentLayout()->registerHandler(MarkObjectType, new StyledMemoMarks(this));
     connect(document(), &QTextDocument::contentsChange, this, &StyledMemo::onContentsChange);
     connect(this, &QTextEdit::cursorPositionChanged, this, &StyledMemo::styleStateChanged);
+    // Page texts are Windows-1250 files.
+    GuardCp1250Input(this);
 }
 
 StyledMemo::~StyledMemo() = default;

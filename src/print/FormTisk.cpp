@@ -13,6 +13,7 @@
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
+#include "platform/WaitCursor.h"
 #include "print/FormTiskD.h"
 #include "print/PainterCanvas.h"
 #include "print/RecordingCanvas.h"
@@ -94,16 +95,6 @@ QString errorText(const std::exception &error)
         return own->message();
     return QString::fromLocal8Bit(error.what());
 }
-
-// Keeps the hourglass up while it lives.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 // The choice of the printer: the system's printers and the PDF target.
 class TPrinterSetupDialog : public QDialog

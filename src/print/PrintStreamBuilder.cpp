@@ -1,5 +1,6 @@
 #include "print/FormTiskD.h"
 
+#include "core/DetailIndex.h"
 #include "core/FormDB.h"
 #include "core/FormMain.h"
 #include "core/JobTypes.h"
@@ -78,42 +79,6 @@ std::vector<int> MasterRows(const ClientDataSet *table)
     return rows;
 }
 
-// Every row of a detail table, grouped by its master key, in the detail's order. The detail is
-// normally filtered on the master's current row; the filter is lifted for one pass and put back
-// with the cursor, so the pages find their tables as they left them.
-class DetailRows
-{
-public:
-    DetailRows(ClientDataSet *detail, const QString &keyField)
-    {
-        if (!detail || !detail->active())
-            return;
-        const int key = detail->fieldIndex(keyField);
-        const bool wasFiltered = detail->filtered();
-        const ClientDataSet::Bookmark bookmark = detail->GetBookmark();
-        detail->DisableControls();
-        detail->setFiltered(false);
-        for (int i = 0; i < detail->visibleCount(); ++i) {
-            const int stored = detail->storedRow(i);
-            m_rows[KeyOf(RowView(*detail, stored), key)].push_back(stored);
-        }
-        detail->setFiltered(wasFiltered);
-        if (bookmark.isValid())
-            detail->GotoBookmark(bookmark);
-        detail->EnableControls();
-    }
-
-    const std::vector<int> &of(qint64 key) const
-    {
-        static const std::vector<int> none;
-        const auto it = m_rows.constFind(key);
-        return it == m_rows.cend() ? none : *it;
-    }
-
-private:
-    QHash<qint64, std::vector<int>> m_rows;
-};
-
 // Field indexes of a table, looked up once per build.
 int FieldIndex(const ClientDataSet *table, const QString &name)
 {
@@ -161,8 +126,12 @@ private:
     bool m_anyRoomPrinted = false;
     // The detail rows by master, gathered once per build: a board-by-board report reads them
     // for every board.
-    std::optional<DetailRows> m_circuits;
-    std::optional<DetailRows> m_appliances;
+    std::optional<DetailIndex> m_circuits;
+    std::optional<DetailIndex> m_appliances;
+    // Room print mode 2: the rooms in list order, and their places in it by board prefix, gathered
+    // once per build, so each board finds its rooms without reading every room again.
+    std::vector<int> m_rooms;
+    QHash<QString, std::vector<size_t>> m_roomsByBoard;
 };
 
 PrintStream StreamBuilder::build()
@@ -270,6 +239,13 @@ void StreamBuilder::addElectricalReport()
     const std::vector<int> boards = MasterRows(table(m_src.cdsRozv1));
     m_roomPrinted.assign(size_t(table(m_src.cdsMist1) ? m_src.cdsMist1->RecordCount() : 0), 0);
     m_anyRoomPrinted = false;
+    m_rooms = MasterRows(table(m_src.cdsMist1));
+    m_roomsByBoard.clear();
+    if (m_out.roomPrintMode == 2) {
+        const int nameField = FieldIndex(table(m_src.cdsMist1), u"NazevProstoru"_s);
+        for (size_t i = 0; i < m_rooms.size(); ++i)
+            m_roomsByBoard[BoardPrefix(TextOf(RowView(*m_src.cdsMist1, m_rooms[i]), nameField))].push_back(i);
+    }
     if (m_out.roomPrintMode == 1) {
         addSwitchboards(boards);
         addRooms(false);
@@ -393,7 +369,7 @@ void StreamBuilder::addSwitchboards(const std::vector<int> &boards)
     ClientDataSet *rozv2 = table(m_src.cdsRozv2);
     if (!m_circuits)
         m_circuits.emplace(rozv2, u"CisloMista"_s);
-    const DetailRows &circuits = *m_circuits;
+    const DetailIndex &circuits = *m_circuits;
     QList<int> columns = { FieldIndex(rozv2, u"JisteniObvodu"_s), FieldIndex(rozv2, u"JmenoPopisObvodu"_s) };
     if (!boardsOnly)
         columns += { FieldIndex(rozv2, u"DimenzePrivodu"_s), FieldIndex(rozv2, u"IzolacniOdpor"_s) };
@@ -440,15 +416,16 @@ void StreamBuilder::addRooms(bool restPass)
 
     // Which rooms this chapter lists: all of them unless rooms are printed under their boards.
     std::vector<int> kept;
-    const std::vector<int> rooms = MasterRows(mist1);
+    const std::vector<int> &rooms = m_rooms;
     const QString boardPrefix = BoardPrefix(m_currentBoard);
-    for (size_t i = 0; i < rooms.size(); ++i) {
-        if (!byBoard) {
-            kept.push_back(rooms[i]);
-        } else if (restPass) {
+    if (!byBoard) {
+        kept = rooms;
+    } else if (restPass) {
+        for (size_t i = 0; i < rooms.size(); ++i)
             if (i >= m_roomPrinted.size() || !m_roomPrinted[i])
                 kept.push_back(rooms[i]);
-        } else if (!boardPrefix.isEmpty() && BoardPrefix(TextOf(RowView(*mist1, rooms[i]), nameField)) == boardPrefix) {
+    } else if (!boardPrefix.isEmpty()) {
+        for (const size_t i : m_roomsByBoard.value(boardPrefix)) {
             kept.push_back(rooms[i]);
             if (i < m_roomPrinted.size())
                 m_roomPrinted[i] = 1;
@@ -470,7 +447,7 @@ void StreamBuilder::addRooms(bool restPass)
     ClientDataSet *mist2 = table(m_src.cdsMist2);
     if (!m_appliances)
         m_appliances.emplace(mist2, u"CisloMist"_s);
-    const DetailRows &appliances = *m_appliances;
+    const DetailIndex &appliances = *m_appliances;
     const QList<int> columns = {
         FieldIndex(mist2, u"PocetSpotrebicu"_s),
         FieldIndex(mist2, u"PopisSpotrebice"_s),
@@ -585,7 +562,7 @@ void StreamBuilder::addLightningObjects()
 
     const ClientDataSet *mer1 = table(m_src.cdsMer1);
     ClientDataSet *mer2 = table(m_src.cdsMer2);
-    const DetailRows electrodes(mer2, u"CisloObjektu"_s);
+    const DetailIndex electrodes(mer2, u"CisloObjektu"_s);
     const int key = FieldIndex(mer1, u"CisloObjektu"_s);
     const int name = FieldIndex(mer1, u"NazevObjektu"_s);
     const int rods = FieldIndex(mer1, u"PocetJimacu"_s);

@@ -9,12 +9,14 @@
 #include "core/TextHelpers.h"
 #include "core/Translation.h"
 #include "core/WindowPlacement.h"
+#include "documents/FormVykaz.h"
 #include "editor/Form1txt.h"
 #include "platform/DataGrid.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
 #include "platform/PositionLabel.h"
+#include "register/RegisterEditing.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -45,20 +48,6 @@ constexpr int WideListExtra = 672;
 constexpr int MainTop = 262;
 constexpr int UndockedMainTop = 115;
 constexpr int SubjectMaxLines = 6;
-
-// The group codes of a kind, one per choice of the group column and box.
-QStringList groupCodes(const QString &kind)
-{
-    if (kind == u"n"_s)
-        return { u"A"_s, u"B"_s, u"C"_s };
-    if (kind == u"s"_s)
-        return { u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"P"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s };
-    if (kind == u"v"_s)
-        return { u"S"_s };
-    if (kind == u"z"_s)
-        return { u"Z"_s };
-    return {};
-}
 
 QStringList groupTexts(const QString &kind)
 {
@@ -83,19 +72,6 @@ const QStringList &classTexts()
     static const QStringList texts = { u"  I - základní izolace a neživé části spojené s PE"_s,
         u" II - ochrana živých i neživých částí izolací"_s, u"III - napájené bezpečným napětím"_s };
     return texts;
-}
-
-QString kindWord(const QString &kind, const QString &n, const QString &s, const QString &v, const QString &z)
-{
-    if (kind == u"n"_s)
-        return n;
-    if (kind == u"s"_s)
-        return s;
-    if (kind == u"v"_s)
-        return v;
-    if (kind == u"z"_s)
-        return z;
-    return {};
 }
 
 // Captions, units and format masks of the four measured values by kind.
@@ -301,6 +277,8 @@ void TForm9SpNar::FormCreate()
         ShowMessageBox(m_loadErrors.join(u"\n\n"_s)
                 + u"\n\nRegistr je otevřen bez těchto dat; soubory zůstanou beze změny."_s,
             mkError, mbOK);
+    if (!ExportOnly && !m_loaded.mixedSet.isEmpty())
+        ShowMessageBox(m_loaded.mixedSet, mkWarning, mbOK);
 }
 
 void TForm9SpNar::loadTables()
@@ -308,7 +286,7 @@ void TForm9SpNar::loadTables()
     const Quiet quiet(*this);
     m_loaded = LoadRegisterTables({ *cdsMist, *cdsSpot, *cdsMer }, m_job.files());
     m_loadErrors.append(m_loaded.errors);
-    refreshRoomNames();
+    FillRoomCombo();
     // The items and measurements show nothing until the first room row change below.
     Filters.appliedItemCondition.reset();
     Filters.appliedMeasurementCondition.reset();
@@ -374,58 +352,31 @@ void TForm9SpNar::updateCaption()
 
 void TForm9SpNar::loadPresets()
 {
-    const QString firma = customer().Firma;
-    const auto fill = [&](QComboBox *box, const QString &field) {
-        const PresetList list = ReadPresetList(m_job, field, firma);
-        const QString text = box->currentText();
-        box->clear();
-        box->addItems(PresetDropDownItems(list.entries));
-        box->setCurrentIndex(-1);
-        box->setEditText(text);
-    };
-    fill(dbcbNazev, u"Nazev"_s);
-    fill(dbcbVyrobce, u"Vyrobce"_s);
-    fill(dbcbMajitel, u"Majitel"_s);
-    fill(dbcbProvozovatel, u"Provozovatel"_s);
-    fill(dbcbNapeti, u"Napeti"_s);
-    if (m_job.kind == u"n"_s || m_job.kind == u"v"_s)
-        fill(dbcbDruhSpot, u"DruhSpot"_s);
-
-    dbcbMpNazev->clear();
-    if (FormMain && FormMain->cdsMerPrist) {
-        ClientDataSet &instruments = *FormMain->cdsMerPrist;
-        const int name = instruments.fieldIndex(u"Nazev"_s);
-        for (int p = 0; name >= 0 && p < instruments.visibleCount(); ++p) {
-            const QString text = instruments.visibleRow(p).text(name);
-            if (!text.isEmpty())
-                dbcbMpNazev->addItem(text);
-        }
-    }
-    dbcbMpNazev->addItems({ QString(), PresetSettingsEntry });
+    for (QComboBox *box : presetBoxes())
+        LoadPresetCombo(box, 0);
+    FillInstrumentCombo(0);
     showCurrentItem();
 }
 
 void TForm9SpNar::SetKindTexts()
 {
     const QString &k = m_job.kind;
-    nxhpSeznam->setCaption(u"Seznam "_s + kindWord(k, u"nářadí"_s, u"spotřebičů"_s, u"svářeček"_s, u"přístrojů"_s));
+    nxhpSeznam->setCaption(
+        u"Seznam "_s + ByRegisterKind(k, u"nářadí"_s, u"spotřebičů"_s, u"svářeček"_s, u"přístrojů"_s));
     nxhpKarta->setCaption(
-        u"Karta "_s + kindWord(k, u"nářadí"_s, u"spotřebiče"_s, u"svářečky"_s, u"zdravotnického přístroje"_s));
-    nxbSpotNew->setText(u"Přidat "_s + kindWord(k, u"nářadí"_s, u"spotřebič"_s, u"svářečku"_s, u"přístroj"_s));
+        u"Karta "_s + ByRegisterKind(k, u"nářadí"_s, u"spotřebiče"_s, u"svářečky"_s, u"zdravotnického přístroje"_s));
+    nxbSpotNew->setText(
+        u"Přidat "_s + ByRegisterKind(k, u"nářadí"_s, u"spotřebič"_s, u"svářečku"_s, u"přístroj"_s));
 
-    const QStringList codes = groupCodes(k);
+    const QStringList codes = ItemGroupCodes(k);
     cbSkupina->clear();
     cbSkupina->addItems(groupTexts(k));
     const int groupColumn = nxdbSpot->columnIndex(u"Skupina"_s);
     nxdbSpot->column(groupColumn).comboItems = codes;
 
-    QStringList classes = { u"I"_s, u"II"_s, u"III"_s };
+    const QStringList classes = ItemClassCodes(k);
     cbTridaOchr->clear();
-    cbTridaOchr->addItems(classTexts());
-    if (k == u"v"_s) {
-        classes.removeLast();
-        cbTridaOchr->removeItem(2);
-    }
+    cbTridaOchr->addItems(classTexts().mid(0, classes.size()));
     nxdbSpot->column(nxdbSpot->columnIndex(u"TridaOchr"_s)).comboItems = classes;
 
     if (codes.size() == 1) {
@@ -436,13 +387,13 @@ void TForm9SpNar::SetKindTexts()
     const int kindColumn = nxdbSpot->columnIndex(u"DruhSpot"_s);
     DataGridColumn &kindCol = nxdbSpot->column(kindColumn);
     if (k == u"s"_s) {
-        const QStringList kinds = { u"držený v ruce"_s, u"přenosný"_s, u"nepřenosný"_s };
+        const QStringList kinds = ItemKindChoices(k);
         dbcbDruhSpot->setEditable(false);
         dbcbDruhSpot->addItems(kinds);
         kindCol.kind = DataGridColumn::Kind::Combo;
         kindCol.comboItems = kinds;
     } else if (k == u"z"_s) {
-        const QStringList kinds = { u" bez určení typu"_s, u" B"_s, u" BF"_s, u" CF"_s };
+        const QStringList kinds = ItemKindChoices(k);
         lDruhSpot->setText(u"Typ přístroje ··················"_s);
         kindCol.caption = u"typ přístroje"_s;
         dbcbDruhSpot->setEditable(false);
@@ -464,7 +415,7 @@ void TForm9SpNar::SetKindTexts()
 
 QString TForm9SpNar::KindPluralName() const
 {
-    return kindWord(m_job.kind, u"nářadí"_s, u"spotřebiče"_s, u"svářečky"_s, u"zdravotnické přístroje"_s);
+    return ByRegisterKind(m_job.kind, u"nářadí"_s, u"spotřebiče"_s, u"svářečky"_s, u"zdravotnické přístroje"_s);
 }
 
 void TForm9SpNar::LoadRegisterSettings()
@@ -514,9 +465,13 @@ void TForm9SpNar::LoadAltHeading()
 
 void TForm9SpNar::PickAltHeading(int selector)
 {
-    // The heading and norm picker joins with its own window; until then the fields only show
-    // what the job settings file holds.
-    Q_UNUSED(selector);
+    // The X panel clears both texts without asking; the heading and norm picker for the other
+    // selectors joins with its own window, until then the fields show what the file holds.
+    if (selector == -1 && !ExportOnly && !m_settingsUnreadable) {
+        QString error;
+        if (!ClearAltHeading(m_job.settingsFile(), &error))
+            ShowMessageBox(error, mkError, mbOK);
+    }
     LoadAltHeading();
 }
 
@@ -545,8 +500,14 @@ void TForm9SpNar::FormActivate()
 {
     if (ExportOnly)
         return;
-    // The first room is asked for by the room editing, which joins with its own work; until then
-    // an empty register simply shows empty lists.
+    // Asked once the activation is over: a modal prompt inside the activation itself would be
+    // activated over a window still being activated. A prompt the user cancelled is not repeated
+    // by the activation that follows its own closing.
+    if (cdsMist->IsEmpty() && !m_firstRoomDeclined)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_firstRoomDeclined)
+                EnsureFirstRoom();
+        });
     if (cdsSpot->IsEmpty())
         updateItemButtons();
     if (HasCurrentRow(*cdsMer))
@@ -631,7 +592,9 @@ bool TForm9SpNar::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (FormKeyDown(key))
+        if (FormKeyDown(widget, key))
+            return true;
+        if (!ExportOnly && editingKeyPress(widget, key))
             return true;
         const bool inNameFilter = widget == cbFiltrText || widget->parentWidget() == cbFiltrText;
         if (inNameFilter && key->key() == Qt::Key_Escape) {
@@ -646,10 +609,23 @@ bool TForm9SpNar::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::FocusIn && (widget == mObjekt || widget->parentWidget() == mObjekt)) {
         mObjekt->verticalScrollBar()->setValue(0);
+    } else if (event->type() == QEvent::FocusOut && !ExportOnly) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (widget == nxe && !nxe->isHidden())
+            writeListEditorText();
+        else if (widget == nxcbX && reason != Qt::PopupFocusReason && !nxcbX->view()->isVisible())
+            closeListEditors();
+        else if (auto *box = qobject_cast<QComboBox *>(widget->parentWidget()); box && reason != Qt::PopupFocusReason)
+            AddComboTextToPresets(box);
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if ((widget == nxeAltNadpis || widget == nxeAltNorma) && mouse->button() == Qt::LeftButton) {
             nxeAltNadpisNormaXClick(widget->property("Tag").toInt());
+        } else if (widget == lVyrobniCislo && mouse->button() == Qt::LeftButton && !ExportOnly) {
+            lVyrobniCisloClick();
+        } else if (widget == nxbSpotCopy && mouse->button() == Qt::RightButton) {
+            nxbSpotCopyClick(false);
+            return true;
         } else if (mouse->button() == Qt::RightButton && widget->rect().contains(mouse->position().toPoint())) {
             for (QPushButton *b : { nxbTiskZprava, nxbTiskSeznam, nxbTiskProuzky, nxbTiskKartyA5, nxbTiskVyrazeni,
                      nxbTiskOprava, nxbTiskPriloha, nxbTiskKartyA4 })
@@ -662,7 +638,7 @@ bool TForm9SpNar::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool TForm9SpNar::FormKeyDown(QKeyEvent *event)
+bool TForm9SpNar::FormKeyDown(QWidget *widget, QKeyEvent *event)
 {
     if (ExportOnly)
         return false;
@@ -684,7 +660,8 @@ bool TForm9SpNar::FormKeyDown(QKeyEvent *event)
         // The focus stays in the card while it turns to another item: what is typed there
         // belongs to the item it was typed for.
         postCardEdits();
-        // The text of a preset box goes into its list when the editing of lists joins.
+        if (auto *box = qobject_cast<QComboBox *>(widget->parentWidget()))
+            AddComboTextToPresets(box);
         if (key == Qt::Key_PageUp)
             cdsSpot->Prior();
         else
@@ -829,9 +806,27 @@ void TForm9SpNar::closeEvent(QCloseEvent *event)
 // ---------------------------------------------------------------------------------------------
 // Windows opened from the register
 
+void TForm9SpNar::useOwnJobContext() const
+{
+    JobContext &current = Globals.Job;
+    current.CurrentJobType = m_job.kind;
+    current.CurrentJobIsEHS = false;
+    current.CurrentJobHasOutline = false;
+    current.CurrentJobNumber = m_job.jobNumber;
+    current.CurrentTypeDir = m_job.typeDir;
+    current.CurrentJobName = m_jobName;
+}
+
 void TForm9SpNar::nxbVykazClick()
 {
-    // The work statement window is not part of the program yet.
+    if (ExportOnly)
+        return;
+    // The statement belongs to this register's job, whatever the current-job globals say by now.
+    const JobContextGuard guard;
+    useOwnJobContext();
+    const auto statement = std::make_unique<TFormVykaz>(this);
+    CenterForm(*statement, this);
+    ShowModal(*statement);
 }
 
 void TForm9SpNar::nxhpAltNadpisNormaClick()
@@ -857,13 +852,7 @@ void TForm9SpNar::nxbZadaniPrilohaClick()
     {
         // The annex belongs to this register's job, whatever the current-job globals say by now.
         const JobContextGuard guard;
-        JobContext &current = Globals.Job;
-        current.CurrentJobType = m_job.kind;
-        current.CurrentJobIsEHS = false;
-        current.CurrentJobHasOutline = false;
-        current.CurrentJobNumber = m_job.jobNumber;
-        current.CurrentTypeDir = m_job.typeDir;
-        current.CurrentJobName = m_jobName;
+        useOwnJobContext();
 
         const auto page = std::make_unique<TForm1txt>();
         CenterForm(*page, this);

@@ -4,6 +4,7 @@
 #include "print/RegisterPrintContext.h"
 #include "register/Intervals.h"
 #include "register/RegisterFilters.h"
+#include "register/RegisterMeasurements.h"
 #include "register/RegisterTables.h"
 
 #include <QFrame>
@@ -93,6 +94,10 @@ QString MeasurementTypeText(const QVariant &value);
 // empty (tests) the register window fills the context and shows nothing.
 extern std::function<void(TForm9SpNar &window, int printMode)> RegisterPrintWindowOpener;
 
+// Opens the spreadsheet import over the register window for the chosen file; set once that
+// window exists. While it is empty the import button does nothing.
+extern std::function<void(TForm9SpNar &window, const QString &file)> RegisterImportWindowOpener;
+
 // The one window of a register job (appliances "s", hand tools "n", welders "v", medical devices
 // "z"): rooms, the items of one or all rooms as a card with a narrow list or as a wide list, the
 // measurements of the current item, the filter and count panels, the print, export and import
@@ -165,6 +170,35 @@ public:
     void ToggleLastMeasurementState();
     void SetLastMeasurementType(int n, int value);
 
+    // New measurements (the date is MeasurementDate). AddMeasurement: one for the current item,
+    // blank or copying its current measurement, of the planned type (PlannedType), a revision or a
+    // test. AddMeasurementsToListedItems: one for every listed item as the choices say, each copying
+    // the item's last measurement; the first listed item is current afterwards; `remaining` is told
+    // how many items are still to do.
+    void AddMeasurement(bool copy, int type);
+    void AddMeasurementsToListedItems(const AutoChoices &choices, const std::function<void(int remaining)> &remaining);
+    // The technician's name, which every new measurement carries.
+    QString TechnicianName() const;
+
+    // Rooms and items.
+    void EnsureFirstRoom();
+    void FillRoomCombo();
+    void SyncRoomCombo();
+    void LocateItemRoom();
+    // Moves the current item to the room with the key (two rooms may share a name).
+    void MoveItemToRoom(qint64 idMist);
+    void SetItemGroup(int n);
+    void SetItemClass(int n);
+    void ToggleMeasurementState();
+    void SetMeasurementType(int n, int value);
+
+    // Preset drop-downs: mode 0 fills the box from its list, 1 edits the list, 2 stores the box's
+    // entries as the list.
+    void LoadPresetCombo(QComboBox *box, int mode);
+    void AddComboTextToPresets(QComboBox *box);
+    // Mode 0 fills the instrument box, 1 edits the instruments first.
+    void FillInstrumentCombo(int mode);
+
     // Printing: fills the print context, narrows the item list for the printout, opens the print
     // window and puts the filters and rows back.
     void PrintRegister(int printType, bool oneItem);
@@ -173,6 +207,15 @@ public:
     bool GotoPrintRow(int page, int row);
     int PrintPageCount(int rows) const;
     QString ItemFullName();
+
+    // The register CSV of the job: into the program's Export folder and opened in the spreadsheet
+    // program, or, in an export-only window, into the upload folder of the web export. False with
+    // a Czech message when nothing was written: the user declined to replace the file, the file
+    // could not be written, or the register could not be read when the window opened (it is
+    // never exported as empty).
+    bool ExportRegisterCsv(QString *error = nullptr);
+    // Where an export-only window shows its progress: the web export's status label.
+    QLabel *ExportProgressLabel = nullptr;
 
     // ---- Components -----------------------------------------------------------------------
     QWidget *Panel1 = nullptr;
@@ -300,6 +343,7 @@ public:
     QLineEdit *dbeTypoveOznaceni = nullptr;
     QLabel *lVyrobniCislo = nullptr;
     QLineEdit *dbeVyrobniCislo = nullptr;
+    RegisterPanel *pVyrobniCislo = nullptr;
     QLineEdit *dbeRokVyroby = nullptr;
     QComboBox *dbcbMpNazev = nullptr;
     QLineEdit *dbeMpCislo = nullptr;
@@ -356,6 +400,26 @@ public slots:
     void nxbZadaniPrilohaClick();
     void nxbZnovuSpocitatClick();
     void nxbMerDelClick();
+    void nxbMerNewClick();
+    void nxbMerCopyClick();
+    void nxbMerAutoClick();
+    void nxbExportClick();
+    void nxbImportClick();
+
+    // Rooms and items.
+    void nxbMistNewClick();
+    void nxbMistRenameClick();
+    void nxbMistDelClick();
+    void NxbPosun1Click(int tag);
+    void nxbSpotNewClick();
+    void nxbSpotDelClick();
+    // Copies the current item the number of times kept in the Tag of nxbSpotCopy (at least once),
+    // to the end of the list or right below the copied item.
+    void nxbSpotCopyClick(bool toEnd = true);
+    void NxbPosun2Click(int tag);
+    void cbMistChange(int index);
+    void lVyrobniCisloClick();
+    void pVyrobniCisloClick();
 
     // Filters.
     void pFiltrMistXClick(RegisterPanel *panel);
@@ -374,6 +438,10 @@ public slots:
     void dbeMistPomCisloChange();
     void dbeSpotPomCisloChange();
     void dbeMerPomCisloChange();
+
+signals:
+    // The counter panels show new counts (once per operation, also for a batch of many items).
+    void countersRenewed();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -395,10 +463,24 @@ private:
         TForm9SpNar &m_window;
     };
 
+    // While one lives, the counters are counted once, when the outermost ends (batches of new
+    // items, copies and measurements), not once per item.
+    class CountOnce
+    {
+    public:
+        explicit CountOnce(TForm9SpNar &window) : m_window(window) { ++m_window.m_countDeferred; }
+        ~CountOnce();
+        CountOnce(const CountOnce &) = delete;
+        CountOnce &operator=(const CountOnce &) = delete;
+
+    private:
+        TForm9SpNar &m_window;
+    };
+
     void FormCreate();
     void FormShow();
     void FormActivate();
-    bool FormKeyDown(QKeyEvent *event);
+    bool FormKeyDown(QWidget *widget, QKeyEvent *event);
 
     // Building the window.
     void buildWindow();
@@ -430,7 +512,6 @@ private:
     void showCounts();
     void showCurrentItem();
     void updateItemButtons();
-    void refreshRoomNames();
     void applyRoomGridColours();
     QString roomName(qint64 idMist) const;
     void drawGridCell(DataGrid *grid, QPainter &painter, const QStyleOptionViewItem &option, int row, int column,
@@ -441,6 +522,31 @@ private:
     void postCardEdits();
     void limitSubjectLines();
 
+    // Rooms, items and their editors.
+    void connectEditing();
+    bool editingKeyPress(QWidget *widget, QKeyEvent *event);
+    bool FormKeyPress(QWidget *widget, QKeyEvent *event);
+    bool cardBoxKeyPress(QComboBox *box, QKeyEvent *event);
+    void focusNextCardControl(QWidget *from);
+    bool nxdbXKeyDown(DataGrid *grid);
+    bool nxdbXKeyPress(DataGrid *grid, QKeyEvent *event);
+    void nxdbSpotMouseUp(QMouseEvent *event);
+    void nxdbMerMouseUp(QMouseEvent *event);
+    void dbePrikonProudKeyDown(QLineEdit *edit);
+    void openListEditor(int column, const QString &typed = {});
+    void nxcbXSelect(int index);
+    void closeListEditors();
+    void writeListEditorText();
+    void setItemFields(const QList<std::pair<QString, QString>> &values);
+    void chooseKind(const QString &kind);
+    void presetBoxActivated(QComboBox *box, int index);
+    void instrumentChosen(int index);
+    QString presetField(QComboBox *box) const;
+    QList<QComboBox *> presetBoxes() const;
+    bool addRoom();
+    void applyAddedMeasurements(const AddedMeasurements &added);
+    void showSerialHint();
+
     // The current item as the interval rules see it, and the results written back.
     ItemRecord currentItemRecord();
     void applyItemUpdate(ItemRecord &record, const ItemRecord &before, const ItemUpdate &update);
@@ -450,6 +556,8 @@ private:
 
     // Print helpers.
     void printButtonClicked(QPushButton *button, bool oneItem);
+    // Makes this register's job the current job, for the windows it opens over itself.
+    void useOwnJobContext() const;
 
     RegisterJob m_job;
     LoadedRegister m_loaded;
@@ -465,6 +573,17 @@ private:
     // Set in beforePost of a measurement edited in the grid: which column changed.
     MeasurementColumn m_editedColumn = MeasurementColumn::Other;
     qint64 m_editedMeasurement = -1;
+    // The keys of the rooms in cbMist, in its order.
+    std::vector<qint64> m_roomComboIds;
+    // The first-room prompt was cancelled: activations do not ask again (a deleted last room does).
+    bool m_firstRoomDeclined = false;
+    bool m_askingFirstRoom = false;
+    // While set, CountItems only notes that the counters are due; they are counted once at the end.
+    int m_countDeferred = 0;
+    bool m_countPending = false;
+    // The item-grid column the shared editor nxcbX or nxe edits, -1 while neither is open.
+    int m_listEditorColumn = -1;
+    QList<QWidget *> m_cardOrder;
 };
 
 // The register window of the open register job, or nullptr.

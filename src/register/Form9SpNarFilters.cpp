@@ -53,7 +53,7 @@ void TForm9SpNar::connectTables()
     connect(cdsMist, &ClientDataSet::afterScroll, this, &TForm9SpNar::dbeMistPomCisloChange);
     connect(cdsSpot, &ClientDataSet::afterScroll, this, &TForm9SpNar::dbeSpotPomCisloChange);
     connect(cdsMer, &ClientDataSet::afterScroll, this, &TForm9SpNar::dbeMerPomCisloChange);
-    connect(cdsMist, &ClientDataSet::afterPost, this, &TForm9SpNar::refreshRoomNames);
+    connect(cdsMist, &ClientDataSet::afterPost, this, &TForm9SpNar::FillRoomCombo);
     connect(cdsSpot, &ClientDataSet::afterPost, this, [this] {
         if (!m_quiet)
             showCurrentItem();
@@ -84,9 +84,16 @@ void TForm9SpNar::connectTables()
     nxdbMer->customDrawCell = [this](QPainter &p, const QStyleOptionViewItem &o, int row, int column, bool &handled) {
         drawGridCell(nxdbMer, p, o, row, column, handled);
     };
-    connect(nxdbSpot, &DataGrid::cellDoubleClicked, this, [this] {
-        if (CardView)
+    connect(nxdbSpot, &DataGrid::cellDoubleClicked, this, [this](int, int column) {
+        if (CardView) {
             dbcbNazev->setFocus();
+            return;
+        }
+        // The columns edited from a list open it.
+        const DataGridColumn &col = nxdbSpot->column(column);
+        if (col.objectName == u"místnost"_s || col.fieldName == u"TridaOchr"_s || col.fieldName == u"DruhSpot"_s
+            || (col.fieldName == u"Skupina"_s && col.comboItems.size() > 1))
+            openListEditor(column);
     });
 
     // The card's text fields.
@@ -120,31 +127,6 @@ void TForm9SpNar::connectTables()
             [this, box = box, field = field] { writeCardField(field, box->currentText()); });
     connect(dbcbPrivodTyp, &QComboBox::activated, this,
         [this] { writeCardField(u"PrivodTyp"_s, dbcbPrivodTyp->currentText()); });
-    // Group, class and kind decide the interval: it follows each choice.
-    const auto intervalChoice = [this](const QString &field, const std::function<QString(int)> &value) {
-        return [this, field, value](int index) {
-            if (index < 0 || !HasCurrentRow(*cdsSpot) || m_quiet)
-                return;
-            const QString text = value(index);
-            if (cdsSpot->FieldByName(field).asString() == text)
-                return;
-            {
-                const Quiet quiet(*this);
-                cdsSpot->Edit();
-                cdsSpot->FieldByName(field).setAsString(text);
-                cdsSpot->Post();
-            }
-            StoreItemInterval(false);
-        };
-    };
-    connect(cbSkupina, &QComboBox::activated, this,
-        intervalChoice(u"Skupina"_s, [this](int index) { return nxdbSpot->column(nxdbSpot->columnIndex(u"Skupina"_s)).comboItems.value(index); }));
-    connect(cbTridaOchr, &QComboBox::activated, this,
-        intervalChoice(u"TridaOchr"_s, [](int index) { return QString(index + 1, u'I'); }));
-    connect(dbcbDruhSpot, &QComboBox::activated, this, [this, intervalChoice](int index) {
-        if (!dbcbDruhSpot->isEditable())
-            intervalChoice(u"DruhSpot"_s, [this](int i) { return dbcbDruhSpot->itemText(i); })(index);
-    });
     connect(pOK, &RegisterPanel::clicked, this, &TForm9SpNar::ToggleLastMeasurementState);
     connect(pKO, &RegisterPanel::clicked, this, &TForm9SpNar::ToggleLastMeasurementState);
 }
@@ -166,6 +148,7 @@ void TForm9SpNar::dbeSpotPomCisloChange()
     if (m_quiet)
         return;
     pPozPocSpot->updateText();
+    closeListEditors();
     ApplyMeasurementFilter();
     updateItemButtons();
     RememberItemValues(Remembered, *cdsSpot);
@@ -220,11 +203,21 @@ void TForm9SpNar::ApplyMeasurementFilter()
 
 void TForm9SpNar::CountItems()
 {
+    if (m_countDeferred > 0) {
+        m_countPending = true;
+        return;
+    }
     {
         const Quiet quiet(*this);
         Counts = ::CountItems(*cdsSpot, RecentDays);
     }
     showCounts();
+}
+
+TForm9SpNar::CountOnce::~CountOnce()
+{
+    if (--m_window.m_countDeferred == 0 && std::exchange(m_window.m_countPending, false))
+        m_window.CountItems();
 }
 
 void TForm9SpNar::showCounts()
@@ -251,6 +244,7 @@ void TForm9SpNar::showCounts()
     put(pPocRZk2Vse, Counts.NextTotal());
     pStar1->setVisible(Counts.ShowStar1());
     pStar2->setVisible(Counts.ShowStar2());
+    emit countersRenewed();
 }
 
 int TForm9SpNar::SetFilterPanelChoice(RegisterPanel *panel)
@@ -367,21 +361,37 @@ void TForm9SpNar::nxbZaPoslDniClick()
 // ---------------------------------------------------------------------------------------------
 // What the window shows of the current rows
 
-void TForm9SpNar::refreshRoomNames()
+void TForm9SpNar::FillRoomCombo()
 {
+    // The rooms in their order, whatever room is current; the combo keeps their keys beside the
+    // names, so a room is chosen by its key even where two rooms share a name.
     m_roomNames.clear();
+    m_roomComboIds.clear();
     const int id = cdsMist->fieldIndex(u"idMist"_s);
     const int name = cdsMist->fieldIndex(u"NazevMist"_s);
     QStringList names;
     for (int p = 0; p < cdsMist->visibleCount(); ++p) {
         const RowView row = cdsMist->visibleRow(p);
         m_roomNames.insert(row.integer(id), row.text(name));
+        m_roomComboIds.push_back(row.integer(id));
         names.append(row.text(name));
     }
-    const QSignalBlocker blocker(cbMist);
-    cbMist->clear();
-    cbMist->addItems(names);
+    {
+        const QSignalBlocker blocker(cbMist);
+        cbMist->clear();
+        cbMist->addItems(names);
+    }
+    SyncRoomCombo();
     nxdbSpot->viewport()->update();
+}
+
+void TForm9SpNar::SyncRoomCombo()
+{
+    const QSignalBlocker blocker(cbMist);
+    const auto at = HasCurrentRow(*cdsSpot)
+        ? std::ranges::find(m_roomComboIds, cdsSpot->FieldByName(u"idMist"_s).asInteger())
+        : m_roomComboIds.end();
+    cbMist->setCurrentIndex(at == m_roomComboIds.end() ? -1 : int(at - m_roomComboIds.begin()));
 }
 
 QString TForm9SpNar::roomName(qint64 idMist) const
@@ -444,13 +454,11 @@ void TForm9SpNar::showCurrentItem()
         const QSignalBlocker classBlocker(cbTridaOchr);
         cbTridaOchr->setCurrentIndex(classLength >= 1 && classLength <= cbTridaOchr->count() ? int(classLength) - 1 : -1);
     }
-    {
-        const QSignalBlocker blocker(cbMist);
-        cbMist->setCurrentIndex(has ? cbMist->findText(roomName(cdsSpot->FieldByName(u"idMist"_s).asInteger())) : -1);
-    }
+    SyncRoomCombo();
     const qint64 state = has ? cdsSpot->FieldByName(u"Stav"_s).asInteger() : 0;
     pOK->setVisible(has && state == 1);
     pKO->setVisible(has && state != 1);
+    showSerialHint();
 }
 
 void TForm9SpNar::writeCardField(const QString &field, const QString &text)

@@ -3,6 +3,9 @@
 
 #include "register/Form9SpNar.h"
 
+#include "register/RegisterEditing.h"
+#include "register/RegisterRecords.h"
+
 #include "core/FormMain.h"
 #include "core/RowOperations.h"
 #include "platform/DataGrid.h"
@@ -25,72 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::optional<int> optionalInt(const RowView &row, const QString &field)
-{
-    if (row.isNull(field))
-        return std::nullopt;
-    return int(row.integer(field));
-}
-
-ItemInterval readItem(const RowView &row)
-{
-    ItemInterval item;
-    item.TridaOchr = row.text(u"TridaOchr"_s);
-    item.Skupina = row.text(u"Skupina"_s);
-    item.DruhSpot = row.text(u"DruhSpot"_s);
-    item.Interval = int(row.integer(u"Interval"_s));
-    item.DatMerPosl = row.isNull(u"DatMerPosl"_s) ? EmptyDate : row.number(u"DatMerPosl"_s);
-    item.DatMerPristi = row.isNull(u"DatMerPristi"_s) ? EmptyDate : row.number(u"DatMerPristi"_s);
-    item.Stav = int(row.integer(u"Stav"_s));
-    item.ri1 = optionalInt(row, u"ri1"_s);
-    item.ri2 = optionalInt(row, u"ri2"_s);
-    item.TimeStamp = row.integer(u"TimeStamp"_s);
-    return item;
-}
-
-MeasurementInterval readMeasurement(const RowView &row)
-{
-    MeasurementInterval m;
-    m.DatMer = row.isNull(u"DatMer"_s) ? EmptyDate : row.number(u"DatMer"_s);
-    m.DatPristi = row.isNull(u"DatPristi"_s) ? EmptyDate : row.number(u"DatPristi"_s);
-    m.Stav = int(row.integer(u"Stav"_s));
-    m.ri1 = optionalInt(row, u"ri1"_s);
-    m.ri2 = optionalInt(row, u"ri2"_s);
-    return m;
-}
-
-void setOptional(Field field, const std::optional<int> &value)
-{
-    if (value)
-        field.setAsInteger(*value);
-    else
-        field.clear();
-}
-
-// Writes the summary of the item at the table's current row.
-void writeItem(ClientDataSet &items, const ItemInterval &item)
-{
-    items.Edit();
-    items.FieldByName(u"Interval"_s).setAsInteger(item.Interval);
-    items.FieldByName(u"DatMerPosl"_s).setAsDateTime(item.DatMerPosl);
-    items.FieldByName(u"DatMerPristi"_s).setAsDateTime(item.DatMerPristi);
-    items.FieldByName(u"Stav"_s).setAsInteger(item.Stav);
-    setOptional(items.FieldByName(u"ri1"_s), item.ri1);
-    setOptional(items.FieldByName(u"ri2"_s), item.ri2);
-    items.FieldByName(u"TimeStamp"_s).setAsInteger(item.TimeStamp);
-    items.Post();
-}
-
-void writeMeasurement(ClientDataSet &measurements, const MeasurementInterval &m)
-{
-    measurements.Edit();
-    measurements.FieldByName(u"DatPristi"_s).setAsDateTime(m.DatPristi);
-    measurements.FieldByName(u"Stav"_s).setAsInteger(m.Stav);
-    setOptional(measurements.FieldByName(u"ri1"_s), m.ri1);
-    setOptional(measurements.FieldByName(u"ri2"_s), m.ri2);
-    measurements.Post();
-}
-
 double wholeDay(double day)
 {
     return std::floor(day);
@@ -108,9 +45,9 @@ ItemRecord TForm9SpNar::currentItemRecord()
         return record;
     postCardEdits();
     ApplyMeasurementFilter();
-    record.item = readItem(cdsSpot->visibleRow(cdsSpot->currentPosition()));
+    record.item = ReadItemInterval(cdsSpot->visibleRow(cdsSpot->currentPosition()));
     for (int p = 0; p < cdsMer->visibleCount(); ++p)
-        record.measurements.push_back(readMeasurement(cdsMer->visibleRow(p)));
+        record.measurements.push_back(ReadMeasurementInterval(cdsMer->visibleRow(p)));
     record.current = HasCurrentRow(*cdsMer) ? cdsMer->currentPosition() : -1;
     return record;
 }
@@ -123,12 +60,12 @@ void TForm9SpNar::applyItemUpdate(ItemRecord &record, const ItemRecord &before, 
             for (size_t i = 0; i < record.measurements.size(); ++i)
                 if (!(record.measurements[i] == before.measurements[i])) {
                     cdsMer->setRecNo(int(i) + 1);
-                    writeMeasurement(*cdsMer, record.measurements[i]);
+                    WriteMeasurementInterval(*cdsMer, record.measurements[i]);
                 }
         if (record.hasCurrent())
             cdsMer->setRecNo(int(record.current) + 1);
         if (!(record.item == before.item) && HasCurrentRow(*cdsSpot))
-            writeItem(*cdsSpot, record.item);
+            WriteItemInterval(*cdsSpot, record.item);
         if (update.stamped)
             Filters.StampPending = true;
         if (update.defectiveDelta != 0 && HasCurrentRow(*cdsSpot))
@@ -144,15 +81,7 @@ void TForm9SpNar::applyItemUpdate(ItemRecord &record, const ItemRecord &before, 
 void TForm9SpNar::changeRoomDefects(qint64 idMist, int delta)
 {
     const Quiet quiet(*this);
-    const ClientDataSet::Bookmark current = cdsMist->GetBookmark();
-    if (cdsMist->Locate(u"idMist"_s, idMist)) {
-        cdsMist->Edit();
-        Field defects = cdsMist->FieldByName(u"Vadnych"_s);
-        defects.setAsInteger(defects.asInteger() + delta);
-        cdsMist->Post();
-    }
-    if (current.isValid())
-        cdsMist->GotoBookmark(current);
+    AdjustRoomCounts(*cdsMist, idMist, 0, delta);
 }
 
 void TForm9SpNar::StoreItemInterval(bool intervalOnly)
@@ -280,41 +209,20 @@ void TForm9SpNar::RecalcItems(int scope)
         // The measurements of every item in table order, in one pass over the whole table.
         const bool measurementsFiltered = cdsMer->filtered();
         cdsMer->setFiltered(false);
-        QHash<qint64, std::vector<int>> rowsOfItem;
-        const int merItem = cdsMer->fieldIndex(u"idSpot"_s);
-        for (int p = 0; p < cdsMer->visibleCount(); ++p)
-            rowsOfItem[cdsMer->visibleRow(p).integer(merItem)].push_back(p);
+        const QHash<qint64, std::vector<int>> rowsOfItem = MeasurementRowsByItem(*cdsMer);
+        const int idField = cdsSpot->fieldIndex(u"idSpot"_s);
+        const auto rowsAt = [&](int p) { return rowsOfItem.value(cdsSpot->visibleRow(p).integer(idField)); };
 
         std::vector<ItemRecord> records;
         records.reserve(size_t(cdsSpot->visibleCount()));
-        for (int p = 0; p < cdsSpot->visibleCount(); ++p) {
-            const RowView row = cdsSpot->visibleRow(p);
-            ItemRecord record;
-            record.item = readItem(row);
-            for (int m : rowsOfItem.value(row.integer(u"idSpot"_s)))
-                record.measurements.push_back(readMeasurement(cdsMer->visibleRow(m)));
-            record.current = qsizetype(record.measurements.size()) - 1;
-            records.push_back(std::move(record));
-        }
+        for (int p = 0; p < cdsSpot->visibleCount(); ++p)
+            records.push_back(ItemRecordAt(*cdsSpot, p, *cdsMer, rowsAt(p)));
         const std::vector<ItemRecord> before = records;
         result = ::RecalcItems(records, m_job.kind, Filters.FilterStamp + 1);
 
         // Written from the last item back, so that a row the filter might drop moves none before it.
-        for (qsizetype i = result.completed - 1; i >= 0; --i) {
-            const ItemRecord &after = records[size_t(i)];
-            const ItemRecord &old = before[size_t(i)];
-            const int itemPosition = int(i);
-            const std::vector<int> rows = rowsOfItem.value(cdsSpot->visibleRow(itemPosition).integer(u"idSpot"_s));
-            for (size_t m = 0; m < after.measurements.size(); ++m)
-                if (!(after.measurements[m] == old.measurements[m])) {
-                    cdsMer->setRecNo(rows[m] + 1);
-                    writeMeasurement(*cdsMer, after.measurements[m]);
-                }
-            if (!(after.item == old.item)) {
-                cdsSpot->setRecNo(itemPosition + 1);
-                writeItem(*cdsSpot, after.item);
-            }
-        }
+        for (qsizetype i = result.completed - 1; i >= 0; --i)
+            WriteItemRecord(*cdsSpot, int(i), *cdsMer, rowsAt(int(i)), records[size_t(i)], before[size_t(i)]);
         if (result.update.stamped)
             Filters.StampPending = true;
 

@@ -106,6 +106,7 @@ void TForm9SpNar::buildWindow()
     buildCard(pMain);
     useEditColours();
     connectTables();
+    connectEditing();
 }
 
 void TForm9SpNar::useEditColours()
@@ -358,6 +359,8 @@ void TForm9SpNar::buildExportPanel(QWidget *parent)
     grid->addWidget(nxbTabImp, 5, 0, 1, 2);
     grid->setRowStretch(6, 1);
     connect(nxbVykaz, &QPushButton::clicked, this, &TForm9SpNar::nxbVykazClick);
+    connect(nxbExport, &QPushButton::clicked, this, &TForm9SpNar::nxbExportClick);
+    connect(nxbImport, &QPushButton::clicked, this, &TForm9SpNar::nxbImportClick);
     static_cast<QHBoxLayout *>(parent->layout())->addWidget(panel);
 }
 
@@ -474,9 +477,12 @@ void TForm9SpNar::buildItems(QWidget *parent)
     nxdbSpot->addColumn({ .kind = K::Combo, .fieldName = u"TridaOchr"_s, .caption = u"třída"_s, .width = 36 });
     nxdbSpot->addColumn({ .kind = K::Combo, .fieldName = u"Skupina"_s, .caption = u"skup."_s, .width = 36 });
     nxdbSpot->addColumn({ .kind = K::Combo, .fieldName = u"DruhSpot"_s, .caption = u"druh spotřebiče"_s, .width = 100 });
-    nxdbSpot->addColumn({ .fieldName = u"Napeti"_s, .caption = u"napětí"_s, .width = 44, .tag = 5 });
-    nxdbSpot->addColumn({ .kind = K::Number, .fieldName = u"Prikon"_s, .caption = u"příkon"_s, .width = 44, .tag = 5 });
-    nxdbSpot->addColumn({ .kind = K::Number, .fieldName = u"Proud"_s, .caption = u"proud"_s, .width = 40, .tag = 4 });
+    // Voltage, power and current are typed straight into the wide list.
+    nxdbSpot->addColumn({ .fieldName = u"Napeti"_s, .caption = u"napětí"_s, .width = 44, .editable = true, .tag = 5 });
+    nxdbSpot->addColumn({ .kind = K::Number, .fieldName = u"Prikon"_s, .caption = u"příkon"_s, .width = 44,
+        .editable = true, .tag = 5 });
+    nxdbSpot->addColumn({ .kind = K::Number, .fieldName = u"Proud"_s, .caption = u"proud"_s, .width = 40,
+        .editable = true, .tag = 4 });
     nxdbSpot->addColumn({ .fieldName = u"Stav"_s, .caption = u"stav"_s, .width = 70 });
     for (int c = 2; c < nxdbSpot->columnCount(); ++c)
         nxdbSpot->setColumnVisible(c, false);
@@ -556,7 +562,6 @@ void TForm9SpNar::buildCard(QWidget *parent)
     eRi2->setFixedWidth(30);
     put(u"Doporučená příští ···"_s, dbeDatMerPristi, 0, eRi2);
     cbMist = comboBox(u"cbMist"_s, fields, false);
-    cbMist->setEnabled(false); // moving an item to another room comes with the room editing
     bMistRename = button(u"bMistRename"_s, u"%"_s, fields);
     bMistRename->setFixedWidth(24);
     grid->addWidget(label(u"Umístění ··················"_s, fields), row, 3);
@@ -583,6 +588,10 @@ void TForm9SpNar::buildCard(QWidget *parent)
     putLabel(lDruhSpot, dbcbDruhSpot, 0);
     lVyrobniCislo = label({}, fields, u"lVyrobniCislo"_s);
     dbeVyrobniCislo = lineEdit(u"dbeVyrobniCislo"_s, fields, 22);
+    pVyrobniCislo = new RegisterPanel(u"pVyrobniCislo"_s, u"< popis lze změnit klepnutím na nadpis  "_s, 0, fields);
+    pVyrobniCislo->setFrameShape(QFrame::NoFrame);
+    pVyrobniCislo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(pVyrobniCislo, row, 4, 1, 2);
     putLabel(lVyrobniCislo, dbeVyrobniCislo, 1);
     dbcbPrivodTyp = comboBox(u"dbcbPrivodTyp"_s, fields, false);
     dbcbPrivodTyp->addItems({ u"bez přívodu"_s, u"odpojitelný"_s, u"pevný"_s });

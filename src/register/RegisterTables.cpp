@@ -8,9 +8,12 @@
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QUuid>
 
 #include <cstdio>
 #include <unistd.h>
@@ -62,6 +65,14 @@ struct Swap
     bool swapped = false;
 };
 
+// The old version's second name. It is no temporary of an unfinished save, which a start removes:
+// when a save could not be put back, it is the only copy of the previous register.
+QString backupPathFor(const QString &target)
+{
+    static int counter = 0;
+    return target + u".old-%1-%2"_s.arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
 // A second name for the old file (a hard link, or a copy where links are not possible), so that
 // it can be put back after a later file of the same save failed.
 bool keepOldVersion(Swap &swap)
@@ -69,7 +80,7 @@ bool keepOldVersion(Swap &swap)
     swap.hadOld = QFileInfo::exists(swap.target);
     if (!swap.hadOld)
         return true;
-    const QString backup = TemporaryPathFor(swap.target);
+    const QString backup = backupPathFor(swap.target);
     QFile::remove(backup);
     const bool kept = ::link(QFile::encodeName(swap.target).constData(), QFile::encodeName(backup).constData()) == 0
         || QFile::copy(swap.target, backup);
@@ -314,6 +325,21 @@ LoadedRegister LoadRegisterTables(const RegisterTables &tables, const RegisterFi
     load(tables.rooms, RoomFieldDefs(), DefineRoomTable, files.rooms);
     load(tables.items, ItemFieldDefs(), DefineItemTable, files.items);
     load(tables.measurements, MeasurementFieldDefs(), DefineMeasurementTable, files.measurements);
+
+    // Only files that were read count: a missing one is an empty table of any save.
+    QStringList present;
+    QSet<QString> stamps;
+    for (const auto &[table, path] : { std::pair { &tables.rooms, &files.rooms }, { &tables.items, &files.items },
+             { &tables.measurements, &files.measurements } }) {
+        if (QFileInfo::exists(*path) && !loaded.unreadableFiles.contains(*path)) {
+            present.append(nativeName(*path));
+            stamps.insert(table->stamp());
+        }
+    }
+    if (stamps.size() > 1)
+        loaded.mixedSet = u"Soubory registru %1 nepocházejí ze stejného uložení (ukládání bylo nejspíš přerušeno), "
+                          u"proto k sobě nemusí pasovat. Zkontrolujte místa, spotřebiče a měření; při dalším "
+                          u"uložení se soubory opět uloží společně."_s.arg(present.join(u", "_s));
     return loaded;
 }
 
@@ -330,8 +356,11 @@ bool SaveRegisterTables(const RegisterTables &tables, const LoadedRegister &load
         { &tables.measurements, loaded.files.measurements, {}, {}, false, false },
     };
 
-    // All new versions first; the old files are not touched until every one is complete.
+    // All new versions first; the old files are not touched until every one is complete. One
+    // stamp goes into all three, so a set mixed by a save cut short is known at the next load.
+    const QString stamp = QUuid::createUuid().toString(QUuid::WithoutBraces);
     for (Swap &swap : swaps) {
+        swap.table->setStamp(stamp);
         swap.temporary = TemporaryPathFor(swap.target);
         if (!swap.table->SaveToFile(swap.temporary)) {
             removeLeftovers(swaps);
@@ -469,6 +498,16 @@ bool WriteShowSerialHint(const QString &settingsFile, bool show, QString *error)
 {
     IniFile ini(settingsFile);
     return reportWrite(ini.WriteBool(SystemSection, u"VyrobniCisloUkazovatHint"_s, show), ini, error);
+}
+
+bool ClearAltHeading(const QString &settingsFile, QString *error)
+{
+    IniFile ini(settingsFile);
+    IniFile::Batch batch(ini);
+    bool written = ini.WriteString(AltSection, u"Nadpis"_s, {});
+    written &= ini.WriteString(AltSection, u"Norma"_s, {});
+    written = batch.flush() && written;
+    return reportWrite(written, ini, error);
 }
 
 QString AutomaticReportNumber(const QString &kind, double datVykonanoOd, const QString &jobNumber)

@@ -76,18 +76,22 @@ struct LoadedRegister
     RegisterFiles files;
     QStringList errors; // Czech, one per unreadable file, naming it
     QStringList unreadableFiles; // their paths
+    // Czech, naming the files: they were written by different saves (one cut short between its
+    // files), so they may not fit together. Empty when they belong together.
+    QString mixedSet = {};
     bool ok() const { return unreadableFiles.isEmpty(); }
 };
 
 // Loads each file into its table (defining the table first when its field list is not the
 // register's); a missing file leaves its table empty. An unreadable file leaves its table empty
-// and is listed in the result.
+// and is listed in the result. Every save stamps its three files alike; files that are there
+// with different stamps are a mixed set.
 LoadedRegister LoadRegisterTables(const RegisterTables &tables, const RegisterFiles &files);
 
-// Writes the three tables as one change: each goes to a temporary file beside its own, and only
-// when all three were written are they swapped in; a failure on the way puts back what was there
-// before. Returns false with a Czech message naming the file when nothing was saved. A row being
-// edited is posted first.
+// Writes the three tables as one change, with one stamp in all three: each goes to a temporary
+// file beside its own, and only when all three were written are they swapped in; a failure on the
+// way puts back what was there before. Returns false with a Czech message naming the file when nothing was saved. A row
+// being edited is posted first.
 bool SaveRegisterTables(const RegisterTables &tables, const LoadedRegister &loaded, QString *error = nullptr);
 
 // ---- The register's keys of the job settings file --------------------------------------------
@@ -164,6 +168,8 @@ bool WriteRegisterSettings(const QString &settingsFile, const RegisterSettings &
 bool WriteRecentDays(const QString &settingsFile, int days, QString *error = nullptr);
 bool WriteSerialNumberCaption(const QString &settingsFile, const QString &caption, QString *error = nullptr);
 bool WriteShowSerialHint(const QString &settingsFile, bool show, QString *error = nullptr);
+// Writes the alternative heading and norm empty: the printouts use their defaults again.
+bool ClearAltHeading(const QString &settingsFile, QString *error = nullptr);
 
 // "R" + kind + "-" + the last two digits of the year of DatVykonanoOd + "-" + the job number
 // from its third digit: kind s, 2024, job 000123 give "Rs-24-0123".

@@ -3,6 +3,7 @@
 #include "core/FormInput.h"
 #include "core/FormMain.h"
 #include "core/JobLists.h"
+#include "core/NewJob.h"
 #include "core/WindowControls.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
@@ -23,6 +24,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -444,4 +447,138 @@ TEST_F(MainWindowTest, EveryTextIsReadableWholeAtTheDefaultSize)
     window.nxbAkceSetStavA->setVisible(true);
     EXPECT_EQ(window.size(), QSize(800, 600));
     EXPECT_EQ(ClippedTexts(window), QStringList());
+}
+
+TEST_F(MainWindowTest, TheLastEditedJobIsSelectedWhenTheCustomerChanges)
+{
+    WriteJobTables(dataDir(), { u"Škola"_s, u"Dílna"_s },
+        { { 1, u"jiná"_s }, { 2, u"starší"_s, 1, 2024, u"A"_s, 0, 1, 41000 },
+            { 2, u"nejnovější"_s, 1, 2024, u"A"_s, 0, 1, 42000 },
+            { 2, u"stejně nová, přidaná později"_s, 1, 2024, u"A"_s, 0, 1, 42000 },
+            { 2, u"dřívější"_s, 1, 2024, u"A"_s, 0, 1, 40500 } });
+    TFormMain window;
+    selectCustomer(window, 1);
+    selectCustomer(window, 2);
+    EXPECT_EQ(window.cdsAkce->FieldByName(u"NazevAkce"_s).asString(), u"stejně nová, přidaná později"_s);
+    // The list keeps its own order meanwhile.
+    EXPECT_EQ(shownJobs(window).front(), u"starší"_s);
+}
+
+// ---- Tables that could not be read, numbers used elsewhere ----------------------------------
+
+TEST_F(MainWindowTest, AnUnreadableCustomerTableLocksTheCustomersAndTheJobs)
+{
+    WriteJobTables(dataDir(), { u"Škola"_s, u"Dílna"_s }, standardJobs);
+    writeFile(dataPath(u"Elektro/0-Titul/0-000001.xwi"_s), "job 1");
+    const QByteArray garbage = "the only copy of the customers, damaged";
+    writeFile(dataPath(u"odberatl.xw"_s), garbage);
+
+    dialogs().expectMessage(u"nelze přidávat ani mazat odběratele"_s, mrOk);
+    {
+        TFormMain window;
+        EXPECT_TRUE(window.customersUnreadable());
+        EXPECT_FALSE(window.nxbOdberNew->isEnabled());
+        EXPECT_FALSE(window.nxbAkceNewVychozi->isEnabled());
+        // A new customer would get number 1 and with it the jobs of the customer 1 on the disk.
+        window.nxbOdberNewClick();
+        EXPECT_TRUE(window.cdsOdber->IsEmpty());
+        EXPECT_FALSE(AppendJob(window, 1, 2));
+        window.cdsAkce->setFiltered(false);
+        ASSERT_TRUE(window.cdsAkce->Locate(u"CisloAkce"_s, 1));
+        window.DeleteSelectedJob(false);
+        EXPECT_FALSE(CopyJob(window, true, true, false));
+        EXPECT_EQ(window.cdsAkce->RecordCount(), int(standardJobs.size()));
+        dialogs().expectMessage(u"Tabulka odběratelů nebyla uložena"_s, mrOk);
+    }
+    EXPECT_EQ(readFile(dataPath(u"odberatl.xw"_s)), garbage);
+    EXPECT_TRUE(QFile::exists(dataPath(u"Elektro/0-Titul/0-000001.xwi"_s)));
+    ClientDataSet saved;
+    DefineJobFields(saved);
+    ASSERT_TRUE(saved.LoadFromFile(dataPath(u"akce.xw"_s)).ok());
+    EXPECT_EQ(saved.RecordCount(), int(standardJobs.size()));
+}
+
+TEST_F(MainWindowTest, AnUnreadableJobTableLocksTheJobsAndTheCustomerDelete)
+{
+    WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
+    writeFile(dataPath(u"Elektro/0-Titul/0-000001.xwi"_s), "job 1");
+    const QByteArray garbage = "the only copy of the jobs, damaged";
+    writeFile(dataPath(u"akce.xw"_s), garbage);
+
+    dialogs().expectMessage(u"nelze zakládat, kopírovat, mazat ani přesouvat akce"_s, mrOk);
+    {
+        TFormMain window;
+        EXPECT_FALSE(window.nxbAkceNewVychozi->isEnabled());
+        EXPECT_FALSE(window.nxbOdberDel->isEnabled());
+        EXPECT_TRUE(window.nxbOdberNew->isEnabled());
+        // A new job would get number 1 and open the files of the job 1 on the disk.
+        EXPECT_FALSE(AppendJob(window, 1, 2));
+        window.nxbOdberDelClick();
+        EXPECT_EQ(window.cdsOdber->RecordCount(), 1);
+        EXPECT_TRUE(window.cdsAkce->IsEmpty());
+        dialogs().expectMessage(u"Tabulka akcí nebyla uložena"_s, mrOk);
+    }
+    EXPECT_EQ(readFile(dataPath(u"akce.xw"_s)), garbage);
+    EXPECT_EQ(readFile(dataPath(u"Elektro/0-Titul/0-000001.xwi"_s)), "job 1");
+}
+
+TEST_F(MainWindowTest, ANewJobTakesANumberAboveEveryJobWhoseFilesAreOnTheDisk)
+{
+    WriteJobTables(dataDir(), { u"Škola"_s }, {});
+    writeFile(dataPath(u"Elektro/0-Titul/0-000001.xwi"_s), "job 1");
+    writeFile(dataPath(u"Hromosv/3-Mer1/3-000005.xw1"_s), "job 5");
+    writeFile(dataPath(u"Elektro/P-Priloh/P-000007/foto.jpg"_s), "job 7");
+    writeFile(dataPath(u"Elektro/4-Mist1/4-!tablk.xw1"_s), "the library, no job");
+    TFormMain window;
+    ASSERT_TRUE(AppendJob(window, 1, 2));
+    EXPECT_EQ(window.cdsAkce->FieldByName(u"CisloAkce"_s).asInteger(), 8);
+    ASSERT_TRUE(AppendJob(window, 2, 2));
+    EXPECT_EQ(window.cdsAkce->FieldByName(u"CisloAkce"_s).asInteger(), 9);
+    EXPECT_EQ(readFile(dataPath(u"Elektro/0-Titul/0-000001.xwi"_s)), "job 1");
+}
+
+TEST_F(MainWindowTest, StoredJobCountsAreMendedFromTheJobTable)
+{
+    WriteJobTables(dataDir(), { u"Škola"_s, u"Dílna"_s, u"Prázdná"_s }, standardJobs);
+    // A save cut between the customers and the jobs left other counts behind.
+    ClientDataSet customers;
+    DefineCustomerFields(customers);
+    ASSERT_TRUE(customers.LoadFromFile(dataPath(u"odberatl.xw"_s)).ok());
+    for (const int wrong : { 7, 0, 2 }) {
+        customers.Edit();
+        customers.FieldByName(u"PocetAkci"_s).setAsInteger(wrong);
+        customers.Post();
+        customers.Next();
+    }
+    ASSERT_TRUE(customers.SaveToFile(dataPath(u"odberatl.xw"_s)));
+
+    TFormMain window;
+    const std::vector<std::pair<int, int>> counts = { { 1, 3 }, { 2, 1 }, { 3, 0 } };
+    for (const auto &[customer, count] : counts)
+        EXPECT_EQ(window.cdsOdber->Lookup(u"CisloOdberatele"_s, customer, u"PocetAkci"_s).toInt(), count) << customer;
+    EXPECT_DOUBLE_EQ(window.nxdbgOdber->column(window.nxdbgOdber->columnIndex(u"PocetAkciBar"_s)).progressMax, 3);
+}
+
+TEST_F(MainWindowTest, AJobTableWhoseNumbersAreUsedUpTakesNoNewJob)
+{
+    WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(dataPath(u"akce.xw"_s)).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "UPDATE tessora_rows SET c0 = 9223372036854775807 WHERE rowid = 5", nullptr, nullptr,
+                      nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    }
+    dialogs().expectMessage(u"nejvyšší možné číslo"_s, mrOk);
+    TFormMain window;
+    window.cdsAkce->setFiltered(false);
+    EXPECT_EQ(window.cdsAkce->RecordCount(), int(standardJobs.size()));
+    selectCustomer(window, 1);
+    dialogs().expectMessage(u"nejvyšší možné číslo"_s, mrOk);
+    EXPECT_FALSE(AppendJob(window, 1, 2));
+    dialogs().expectMessage(u"nejvyšší možné číslo"_s, mrOk);
+    EXPECT_FALSE(CopyJob(window, true, true, false));
+    window.cdsAkce->setFiltered(false);
+    EXPECT_EQ(window.cdsAkce->RecordCount(), int(standardJobs.size()));
 }

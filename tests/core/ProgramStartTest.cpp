@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/CodePages.h"
 #include "platform/IniFile.h"
+#include "platform/SafeFile.h"
 
 #include "support/TessoraTest.h"
 
@@ -27,6 +28,13 @@
 #include <QTranslator>
 
 #include <memory>
+
+#include <atomic>
+#include <limits>
+#include <memory>
+#include <thread>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -167,6 +175,7 @@ TEST_F(ProgramStartTest, AnUnreadableJobTableIsReportedAndNeverSavedOver)
         EXPECT_TRUE(window.jobsUnreadable());
         EXPECT_FALSE(window.customersUnreadable());
         EXPECT_TRUE(window.SaveJobLists());
+        dialogs().expectMessage(u"Tabulka akcí nebyla uložena"_s, mrOk);
     }
     EXPECT_EQ(readFile(dataPath(u"akce.xw"_s)), garbage);
 }
@@ -276,4 +285,178 @@ TEST_F(ProgramStartTest, QtsOwnDialogsAndMenusSpeakCzech)
     EXPECT_TRUE(items.contains(u"&Zpět"_s)) << items.join(u", "_s).toStdString();
     EXPECT_TRUE(items.contains(u"&Vložit"_s)) << items.join(u", "_s).toStdString();
     EXPECT_TRUE(items.contains(u"Vybrat vše"_s)) << items.join(u", "_s).toStdString();
+}
+
+// ---- The lock of a running copy ---------------------------------------------------------------
+
+TEST_F(ProgramStartTest, TwoStartsAtTheSameMomentTakeTheLockOnce)
+{
+    constexpr int Starts = 4;
+    constexpr int Rounds = 60;
+    for (int round = 0; round < Rounds; ++round) {
+        std::vector<std::unique_ptr<InstanceLockFile>> locks;
+        for (int i = 0; i < Starts; ++i)
+            locks.push_back(std::make_unique<InstanceLockFile>(lockPath()));
+        std::vector<InstanceLockFile::Result> results(Starts);
+        std::atomic<int> ready = 0;
+        std::vector<std::thread> starts;
+        for (int i = 0; i < Starts; ++i)
+            starts.emplace_back([&, i] {
+                ++ready;
+                while (ready < Starts) { }
+                results[size_t(i)] = locks[size_t(i)]->create("pondělí 04.03.2024 07:05");
+            });
+        for (std::thread &start : starts)
+            start.join();
+        const auto taken = std::count(results.begin(), results.end(), InstanceLockFile::Result::Taken);
+        const auto refused = std::count(results.begin(), results.end(), InstanceLockFile::Result::HeldByOther);
+        ASSERT_EQ(taken, 1) << "round " << round;
+        ASSERT_EQ(refused, Starts - 1) << "round " << round;
+        EXPECT_EQ(readFile(lockPath()), "pondělí 04.03.2024 07:05\r\n");
+        for (auto &lock : locks)
+            lock->remove();
+        ASSERT_FALSE(QFile::exists(lockPath()));
+    }
+    // Nothing of the starts that lost is left beside the lock.
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(ProgramStartTest, ASecondStartShowsTheLockWindowAndCannotClearTheLockOfARunningCopy)
+{
+    // The running copy, started a moment ago.
+    auto running = std::make_unique<InstanceLockFile>(lockPath());
+    ASSERT_EQ(running->create(EncodeCp1250(u"úterý 05.03.2024 08:15"_s)), InstanceLockFile::Result::Taken);
+    const QByteArray lock = readFile(lockPath());
+
+    dialogs().expectModal(u"FormOnlyOne"_s, [](QDialog &dialog) {
+        auto &window = static_cast<TFormOnlyOne &>(dialog);
+        EXPECT_EQ(window.lCas->text(), u"( Datum a čas spuštění: úterý 05.03.2024 08:15 )"_s);
+        window.nxbKey->click();
+        return DialogScript::UseDialogResult;
+    });
+    dialogs().expectMessage(u"právě běží"_s, mrOk);
+    EXPECT_FALSE(CheckSingleInstance());
+    EXPECT_EQ(readFile(lockPath()), lock);
+
+    // Once the running copy has ended without clearing its lock, the key clears it.
+    running.reset();
+    dialogs().expectModal(u"FormOnlyOne"_s, [](QDialog &dialog) {
+        static_cast<TFormOnlyOne &>(dialog).NxButton1->click();
+        return DialogScript::UseDialogResult;
+    });
+    EXPECT_TRUE(CheckSingleInstance());
+    EXPECT_NE(readFile(lockPath()), lock);
+    // It is held for the run: another start is refused without touching it.
+    InstanceLockFile another(lockPath());
+    EXPECT_EQ(another.create("x"), InstanceLockFile::Result::HeldByOther);
+    DeleteInstanceLock();
+    EXPECT_FALSE(QFile::exists(lockPath()));
+}
+
+TEST_F(ProgramStartTest, ALockFileOfOneLongLineShowsAShortTimeInTheLockWindow)
+{
+    writeFile(lockPath(), QByteArray(1024 * 1024, 'x'));
+    dialogs().expectModal(u"FormOnlyOne"_s, [](QDialog &dialog) {
+        auto &window = static_cast<TFormOnlyOne &>(dialog);
+        const QString text = window.lCas->text();
+        EXPECT_LE(text.size(), 70) << text.size();
+        EXPECT_FALSE(text.contains(u'\n'));
+        EXPECT_TRUE(text.endsWith(u"… )"_s)) << text.toStdString();
+        // The window with its buttons fits on a small screen.
+        EXPECT_LT(window.sizeHint().width(), 800);
+        window.nxbOK->click();
+        return DialogScript::UseDialogResult;
+    });
+    EXPECT_FALSE(CheckSingleInstance());
+
+    struct Case
+    {
+        QByteArray bytes;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        { EncodeCp1250(u"středa 06.03.2024 09:00"_s) + "\r\nrest", u"středa 06.03.2024 09:00"_s },
+        { "a\tb\x01"
+          "c\nd",
+            u"a b c"_s },
+        { QByteArray(), QString() },
+        { QByteArray(60, 'y'), QString(39, u'y') + u'…' },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(LockFileTimeText(c.bytes), c.shown) << c.bytes.toStdString();
+}
+
+TEST_F(ProgramStartTest, AStartThatCannotWriteItsLockLeavesNothingBehind)
+{
+    WriteFaults::failAfterBytes(0); // a full disk
+    dialogs().expectMessage(QDir::toNativeSeparators(lockPath()), mrOk);
+    EXPECT_FALSE(CheckSingleInstance());
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    WriteFaults::clear();
+    EXPECT_TRUE(CheckSingleInstance());
+    DeleteInstanceLock();
+}
+
+TEST_F(ProgramStartTest, TheStartRemovesTemporariesOfSavesAKilledCopyLeft)
+{
+    const QString killed = QString::number(std::numeric_limits<int>::max() - 7); // no such process
+    const QString alive = QString::number(::getppid());
+    const QStringList stale = {
+        u"akce.xw.tmp-%1-0"_s.arg(killed),
+        u"Elektro/3-Rozv1/3-000012.xw1.tmp-%1-17"_s.arg(killed),
+        u"Spotreb/2-Spot/2-000004.xw.tmp-%1-3.tmp-%1-4"_s.arg(killed),
+    };
+    const QStringList kept = {
+        u"Elektro/0-Titul/0-000012.xwi.tmp-%1-2"_s.arg(alive), // a running process's
+        u"poznamky.tmp-stare"_s,
+        u"akce.xw.tmp-%1-"_s.arg(killed),
+        u"akce.xw"_s,
+    };
+    for (const QString &file : stale + kept)
+        writeFile(dataPath(file), "x");
+    // A link is no file of ours, whatever its name.
+    ASSERT_TRUE(QFile::link(dataPath(u"akce.xw"_s), dataPath(u"link.tmp-%1-1"_s.arg(killed))));
+
+    ASSERT_TRUE(CheckSingleInstance());
+    for (const QString &file : stale)
+        EXPECT_FALSE(QFileInfo::exists(dataPath(file))) << file.toStdString();
+    for (const QString &file : kept)
+        EXPECT_TRUE(QFileInfo::exists(dataPath(file))) << file.toStdString();
+    EXPECT_TRUE(QFileInfo(dataPath(u"link.tmp-%1-1"_s.arg(killed))).isSymLink());
+    DeleteInstanceLock();
+}
+
+// ---- Hostile settings --------------------------------------------------------------------------
+
+TEST_F(ProgramStartTest, WindowPositionsAtTheEdgesOfTheIntegerRangeGiveTheDefaultPlacement)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect desktop = screen->geometry();
+    settings().WriteBool(u"INIT"_s, u"Tip"_s, false);
+    constexpr int top = std::numeric_limits<int>::max();
+    for (const int value : { top, -top, std::numeric_limits<int>::min() }) {
+        settings().WriteInteger(u"POZICE"_s, u"Left"_s, value);
+        settings().WriteInteger(u"POZICE"_s, u"Top"_s, value);
+        settings().WriteInteger(u"POZICE"_s, u"Height"_s, value);
+        TFormMain window;
+        EXPECT_GE(window.x(), 0) << value;
+        EXPECT_LE(window.x() + window.width(), std::max(desktop.width(), 800)) << value;
+        EXPECT_GE(window.y(), 0) << value;
+        EXPECT_LE(window.height(), std::max(desktop.height(), window.minimumHeight())) << value;
+    }
+}
+
+TEST_F(ProgramStartTest, ASettingsFileThatIsAFolderIsReportedOnce)
+{
+    ASSERT_TRUE(QDir().mkpath(dataPath(u"tessora.ini"_s)));
+    dialogs().expectMessage(QDir::toNativeSeparators(dataPath(u"tessora.ini"_s)), mrOk);
+    {
+        TFormMain window;
+        // The tables are saved; the settings are not, and the save says so.
+        EXPECT_FALSE(window.SaveJobLists());
+        EXPECT_FALSE(window.SaveJobLists());
+        EXPECT_TRUE(QFileInfo::exists(dataPath(u"akce.xw"_s)));
+    }
+    EXPECT_TRUE(QFileInfo(dataPath(u"tessora.ini"_s)).isDir());
 }

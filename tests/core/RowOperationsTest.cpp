@@ -12,6 +12,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -707,4 +709,19 @@ TEST_F(RowOperationsTest, DataCellOfColumnOnlyOnRowsOfThatColumn)
     QStandardItemModel plain(3, 2);
     grid.setModel(&plain);
     EXPECT_FALSE(IsDataCellOfColumn(grid, u"TlacitkoCopy"_s, copyCell.x(), copyCell.y()));
+}
+
+// A copy in a table whose keys are used up is refused like any new row, with the counter kept.
+TEST_F(RowOperationsTest, ACopyInATableWhoseKeysAreUsedUpIsRefused)
+{
+    ClientDataSet master;
+    defineMaster(master);
+    master.Append();
+    master.FieldByName(u"Cislo"_s).setAsInteger(std::numeric_limits<qint64>::max());
+    master.FieldByName(u"Sort"_s).setValue(NewSortKey());
+    master.Post();
+    ASSERT_TRUE(master.autoIncrementExhausted());
+    EXPECT_THROW(CopyRow(master, {}, {}, true), DataSetError);
+    EXPECT_EQ(master.RecordCount(), 1);
+    EXPECT_EQ(master.state(), ClientDataSet::State::Browse);
 }

@@ -259,7 +259,7 @@ QByteArray withCzechLetterKeys(QByteArray keymap)
 // manager.
 TEST_F(DesktopTest, FastTypingIntoTheCustomerEditorLosesNoLetter)
 {
-    for (const QString tool : { u"xdotool"_s, u"xkbcomp"_s, u"setxkbmap"_s })
+    for (const QString &tool : { u"xdotool"_s, u"xkbcomp"_s, u"setxkbmap"_s })
         if (QStandardPaths::findExecutable(tool).isEmpty())
             GTEST_SKIP() << tool.toStdString() << " is not installed";
     QProcess print;

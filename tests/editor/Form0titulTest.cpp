@@ -9,8 +9,11 @@
 #include "core/PageFactory.h"
 #include "core/PageNavigation.h"
 #include "core/PageTextFiles.h"
+#include "core/Technician.h"
 #include "core/TextHelpers.h"
+#include "editor/FormPrednas.h"
 #include "editor/JobSettings.h"
+#include "editor/PresetLists.h"
 #include "editor/TitlePageGrid.h"
 #include "editor/TitlePageRules.h"
 #include "platform/ClientDataSet.h"
@@ -18,14 +21,18 @@
 #include "platform/CodePages.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
+#include "platform/SafeFile.h"
 #include "platform/StyledMemo.h"
 #include "support/TessoraTest.h"
 #include "support/TextFit.h"
+#include "support/TypeText.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -33,6 +40,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,7 +50,9 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -160,9 +171,17 @@ TEST(TitlePageRulesTest, SubjectNamesTheJobByItsFirstTwoLines)
 
 TEST(TitlePageRulesTest, PickListItemsSplitIntoTheirParts)
 {
-    const PresetLines presets = ParsePresetLines({ u"=  jmenovité napětí [ V ]"_s, u"-proud"_s, u"výkon"_s, u"==x"_s });
-    EXPECT_EQ(presets.items, (QStringList { u"jmenovité napětí [ V ]"_s, u"proud"_s, u"výkon"_s, u"=x"_s }));
-    EXPECT_EQ(presets.marked, (QStringList { u"jmenovité napětí [ V ]"_s, u"=x"_s }));
+    const QList<PresetItem> presets
+        = PresetItems({ u"=  jmenovité napětí [ V ]"_s, u"-proud"_s, u"výkon"_s, u"==x"_s }, false);
+    QStringList items;
+    QStringList marked;
+    for (const PresetItem &item : presets) {
+        items << item.text;
+        if (item.isDefault)
+            marked << item.text;
+    }
+    EXPECT_EQ(items, (QStringList { u"jmenovité napětí [ V ]"_s, u"proud"_s, u"výkon"_s, u"=x"_s }));
+    EXPECT_EQ(marked, (QStringList { u"jmenovité napětí [ V ]"_s, u"=x"_s }));
 
     const TechnicalDataPick withUnit = SplitTechnicalDataItem(u"instalovaný příkon [kW]"_s, true);
     EXPECT_EQ(withUnit.name, u"instalovaný příkon"_s);
@@ -170,10 +189,32 @@ TEST(TitlePageRulesTest, PickListItemsSplitIntoTheirParts)
     EXPECT_FALSE(SplitTechnicalDataItem(u"proud"_s, true).hasUnit);
     EXPECT_EQ(SplitTechnicalDataItem(u"proud [A]"_s, false).name, u"proud [A]"_s);
 
-    const QString longName(60, u'N');
-    EXPECT_EQ(InstrumentItemParts(PadRight(u' ', 50, u"PU 182"_s) + u"@123@1.1.24@"_s),
-        (QStringList { u"PU 182"_s, u"123"_s, u"1.1.24"_s, QString() }));
-    EXPECT_EQ(InstrumentItemParts(PadRight(u' ', 50, longName) + u"@@@"_s).at(0), longName.left(50));
+    // Instrument items show their parts behind "@" and carry them whole, "@" and all.
+    ClientDataSet instruments;
+    DefineInstrumentFields(instruments);
+    instruments.CreateDataSet();
+    const auto add = [&](const QString &caption, const QString &name, const QString &serial, const QString &date) {
+        instruments.Append();
+        instruments.FieldByName(u"PopisPrn"_s).setAsString(caption);
+        instruments.FieldByName(u"Nazev"_s).setAsString(name);
+        instruments.FieldByName(u"VyrCislo"_s).setAsString(serial);
+        instruments.FieldByName(u"DatKalibrace"_s).setAsString(date);
+        instruments.Post();
+    };
+    add(u"Izolace"_s, u"PU 182  "_s, u"123"_s, u"1.1.24"_s);
+    add(QString(), u"Revex @ 2051"_s, u"A@7"_s, QString());
+    add(QString(), QString(), QString(), QString()); // nothing to offer
+    const InstrumentPicks names = InstrumentNameItems(instruments);
+    EXPECT_EQ(names.items,
+        (QStringList { PadRight(u' ', 50, u"PU 182"_s) + u"@123@1.1.24@"_s,
+            PadRight(u' ', 50, u"Revex @ 2051"_s) + u"@A@7@@"_s, QString(), PresetEditorItem }));
+    EXPECT_EQ(names.parts.at(0), (QStringList { u"PU 182"_s, u"123"_s, u"1.1.24"_s }));
+    EXPECT_EQ(names.parts.at(1), (QStringList { u"Revex @ 2051"_s, u"A@7"_s, QString() }));
+    EXPECT_EQ(names.parts.at(2), QStringList(3, QString()));
+    EXPECT_TRUE(names.parts.at(3).isEmpty());
+    const InstrumentPicks captions = InstrumentCaptionItems(instruments);
+    ASSERT_EQ(captions.items.size(), 3);
+    EXPECT_EQ(captions.parts.at(0), (QStringList { u"Izolace"_s, u"PU 182  "_s, u"123"_s, u"1.1.24"_s }));
 }
 
 // ---- The window on its own: panels by type, bad files -------------------------------------------
@@ -187,6 +228,20 @@ protected:
         return std::make_unique<TForm0titul>(PageWindow { u"TForm0titul"_s, 0, 0 });
     }
 };
+
+// The title page goes to the job settings file, a Windows-1250 file.
+TEST_F(Form0titulAloneTest, CharactersTheSettingsFileCannotHoldAreRefusedWhereTheyAreTyped)
+{
+    const auto page = openPage(1);
+    page->show();
+    page->eNazevAkce->clear();
+    page->mCelkovyPosudek->clear();
+    dialogs().expectMessage(u"„²“"_s, mrOk);
+    TypeText(page->eNazevAkce, u"Hala 200 m²"_s);
+    EXPECT_EQ(page->eNazevAkce->text(), u"Hala 200 m"_s);
+    TypeText(page->mCelkovyPosudek, u"Ω ok"_s);
+    EXPECT_EQ(page->mCelkovyPosudek->toPlainText(), u" ok"_s);
+}
 
 TEST_F(Form0titulAloneTest, EachReportTypeShowsItsPanelsAndCaptions)
 {
@@ -249,9 +304,11 @@ TEST_F(Form0titulAloneTest, EachReportTypeShowsItsPanelsAndCaptions)
         EXPECT_EQ(CellText(page->nxgDat, 0, 0), c.fromCaption);
         EXPECT_EQ(CellText(page->nxgDat, 4, 0), c.nextCaption);
         EXPECT_EQ(page->lKontrola->isHidden(), page->cbKontrola->isHidden());
-        // Types N, O, P and U number the rows of their second grid and offer no list for it.
+        // Types N, O, P and U number the rows of their second grid and offer no list for it; the
+        // transformers' grid takes the marked items of its built-in list.
         const bool numbered = QStringView(u"NOPU").contains(letter.at(0));
-        EXPECT_EQ(CellText(page->nxgSpecifikace2, 6, 0), numbered ? u"7"_s : QString());
+        EXPECT_EQ(CellText(page->nxgSpecifikace2, 6, 0),
+            numbered ? u"7"_s : (letter == u"T"_s ? u"napětí na krátko"_s : QString()));
         EXPECT_EQ(page->nxbMagicSpecifikace2->isHidden(), numbered);
         EXPECT_EQ(page->nxgSpecifikace->isColumnHidden(2), letter != u"S"_s);
     }
@@ -535,6 +592,7 @@ protected:
         IniFile(dataPath(u"tessora.ini"_s)).WriteBool(u"INIT"_s, u"Tip"_s, false);
         ClearPageWindows();
         RegisterPageWindow(u"TForm0titul"_s, CreateTitlePage);
+        InstallPresetEditor();
         InstallPageNavigation();
     }
 
@@ -544,6 +602,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ClearPageWindows();
         MainWindowServices::openJob = nullptr;
+        PresetEditor = nullptr;
+        WriteFaults::clear();
         TessoraTest::TearDown();
     }
 
@@ -583,6 +643,7 @@ protected:
     PageNavigator &navigator() { return PageNavigator::of(*m_window); }
     TForm0titul *page() { return qobject_cast<TForm0titul *>(navigator().PageForm()); }
     ClientDataSet &jobs() { return *m_window->cdsAkce; }
+    ClientDataSet &instruments() { return *m_window->cdsMerPrist; }
 
     void openJob(int number)
     {
@@ -850,7 +911,7 @@ TEST_F(Form0titulTest, AttachmentsAreAddedRenamedAndTheLastOneTakesItsFolder)
         static_cast<TFormInput &>(d).eMain->setText(u"../venku"_s);
         return int(mrOk);
     });
-    dialogs().expectMessage(u"nepodařilo přejmenovat"_s, mrOk);
+    dialogs().expectMessage(u"nesmí obsahovat"_s, mrOk);
     dialogs().expectModal(u"TFormInput"_s, [](QDialog &d) {
         static_cast<TFormInput &>(d).eMain->setText(u"dvůr"_s);
         return int(mrOk);
@@ -972,4 +1033,321 @@ TEST_F(Form0titulTest, TheDatesGridStaysInPlaceAndTheInstrumentColumnsCarryTheir
     EXPECT_GE(instruments->columnWidth(3), instruments->fontMetrics().horizontalAdvance(u"15.12.2026"_s) + 6);
 }
 
+// ---- Pick lists, preset editor, attachments ----------------------------------------------------
+
+// Opens the in-place editor of a grid cell and picks the item of that index from its drop-down.
+QComboBox *openCellEditor(QTableWidget *grid, int row, int column)
+{
+    grid->setCurrentCell(row, column);
+    grid->editItem(grid->item(row, column));
+    return qobject_cast<QComboBox *>(grid->indexWidget(grid->model()->index(row, column)));
+}
+
+void pickItem(QTableWidget *grid, int row, int column, int index)
+{
+    QComboBox *editor = openCellEditor(grid, row, column);
+    ASSERT_NE(editor, nullptr);
+    editor->setCurrentIndex(index);
+    emit editor->activated(index);
+    CommitGridEditor(grid);
+    // The preset editor opens once the drop-down's event has returned.
+    QCoreApplication::processEvents();
+}
+
+QStringList cellEditorItems(QTableWidget *grid, int row, int column)
+{
+    QComboBox *editor = openCellEditor(grid, row, column);
+    QStringList items;
+    for (int i = 0; editor && i < editor->count(); ++i)
+        items << editor->itemText(i);
+    CommitGridEditor(grid);
+    return items;
+}
+
+std::function<int(QDialog &)> presetEditorAction(std::function<void(TFormPrednas &)> drive)
+{
+    return [drive](QDialog &dialog) {
+        drive(static_cast<TFormPrednas &>(dialog));
+        return DialogScript::UseDialogResult;
+    };
+}
+
+TEST_F(Form0titulTest, AFreshDataFolderGetsTheProtectionListAndItsEditorRebuildsThePickList)
+{
+    const QString file = dataPath(u"Elektro/ochrany.ini"_s);
+    ASSERT_FALSE(QFileInfo::exists(file));
+    openMainWindow({ { 1, u"Rozvodna"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    // The 13 built-in lines, the two separators among them.
+    const QStringList written = DecodeCp1250(readFile(file)).split(u"\r\n"_s);
+    ASSERT_EQ(written.size(), 14);
+    EXPECT_TRUE(written.at(6).isEmpty());
+    EXPECT_TRUE(written.at(11).isEmpty());
+    EXPECT_EQ(cellEditorItems(p->nxgOchrana, 0, 1).at(1), u"nulováním dle ČSN 34 1010"_s);
+
+    SetCellText(p->nxgOchrana, 0, 1, u"vlastní"_s);
+    dialogs().expectModal(u"FormPrednas"_s, presetEditorAction([](TFormPrednas &w) {
+        EXPECT_EQ(w.cb->currentText(), u"Ochrany"_s);
+        EXPECT_EQ(w.m->width(), 300);
+        EXPECT_TRUE(w.lTip->isHidden());
+        EXPECT_TRUE(w.nxbSort->isEnabled());
+        w.setLines({ u"- ochrana dvojitou izolací"_s, u"= SELV"_s });
+        w.nxbUlozit->click();
+    }));
+    const int editorItem = int(cellEditorItems(p->nxgOchrana, 0, 1).indexOf(PresetEditorItem));
+    pickItem(p->nxgOchrana, 0, 1, editorItem);
+    EXPECT_EQ(CellText(p->nxgOchrana, 0, 1), u"vlastní"_s);
+    EXPECT_EQ(readFile(file), QByteArray("- ochrana dvojitou izolac\xED\r\n= SELV\r\n"));
+    EXPECT_EQ(cellEditorItems(p->nxgOchrana, 1, 1),
+        (QStringList { u"ochrana dvojitou izolací"_s, u"SELV"_s, QString(), PresetEditorItem }));
+
+    // Back from the editor rebuilds the list too and changes nothing.
+    dialogs().expectModal(u"FormPrednas"_s, presetEditorAction([](TFormPrednas &w) { w.nxbZpet->click(); }));
+    pickItem(p->nxgOchrana, 1, 1, 3);
+    EXPECT_EQ(readFile(file), QByteArray("- ochrana dvojitou izolac\xED\r\n= SELV\r\n"));
+    dialogs().verifyAllConsumed();
+}
+
+TEST_F(Form0titulTest, TheMButtonsOfTheTechnicalDataOpenTheirListsWithTheirBuiltInItems)
+{
+    openMainWindow({ { 9, u"Trafostanice"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    // A fresh data folder: both lists written with their built-in items, marked ones pre-filled.
+    EXPECT_TRUE(QFileInfo(dataPath(u"Trafa/specifi.ini"_s)).isFile());
+    EXPECT_TRUE(QFileInfo(dataPath(u"Trafa/specifi2.ini"_s)).isFile());
+    EXPECT_EQ(CellText(p->nxgSpecifikace, 0, 0), u"napětí - primární"_s);
+    EXPECT_EQ(CellText(p->nxgSpecifikace2, 6, 0), u"napětí na krátko"_s);
+
+    const QString caption = p->lSpecifikace2->text();
+    dialogs().expectModal(u"FormPrednas"_s, presetEditorAction([caption](TFormPrednas &w) {
+        EXPECT_EQ(w.cb->currentText(), caption);
+        EXPECT_EQ(w.m->width(), 208);
+        EXPECT_FALSE(w.lTip->isHidden());
+        EXPECT_FALSE(w.nxbSort->isEnabled());
+        EXPECT_EQ(w.nxbObnovit->property("Tag").toInt(), 122);
+        EXPECT_EQ(w.lines().size(), 7);
+        w.setLines({ u"= výrobce"_s, u"- chlazení"_s });
+        w.nxbUlozit->click();
+    }));
+    p->nxbMagicSpecifikace2->click();
+    EXPECT_EQ(cellEditorItems(p->nxgSpecifikace2, 0, 0),
+        (QStringList { u"výrobce"_s, u"chlazení"_s, QString(), PresetEditorItem }));
+    // The job keeps its rows.
+    EXPECT_EQ(CellText(p->nxgSpecifikace2, 6, 0), u"napětí na krátko"_s);
+    dialogs().verifyAllConsumed();
+}
+
+TEST_F(Form0titulTest, AnInstrumentPickedBringsItsPartsWholeEvenWithAnAtSign)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s } });
+    ClientDataSet &register_ = instruments();
+    register_.Append();
+    register_.FieldByName(u"Kod"_s).setAsString(u"Dalsi1"_s);
+    register_.FieldByName(u"Sort"_s).setAsString(u"000000000000001"_s);
+    register_.FieldByName(u"PopisPrn"_s).setAsString(u"Izolační odpor @ 500 V"_s);
+    register_.FieldByName(u"Nazev"_s).setAsString(u"Revex @ 2051"_s);
+    register_.FieldByName(u"VyrCislo"_s).setAsString(u"A@7"_s);
+    register_.FieldByName(u"DatKalibrace"_s).setAsString(u"1.2.2024"_s);
+    register_.Post();
+    openJob(1);
+    TForm0titul *p = page();
+    const int revex = int(
+        cellEditorItems(p->nxgPristroje, 0, 1).indexOf(PadRight(u' ', 50, u"Revex @ 2051"_s) + u"@A@7@1.2.2024@"_s));
+    ASSERT_GE(revex, 0);
+    pickItem(p->nxgPristroje, 0, 1, revex);
+    EXPECT_EQ(CellText(p->nxgPristroje, 0, 1), u"Revex @ 2051"_s);
+    EXPECT_EQ(CellText(p->nxgPristroje, 0, 2), u"A@7"_s);
+    EXPECT_EQ(CellText(p->nxgPristroje, 0, 3), u"1.2.2024"_s);
+
+    const int caption
+        = int(cellEditorItems(p->nxgPristroje, 1, 0)
+                  .indexOf(PadRight(u' ', 50, u"Izolační odpor @ 500 V"_s) + u"@Revex @ 2051@A@7@1.2.2024@"_s));
+    ASSERT_GE(caption, 0);
+    pickItem(p->nxgPristroje, 1, 0, caption);
+    EXPECT_EQ(CellText(p->nxgPristroje, 1, 0), u"Izolační odpor @ 500 V"_s);
+    EXPECT_EQ(CellText(p->nxgPristroje, 1, 1), u"Revex @ 2051"_s);
+    EXPECT_EQ(CellText(p->nxgPristroje, 1, 2), u"A@7"_s);
+    EXPECT_EQ(CellText(p->nxgPristroje, 1, 3), u"1.2.2024"_s);
+
+    // The empty item empties the row's instrument.
+    const int empty = int(cellEditorItems(p->nxgPristroje, 1, 1).indexOf(PresetEditorItem)) - 1;
+    pickItem(p->nxgPristroje, 1, 1, empty);
+    EXPECT_EQ(CellText(p->nxgPristroje, 1, 1), QString());
+    EXPECT_EQ(CellText(p->nxgPristroje, 1, 2), QString());
+    dialogs().verifyAllConsumed();
+}
+
+TEST_F(Form0titulTest, StoredVerdictsAnswerTheMouseButtonsOfTheirPositions)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    QPushButton *third = p->findChild<QPushButton *>(u"nxbPos3"_s);
+    ASSERT_NE(third, nullptr);
+    // An empty memo stored makes the position hold an empty verdict.
+    p->mCelkovyPosudek->setText({});
+    dialogs().expectMessage(u"na pozici 3?"_s, mrYes);
+    dialogs().expectMessage(u"Uloženo."_s, mrOk);
+    QTest::mouseClick(third, Qt::RightButton);
+    p->mCelkovyPosudek->setText(u"Zařízení je schopné bezpečného provozu."_s);
+    // A right click stores, it does not load; Cancel stores nothing.
+    dialogs().expectMessage(u"na pozici 3?"_s, mrCancel);
+    QTest::mouseClick(third, Qt::RightButton);
+    EXPECT_EQ(p->mCelkovyPosudek->text(), u"Zařízení je schopné bezpečného provozu."_s);
+    QTest::mouseClick(third, Qt::LeftButton);
+    EXPECT_EQ(p->mCelkovyPosudek->text(), QString());
+    dialogs().verifyAllConsumed();
+}
+
+// Takes the URLs the page hands to the desktop.
+class DesktopOpener : public QObject
+{
+    Q_OBJECT
+
+public:
+    DesktopOpener() { QDesktopServices::setUrlHandler(u"file"_s, this, "open"); }
+    ~DesktopOpener() override { QDesktopServices::unsetUrlHandler(u"file"_s); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+TEST_F(Form0titulTest, AttachmentsComeFromTheChooserAndFromADropAndOpenOnTheDesktop)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    const QString in = programDir() + u"/in/"_s;
+    for (const QString &name : { u"foto.jpg"_s, u"zpráva.pdf"_s, u"spustit.sh"_s, u"program.exe"_s })
+        writeFile(in + name, "data");
+    ASSERT_TRUE(QDir().mkpath(in + u"složka"_s));
+
+    dialogs().expectFiles({ in + u"foto.jpg"_s, in + u"zpráva.pdf"_s });
+    QTest::mouseClick(p->xwlPrilohyAdd, Qt::LeftButton);
+    const QString folder = p->attachmentsFolder();
+    EXPECT_EQ(AttachmentFiles(folder), (QStringList { u"foto.jpg"_s, u"zpráva.pdf"_s }));
+
+    // A dropped folder is skipped.
+    QMimeData mime;
+    mime.setUrls({ QUrl::fromLocalFile(in + u"složka"_s), QUrl::fromLocalFile(in + u"spustit.sh"_s),
+        QUrl::fromLocalFile(in + u"program.exe"_s) });
+    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(p, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(p, &drop);
+    EXPECT_EQ(
+        AttachmentFiles(folder), (QStringList { u"foto.jpg"_s, u"program.exe"_s, u"spustit.sh"_s, u"zpráva.pdf"_s }));
+
+    // A click opens an attachment through the desktop; programs are refused.
+    DesktopOpener desktop;
+    const int last = p->nxg->rowCount() - 1;
+    const auto click = [p](int row) {
+        QTest::mouseClick(
+            p->nxg->viewport(), Qt::LeftButton, {}, p->nxg->visualItemRect(p->nxg->item(row, 1)).center());
+    };
+    click(last - 3);
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened.front(), QUrl::fromLocalFile(QFileInfo(folder + u"foto.jpg"_s).absoluteFilePath()));
+    EXPECT_EQ(p->focusWidget(), p->nxbDalsi);
+    dialogs().expectMessage(u"spustitelný soubor"_s, mrOk);
+    click(last - 2);
+    dialogs().expectMessage(u"spustitelný soubor"_s, mrOk);
+    click(last - 1);
+    EXPECT_EQ(desktop.opened.size(), 1);
+    // An empty row does nothing.
+    click(0);
+    EXPECT_EQ(desktop.opened.size(), 1);
+    dialogs().verifyAllConsumed();
+}
+
+TEST_F(Form0titulTest, ANewAttachmentNameStaysAPlainNameInItsFolder)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    writeFile(programDir() + u"/in/foto.jpg"_s, "jpeg");
+    p->AddAttachment(programDir() + u"/in/foto.jpg"_s);
+    const QString folder = p->attachmentsFolder();
+    const int row = p->nxg->rowCount() - 1;
+    const auto typeInto = [](const QString &text) {
+        return [text](QDialog &d) {
+            static_cast<TFormInput &>(d).eMain->setText(text);
+            return int(mrOk);
+        };
+    };
+    // Each refused name asks again; the last one is taken.
+    for (const QString &refused : { u"a/b"_s, u"..\\ven"_s, u"a..b"_s, u"tab\tulka"_s, u"C:dvůr"_s, u"co?"_s,
+             u"\"x\""_s, u"<x>"_s, u"a|b"_s, u"hvězda*"_s }) {
+        dialogs().expectModal(u"TFormInput"_s, typeInto(refused));
+        dialogs().expectMessage(u"Název přílohy nesmí obsahovat"_s, mrOk);
+    }
+    dialogs().expectModal(u"TFormInput"_s, typeInto(u"dvůr, pohled z ulice"_s));
+    QTest::mouseClick(p->nxg->viewport(), Qt::RightButton, {}, p->nxg->visualItemRect(p->nxg->item(row, 1)).center());
+    ASSERT_TRUE(p->pmPrilohy->isVisible());
+    p->pmPrilohy->close();
+    p->miPrilRenameClick();
+    EXPECT_EQ(AttachmentFiles(folder), QStringList { u"dvůr, pohled z ulice.jpg"_s });
+    EXPECT_EQ(QDir(dataPath(u"Elektro/P-Priloh"_s)).entryList(QDir::Files), QStringList());
+
+    // Cancel, an empty name or the same name change nothing.
+    for (const QString &unchanged : { QString(), u"dvůr, pohled z ulice"_s }) {
+        dialogs().expectModal(u"TFormInput"_s, typeInto(unchanged));
+        p->miPrilRenameClick();
+    }
+    EXPECT_EQ(AttachmentFiles(folder), QStringList { u"dvůr, pohled z ulice.jpg"_s });
+    dialogs().verifyAllConsumed();
+}
+
+TEST_F(Form0titulTest, AnAttachmentThatCannotBeCopiedLeavesNoTraceAndTheLastDeletedTakesItsFolder)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    writeFile(programDir() + u"/in/plan.pdf"_s, QByteArray(1000, 'p'));
+    const QString folder = p->attachmentsFolder();
+    WriteFaults::failAfterBytes(10);
+    dialogs().expectMessage(u"plan.pdf"_s, mrOk);
+    p->AddAttachment(programDir() + u"/in/plan.pdf"_s);
+    WriteFaults::clear();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(p->pPrilohyInfo->isHidden());
+
+    p->AddAttachment(programDir() + u"/in/plan.pdf"_s);
+    EXPECT_EQ(readFile(folder + u"plan.pdf"_s), QByteArray(1000, 'p'));
+    const int row = p->nxg->rowCount() - 1;
+    QTest::mouseClick(p->nxg->viewport(), Qt::RightButton, {}, p->nxg->visualItemRect(p->nxg->item(row, 1)).center());
+    p->pmPrilohy->close();
+    dialogs().expectMessage(u"Skutečně si přejete smazat přílohu\r\n\r\nplan.pdf?"_s, mrNo);
+    p->miPrilDelClick();
+    EXPECT_TRUE(QFileInfo::exists(folder + u"plan.pdf"_s));
+    dialogs().expectMessage(u"smazat přílohu"_s, mrYes);
+    p->miPrilDelClick();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(p->pPrilohyInfo->isHidden());
+    dialogs().verifyAllConsumed();
+}
+
+TEST_F(Form0titulTest, MoreAttachmentsThanFitNarrowTheNameColumnForTheScrollBar)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    EXPECT_EQ(p->nxg->columnWidth(1), 99);
+    const int fit = p->nxg->rowCount();
+    for (int n = 0; n <= fit; ++n) {
+        const QString file = programDir() + u"/in/foto%1.jpg"_s.arg(n, 2, 10, QChar(u'0'));
+        writeFile(file, "jpeg");
+        p->AddAttachment(file);
+    }
+    EXPECT_EQ(p->nxg->rowCount(), fit + 1);
+    EXPECT_EQ(CellText(p->nxg, 0, 1), u"foto00.jpg"_s);
+    EXPECT_EQ(p->nxg->columnWidth(1), 82);
+}
+
 } // namespace
+
+#include "Form0titulTest.moc"

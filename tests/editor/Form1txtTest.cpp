@@ -17,6 +17,7 @@
 
 #include "support/TessoraTest.h"
 #include "support/TextFit.h"
+#include "support/TypeText.h"
 
 #include <QDir>
 #include <QFile>
@@ -238,6 +239,21 @@ TEST_F(Form1txtTest, TheEditorShowsAFullLineWholeAndEveryTextOfThePageFits)
     EXPECT_EQ(editor->horizontalScrollBar()->maximum(), 0);
     EXPECT_LE(editor->cursorRect().right(), editor->viewport()->width());
     EXPECT_EQ(ClippedTexts(*page()), QStringList());
+}
+
+// The page text is a Windows-1250 file: what it cannot hold is refused while it is typed, so the
+// file holds what the page showed.
+TEST_F(Form1txtTest, CharactersThePageFileCannotHoldAreRefusedWhereTheyAreTyped)
+{
+    openJob({ 1 });
+    goTo(7);
+    const QString file = page()->textFile();
+    dialogs().expectMessage(u"„Ω“"_s, mrOk);
+    TypeText(page()->pmText, u"R = 5 Ω, ř"_s);
+    EXPECT_EQ(page()->pmText->lines(), QStringList { u"R = 5 , ř"_s });
+    ASSERT_TRUE(page()->SaveTextPage());
+    EXPECT_EQ(storedLines(file), QStringList { u"R = 5 , ř"_s });
+    EXPECT_FALSE(readFile(file).contains('?'));
 }
 
 TEST_F(Form1txtTest, ThePageSavesToTheJobItWasOpenedFor)

@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
+#include <limits>
+
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -503,7 +505,7 @@ TEST_F(ClientDataSetTest, FileKeepsTypesNullsAndOrder)
 }
 
 namespace {
-// Writes an SQLite file of another program, or one of ours with other fields.
+// Writes an SQLite file of another program, or one of ours with other fields, or changes a file.
 void writeSqlite(const QString &path, const char *sql)
 {
     sqlite3 *db = nullptr;
@@ -641,5 +643,192 @@ TEST_F(ClientDataSetTest, LocateOnAnIndexedTextFieldOfManyRows)
         const QString key = u"%1"_s.arg(r, 15, 10, QChar(u'0'));
         ASSERT_TRUE(ds.Locate(u"Sort"_s, key)) << key.toStdString();
         EXPECT_EQ(ds.FieldByName(u"Sort"_s).asString(), key);
+    }
+}
+
+TEST_F(ClientDataSetTest, ClearingTheIndexReturnsToTheOrderOfAddingAndTheFileKeepsIt)
+{
+    addRow(ds, u"3"_s, u"c"_s);
+    addRow(ds, u"1"_s, u"a"_s);
+    addRow(ds, u"4"_s, u"d"_s);
+    // Inserted into the unindexed table before "a": that is its place in the order of adding.
+    ds.setRecNo(2);
+    ds.Insert();
+    ds.FieldByName(u"Sort"_s).setAsString(u"2"_s);
+    ds.FieldByName(u"Firma"_s).setAsString(u"b"_s);
+    ds.Post();
+    EXPECT_EQ(column(ds, u"Firma"_s), (QStringList { u"c"_s, u"b"_s, u"a"_s, u"d"_s }));
+
+    ds.setIndexFieldNames(u"Sort"_s);
+    EXPECT_EQ(column(ds, u"Firma"_s), (QStringList { u"a"_s, u"b"_s, u"c"_s, u"d"_s }));
+    addRow(ds, u"0"_s, u"e"_s); // first in the index, last in the order of adding
+    ASSERT_TRUE(ds.Locate(u"Firma"_s, u"d"_s));
+    ds.Delete();
+    ds.setIndexFieldNames(u"Firma"_s);
+    EXPECT_EQ(column(ds, u"Firma"_s), (QStringList { u"a"_s, u"b"_s, u"c"_s, u"e"_s }));
+
+    // Saved while the index shows another order: a table loaded without an index shows the rows
+    // as they were added, one with the index as the index says.
+    const QString path = dataPath(u"akce.xw"_s);
+    ASSERT_TRUE(ds.SaveToFile(path));
+    ds.setIndexFieldNames({});
+    const QStringList added = { u"c"_s, u"b"_s, u"a"_s, u"e"_s };
+    EXPECT_EQ(column(ds, u"Firma"_s), added);
+    ClientDataSet plain;
+    defineCustomers(plain);
+    ASSERT_TRUE(plain.LoadFromFile(path).ok());
+    EXPECT_EQ(column(plain, u"Firma"_s), added);
+    ClientDataSet indexed;
+    defineCustomers(indexed);
+    indexed.setIndexFieldNames(u"Sort"_s);
+    ASSERT_TRUE(indexed.LoadFromFile(path).ok());
+    EXPECT_EQ(column(indexed, u"Firma"_s), (QStringList { u"e"_s, u"a"_s, u"b"_s, u"c"_s }));
+    indexed.setIndexFieldNames({});
+    EXPECT_EQ(column(indexed, u"Firma"_s), added);
+}
+
+TEST_F(ClientDataSetTest, AKeyAtTheTopOfTheRangeTakesNoNewRows)
+{
+    addRow(ds, u"1"_s, u"a"_s);
+    const QString path = dataPath(u"odberatl.xw"_s);
+    ASSERT_TRUE(ds.SaveToFile(path));
+    // A hostile file: the key of its row is the largest a 64-bit integer holds.
+    writeSqlite(path, "UPDATE tessora_rows SET c0 = 9223372036854775807");
+
+    ClientDataSet loaded;
+    defineCustomers(loaded);
+    const auto result = loaded.LoadFromFile(path);
+    ASSERT_EQ(result.status, ClientDataSet::LoadResult::Loaded);
+    EXPECT_EQ(loaded.RecordCount(), 1);
+    EXPECT_TRUE(loaded.autoIncrementExhausted());
+    EXPECT_TRUE(result.warning.contains(QDir::toNativeSeparators(path))) << result.warning.toStdString();
+    EXPECT_TRUE(result.warning.contains(u"nelze přidat"_s));
+
+    loaded.Append();
+    loaded.FieldByName(u"Firma"_s).setAsString(u"b"_s);
+    EXPECT_THROW(loaded.Post(), DataSetError);
+    loaded.Cancel();
+    EXPECT_EQ(loaded.RecordCount(), 1);
+    // Editing the rows there are still works, and the limit outlives a save.
+    loaded.Edit();
+    loaded.FieldByName(u"Firma"_s).setAsString(u"z"_s);
+    loaded.Post();
+    loaded.Delete();
+    ASSERT_TRUE(loaded.SaveToFile(path));
+    ClientDataSet again;
+    defineCustomers(again);
+    EXPECT_FALSE(again.LoadFromFile(path).warning.isEmpty());
+    EXPECT_TRUE(again.autoIncrementExhausted());
+
+    // A counter standing at the top gives that last number once.
+    writeSqlite(path,
+        "UPDATE tessora_table SET value = 9223372036854775807 WHERE key = 'autoinc';"
+        "DELETE FROM tessora_table WHERE key = 'autoinc_used_up'");
+    ClientDataSet last;
+    defineCustomers(last);
+    ASSERT_TRUE(last.LoadFromFile(path).warning.isEmpty());
+    addRow(last, u"1"_s, u"last"_s);
+    EXPECT_EQ(last.FieldByName(u"Cislo"_s).asInteger(), std::numeric_limits<qint64>::max());
+    EXPECT_THROW(addRow(last, u"2"_s, u"none"_s), DataSetError);
+}
+
+TEST_F(ClientDataSetTest, AStrayJournalBesideAGoodTableNeitherBlocksNorChangesIt)
+{
+    addRow(ds, u"1"_s, u"vlastní"_s);
+    addRow(ds, u"2"_s, u"druhý"_s);
+    const QString path = dataPath(u"akce.xw"_s);
+    ASSERT_TRUE(ds.SaveToFile(path));
+    const QByteArray good = readFile(path);
+
+    // A write-ahead log of another database of the same shape, whose change is not checkpointed.
+    const QString other = dataPath(u"other.xw"_s);
+    writeFile(other, good);
+    QByteArray wal;
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(other).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                      "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                      "UPDATE tessora_rows SET c2 = 'cizí'",
+                      nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        wal = readFile(other + u"-wal"_s);
+        sqlite3_close(db);
+    }
+    ASSERT_FALSE(wal.isEmpty());
+
+    struct Case
+    {
+        const char *name;
+        QString suffix;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        { "garbage journal", u"-journal"_s, QByteArray("\xd9\xd5\x05\xf9 not a journal", 19).repeated(40) },
+        { "log of another database", u"-wal"_s, wal },
+    };
+    for (const Case &c : cases) {
+        writeFile(path + c.suffix, c.bytes);
+        ClientDataSet loaded;
+        defineCustomers(loaded);
+        const auto result = loaded.LoadFromFile(path);
+        EXPECT_EQ(result.status, ClientDataSet::LoadResult::Loaded) << c.name << result.error.toStdString();
+        EXPECT_EQ(column(loaded, u"Firma"_s), (QStringList { u"vlastní"_s, u"druhý"_s })) << c.name;
+        EXPECT_EQ(readFile(path), good) << c.name;
+        EXPECT_EQ(readFile(path + c.suffix), c.bytes) << c.name;
+        QFile::remove(path + c.suffix);
+        QFile::remove(path + u"-shm"_s);
+    }
+
+    // The file stays a plain database that any SQLite tool reads with plain SQL.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT c2 FROM tessora_rows ORDER BY rowid", -1, &statement, nullptr), SQLITE_OK);
+    QStringList names;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    EXPECT_EQ(names, (QStringList { u"vlastní"_s, u"druhý"_s }));
+}
+
+// The file keeps the index order beside the rows; a load with that index takes it only when it
+// is a full order of the rows that agrees with the index.
+TEST_F(ClientDataSetTest, TheIndexOrderKeptInTheFileIsTakenOnlyWhenItHolds)
+{
+    const QStringList keys = { u"5"_s, u"2"_s, u"9"_s, u"1"_s, u"7"_s };
+    for (const QString &key : keys)
+        addRow(ds, key, u"f"_s + key);
+    ds.setIndexFieldNames(u"Sort"_s);
+    const QString path = dataPath(u"akce.xw"_s);
+    ASSERT_TRUE(ds.SaveToFile(path));
+    const QStringList sorted = { u"f1"_s, u"f2"_s, u"f5"_s, u"f7"_s, u"f9"_s };
+
+    struct Case
+    {
+        const char *name;
+        const char *sql; // the kept order changed by another hand, or nothing
+    };
+    const std::vector<Case> cases = {
+        { "as saved", nullptr },
+        { "zeros", "UPDATE tessora_table SET value = zeroblob(20) WHERE key = 'order'" },
+        { "the order of adding",
+            "UPDATE tessora_table SET value = x'0000000001000000020000000300000004000000' "
+            "WHERE key = 'order'" },
+        { "too short", "UPDATE tessora_table SET value = x'00000000' WHERE key = 'order'" },
+        { "another index", "UPDATE tessora_table SET value = 'firma||s' WHERE key = 'order_index'" },
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(ds.SaveToFile(path));
+        if (c.sql)
+            writeSqlite(path, c.sql);
+        ClientDataSet loaded;
+        defineCustomers(loaded);
+        loaded.setIndexFieldNames(u"Sort"_s);
+        ASSERT_TRUE(loaded.LoadFromFile(path).ok()) << c.name;
+        EXPECT_EQ(column(loaded, u"Firma"_s), sorted) << c.name;
+        loaded.setIndexFieldNames({});
+        EXPECT_EQ(column(loaded, u"Firma"_s), (QStringList { u"f5"_s, u"f2"_s, u"f9"_s, u"f1"_s, u"f7"_s })) << c.name;
     }
 }

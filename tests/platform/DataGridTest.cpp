@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
@@ -614,4 +615,62 @@ TEST_F(DataGridTest, PositionLabelShowsRecordNumberAndCount)
     QTest::mouseClick(&label, Qt::LeftButton);
     QTest::mouseClick(&label, Qt::RightButton);
     EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(DataGridTest, APartColumnShowsAndWritesItsPartOfTheField)
+{
+    // Characters 1 to 3 and 4 to 10 of Nazev, as two columns of one field.
+    const auto left = [](const QString &text) { return text.left(3).trimmed(); };
+    const auto withLeft = [](const QString &text, const QString &typed) {
+        return (typed.leftJustified(3, u' ', true) + text.mid(3)).trimmed();
+    };
+    const int part = grid->columnCount();
+    grid->addColumn({ .kind = Kind::Text, .fieldName = u"Nazev"_s, .caption = u"část"_s, .editable = true, .tag = 3,
+        .partOf = left, .withPart = withLeft });
+    EXPECT_EQ(cell(0, part).toString(), u"Alf"_s);
+    EXPECT_EQ(cell(0, Name).toString(), u"Alfa"_s);
+
+    auto *editor = qobject_cast<QLineEdit *>(grid->editCell(0, part));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(grid->cellEditor(), editor);
+    // The column's tag limits the editor below the field's size.
+    EXPECT_EQ(editor->maxLength(), 3);
+    EXPECT_EQ(editor->text(), u"Alf"_s);
+    editor->selectAll();
+    typeText(editor, u"Xy"_s);
+    EXPECT_TRUE(grid->finishEditing());
+    EXPECT_EQ(grid->cellEditor(), nullptr);
+    EXPECT_EQ(ds.Lookup(u"Cislo"_s, 1, u"Nazev"_s).toString(), u"Xy a"_s);
+    EXPECT_FALSE(grid->finishEditing());
+
+    // A cancelled edit writes nothing.
+    editor = qobject_cast<QLineEdit *>(grid->editCell(0, part));
+    ASSERT_NE(editor, nullptr);
+    typeText(editor, u"Q"_s);
+    grid->cancelEditing();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ds.Lookup(u"Cislo"_s, 1, u"Nazev"_s).toString(), u"Xy a"_s);
+    // A column that takes no edit opens none.
+    EXPECT_EQ(grid->editCell(1, Count), nullptr);
+    EXPECT_EQ(grid->currentCell(), (GridCell { 1, Count }));
+}
+
+TEST_F(DataGridTest, AComboOfAnEmptyCellSelectsNoItem)
+{
+    const int combo = grid->columnCount();
+    grid->addColumn({ .kind = Kind::Combo, .fieldName = u"Nazev"_s, .editable = true,
+        .comboItems = { u"Alfa"_s, QString(), u"- nastavení -"_s }, .comboFreeText = true });
+    ds.setRecNo(2);
+    ds.Edit();
+    ds.FieldByName(u"Nazev"_s).setAsString(QString());
+    ds.Post();
+    for (const auto &[row, item] : { std::pair { 0, 0 }, std::pair { 1, -1 } }) {
+        SCOPED_TRACE(row);
+        auto *box = qobject_cast<QComboBox *>(grid->editCell(row, combo));
+        ASSERT_NE(box, nullptr);
+        // Never the empty separator line.
+        EXPECT_EQ(box->currentIndex(), item);
+        grid->cancelEditing();
+        QCoreApplication::processEvents();
+    }
 }

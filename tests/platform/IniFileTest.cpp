@@ -463,6 +463,25 @@ TEST_F(IniFileTest, UnreadableFileGivesDefaultsAndRefusesWrites)
     EXPECT_TRUE(QFileInfo(iniPath()).isDir());
 }
 
+// A batch whose writes were refused has nothing to write, and still must not report success.
+TEST_F(IniFileTest, ABatchOfRefusedWritesReportsAFailure)
+{
+    ASSERT_TRUE(QDir().mkpath(iniPath()));
+    IniFile ini(iniPath());
+    IniFile::Batch batch(ini);
+    EXPECT_FALSE(ini.WriteString(u"A"_s, u"x"_s, u"1"_s));
+    EXPECT_FALSE(ini.WriteInteger(u"A"_s, u"y"_s, 2));
+    EXPECT_FALSE(batch.flush());
+    EXPECT_TRUE(ini.lastError().contains(QDir::toNativeSeparators(iniPath()))) << ini.lastError().toStdString();
+
+    // The next batch starts afresh: on a readable file it succeeds.
+    ASSERT_TRUE(QDir(iniPath()).removeRecursively());
+    IniFile::Batch next(ini);
+    EXPECT_TRUE(ini.WriteString(u"A"_s, u"x"_s, u"1"_s));
+    EXPECT_TRUE(next.flush());
+    EXPECT_EQ(iniBytes(), "[A]\r\nx=1\r\n"_ba);
+}
+
 // ---- several objects, batches ---------------------------------------------------------------
 
 TEST_F(IniFileTest, TwoObjectsOnOneFileKeepEachOthersWrites)

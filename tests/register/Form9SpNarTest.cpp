@@ -22,6 +22,7 @@
 #include "register/RegisterTables.h"
 
 #include "support/TessoraTest.h"
+#include "register/RegisterTestRows.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -42,21 +43,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Values = std::map<QString, QVariant>;
-
-double day(int year, int month, int dayOfMonth)
-{
-    return DayNumber(QDate(year, month, dayOfMonth));
-}
-
-void append(ClientDataSet &table, const Values &values)
-{
-    table.Append();
-    table.FieldByName(u"Sort"_s).setAsString(NewSortKey());
-    for (const auto &[field, value] : values)
-        table.FieldByName(field).setValue(value);
-    table.Post();
-}
+using Values = RowValues;
 
 // Every stored item's value of a field by name, whatever the filter.
 std::map<QString, QString> itemValues(ClientDataSet &items, const QString &field)
@@ -68,14 +55,6 @@ std::map<QString, QString> itemValues(ClientDataSet &items, const QString &field
         values[items.visibleRow(p).text(u"Nazev"_s)] = items.visibleRow(p).text(field);
     items.setFiltered(filtered);
     return values;
-}
-
-QStringList shownNames(ClientDataSet &items)
-{
-    QStringList names;
-    for (int p = 0; p < items.visibleCount(); ++p)
-        names.append(items.visibleRow(p).text(u"Nazev"_s));
-    return names;
 }
 
 // A register job of one kind written to its files: two rooms, four items, measurements. Today is

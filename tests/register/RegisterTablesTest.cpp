@@ -693,3 +693,37 @@ TEST_F(RegisterTablesTest, DropDownsEndWithAnEmptyEntryAndTheSettingsEntry)
 }
 
 } // namespace
+
+// A save cut short between its three files leaves versions of two saves; the next load says so.
+TEST_F(RegisterTablesTest, FilesOfDifferentSavesAreToldAtLoad)
+{
+    const RegisterFiles files = job.files();
+    fillRegister();
+    ASSERT_TRUE(SaveRegisterTables(tables(), LoadedRegister { files, {}, {} }));
+    const QByteArray earlierItems = readFile(files.items);
+    append(items, { { u"idMist"_s, 2 }, { u"Nazev"_s, u"tiskárna"_s } });
+    ASSERT_TRUE(SaveRegisterTables(tables(), LoadedRegister { files, {}, {} }));
+    {
+        ClientDataSet r, i, m;
+        const LoadedRegister loaded = LoadRegisterTables({ r, i, m }, files);
+        EXPECT_TRUE(loaded.ok());
+        EXPECT_TRUE(loaded.mixedSet.isEmpty()) << loaded.mixedSet.toStdString();
+    }
+
+    // The items file of the earlier save beside the rooms and measurements of the later one.
+    writeFile(files.items, earlierItems);
+    ClientDataSet r, i, m;
+    const LoadedRegister mixed = LoadRegisterTables({ r, i, m }, files);
+    EXPECT_TRUE(mixed.ok());
+    EXPECT_TRUE(mixed.mixedSet.contains(QDir::toNativeSeparators(files.items))) << mixed.mixedSet.toStdString();
+    EXPECT_EQ(i.RecordCount(), 3);
+    // The next save puts them together again.
+    ASSERT_TRUE(SaveRegisterTables({ r, i, m }, mixed));
+    ClientDataSet r2, i2, m2;
+    EXPECT_TRUE(LoadRegisterTables({ r2, i2, m2 }, files).mixedSet.isEmpty());
+
+    // A file of the set that is not there yet is no mixed set.
+    QFile::remove(files.measurements);
+    ClientDataSet r3, i3, m3;
+    EXPECT_TRUE(LoadRegisterTables({ r3, i3, m3 }, files).mixedSet.isEmpty());
+}

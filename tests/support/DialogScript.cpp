@@ -1,7 +1,8 @@
 #include "support/DialogScript.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -30,6 +31,8 @@ QString modeName(FileDialogRequest::Mode mode)
         return u"save file"_s;
     case FileDialogRequest::Folder:
         return u"folder"_s;
+    case FileDialogRequest::OpenMany:
+        return u"open files"_s;
     }
     return {};
 }
@@ -38,17 +41,22 @@ QString modeName(FileDialogRequest::Mode mode)
 
 void DialogScript::expectMessage(const QString &textContains, int answer)
 {
-    m_expected.push_back({Expectation::Message, textContains, answer, {}});
+    m_expected.push_back({Expectation::Message, textContains, answer, {}, {}});
 }
 
 void DialogScript::expectModal(const QString &name, std::function<int(QDialog &)> action)
 {
-    m_expected.push_back({Expectation::Modal, name, mrNone, std::move(action)});
+    m_expected.push_back({Expectation::Modal, name, mrNone, std::move(action), {}});
 }
 
 void DialogScript::expectFile(const QString &answerPath)
 {
-    m_expected.push_back({Expectation::File, answerPath, mrNone, {}});
+    m_expected.push_back({Expectation::File, answerPath, mrNone, {}, {}});
+}
+
+void DialogScript::expectFiles(const QStringList &answerPaths)
+{
+    m_expected.push_back({Expectation::File, answerPaths.join(u"; "_s), mrNone, {}, answerPaths});
 }
 
 void DialogScript::verifyAllConsumed()
@@ -89,6 +97,8 @@ int DialogScript::showModal(QDialog &dialog)
     // As exec() would: a fresh result, then the window's show handlers and the events they post
     // run before the test touches it. The action may itself show boxes; they take the next
     // expectations, as this one is already consumed.
+    const QPointer<QWidget> activeBefore = QApplication::activeWindow();
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
     dialog.setResult(mrNone);
     dialog.show();
     QCoreApplication::processEvents();
@@ -96,6 +106,11 @@ int DialogScript::showModal(QDialog &dialog)
     if (result == UseDialogResult)
         result = dialog.result();
     dialog.hide();
+    // exec() hands the activation and the focus back to the window that opened the dialog.
+    if (activeBefore)
+        QApplication::setActiveWindow(activeBefore);
+    if (focusBefore)
+        focusBefore->setFocus();
     return result;
 }
 
@@ -108,6 +123,20 @@ QString DialogScript::chooseFile(const FileDialogRequest &request)
         return {};
     }
     return expected.match;
+}
+
+QStringList DialogScript::chooseFiles(const FileDialogRequest &request)
+{
+    Expectation expected;
+    if (!take(Expectation::File, [](const Expectation &) { return true; }, &expected)) {
+        ADD_FAILURE() << "Unexpected " << modeName(request.mode).toStdString() << " chooser "
+                      << quoted(request.caption) << "; expected: " << nextExpected().toStdString();
+        return {};
+    }
+    // A single path expected with expectFile() answers as one chosen file.
+    if (expected.paths.isEmpty() && !expected.match.isEmpty())
+        return {expected.match};
+    return expected.paths;
 }
 
 QString DialogScript::describe(const Expectation &expectation)

@@ -28,6 +28,8 @@ public:
 
     // The next file or folder chooser returns this path (an empty one: the user cancelled).
     void expectFile(const QString &answerPath);
+    // The next chooser of several files returns these paths (none: the user cancelled).
+    void expectFiles(const QStringList &answerPaths);
 
     // Every box shown, expected or not.
     const QList<MessageBoxRequest> &shownMessages() const { return m_messages; }
@@ -40,6 +42,7 @@ public:
     int messageBox(const MessageBoxRequest &request) override;
     int showModal(QDialog &dialog) override;
     QString chooseFile(const FileDialogRequest &request) override;
+    QStringList chooseFiles(const FileDialogRequest &request) override;
 
 private:
     struct Expectation
@@ -49,6 +52,7 @@ private:
         QString match; // text part, window name or the answered path
         int answer = mrNone;
         std::function<int(QDialog &)> action;
+        QStringList paths; // the answer of a chooser of several files
     };
 
     static QString describe(const Expectation &expectation);

@@ -2,6 +2,7 @@
 
 #include "core/DataLayout.h"
 #include "core/JobLists.h"
+#include "core/RowOperations.h"
 #include "platform/ClientDataSet.h"
 #include "platform/IniFile.h"
 
@@ -62,4 +63,14 @@ void WriteJobTables(const QString &dataDir, const QStringList &customers, const 
 void SkipIntroductionWindow(const QString &dataDir)
 {
     IniFile(dataDir + u'/' + DataLayout::SettingsFile).WriteBool(u"INIT"_s, u"Tip"_s, false);
+}
+
+void AppendRow(ClientDataSet &table, const std::map<QString, QVariant> &values)
+{
+    table.Append();
+    if (table.fieldIndex(u"Sort"_s) >= 0)
+        table.FieldByName(u"Sort"_s).setAsString(NewSortKey());
+    for (const auto &[field, value] : values)
+        table.FieldByName(field).setValue(value);
+    table.Post();
 }

@@ -2,8 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
+#include <map>
 #include <vector>
+
+class ClientDataSet;
 
 // The customer and job tables of a data folder as tests need them, written as the main window
 // reads them at start.
@@ -28,3 +32,7 @@ void WriteJobTables(const QString &dataDir, const QStringList &customers, const 
 
 // Keeps the introduction window of the first start from coming up when a main window is made.
 void SkipIntroductionWindow(const QString &dataDir);
+
+// Appends and posts a row with the values by field name; a table with a Sort field gives the row
+// a new row key first.
+void AppendRow(ClientDataSet &table, const std::map<QString, QVariant> &values);

@@ -1,0 +1,233 @@
+// The web export at its largest. One electrical job with 4,000 circuits in 200 switchboards and
+// 300 photos of 1 MB among its attachments must be prepared and zipped into its upload archive in
+// under 10 s, with the memory of the process flat (the photos are streamed, never held). Bulk
+// sending of 200 jobs to a local web server must be limited only by the one-second pause between
+// jobs: the time of one job without the pause is measured, and must stay far below that second
+// (a quarter of it).
+// Each run labels itself "over budget" when it misses its target.
+
+#include "core/AppGlobals.h"
+#include "core/FormMain.h"
+#include "core/JobLists.h"
+#include "core/JobTypes.h"
+#include "core/PageTables.h"
+#include "core/RowOperations.h"
+#include "exchange/FormExpWeb.h"
+#include "exchange/FormExpWeb2.h"
+#include "exchange/FormPost.h"
+#include "exchange/WebJobExport.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+
+#include "BenchSupport.h"
+#include "support/TestWebServer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Switchboards = 200;
+constexpr int Circuits = 4'000;
+constexpr int Photos = 300;
+constexpr qint64 PhotoBytes = 1'000'000;
+constexpr int BulkJobs = 200;
+
+// Answers every box with OK and runs every modal window until it closes by itself.
+class Answers : public DialogHandler
+{
+public:
+    int messageBox(const MessageBoxRequest &) override { return mrOk; }
+    int showModal(QDialog &dialog) override { return dialog.exec(); }
+    QString chooseFile(const FileDialogRequest &) override { return {}; }
+};
+
+qint64 peakRssKb()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void writeTables(int jobs)
+{
+    ClientDataSet customers, jobTable;
+    DefineCustomerFields(customers);
+    customers.CreateDataSet();
+    customers.Append();
+    customers.FieldByName(u"Firma"_s).setAsString(u"Závod"_s);
+    customers.FieldByName(u"PocetAkci"_s).setAsInteger(jobs);
+    customers.Post();
+    customers.SaveToFile(Globals.DataDir + u"odberatl.xw"_s);
+    DefineJobFields(jobTable);
+    jobTable.CreateDataSet();
+    for (int n = 1; n <= jobs; ++n) {
+        jobTable.Append();
+        jobTable.FieldByName(u"Sort"_s).setAsString(BenchSupport::sortKey(n));
+        jobTable.FieldByName(u"CisloOdberatele"_s).setAsInteger(1);
+        jobTable.FieldByName(u"NazevAkce"_s).setAsString(u"Hala %1"_s.arg(n));
+        jobTable.FieldByName(u"TypAkce"_s).setAsInteger(1);
+        jobTable.FieldByName(u"TypTessora"_s).setAsInteger(1);
+        jobTable.FieldByName(u"Stav"_s).setAsString(u"A"_s);
+        jobTable.FieldByName(u"DatVykonanoRok"_s).setAsInteger(2024);
+        jobTable.Post();
+    }
+    jobTable.SaveToFile(Globals.DataDir + u"akce.xw"_s);
+    IniFile(Globals.DataDir + u"tessora.ini"_s).WriteBool(u"INIT"_s, u"Tip"_s, false);
+}
+
+// Job 1: the switchboards and circuits, and the photos (incompressible, as JPEG pictures are).
+void writeLargeJob()
+{
+    SetJobContext(1, 1, u"Hala 1"_s);
+    Globals.Job.DefectsChapter = 6;
+    BenchSupport::writePageTable(PageTables::Table::Rozv1, Switchboards, [](ClientDataSet &t, int r) {
+        t.FieldByName(u"MistoMereni"_s).setAsString(u"RH%1"_s.arg(r + 1));
+        t.FieldByName(u"Popis"_s).setAsString(u"rozvaděč v hale\r\npatro %1"_s.arg(r % 4));
+    });
+    BenchSupport::writePageTable(PageTables::Table::Rozv2, Circuits, [](ClientDataSet &t, int r) {
+        t.FieldByName(u"CisloMista"_s).setAsInteger(1 + r % Switchboards);
+        t.FieldByName(u"JisteniObvodu"_s).setAsString(u"B16"_s);
+        t.FieldByName(u"JmenoPopisObvodu"_s).setAsString(u"zásuvky %1"_s.arg(r));
+        t.FieldByName(u"IzolacniOdpor"_s).setAsString(u">200            0,45"_s);
+    });
+    const QString folder = Globals.Job.CurrentTypeDir + u"P-Priloh/P-000001/"_s;
+    QDir().mkpath(folder);
+    QByteArray block(PhotoBytes, '\0');
+    QRandomGenerator random(7);
+    for (int p = 0; p < Photos; ++p) {
+        random.fillRange(reinterpret_cast<quint32 *>(block.data()), int(block.size() / 4));
+        QFile photo(folder + u"foto%1.jpg"_s.arg(p, 3, 10, QChar(u'0')));
+        photo.open(QIODevice::WriteOnly);
+        photo.write(block);
+    }
+    IniFile(Globals.UploadStateDir + u"ws.xwi"_s).WriteBool(u"NASTAVENI"_s, u"OdesilatPrilohy"_s, true);
+}
+
+void report(benchmark::State &state, double ms, double budgetMs)
+{
+    state.counters["ms"] = ms;
+    state.counters["budget_ms"] = budgetMs;
+    if (ms > budgetMs)
+        state.SetLabel("over budget");
+}
+
+void BM_ExportLargeJobIntoItsArchive(benchmark::State &state)
+{
+    TFormMain main;
+    FormMain = &main;
+    main.cdsAkce->Locate(u"CisloAkce"_s, 1);
+    const QString archive = Globals.UploadArchiveDir + u"data-web.zip"_s;
+    qint64 total = 0;
+    qint64 growthKb = 0;
+    for (auto _ : state) {
+        const qint64 before = peakRssKb();
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        if (!ExportJobForWeb(0, { true, nullptr }, &error)
+            || !ZipFolderFiles(Globals.UploadDir, u"*.*"_s, archive, &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            break;
+        }
+        total += timer.nsecsElapsed();
+        growthKb = std::max(growthKb, peakRssKb() - before);
+        state.PauseTiming();
+        const bool complete = QFileInfo(archive).size() >= Photos * PhotoBytes;
+        QFile::remove(archive);
+        state.ResumeTiming();
+        if (!complete) {
+            state.SkipWithError("the archive misses the photos");
+            break;
+        }
+    }
+    FormMain = nullptr;
+    if (state.error_occurred())
+        return;
+    report(state, double(total) / 1e6 / double(state.iterations()), 10'000);
+    state.counters["rss_growth_MB"] = double(growthKb) / 1024.0;
+    // The photos alone are 300 MB: a memory growth near that would mean they were loaded.
+    if (growthKb > 64 * 1024)
+        state.SetLabel("memory not flat");
+}
+
+void BM_BulkSendingPerJobWithoutThePause(benchmark::State &state)
+{
+    TestWebServer server;
+    server.setDefaultReply(TestWebServer::Reply::json("{\"resAkce\":\"ok\",\"konec\":\"1\"}"));
+    const TestWebSetup setup(server, BenchSupport::programFolder().path(), 10'000);
+    TFormMain main;
+    FormMain = &main;
+    TFormExpWeb exporter(&main);
+    exporter.TimerTestSpojeni->stop();
+    exporter.cbOdeslatPrilohy->setChecked(false);
+    const int pause = TFormExpWeb2::PauseBetweenJobs;
+    TFormExpWeb2::PauseBetweenJobs = 0;
+    qint64 total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TFormExpWeb2 bulk(exporter);
+        while (bulk.jobRows().empty())
+            QCoreApplication::processEvents();
+        bulk.nxbFiltryVypnout->click();
+        bulk.nxbZaskrtnoutVse->click();
+        server.clearRequests();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        bulk.nxbOdeslat->click();
+        total += timer.nsecsElapsed();
+        if (server.requests().size() != BulkJobs) {
+            state.SkipWithError("not every job was sent");
+            break;
+        }
+    }
+    TFormExpWeb2::PauseBetweenJobs = pause;
+    FormMain = nullptr;
+    if (state.error_occurred())
+        return;
+    const double perJobMs = double(total) / 1e6 / double(state.iterations()) / BulkJobs;
+    report(state, perJobMs, 250);
+    state.counters["jobs"] = BulkJobs;
+    state.counters["total_with_pause_s"] = BulkJobs * (perJobMs + pause) / 1000.0;
+}
+
+} // namespace
+
+BENCHMARK(BM_ExportLargeJobIntoItsArchive)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BulkSendingPerJobWithoutThePause)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Answers answers;
+    setDialogHandler(&answers);
+    InitFolders(BenchSupport::programFolder().path());
+    writeTables(BulkJobs);
+    writeLargeJob();
+    SetNoJobContext();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    setDialogHandler(nullptr);
+    return 0;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/WebPost.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+// The post requests a caller asks the web post window for.
+enum PostRequest : int {
+    prConnectionTest = 0,
+    prPlanUpload = 1,
+    prTabletList = 2,
+    prTabletDownloaded = 3,
+    prWebExport = 4,
+    prBulkSending = 5,
+};
+
+// The one place where the program talks to the web application: builds the form posts of the
+// five requests, sends them, logs its steps with times, shows the server's reply and keeps the
+// reply text for its caller. The caller creates it, sets PostRequestKind, places it and frees it;
+// the plan upload and the web export of one job start from TimerAuto once the window runs, the
+// other kinds are driven by the caller's calls.
+//
+// The reply is only ever read as text: `wb` shows the raw reply, `mX` the lines callers evaluate,
+// `mX2` the formatted reply over `wb`.
+class TFormPost : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFormPost(QWidget *parent = nullptr);
+    ~TFormPost() override;
+
+    int PostRequestKind = prConnectionTest;
+
+    // Posts the form to the path (with its query) on the web host and waits for the reply;
+    // clears the previous reply first.
+    void PostMultipartForm(
+        const QString &pathAndQuery, const QList<MultipartField> &fields, const QList<MultipartFile> &files = {});
+    // Takes the reply's text into mX (empty when nothing came back), then FormatPostReply.
+    void ReadPostReply();
+    // Rebuilds mX2 from mX.
+    void FormatPostReply();
+    void LogPostStep(const QString &text);
+
+    void TestConnection(const QString &request, const QString &testResult, const QString &testMessage);
+    void UploadPlanArchive();
+    void RequestTabletExportList();
+    void ConfirmTabletDownload(const QString &fileName);
+    void UploadWebExport(bool bulk);
+
+    // The lines of mX, and its first line (empty when it has none).
+    QStringList ReplyLines() const { return m_replyLines; }
+    QString ReplyLine1() const { return m_replyLines.isEmpty() ? QString() : m_replyLines.first(); }
+
+    QLabel *Label1 = nullptr;
+    QListWidget *lbLog = nullptr;
+    QLabel *lOdpovedZeServeru = nullptr;
+    QPlainTextEdit *wb = nullptr;
+    QPlainTextEdit *mX2 = nullptr;
+    QPlainTextEdit *mX = nullptr;
+    QPushButton *nxbZavrit = nullptr;
+    QTimer *TimerAuto = nullptr;
+
+public slots:
+    void lOdpovedZeServeruClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void TimerAutoTimer();
+    // ZipFolderFiles, with the reason of a failure logged.
+    bool zipFolder(const QString &folder, const QString &mask, const QString &archive);
+    void setReplyLines(const QStringList &lines);
+    // The upload of an archive: "zip ok", "odesílání start" and the post with the password.
+    void postArchive(const QString &pathAndQuery, const QByteArray &password, const QString &archive);
+    // The two tablet requests: the password, the technician and the version, then moreFields.
+    void tabletPost(const QString &path, const QList<MultipartField> &moreFields);
+
+    QDateTime m_previousLogTime;
+    WebPostReply m_reply;
+    QStringList m_replyLines;
+    int m_busy = 0; // while a request runs, the window cannot be closed
+};
+
+// The web post window while one exists.
+extern TFormPost *FormPost;
+
+// Makes a new archive of the regular files of the folder that match the mask (no subfolders, no
+// links; the archive itself left out), named by their names, replacing an old one. The window's
+// events keep going while it is compressed. False with a Czech message, and no archive left,
+// when it could not be made.
+bool ZipFolderFiles(const QString &folder, const QString &mask, const QString &archive, QString *error = nullptr);
+
+// The technician's id (EvidencniCislo) and name (Jmeno) sent with every request.
+struct TechnicianIdentity
+{
+    QString id;
+    QString name;
+};
+TechnicianIdentity CurrentTechnician();

@@ -1,0 +1,99 @@
+#include "register/Form9SpNar.h"
+
+#include "core/AppGlobals.h"
+#include "core/TextHelpers.h"
+#include "platform/Dialogs.h"
+#include "platform/SafeFile.h"
+#include "platform/WaitCursor.h"
+#include "register/RegisterCsv.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+std::function<void(TForm9SpNar &window, const QString &file)> RegisterImportWindowOpener;
+
+namespace {
+
+QString exportFolderFile(const QString &jobNumber)
+{
+    return Globals.ProgramDir + u"Export/Export-"_s + jobNumber + u".csv"_s;
+}
+
+} // namespace
+
+bool TForm9SpNar::ExportRegisterCsv(QString *error)
+{
+    if (!m_loaded.ok()) {
+        if (error)
+            *error = u"Registr akce %1 nelze exportovat, jeho soubory se nepodařilo přečíst:\n\n"_s.arg(m_job.jobNumber)
+                + m_loaded.errors.join(u"\n"_s);
+        return false;
+    }
+    QStringList lines;
+    {
+        const WaitCursor cursor;
+        if (!ExportOnly)
+            postCardEdits();
+        // The progress goes to the web export's status label, or to the export button itself.
+        QLabel *label = ExportOnly ? ExportProgressLabel : nullptr;
+        const QString remembered = label ? label->text() : nxbExport->text();
+        const auto show = [&](const QString &text) {
+            if (label)
+                label->setText(text);
+            else if (!ExportOnly)
+                nxbExport->setText(text);
+        };
+        {
+            const Quiet quiet(*this);
+            lines = RegisterCsvLines(m_job.kind, *cdsMist, *cdsSpot, *cdsMer, [&](int remaining) {
+                show(QString::number(remaining));
+                QCoreApplication::processEvents();
+            });
+        }
+        ApplyMeasurementFilter();
+        show(remembered);
+    }
+
+    QString path;
+    if (ExportOnly) {
+        path = EnsureFolderFor(Globals.UploadDir + u"9-"_s + m_job.jobNumber + u".csv"_s);
+    } else {
+        path = exportFolderFile(m_job.jobNumber);
+        if (QFileInfo::exists(path)
+            && ShowMessageBox(u"Soubor "_s + QDir::toNativeSeparators(path) + u" již existuje. Přepsat?"_s,
+                   mkConfirmation, mbYes | mbNo | mbCancel)
+                != mrYes) {
+            if (error)
+                error->clear();
+            return false;
+        }
+    }
+    if (!WriteFileAtomically(path, RegisterCsvBytes(lines), error))
+        return false;
+    if (!ExportOnly)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return true;
+}
+
+void TForm9SpNar::nxbExportClick()
+{
+    QString error;
+    if (!ExportRegisterCsv(&error) && !error.isEmpty())
+        ShowMessageBox(error, mkError, mbOK);
+}
+
+void TForm9SpNar::nxbImportClick()
+{
+    if (!RegisterImportWindowOpener)
+        return;
+    const QString file = GetOpenFileName(u"Import registru"_s, exportFolderFile(m_job.jobNumber),
+        u"Excel, CSV (*.xls *.xlsx *.csv);;všechny soubory (*)"_s);
+    if (!file.isEmpty())
+        RegisterImportWindowOpener(*this, file);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ClientDataSet;
+
+// The register's own semicolon exchange file (layout "b"): a heading line, then one line per item
+// of the register in the order of idSpot, each with its 30 item cells and a group of 13 cells for
+// each of its (at most ten) latest measurements. The register import reads it back, the web
+// export sends it, and the spreadsheet program opens it.
+//
+// A ";" inside a value is written as ","; a line break inside a text as the marker "<!xw-n!>", so
+// that an item never takes more than one line; an empty date gives an empty cell.
+
+// The line break of texts in the file.
+inline const QString RegisterCsvLineBreak = QStringLiteral("<!xw-n!>");
+
+// The lines of the file for a register of kind s, n, v or z; no lines for a register without
+// items. Every item is written whatever the tables' filters show; the filters, current rows and
+// views are as before afterwards (the caller filters the measurements to its item again).
+// `progress` gets the number of items still to come before each item.
+QStringList RegisterCsvLines(const QString &kind, ClientDataSet &rooms, ClientDataSet &items,
+    ClientDataSet &measurements, const std::function<void(int remaining)> &progress = {});
+
+// The file's bytes: Windows-1250, every line ended by CR LF.
+QByteArray RegisterCsvBytes(const QStringList &lines);

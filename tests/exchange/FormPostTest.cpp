@@ -1,0 +1,233 @@
+#include "exchange/FormPost.h"
+
+#include "core/AppGlobals.h"
+#include "platform/CodePages.h"
+
+#include "exchange/ExchangeTest.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FormPostTest : public ExchangeTest
+{
+protected:
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        openMainWindow({ u"Škola"_s }, { { 1, u"Revize"_s, 1 } });
+    }
+
+    static QStringList logTexts(const TFormPost &post)
+    {
+        QStringList texts;
+        for (int i = 0; i < post.lbLog->count(); ++i)
+            texts << post.lbLog->item(i)->text().section(u" > "_s, 1);
+        return texts;
+    }
+
+    // Everything the window shows or keeps, where no secret may appear.
+    static QString shownText(const TFormPost &post)
+    {
+        QStringList lines;
+        for (int i = 0; i < post.lbLog->count(); ++i)
+            lines << post.lbLog->item(i)->text();
+        return lines.join(u'\n') + post.mX2->toPlainText() + post.mX->toPlainText() + post.windowTitle();
+    }
+
+    static void expectNoSecrets(const TFormPost &post)
+    {
+        const QString shown = shownText(post);
+        for (const char *secret : { TestWebSetup::Token, TestWebSetup::ApiKey, TestWebSetup::ImportKey,
+                 TestWebSetup::WebPassword, TestWebSetup::PlanPassword, TestWebSetup::TabletPrefix })
+            EXPECT_FALSE(shown.contains(QString::fromLatin1(secret))) << secret;
+        EXPECT_FALSE(shown.contains(u"127.0.0.1"_s));
+    }
+
+    const QByteArray technicianName = EncodeCp1250(u"Jan Čížek"_s);
+};
+
+} // namespace
+
+TEST_F(FormPostTest, ConnectionTestPostsItsFieldsAndClosesTheWindow)
+{
+    server().enqueue(TestWebServer::Reply::json("{\"exeRes\":\"ok\",\"exeMsg\":\"\",\"konec\":\"1\"}"));
+    TFormPost post;
+    post.PostRequestKind = prConnectionTest;
+    post.move(0, 10000);
+    post.show();
+    post.TestConnection(u"importInfo"_s, {}, {});
+
+    ASSERT_EQ(server().requests().size(), 1);
+    const TestWebServer::Request &request = server().requests().first();
+    EXPECT_EQ(request.target,
+        "/xwTessoraAPI/API/!test-connection.php?api-key=1111-2222-3333-4444&import-key=ab12-cd34-ef56-7890");
+    EXPECT_EQ(request.header("Authorization"), "Bearer 12345678901");
+    EXPECT_EQ(request.body,
+        fieldPart("exePassword", TestWebSetup::WebPassword) + fieldPart("exeVerze", "225")
+            + fieldPart("exeRtId", "RT-0042") + fieldPart("exeRtJmeno", technicianName)
+            + fieldPart("exePozadavek", "importInfo") + fieldPart("exeTestRes", "") + fieldPart("exeTestMsg", "")
+            + Closing);
+    EXPECT_EQ(post.ReplyLine1(), u"{\"exeRes\":\"ok\",\"exeMsg\":\"\",\"konec\":\"1\"}"_s);
+    EXPECT_EQ(post.mX2->toPlainText(), u"[RT-0042/225]\n\nexeRes       : ok\nexeMsg       : \n"_s);
+    EXPECT_EQ(logTexts(post), (QStringList { u"test start"_s, u"test ukončen"_s }));
+    EXPECT_FALSE(post.isVisible());
+    EXPECT_TRUE(post.nxbZavrit->isEnabled());
+    expectNoSecrets(post);
+}
+
+TEST_F(FormPostTest, WebExportUploadZipsTheUploadFolderPostsItAndClearsBoth)
+{
+    writeFile(uploadDir() + u"A-000001.json"_s, "[\r\n]\r\n");
+    writeFile(uploadDir() + u"3-000001.csv"_s, "MÍSTA;x\r\n");
+    QDir().mkpath(uploadDir() + u"podslozka"_s);
+    writeFile(uploadDir() + u"podslozka/jine.txt"_s, "x");
+    server().enqueue(TestWebServer::Reply::json("{\"resAkce\":\"ok\",\"konec\":\"1\"}"));
+
+    TFormPost post;
+    post.PostRequestKind = prWebExport;
+    dialogs().expectModal(u"FormPost"_s, [&](QDialog &dialog) {
+        // The upload starts by itself once the window runs; meanwhile it cannot be closed.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !post.ReplyLines().isEmpty(); }, 5000));
+        EXPECT_TRUE(post.nxbZavrit->isEnabled());
+        post.nxbZavrit->click();
+        return dialog.result();
+    });
+    EXPECT_EQ(ShowModal(post), mrCancel);
+
+    ASSERT_EQ(server().requests().size(), 1);
+    const TestWebServer::Request &request = server().requests().first();
+    EXPECT_EQ(request.target,
+        "/xwTessoraAPI/API/import/upload-ze-exe.php?api-key=1111-2222-3333-4444&import-key=ab12-cd34-ef56-7890");
+    const QByteArray archive = filePartBytes(request.body);
+    EXPECT_EQ(request.body,
+        fieldPart("password", TestWebSetup::WebPassword) + fieldPart("prg-verze", "225") + fieldPart("rt-id", "RT-0042")
+            + fieldPart("rt-jmeno", technicianName) + fieldPart("file-size", QByteArray::number(archive.size()))
+            + filePartHead("data-web.zip") + archive + "\r\n" + Closing);
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(u"a.zip"_s);
+    writeFile(copy, archive);
+    const auto entries = ReadZipEntries(copy);
+    ASSERT_EQ(entries.size(), 2);
+    QStringList names { entries[0].first, entries[1].first };
+    names.sort();
+    EXPECT_EQ(names, (QStringList { u"3-000001.csv"_s, u"A-000001.json"_s }));
+
+    EXPECT_EQ(
+        logTexts(post), (QStringList { u"zip start"_s, u"zip ok"_s, u"odesílání start"_s, u"odesílání ukončeno"_s }));
+    EXPECT_EQ(post.ReplyLine1(), u"{\"resAkce\":\"ok\",\"konec\":\"1\"}"_s);
+    EXPECT_FALSE(QFileInfo::exists(Globals.UploadArchiveDir + u"data-web.zip"_s));
+    EXPECT_FALSE(QFileInfo::exists(uploadDir() + u"A-000001.json"_s));
+    // Only files are cleared; a folder someone put there stays.
+    EXPECT_TRUE(QFileInfo::exists(uploadDir() + u"podslozka/jine.txt"_s));
+    expectNoSecrets(post);
+}
+
+TEST_F(FormPostTest, PlanUploadSendsTheXwFilesOfTheWebFolderWithThePlanPassword)
+{
+    writeFile(dataPath(u"web/data-web.xw"_s), "plan");
+    writeFile(dataPath(u"web/jine.txt"_s), "ne");
+    server().enqueue(TestWebServer::Reply::json("<html>hotovo</html>"));
+    TFormPost post;
+    post.PostRequestKind = prPlanUpload;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return server().requests().size() == 1 && !post.wb->toPlainText().isEmpty(); }, 5000));
+
+    const TestWebServer::Request &request = server().requests().first();
+    EXPECT_EQ(request.target, "/xwt/import/import.php");
+    const QString archive = dataPath(u"web/data-web.zip"_s);
+    EXPECT_EQ(request.body,
+        fieldPart("password", TestWebSetup::PlanPassword) + fieldPart("prg-verze", "225")
+            + fieldPart("rt-id", "RT-0042") + fieldPart("rt-jmeno", technicianName)
+            + fieldPart("file-size", QByteArray::number(QFileInfo(archive).size())) + filePartHead("data-web.zip")
+            + readFile(archive) + "\r\n" + Closing);
+    const auto entries = ReadZipEntries(archive);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].first, u"data-web.xw"_s);
+    // The reply is not taken into mX; the raw page lies under the formatted memo.
+    EXPECT_TRUE(post.ReplyLines().isEmpty());
+    EXPECT_EQ(post.wb->toPlainText(), u"<html>hotovo</html>"_s);
+    EXPECT_FALSE(post.mX2->isHidden());
+    post.lOdpovedZeServeruClick();
+    EXPECT_TRUE(post.mX2->isHidden());
+    post.lOdpovedZeServeruClick();
+    EXPECT_FALSE(post.mX2->isHidden());
+}
+
+TEST_F(FormPostTest, TabletRequestsSendTheComputedPasswordAndKeepTheWholeList)
+{
+    server().enqueue(TestWebServer::Reply::json("a/b/soubor1.xwt\r\nc/soubor2.xwt\r\n"));
+    server().enqueue(TestWebServer::Reply::json("{\"res\":\"ok\",\"konec\":\"1\"}"));
+    TFormPost post;
+    post.PostRequestKind = prTabletList;
+    post.RequestTabletExportList();
+    EXPECT_EQ(post.ReplyLines(), (QStringList { u"a/b/soubor1.xwt"_s, u"c/soubor2.xwt"_s }));
+    post.PostRequestKind = prTabletDownloaded;
+    post.ConfirmTabletDownload(u"soubor1.xwt"_s);
+
+    ASSERT_EQ(server().requests().size(), 2);
+    // The id RT-0042 is no number: 0 × 7 + 1000.
+    const QByteArray password = QByteArray(TestWebSetup::TabletPrefix) + "1000";
+    EXPECT_EQ(server().requests()[0].target, "/xwt-tab/import/list.php");
+    EXPECT_EQ(server().requests()[0].body,
+        fieldPart("heslo", password) + fieldPart("rtid", "RT-0042") + fieldPart("verzePrg", "225") + Closing);
+    EXPECT_EQ(server().requests()[1].target, "/xwt-tab/import/downloaded.php");
+    EXPECT_EQ(server().requests()[1].body,
+        fieldPart("heslo", password) + fieldPart("rtid", "RT-0042") + fieldPart("verzePrg", "225")
+            + fieldPart("fn", "soubor1.xwt") + Closing);
+    EXPECT_EQ(logTexts(post), (QStringList { u"post start"_s, u"post konec"_s }));
+    expectNoSecrets(post);
+}
+
+TEST_F(FormPostTest, NoReplyLeavesNoLineAndLogsWhyWithoutTheAddress)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<TestWebServer::Reply> reply; // none: the connection is refused
+        QString logged;
+    };
+    const QList<Case> cases = {
+        { "refused", std::nullopt, u"chyba: server odmítl spojení"_s },
+        { "stall", TestWebServer::Reply::stall(), u"chyba: server neodpověděl v časovém limitu"_s },
+        { "error status", TestWebServer::Reply::error(503, "Service Unavailable", "{\"resAkce\":\"ok\",\"a\":1}"),
+            u"chyba: server odpověděl kódem 503"_s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        webSetup().setHost(server().host());
+        server().setDefaultReply(TestWebServer::Reply::json("{\"exeRes\":\"ok\",\"konec\":\"1\"}"));
+        TFormPost post;
+        post.TestConnection(u"importInfo"_s, {}, {});
+        ASSERT_FALSE(post.ReplyLines().isEmpty());
+
+        // A reply of an earlier request of the same window is not kept.
+        if (c.reply)
+            server().setDefaultReply(*c.reply);
+        else
+            webSetup().setHost(u"127.0.0.1:"_s + QString::number(TestWebServer::closedPort()));
+        const int limit = WebPost::timeLimit();
+        if (c.reply && c.reply->behaviour == TestWebServer::Reply::Stall)
+            WebPost::setTimeLimit(300);
+        post.TestConnection(u"importInfo"_s, {}, {});
+        WebPost::setTimeLimit(limit);
+        if (c.reply && c.reply->behaviour == TestWebServer::Reply::Answer) {
+            // An error page never reads as success.
+            EXPECT_TRUE(post.ReplyLine1().startsWith(u"HTTP 503"_s)) << post.ReplyLine1().toStdString();
+        } else {
+            EXPECT_TRUE(post.ReplyLines().isEmpty());
+        }
+        EXPECT_EQ(post.mX2->toPlainText().startsWith(u"[RT-0042/225]"_s), true);
+        EXPECT_TRUE(logTexts(post).contains(c.logged)) << logTexts(post).join(u" | "_s).toStdString();
+        EXPECT_TRUE(post.nxbZavrit->isEnabled());
+        expectNoSecrets(post);
+    }
+}

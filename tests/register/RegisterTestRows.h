@@ -1,0 +1,40 @@
+#pragma once
+
+// Rows of the register tables as the register tests write and read them.
+
+#include "core/RowOperations.h"
+#include "platform/ClientDataSet.h"
+#include "platform/DateTime.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <map>
+
+using RowValues = std::map<QString, QVariant>;
+
+inline double day(int year, int month, int dayOfMonth)
+{
+    return DayNumber(QDate(year, month, dayOfMonth));
+}
+
+// Appends and posts a row with a new Sort key and the values.
+inline void append(ClientDataSet &table, const RowValues &values)
+{
+    table.Append();
+    table.FieldByName(QStringLiteral("Sort")).setAsString(NewSortKey());
+    for (const auto &[field, value] : values)
+        table.FieldByName(field).setValue(value);
+    table.Post();
+}
+
+// The names of the items the list shows, in its order.
+inline QStringList shownNames(ClientDataSet &items)
+{
+    QStringList names;
+    for (int p = 0; p < items.visibleCount(); ++p)
+        names.append(items.visibleRow(p).text(QStringLiteral("Nazev")));
+    return names;
+}
