@@ -771,6 +771,8 @@ TEST_F(Form9SpNarJobTest, AnExportOnlyWindowReadsTheRegisterAndTouchesNothing)
 
 TEST_F(Form9SpNarJobTest, TheCardLabelsAreWholeAndTheTipLeavesTheSubjectMemoFree)
 {
+    // A register with a room, so that no first room is asked for.
+    writeRegister();
     openMainWindow(u"Dílna"_s);
     openJob();
     TForm9SpNar *w = shownRegister();
