@@ -208,6 +208,10 @@ TForm9SpNar::TForm9SpNar(bool exportOnly, QWidget *parent) : QWidget(parent), Ex
 TForm9SpNar::~TForm9SpNar()
 {
     qApp->removeEventFilter(this);
+    // The controls go after this part of the window: what they signal meanwhile (a card field
+    // losing the focus as the window goes) must not reach its handlers.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
     // The grids go before the tables they show.
     nxdbMist->setDataSet(nullptr);
     nxdbSpot->setDataSet(nullptr);
