@@ -1336,7 +1336,14 @@ TEST_F(Form0titulTest, MoreAttachmentsThanFitNarrowTheNameColumnForTheScrollBar)
     openMainWindow({ { 1, u"Rozvodna"_s } });
     openJob(1);
     TForm0titul *p = page();
-    EXPECT_EQ(p->nxg->columnWidth(1), 99);
+    QTableWidget *list = p->nxg;
+    // The names take the width the icons leave in the list, and what the scroll bar leaves once
+    // it is there.
+    const auto namesFillTheList
+        = [list] { return list->columnWidth(0) + list->columnWidth(1) == list->viewport()->width(); };
+    ASSERT_TRUE(QTest::qWaitFor(namesFillTheList, 2000));
+    const int wide = list->columnWidth(1);
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
     const int fit = p->nxg->rowCount();
     for (int n = 0; n <= fit; ++n) {
         const QString file = programDir() + u"/in/foto%1.jpg"_s.arg(n, 2, 10, QChar(u'0'));
@@ -1345,7 +1352,8 @@ TEST_F(Form0titulTest, MoreAttachmentsThanFitNarrowTheNameColumnForTheScrollBar)
     }
     EXPECT_EQ(p->nxg->rowCount(), fit + 1);
     EXPECT_EQ(CellText(p->nxg, 0, 1), u"foto00.jpg"_s);
-    EXPECT_EQ(p->nxg->columnWidth(1), 82);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->verticalScrollBar()->isVisible() && namesFillTheList(); }, 2000));
+    EXPECT_EQ(list->columnWidth(1), wide - list->verticalScrollBar()->width());
 }
 
 } // namespace
