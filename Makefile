@@ -7,7 +7,8 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 	qt6-base-dev libgl-dev \
 	libsqlite3-dev libzip-dev zlib1g-dev libxlsxwriter-dev libfreexl-dev pxlib-dev nlohmann-json3-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	fonts-liberation2 fonts-dejavu-core xvfb xauth poppler-utils openssl \
+	fonts-liberation2 fonts-dejavu-core xvfb xauth openbox x11-utils x11-xkb-utils xdotool poppler-utils openssl \
+	qt6-translations-l10n \
 	clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -27,18 +28,24 @@ build: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build -j $(JOBS) --target tessora
 
+# The program keeps its data in the user's data location (~/.local/share/xw Tessora/Data), which
+# no build and no clean touches; a folder build/Data left by older builds is used as a portable
+# data folder instead, and kept by clean.
 run: build
 	cd build && ./tessora
 
 test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSORA_TESTS=ON -DTESSORA_SANITIZE=ON
 	cmake --build build-test -j $(JOBS)
-	cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd build-test && ../tests/with-window-manager.sh ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSORA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
+	@for b in build-bench/bench_*; do \
+		[ -f "$$b" ] && [ -x "$$b" ] || continue; \
+		echo "== $$b"; "$$b" || exit 1; \
+	done
 
 # Each fuzz target runs for FUZZ_SECONDS, starting from the sample inputs in fuzz/corpus/<target>/
 # (when there are any); what it finds grows a corpus of its own in build-fuzz/corpus/<target>/.
@@ -55,5 +62,8 @@ fuzz: deps
 		build-fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=16384 build-fuzz/corpus/$$t $$samples || exit 1; \
 	done
 
+# Removes what the builds made; a data folder build/Data is the user's and stays.
 clean:
-	rm -rf build build-test build-bench build-fuzz
+	rm -rf build-test build-bench build-fuzz
+	if [ -d build ]; then find build -mindepth 1 -maxdepth 1 ! -name Data -exec rm -rf {} +; \
+		rmdir build 2>/dev/null || true; fi

@@ -15,8 +15,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("xw Tessora"));
-    QApplication::setApplicationDisplayName(QStringLiteral("xw Tessora"));
+    SetUpApplication();
     // The windows of the higher folders make themselves known to the page factory and the print
     // window before the first job can open.
     RegisterEditorPages();

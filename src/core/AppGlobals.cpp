@@ -2,6 +2,9 @@
 
 #include "core/DataLayout.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
+
 AppGlobals Globals;
 
 void ResetGlobals()
@@ -9,13 +12,20 @@ void ResetGlobals()
     Globals = AppGlobals{};
 }
 
-void InitFolders(const QString &programDir, const QString &profileSuffix)
+namespace {
+
+QString withSlash(const QString &folder)
 {
-    QString dir = programDir;
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+} // namespace
+
+void InitFolders(const QString &programDir, const QString &profileSuffix, const QString &dataDir)
+{
+    const QString dir = withSlash(programDir);
     Globals.ProgramDir = dir;
-    Globals.DataDir = dir + DataLayout::DataFolder + u'/';
+    Globals.DataDir = dataDir.isEmpty() ? dir + DataLayout::DataFolder + u'/' : withSlash(dataDir);
     Globals.UploadDir = Globals.DataDir + DataLayout::UploadFolder + u'/';
     Globals.UploadStateDir = Globals.DataDir + DataLayout::UploadStateFolder + u'/';
     Globals.UploadArchiveDir = Globals.DataDir + DataLayout::UploadArchiveFolder + u'/';
@@ -23,4 +33,12 @@ void InitFolders(const QString &programDir, const QString &profileSuffix)
     Globals.ProfileSuffix = profileSuffix;
     Globals.Job = JobContext{};
     Globals.Job.CurrentTypeDir = Globals.DataDir + DataLayout::NoJobTypeFolder + u'/';
+}
+
+QString DataFolderFor(const QString &programDir)
+{
+    const QString portable = withSlash(programDir) + DataLayout::DataFolder;
+    if (QFileInfo(portable).isDir())
+        return portable + u'/';
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)) + DataLayout::DataFolder + u'/';
 }

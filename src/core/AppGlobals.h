@@ -80,9 +80,15 @@ extern AppGlobals Globals;
 // A fresh state: no folders, the no-job context.
 void ResetGlobals();
 
-// Sets the folder globals from the program folder (with or without a trailing "/") and the
-// profile suffix, and the no-job context, as at program start.
-void InitFolders(const QString &programDir, const QString &profileSuffix = {});
+// Sets the folder globals from the program folder (with or without a trailing "/"), the profile
+// suffix and the data folder (empty: the program folder's "Data"), and the no-job context, as at
+// program start.
+void InitFolders(const QString &programDir, const QString &profileSuffix = {}, const QString &dataDir = {});
+
+// The data folder of a program installed in programDir, with a trailing "/": the program
+// folder's own "Data" when it has one (a portable program folder), otherwise "Data" in the
+// user's data location of the program, which no rebuild or clean of the program folder touches.
+QString DataFolderFor(const QString &programDir);
 
 // Keeps the current-job context and puts it back when it goes out of scope.
 class JobContextGuard

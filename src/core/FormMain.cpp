@@ -37,11 +37,13 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -94,15 +96,6 @@ QLabel *headerPanel(const QString &name, const QString &caption, QWidget *parent
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(u"QLabel { background: #4a7cff; color: white; font-weight: bold; padding: 3px; }"_s);
-    label->setCursor(Qt::PointingHandCursor);
-    return label;
-}
-
-QLabel *magnifier(const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(u"🔍"_s, parent);
-    label->setObjectName(name);
-    label->setToolTip(u"Hledat"_s);
     label->setCursor(Qt::PointingHandCursor);
     return label;
 }
@@ -166,9 +159,14 @@ void TFormMain::buildWindow()
     splitter->addWidget(middle);
     splitter->addWidget(jobs);
     splitter->setCollapsible(1, false);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(2, 4);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(2, 1);
     setCentralWidget(splitter);
+    // The customers take what their columns need, the tool column its buttons, the jobs the rest.
+    const int customerWidth = nxdbgOdber->horizontalHeader()->length() + 2 * nxdbgOdber->frameWidth()
+        + nxdbgOdber->verticalScrollBar()->sizeHint().width();
+    const int middleWidth = middle->minimumWidth();
+    splitter->setSizes({ customerWidth, middleWidth, 800 - customerWidth - middleWidth });
 }
 
 void TFormMain::buildCustomerSide(QWidget *panel)
@@ -177,7 +175,7 @@ void TFormMain::buildCustomerSide(QWidget *panel)
     layout->setContentsMargins(0, 0, 0, 0);
     auto *header = new QHBoxLayout;
     nxhpOdber = headerPanel(u"nxhpOdber"_s, u"ODBĚRATELÉ"_s, panel);
-    iLupaOdber = magnifier(u"iLupaOdber"_s, panel);
+    iLupaOdber = MagnifierLabel(u"iLupaOdber"_s, panel);
     header->addWidget(nxhpOdber, 1);
     header->addWidget(iLupaOdber);
     layout->addLayout(header);
@@ -198,6 +196,11 @@ void TFormMain::buildCustomerSide(QWidget *panel)
     nxdbgOdber->addColumn({.kind = DataGridColumn::Kind::Number, .fieldName = u"CisloOdberatele"_s,
                            .caption = u"č."_s, .visible = false});
     nxdbgOdber->setDataSet(cdsOdber);
+    // Columns as wide as their captions; the company name stretches over the rest.
+    for (int c : { 1, 2, 3 })
+        nxdbgOdber->setColumnWidth(c, CaptionColumnWidth(*nxdbgOdber, nxdbgOdber->column(c).caption));
+    nxdbgOdber->setColumnWidth(0, 100);
+    nxdbgOdber->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     layout->addWidget(nxdbgOdber, 1);
 
     pOdberPozPoc = new PositionLabel(panel);
@@ -238,6 +241,10 @@ void TFormMain::buildMiddleColumn(QWidget *panel)
     nxbZal = NamedButton(u"nxbZal"_s, u"záloha"_s, panel);
     nxbAkceSetStavN = NamedButton(u"nxbAkceSetStavN"_s, u"do archivu"_s, panel);
     nxbAkceSetStavA = NamedButton(u"nxbAkceSetStavA"_s, u"vrátit mezi aktivní"_s, panel);
+    // The long caption takes two lines, so that the column stays narrow.
+    const qsizetype lastBlank = nxbAkceSetStavA->text().lastIndexOf(u' ');
+    if (lastBlank > 0)
+        nxbAkceSetStavA->setText(nxbAkceSetStavA->text().replace(lastBlank, 1, u'\n'));
     for (QPushButton *b : {nxbExpWeb, nxbTechnik, nxbMerPrist, nxbExpImp, nxbPlan, nxbZal})
         layout->addWidget(b);
     layout->addStretch();
@@ -250,7 +257,11 @@ void TFormMain::buildMiddleColumn(QWidget *panel)
     layout->addWidget(nxbSK);
     layout->addWidget(nxbAkceSetStavN);
     layout->addWidget(nxbAkceSetStavA);
-    panel->setFixedWidth(90);
+    int width = 0;
+    for (QPushButton *b :
+        { nxbExpWeb, nxbTechnik, nxbMerPrist, nxbExpImp, nxbPlan, nxbZal, nxbAkceSetStavN, nxbAkceSetStavA })
+        width = std::max(width, b->sizeHint().width());
+    panel->setFixedWidth(width + layout->contentsMargins().left() + layout->contentsMargins().right());
 
     connect(nxbExpWeb, &QPushButton::clicked, this, &TFormMain::nxbExpWebClick);
     connect(nxbTechnik, &QPushButton::clicked, this, &TFormMain::nxbTechnikClick);
@@ -334,6 +345,7 @@ void TFormMain::fillFilterCombos()
     nxcbRok->setCurrentIndex(0);
     nxcbStav->setCurrentIndex(1);
     FilterComboUpdateLocked = false;
+    styleFilterCombos();
 }
 
 void TFormMain::reportUnreadableSettings()
@@ -509,11 +521,12 @@ bool TFormMain::SaveJobLists()
                           cdsAkce->IsEmpty() ? -2 : int(cdsAkce->FieldByName(u"CisloAkce"_s).asInteger()));
     settings.WriteInteger(u"INIT-IMPORT"_s, u"Elektro"_s, 1);
     settings.WriteInteger(u"INIT-IMPORT"_s, u"Hromosv"_s, 1);
-    const QRect bounds = geometry();
-    settings.WriteInteger(u"POZICE"_s, u"Left"_s, bounds.left());
-    settings.WriteInteger(u"POZICE"_s, u"Top"_s, bounds.top());
-    settings.WriteInteger(u"POZICE"_s, u"Width"_s, bounds.width());
-    settings.WriteInteger(u"POZICE"_s, u"Height"_s, bounds.height());
+    // Left and Top are where the frame stands and Width and Height the inner size, as move() and
+    // resize() take them back at the next start: the window opens where it was closed.
+    settings.WriteInteger(u"POZICE"_s, u"Left"_s, x());
+    settings.WriteInteger(u"POZICE"_s, u"Top"_s, y());
+    settings.WriteInteger(u"POZICE"_s, u"Width"_s, width());
+    settings.WriteInteger(u"POZICE"_s, u"Height"_s, height());
     if (!batch.flush()) {
         saved = false;
         // A settings file that cannot be written is said once a run, not at every save.
@@ -642,15 +655,24 @@ void TFormMain::nxbOdberDelClick()
 
 void TFormMain::iLupaOdberClick()
 {
-    const ClientDataSet::Bookmark remembered = cdsOdber->GetBookmark();
-    TFormFindOdb search(cdsOdber, this);
-    hide();
-    const int result = ShowModal(search);
-    show();
-    if (result != mrOk)
-        cdsOdber->GotoBookmark(remembered);
-    else
+    const QVariant customer = cdsOdber->IsEmpty() ? QVariant() : cdsOdber->FieldByName(u"CisloOdberatele"_s).value();
+    const QVariant job = cdsAkce->IsEmpty() ? QVariant() : cdsAkce->FieldByName(u"CisloAkce"_s).value();
+    int result = mrCancel;
+    {
+        // The search owns the customer filter while it lives; it must be gone before the customer
+        // of before is selected again, which the typed text may hide.
+        TFormFindOdb search(cdsOdber, this);
+        hide();
+        result = ShowModal(search);
+        show();
+    }
+    if (result == mrOk) {
         nxdbgAkce->setFocus();
+        return;
+    }
+    // Nothing chosen: the customer and the job of before, so the next command acts on them.
+    if (customer.isValid() && cdsOdber->Locate(u"CisloOdberatele"_s, customer) && job.isValid())
+        cdsAkce->Locate(u"CisloAkce"_s, job);
 }
 
 void TFormMain::nxbTechnikClick()

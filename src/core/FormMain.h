@@ -193,10 +193,12 @@ private:
     void cdsAkceAfterScroll();
     void nxdbgOdberHeaderClick(int column);
     void nxdbgAkceHeaderClick(int column);
+    void gridHeaderClick(DataGrid *grid, int column, int tagBase);
     void gridMouseUp(DataGrid *grid, QMouseEvent *event, int tagBase);
     void nxdbgAkceMouseUp(QMouseEvent *event);
     void editCustomer(const QString &selectItem);
     void styleFilterCombo(QComboBox *combo, const QString &placeholder, bool whiteFont);
+    void styleFilterCombos();
     void deleteJobRow();
 
     bool m_tipDue = false;

@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,7 +34,7 @@ const QColor placeholderBlue(74, 124, 255);
 
 QComboBox *filterCombo(const QString &name, const QStringList &items, QWidget *parent)
 {
-    auto *combo = new QComboBox(parent);
+    auto *combo = new FilterComboBox(parent);
     combo->setObjectName(name);
     combo->addItems(items);
     return combo;
@@ -50,9 +51,7 @@ void TFormMain::buildJobSide(QWidget *panel)
     nxhpAkce->setObjectName(u"nxhpAkce"_s);
     nxhpAkce->setAlignment(Qt::AlignCenter);
     nxhpAkce->setStyleSheet(u"QLabel { background: #4a7cff; color: white; font-weight: bold; padding: 3px; }"_s);
-    iLupaAkce = new QLabel(u"🔍"_s, panel);
-    iLupaAkce->setObjectName(u"iLupaAkce"_s);
-    iLupaAkce->setCursor(Qt::PointingHandCursor);
+    iLupaAkce = MagnifierLabel(u"iLupaAkce"_s, panel);
     header->addWidget(nxhpAkce, 1);
     header->addWidget(iLupaAkce);
     layout->addLayout(header);
@@ -89,6 +88,13 @@ void TFormMain::buildJobSide(QWidget *panel)
     nxdbgAkce->addColumn({.kind = DataGridColumn::Kind::Number, .fieldName = u"CisloAkce"_s,
                           .caption = TranslateUiText(u"č."_s), .width = 50, .objectName = u"CisloAkce"_s});
     nxdbgAkce->setDataSet(cdsAkce);
+    // The captions fit their columns; the job title stretches over the rest.
+    for (const QString &field : { u"TypAkce"_s, u"DatVytvoreni"_s }) {
+        const int c = nxdbgAkce->columnIndex(field);
+        nxdbgAkce->setColumnWidth(
+            c, std::max(nxdbgAkce->column(c).width, CaptionColumnWidth(*nxdbgAkce, nxdbgAkce->column(c).caption)));
+    }
+    nxdbgAkce->horizontalHeader()->setSectionResizeMode(nxdbgAkce->columnIndex(u"NazevAkce"_s), QHeaderView::Stretch);
     nxdbgAkce->customDrawCell = [this](QPainter &painter, const QStyleOptionViewItem &option, int row, int column,
                                        bool &handled) {
         if (column != nxdbgAkce->columnIndex(u"TypTessora"_s) || row >= cdsAkce->visibleCount())
@@ -106,16 +112,23 @@ void TFormMain::buildJobSide(QWidget *panel)
     pAkcePozPoc = new PositionLabel(panel);
     pAkcePozPoc->setObjectName(u"pAkcePozPoc"_s);
     pAkcePozPoc->setDataSet(cdsAkce);
-    auto *buttons = new QHBoxLayout;
     nxbAkceNewVychozi = NamedButton(u"nxbAkceNewVychozi"_s, u"Nová akce"_s, panel);
     nxbSerie = NamedButton(u"nxbSerie"_s, u"Série"_s, panel);
     nxbAkceDel = NamedButton(u"nxbAkceDel"_s, u"Smazat"_s, panel);
     nxbAkceChangeOdber = NamedButton(u"nxbAkceChangeOdber"_s, u"Změnit odběratele"_s, panel);
     nxbAkceOpen = NamedButton(u"nxbAkceOpen"_s, u"Otevřít"_s, panel);
-    buttons->addWidget(pAkcePozPoc);
-    for (QPushButton *b : {nxbAkceNewVychozi, nxbSerie, nxbAkceDel, nxbAkceChangeOdber, nxbAkceOpen})
-        buttons->addWidget(b);
-    layout->addLayout(buttons);
+    // Two rows: one would not give every caption its width in the job half of the window.
+    auto *newJobs = new QHBoxLayout;
+    newJobs->addWidget(pAkcePozPoc);
+    newJobs->addStretch(1);
+    for (QPushButton *b : { nxbAkceNewVychozi, nxbSerie, nxbAkceOpen })
+        newJobs->addWidget(b);
+    auto *jobCommands = new QHBoxLayout;
+    jobCommands->addStretch(1);
+    jobCommands->addWidget(nxbAkceDel);
+    jobCommands->addWidget(nxbAkceChangeOdber);
+    layout->addLayout(newJobs);
+    layout->addLayout(jobCommands);
 
     connect(nxcbTyp, &QComboBox::currentIndexChanged, this, &TFormMain::nxcbTypChange);
     connect(nxcbRok, &QComboBox::currentIndexChanged, this, &TFormMain::nxcbRokChange);
@@ -211,12 +224,21 @@ void TFormMain::ApplyJobFilter()
 
 void TFormMain::styleFilterCombo(QComboBox *combo, const QString &placeholder, bool whiteFont)
 {
-    // On "vše" the box reads as a placeholder in blue; a chosen filter shows in white.
+    // On "vše" the box shows the placeholder in blue; a chosen filter shows in white.
     QPalette palette = combo->palette();
     palette.setColor(QPalette::ButtonText, whiteFont ? QColor(Qt::white) : placeholderBlue);
     palette.setColor(QPalette::Button, whiteFont ? placeholderBlue : QColor(Qt::white));
     combo->setPalette(palette);
     combo->setToolTip(TranslateUiText(placeholder));
+    static_cast<FilterComboBox *>(combo)->setPlaceholder(TranslateUiText(placeholder), placeholderBlue);
+}
+
+void TFormMain::styleFilterCombos()
+{
+    styleFilterCombo(nxcbTyp, u"typ tessora"_s, nxcbTyp->currentIndex() > 0);
+    styleFilterCombo(nxcbRok, u"rok"_s, nxcbRok->currentIndex() > 0);
+    styleFilterCombo(nxcbStav, u"stav"_s, nxcbStav->currentIndex() == 2);
+    styleFilterCombo(nxcbSerie, u"zobrazení série"_s, nxcbSerie->currentIndex() == 1);
 }
 
 void TFormMain::nxcbTypChange()
@@ -267,10 +289,7 @@ void TFormMain::ResetJobFilters(int type)
     nxcbRok->setVisible(true);
     nxcbStav->setVisible(true);
     FilterComboUpdateLocked = false;
-    styleFilterCombo(nxcbTyp, u"typ tessora"_s, nxcbTyp->currentIndex() > 0);
-    styleFilterCombo(nxcbRok, u"rok"_s, false);
-    styleFilterCombo(nxcbStav, u"stav"_s, false);
-    styleFilterCombo(nxcbSerie, u"zobrazení série"_s, false);
+    styleFilterCombos();
     ApplyJobFilter();
 }
 
@@ -457,15 +476,25 @@ void toggleColumnSort(DataGrid &grid, int column)
 
 void TFormMain::nxdbgOdberHeaderClick(int column)
 {
-    toggleColumnSort(*nxdbgOdber, column);
-    TimerSortTag = column + 100;
-    TimerSort->start();
+    gridHeaderClick(nxdbgOdber, column, 100);
 }
 
 void TFormMain::nxdbgAkceHeaderClick(int column)
 {
-    toggleColumnSort(*nxdbgAkce, column);
-    TimerSortTag = column + 200;
+    gridHeaderClick(nxdbgAkce, column, 200);
+}
+
+void TFormMain::gridHeaderClick(DataGrid *grid, int column, int tagBase)
+{
+    // The release in the top-left corner comes before the header's own click on the column under
+    // it: the corner's default order stands.
+    if (TimerSort->isActive() && TimerSortTag == tagBase + 99)
+        return;
+    // The copy column is never sorted, and its click leaves the sort mark where it is.
+    if (column < 0 || column >= grid->columnCount() || grid->column(column).fieldName == u"TlacitkoCopy"_s)
+        return;
+    toggleColumnSort(*grid, column);
+    TimerSortTag = column + tagBase;
     TimerSort->start();
 }
 

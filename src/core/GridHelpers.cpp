@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QScreen>
@@ -138,6 +139,14 @@ void FitComboDropDownToWorkArea(QComboBox &box)
     const int rows = RowsBelow(box, ScreenOf(box, true));
     // A list of no rows would stay unusable when items come later.
     box.setMaxVisibleItems(std::max(1, std::min(box.count(), rows)));
+}
+
+int CaptionColumnWidth(const QTableView &grid, const QString &caption)
+{
+    const QHeaderView *header = grid.horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    return header->fontMetrics().horizontalAdvance(caption) + 4 * margin + mark;
 }
 
 void DrawInspectionKindCell(QPainter &painter, const QStyleOptionViewItem &option, int typTessora, bool active)

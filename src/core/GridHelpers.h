@@ -24,6 +24,10 @@ int GridColumnByCaption(const DataGrid &grid, const QString &caption);
 // tables do); -1 when none or for an empty name.
 int DBGridColumnByField(const DataGrid &grid, const QString &fieldName);
 
+// The width a column needs for its header caption, from the header's font: the text, the
+// header's margins and room for the sort mark.
+int CaptionColumnWidth(const QTableView &grid, const QString &caption);
+
 // ---- Cells ----------------------------------------------------------------------------------------
 
 // The cell of a job's kind of inspection (TypTessora 1, 2, 3) in the job lists: the letter "p",

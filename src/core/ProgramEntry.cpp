@@ -4,40 +4,76 @@
 #include "core/FormMain.h"
 #include "core/InstanceLock.h"
 #include "core/PageNavigation.h"
+#include "core/TextHelpers.h"
 #include "core/xwMax.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QProcess>
+#include <QTranslator>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
+void SetUpApplication()
+{
+    QApplication::setApplicationName(u"xw Tessora"_s);
+    InstallQtTranslation();
+}
+
+QTranslator *InstallQtTranslation()
+{
+    auto *translator = new QTranslator(qApp);
+    if (!translator->load(u"qt_cs"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
+}
+
 QString ProfileFromArguments(const QStringList &arguments, bool *rejected)
 {
-    if (rejected)
-        *rejected = false;
     const QString profile = arguments.value(1);
-    for (const QChar c : profile) {
-        if (!c.isLetterOrNumber() && c != u'-' && c != u'_') {
-            if (rejected)
-                *rejected = true;
-            return {};
-        }
-    }
-    return profile;
+    const auto refusedCharacter = [](QChar c) {
+        return FileNameForbiddenChars.contains(c) || c.category() == QChar::Other_Control
+            || c.category() == QChar::Other_Format || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph;
+    };
+    const bool refused = !profile.isEmpty()
+        && (profile.startsWith(u'.') || profile.contains(u".."_s) || profile.front().isSpace()
+            || profile.back().isSpace() || std::any_of(profile.cbegin(), profile.cend(), refusedCharacter));
+    if (rejected)
+        *rejected = refused;
+    return refused ? QString() : profile;
+}
+
+bool ChooseProfile(const QStringList &arguments, QString *profile)
+{
+    bool rejected = false;
+    *profile = ProfileFromArguments(arguments, &rejected);
+    if (!rejected)
+        return true;
+    // A profile that cannot be used must not start the program unnoticed for the default
+    // technician: the user decides.
+    const QString text = u"Název profilu technika \"%1\" nelze použít. Je součástí názvu souboru, a proto nesmí "
+                         u"obsahovat znaky \\ / : * ? \" < > |, řídicí znaky ani dvě tečky za sebou, nesmí začínat "
+                         u"tečkou a nesmí začínat ani končit mezerou.\r\n\r\n"
+                         u"Spustit program bez profilu, pro výchozího technika?"_s.arg(arguments.value(1));
+    return ShowMessageBox(text, mkWarning, mbYes | mbNo) == mrYes;
 }
 
 int RunProgram(const QStringList &arguments)
 {
-    bool rejected = false;
-    const QString profile = ProfileFromArguments(arguments, &rejected);
-    InitFolders(QCoreApplication::applicationDirPath(), profile);
+    QString profile;
+    if (!ChooseProfile(arguments, &profile))
+        return 0;
+    const QString programDir = QCoreApplication::applicationDirPath();
+    InitFolders(programDir, profile, DataFolderFor(programDir));
     QDir().mkpath(Globals.DataDir);
-    if (rejected)
-        ShowMessageBox(u"Název profilu technika \"%1\" smí obsahovat jen písmena, číslice, \"-\" a \"_\".\r\n"
-                       u"Program se spustí bez profilu."_s.arg(arguments.value(1)),
-                       mkWarning, mbOK);
 
     if (!CheckSingleInstance())
         return 0;

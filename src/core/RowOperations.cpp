@@ -147,6 +147,9 @@ std::optional<QVariantList> appendCopy(ClientDataSet &dataSet, const QString &fi
                     ++nextAutoInc;
                 continue;
             }
+            // A null source field stays null in the copy, whatever the field, the named one too.
+            if (values[f].isNull())
+                continue;
             if (f == named)
                 field.setValue(value);
             else if (isField(def, SortField))

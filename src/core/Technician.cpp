@@ -251,10 +251,14 @@ QString StampFilePath()
     return Globals.DataDir + DataLayout::StampFileBase + StampExtension();
 }
 
+bool IsStampExtension(const QString &extension)
+{
+    return stampExtensions.contains(extension.toLower());
+}
+
 QImage LoadStampPicture()
 {
-    const QString extension = StampExtension().toLower();
-    if (!stampExtensions.contains(extension))
+    if (!IsStampExtension(StampExtension()))
         return {};
     QImageReader reader(StampFilePath());
     return reader.read();

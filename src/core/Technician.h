@@ -39,6 +39,9 @@ QString InstrumentKindOfType(int slot, const QString &typeLetter);
 // tessora.ini (RAZITKO/Ext, ".jpg" by default; ".del" once removed).
 QString StampExtension();
 QString StampFilePath();
+// Whether a stored extension names a picture kind the program reads (".jpg", ".jpeg", ".bmp",
+// ".png", ".ico", any case). Any other value, ".del" included, means that there is no stamp.
+bool IsStampExtension(const QString &extension);
 // The stored picture, or a null image when there is none or it cannot be read.
 QImage LoadStampPicture();
 // Takes a picture file the user chose: it must be a picture kind the program reads (JPEG,

@@ -362,14 +362,33 @@ QString replaceAll(const QString &text, const QString &oldText, const QString &n
 {
     if (text.isEmpty() || oldText.isEmpty() || QString::compare(oldText, newText, cs) == 0)
         return text;
-    QString result;
-    qsizetype from = 0;
-    for (qsizetype at = text.indexOf(oldText, 0, cs); at >= 0; at = text.indexOf(oldText, from, cs)) {
-        result += QStringView(text).sliced(from, at - from);
-        result += newText;
-        from = at + oldText.size();
+    if (newText.contains(oldText, cs)) {
+        // Searched again, the new text would be found in itself for ever: one pass from left to
+        // right, each occurrence of the original text replaced once.
+        QString result;
+        qsizetype from = 0;
+        for (qsizetype at = text.indexOf(oldText, 0, cs); at >= 0; at = text.indexOf(oldText, from, cs)) {
+            result += QStringView(text).sliced(from, at - from);
+            result += newText;
+            from = at + oldText.size();
+        }
+        result += QStringView(text).sliced(from);
+        return result;
     }
-    result += QStringView(text).sliced(from);
+    // After each replacement the search starts again at the beginning, so an occurrence that a
+    // replacement makes is replaced too ("a    b" with "  " by " " gives "a b"). The text before
+    // the place just replaced held none, so the search may start just before that place. The
+    // bound only keeps an odd pair of texts that keeps making occurrences from running for ever.
+    constexpr int MaxReplacements = 1 << 20;
+    QString result = text;
+    qsizetype from = 0;
+    for (int count = 0; count < MaxReplacements; ++count) {
+        const qsizetype at = result.indexOf(oldText, from, cs);
+        if (at < 0)
+            break;
+        result.replace(at, oldText.size(), newText);
+        from = std::max<qsizetype>(0, at - oldText.size() + 1);
+    }
     return result;
 }
 

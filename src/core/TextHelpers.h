@@ -92,9 +92,11 @@ QString BoolText(bool flag);
 
 QString ReplaceChar(const QString &text, QChar oldChar, QChar newChar);
 
-// Every occurrence of oldText replaced by newText in one pass from left to right: the text that a
-// replacement puts in is not searched again, so a newText that contains oldText cannot make it
-// run for ever. An empty oldText leaves the text unchanged.
+// Every occurrence of oldText replaced by newText, the search starting again at the beginning
+// after each replacement, so that what a replacement makes is replaced too ("a    b" with "  "
+// by " " gives "a b"). Where newText contains oldText that would never end: then one pass from
+// left to right, the text put in not searched again. An empty oldText, or one equal to newText,
+// leaves the text unchanged.
 QString ReplaceText(const QString &text, const QString &oldText, const QString &newText);
 // As ReplaceText, with occurrences matched regardless of letter case (callers give oldText in
 // lower case); the rest of the text keeps its letter case. Unchanged when oldText and newText are

@@ -1,12 +1,18 @@
 #include "core/WindowControls.h"
 
 #include "core/Translation.h"
-
 #include "platform/ClientDataSet.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+using namespace Qt::StringLiterals;
 
 QPushButton *NamedButton(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -42,4 +48,66 @@ bool HandleSearchEditKey(const QKeyEvent &key, ClientDataSet &list, const std::f
     default:
         return false;
     }
+}
+
+namespace {
+
+// A lens with a handle, in the white of the header bars it stands beside.
+QPixmap magnifierPicture(int size)
+{
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double lens = size * 0.62;
+    QPen pen(QColor(74, 124, 255), size / 8.0);
+    painter.setPen(pen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(size * 0.08, size * 0.08, lens, lens));
+    pen.setWidthF(size / 5.0);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawLine(QPointF(size * 0.66, size * 0.66), QPointF(size * 0.9, size * 0.9));
+    return picture;
+}
+
+} // namespace
+
+QLabel *MagnifierLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setPixmap(magnifierPicture(label->fontMetrics().height() + 4));
+    label->setToolTip(TranslateUiText(u"Hledat"_s));
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
+}
+
+void FilterComboBox::setPlaceholder(const QString &text, const QColor &colour)
+{
+    m_placeholder = text;
+    m_placeholderColour = colour;
+    update();
+}
+
+QString FilterComboBox::shownText() const
+{
+    return currentIndex() == 0 && !m_placeholder.isEmpty() ? m_placeholder : currentText();
+}
+
+void FilterComboBox::paintEvent(QPaintEvent *event)
+{
+    if (currentIndex() != 0 || m_placeholder.isEmpty()) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    // As QComboBox paints itself, with the placeholder as the text.
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText = m_placeholder;
+    option.palette.setColor(QPalette::ButtonText, m_placeholderColour);
+    option.palette.setColor(QPalette::Text, m_placeholderColour);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

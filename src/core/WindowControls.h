@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QColor>
+#include <QComboBox>
 #include <QString>
 
 #include <functional>
 
 class ClientDataSet;
 class QKeyEvent;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -21,3 +24,27 @@ void ShowSearchMatchColour(QWidget &edit, int matches);
 // A key in a search edit over a list: Up and Down move the list's row, Enter runs `take`; true
 // when the key was one of them (it is used up).
 bool HandleSearchEditKey(const QKeyEvent &key, ClientDataSet &list, const std::function<void()> &take);
+
+// The magnifier of the searches: a picture drawn by the program, so it shows wherever it runs
+// (no font needs to have a symbol for it). A click on it is the window's to handle.
+QLabel *MagnifierLabel(const QString &name, QWidget *parent);
+
+// A drop-down list that, standing on its item 0, shows a placeholder text in the box in the
+// placeholder's colour instead of the item's text (the filters of the job list show what they
+// filter while they filter nothing).
+class FilterComboBox : public QComboBox
+{
+public:
+    explicit FilterComboBox(QWidget *parent = nullptr) : QComboBox(parent) { }
+
+    void setPlaceholder(const QString &text, const QColor &colour);
+    // The text the box shows: the placeholder on item 0, else the item's text.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_placeholder;
+    QColor m_placeholderColour;
+};

@@ -33,11 +33,23 @@ QMargins FrameMargins(const QWidget &form)
         frame.bottom() - client.bottom() };
 }
 
+// The frame a form has, or, for a form the window manager has not framed yet, the one it will
+// get: the decoration of its owner, the program's windows all being decorated alike. Counting no
+// frame would place the new form's frame where its client area belongs, half a frame off every
+// time a window takes the place of another.
+QMargins ExpectedFrameMargins(const QWidget &form, const QWidget *owner)
+{
+    const QMargins margins = FrameMargins(form);
+    if (margins.isNull() && !form.isVisible() && owner)
+        return FrameMargins(*owner);
+    return margins;
+}
+
 // The frame rectangle the form has, or returns to when it is maximised.
-QRect NormalFrameRect(const QWidget &form)
+QRect NormalFrameRect(const QWidget &form, const QWidget *owner = nullptr)
 {
     const QRect client = form.isMaximized() ? form.normalGeometry() : form.geometry();
-    return client.marginsAdded(FrameMargins(form));
+    return client.marginsAdded(ExpectedFrameMargins(form, owner));
 }
 
 void SetFrameRect(QWidget &form, const QRect &frame)
@@ -92,7 +104,8 @@ void CenterForm(QWidget &form, const QWidget *owner)
 {
     const QRect workArea = WorkAreaOf(owner);
     const bool maximized = form.isMaximized();
-    const QRect frame = maximized ? NormalFrameRect(form) : form.frameGeometry();
+    // move() places the frame, so the form is centred by its frame too.
+    const QRect frame = NormalFrameRect(form, owner);
     const QRect ownerRect = owner ? owner->frameGeometry() : workArea;
     const QRect placed = CenteredFormRect(workArea, frame, form.minimumSize(), maximized, ownerRect);
     if (!maximized) {
@@ -111,13 +124,10 @@ void CenterForm(QWidget &form, const QWidget *owner)
 void MatchHeightAndCenter(QWidget &form, const QWidget *owner)
 {
     if (owner && IsSizeable(form)) {
-        // A window that has not been shown yet has no frame of its own; it will get the same
-        // decoration as its opener, and counting none would make it taller by the frame at
+        // Counting no frame for a form not framed yet would make it taller by the frame at
         // every page change.
-        int frameExtra = form.frameGeometry().height() - form.height();
-        if (!form.isVisible() && frameExtra == 0)
-            frameExtra = owner->frameGeometry().height() - owner->height();
-        form.resize(form.width(), owner->frameGeometry().height() - frameExtra);
+        const QMargins margins = ExpectedFrameMargins(form, owner);
+        form.resize(form.width(), owner->frameGeometry().height() - margins.top() - margins.bottom());
     }
     CenterForm(form, owner);
 }

@@ -297,6 +297,11 @@ QWidget *TForm0titul::buildLeftColumn()
         SetCellFixed(nxgPredmetS, row, 0);
     machine->addWidget(nxgPredmetS);
     column->addWidget(nxhpPredmetS);
+    // A machine name typed into a job that has no name yet names the job.
+    connect(nxgPredmetS, &QTableWidget::cellChanged, this, [this](int row, int col) {
+        if (!m_loading && row == 0 && col == 1 && !CellText(nxgPredmetS, 0, 1).isEmpty())
+            UpdateJobNameFromSubject();
+    });
 
     nxhpDalsiUdaje = panel(u"nxhpDalsiUdaje"_s, {}, columnWidget);
     auto *further = new QVBoxLayout(nxhpDalsiUdaje);
@@ -314,8 +319,10 @@ QWidget *TForm0titul::buildLeftColumn()
 
     nxgStr = MakeTitleGrid(u"nxgStr"_s, 6, 3, columnWidget,
         { TranslateUiText(u"Text"_s), TranslateUiText(u"počet"_s), TranslateUiText(u"rozdělovník"_s) });
-    nxgStr->setColumnWidth(0, 110);
-    nxgStr->setColumnWidth(1, 50);
+    FitColumnToTexts(nxgStr, 0,
+        { TranslateUiText(u"počet stran"_s), TranslateUiText(u"počet příloh"_s), TranslateUiText(u"vyhotovení"_s),
+            TranslateUiText(u"rozdělovník"_s) });
+    FitColumnToTexts(nxgStr, 1, { u"0 x"_s });
     column->addWidget(nxgStr);
     return columnWidget;
 }
@@ -335,8 +342,12 @@ QWidget *TForm0titul::buildDates()
         for (int col = 0; col < 3; ++col)
             SetCellFixed(nxgDat, row, col);
     }
-    nxgDat->setColumnWidth(0, 110);
-    nxgDat->setColumnWidth(1, 170);
+    // The captions take what they need (set by type), the "M" buttons theirs, the dates the rest:
+    // the grid never needs to scroll sideways, so a click on a date cannot hide the captions.
+    nxgDat->horizontalHeader()->setStretchLastSection(false);
+    nxgDat->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    nxgDat->setColumnWidth(2, 22);
+    nxgDat->setAutoScroll(false);
     nxgDat->setSelectionMode(QAbstractItemView::NoSelection);
     nxgDat->setFocusPolicy(Qt::NoFocus);
     FitGridHeight(nxgDat);
@@ -455,10 +466,12 @@ void TForm0titul::buildElectricalPanels(QVBoxLayout *column)
         for (int col : { 0, 2, 4 })
             SetCellFixed(nxgZdroje, row, col);
     }
-    nxgZdroje->setColumnWidth(0, 50);
-    nxgZdroje->setColumnWidth(1, 110);
-    nxgZdroje->setColumnWidth(2, 85);
-    nxgZdroje->setColumnWidth(3, 45);
+    FitColumnToTexts(nxgZdroje, 0);
+    FitColumnToTexts(nxgZdroje, 2);
+    FitColumnToTexts(nxgZdroje, 3, { u"00000"_s });
+    FitColumnToTexts(nxgZdroje, 4);
+    nxgZdroje->horizontalHeader()->setStretchLastSection(false);
+    nxgZdroje->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     auto *suppliesDelegate = static_cast<TitleGridDelegate *>(nxgZdroje->itemDelegate());
     suppliesDelegate->maxLength
         = [](int, int col) { return col == 1 ? 35 : (col == 3 ? 13 : 0); };
@@ -541,8 +554,10 @@ void TForm0titul::buildElectricalPanels(QVBoxLayout *column)
     nxgSpotrebice->setEditTriggers(QAbstractItemView::NoEditTriggers);
     nxgSpotrebice->setSelectionMode(QAbstractItemView::NoSelection);
     nxgSpotrebice->setFocusPolicy(Qt::NoFocus);
-    nxgSpotrebice->setColumnWidth(0, 45);
-    nxgSpotrebice->setColumnWidth(1, 200);
+    // The kinds of appliances are long: they take two lines where one is not enough.
+    nxgSpotrebice->setWordWrap(true);
+    nxgSpotrebice->horizontalHeader()->setStretchLastSection(false);
+    nxgSpotrebice->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     const QStringList applianceRows = ApplianceRowCaptions();
     for (int row = 0; row < 5; ++row) {
         SetCellText(nxgSpotrebice, row, 1, applianceRows.at(row));
@@ -551,6 +566,8 @@ void TForm0titul::buildElectricalPanels(QVBoxLayout *column)
         nxgSpotrebice->item(row, 0)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         nxgSpotrebice->item(row, 2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
+    FitColumnToTexts(nxgSpotrebice, 0, { u"0000"_s });
+    FitColumnToTexts(nxgSpotrebice, 2, { u"0000,00"_s });
     connect(nxgSpotrebice, &QTableWidget::cellClicked, this, &TForm0titul::nxgSpotrebiceClick);
     appliances->addWidget(nxgSpotrebice);
     nxbMagicSpotrebice = magicButton(u"nxbMagicSpotrebice"_s, nxhpSpotrebice);
@@ -643,6 +660,9 @@ void TForm0titul::buildTechnicalDataPanels(QVBoxLayout *column)
             = MakeTitleGrid(grid == 1 ? u"nxgSpecifikace"_s : u"nxgSpecifikace2"_s, 7, grid == 1 ? 3 : 2, box);
         table->setColumnWidth(0, 150);
         table->setColumnWidth(1, 110);
+        // The value takes what the name and the unit leave, so no column runs past the grid.
+        table->horizontalHeader()->setStretchLastSection(false);
+        table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
         layout->addWidget(table, 2, 0, 1, 3);
         QPushButton *magic = magicButton(grid == 1 ? u"nxbMagicSpecifikace1"_s : u"nxbMagicSpecifikace2"_s, box);
         connect(magic, &QPushButton::clicked, this, [this, grid] { EditSpecificationPresets(grid); });
@@ -715,13 +735,15 @@ QWidget *TForm0titul::buildInstruments()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
     layout->addWidget(label(u"lMerPrist"_s, u"Měř. přístroje:"_s, box), 0, 0);
-    layout->addWidget(label(u"lMerPristNazev"_s, u"název"_s, box), 0, 1);
-    layout->addWidget(label(u"lMerPristCislo"_s, u"výrobní číslo"_s, box), 0, 2);
-    layout->addWidget(label(u"lMerPristDatum"_s, u"dat.kalibrace"_s, box), 0, 3);
-    nxgPristroje = MakeTitleGrid(u"nxgPristroje"_s, 6, 4, box);
-    nxgPristroje->setColumnWidth(0, 150);
-    nxgPristroje->setColumnWidth(1, 190);
-    nxgPristroje->setColumnWidth(2, 90);
+    // The column captions are the grid's own header, so each stands over its column; the
+    // calibration date and the serial number get what their texts need, the name the rest.
+    nxgPristroje = MakeTitleGrid(u"nxgPristroje"_s, 6, 4, box,
+        { {}, TranslateUiText(u"název"_s), TranslateUiText(u"výrobní číslo"_s), TranslateUiText(u"dat.kalibrace"_s) });
+    nxgPristroje->setColumnWidth(0, 130);
+    FitColumnToTexts(nxgPristroje, 2, { u"0000000000"_s });
+    FitColumnToTexts(nxgPristroje, 3, { u"00.00.0000"_s });
+    nxgPristroje->horizontalHeader()->setStretchLastSection(false);
+    nxgPristroje->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     auto *delegate = static_cast<TitleGridDelegate *>(nxgPristroje->itemDelegate());
     delegate->maxLength = [](int, int col) { return col == 2 ? 12 : (col == 3 ? 10 : 0); };
     const auto picks = [this](int col) -> const InstrumentPicks * {
@@ -819,6 +841,7 @@ QWidget *TForm0titul::buildAttachments()
     nxg->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     nxg->horizontalHeader()->setStretchLastSection(false);
     nxg->setColumnWidth(0, 18);
+    nxg->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     nxg->setColumnHidden(2, true);
     nxg->setMouseTracking(true);
     nxg->viewport()->setMouseTracking(true);

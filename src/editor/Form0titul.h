@@ -88,10 +88,16 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool m_mayBeEmpty;
+    // Set when the picker is entered or clicked: the first digit typed then starts a whole date.
+    bool m_freshEntry = false;
+    // Set when a digit filled a section and the picker moved on by itself: a separator typed
+    // next belongs to that step and must not skip another section.
+    bool m_movedOn = false;
 };
 
 // The title page of a report job (types E, H, S and the outline types): the report's header data,

@@ -135,7 +135,10 @@ void TForm0titul::LoadAttachmentList()
     m_hoverRow = -1;
     const QStringList files = AttachmentFiles(attachmentsFolder());
     const int rowHeight = nxg->verticalHeader()->defaultSectionSize();
-    const int fit = qMax(1, nxg->height() / qMax(1, rowHeight));
+    // The rows that fit inside the frame: one more would bring the scroll bar with no files.
+    const int inside = nxg->height() - 2 * nxg->frameWidth()
+        - (nxg->horizontalHeader()->isHidden() ? 0 : nxg->horizontalHeader()->height());
+    const int fit = qMax(1, inside / qMax(1, rowHeight));
     const int count = int(files.size());
     const int empty = qMax(0, fit - count);
     nxg->setRowCount(0);
@@ -151,8 +154,7 @@ void TForm0titul::LoadAttachmentList()
         if (file)
             SetCellText(nxg, row, 1, files.at(row - empty));
     }
-    // Files stand at the bottom of the list; with more than fit, room for the scroll bar.
-    nxg->setColumnWidth(1, count > fit ? 82 : 99);
+    // Files stand at the bottom of the list; the name column takes the width the scroll bar leaves.
     pPrilohyInfo->setVisible(count == 0);
     ListRebuilding = false;
 }

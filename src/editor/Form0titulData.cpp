@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +154,13 @@ void TitleDatePicker::focusInEvent(QFocusEvent *event)
     if (m_mayBeEmpty && date() == minimumDate())
         setDate(Clock::now().date());
     QDateEdit::focusInEvent(event);
+    m_freshEntry = true;
+}
+
+void TitleDatePicker::mousePressEvent(QMouseEvent *event)
+{
+    QDateEdit::mousePressEvent(event);
+    m_freshEntry = true;
 }
 
 void TitleDatePicker::keyPressEvent(QKeyEvent *event)
@@ -164,7 +172,21 @@ void TitleDatePicker::keyPressEvent(QKeyEvent *event)
         emit cleared();
         return;
     }
+    // A date typed over the picker ("15.12.2026") starts at the day, wherever the click put the
+    // cursor; the separators move on to the month and the year.
+    const bool digit = key >= Qt::Key_0 && key <= Qt::Key_9;
+    const bool separator = key == Qt::Key_Period || key == Qt::Key_Comma || key == Qt::Key_Slash;
+    if (m_freshEntry && digit)
+        setSelectedSection(QDateTimeEdit::DaySection);
+    m_freshEntry = false;
+    if (separator && m_movedOn) {
+        m_movedOn = false;
+        event->accept();
+        return;
+    }
+    const Section before = currentSection();
     QDateEdit::keyPressEvent(event);
+    m_movedOn = digit && currentSection() != before;
 }
 
 bool TitleDatePicker::isBlank() const
@@ -212,6 +234,7 @@ void TForm0titul::ArrangeTitlePanels()
     lDatTessora->setText(captions.datTessora);
     for (int row = 0; row < 5; ++row)
         SetCellText(nxgDat, row, 0, captions.datRows[size_t(row)]);
+    FitColumnToTexts(nxgDat, 0);
     {
         const PageJobScope scope(m_job);
         lSpecifikace->setText(TitleSectionCaption(1));
@@ -246,6 +269,8 @@ void TForm0titul::ArrangeTitlePanels()
     }
     lHodnota->setVisible(machine);
     lJednotka->setVisible(machine);
+    if (machine)
+        FitColumnToTexts(nxgSpecifikace, 2, { lJednotka->text(), u"kVA/mm²"_s });
 
     for (int grid = 1; grid <= 2; ++grid) {
         QTableWidget *table = grid == 1 ? nxgSpecifikace : nxgSpecifikace2;
@@ -286,8 +311,10 @@ void TForm0titul::ArrangeTitlePanels()
     SetCellEditable(nxgStr, 2, 2, false);
     connect(nxgStr, &QTableWidget::cellChanged, this, &TForm0titul::nxgStrEdited, Qt::UniqueConnection);
 
-    if (FormDB && FormDB->cdsMer1 && p.lightning)
+    if (FormDB && FormDB->cdsMer1 && p.lightning) {
         NxDBgBudovy->setDataSet(FormDB->cdsMer1);
+        NxDBgBudovy->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    }
 }
 
 void TForm0titul::TranslateTitlePage()

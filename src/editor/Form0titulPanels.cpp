@@ -190,6 +190,12 @@ bool TForm0titul::eventFilter(QObject *watched, QEvent *event)
             setHoverRow(-1);
         break;
     case QEvent::Resize:
+        // Rows as high as their wrapped texts need, the grid as high as its rows.
+        if (watched == nxgSpotrebice)
+            QTimer::singleShot(0, this, [this] {
+                nxgSpotrebice->resizeRowsToContents();
+                FitGridHeight(nxgSpotrebice);
+            });
         if (watched == nxg && !ListRebuilding)
             QTimer::singleShot(0, this, &TForm0titul::LoadAttachmentList);
         // The note is never printed, so its lines break where the editor ends (room kept for

@@ -223,18 +223,22 @@ QPushButton *TForm1txt::navigationButton(const QString &name, const QString &cap
 
 void TForm1txt::buildWindow()
 {
+    // Narrow margins: the editor shows its lines whole, and the window's width is fixed.
     auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
     layout->addWidget(buildButtonColumn());
 
     auto *centre = new QVBoxLayout;
     nxhpMain = new QGroupBox(this);
     nxhpMain->setObjectName(u"nxhpMain"_s);
     auto *panelLayout = new QVBoxLayout(nxhpMain);
+    panelLayout->setContentsMargins(3, 3, 3, 3);
     panelLayout->addWidget(buildStylePanels());
     pmText = new StyledMemo(nxhpMain);
     pmText->setObjectName(u"pmText"_s);
     pmText->setLayoutWidth(StyledMemo::DefaultLayoutWidthPx);
-    pmText->setFixedWidth(StyledMemo::DefaultLayoutWidthPx);
+    pmText->fitWidthToLayout();
     UseSharedStyleKeys(*pmText);
     panelLayout->addWidget(pmText, 1);
     centre->addWidget(nxhpMain, 1);
@@ -264,7 +268,7 @@ QWidget *TForm1txt::buildButtonColumn()
     layout->setContentsMargins(0, 0, 0, 0);
     for (int n = 0; n < int(nxbPages.size()); ++n) {
         nxbPages[n] = navigationButton(u"nxb%1"_s.arg(n), {}, n, column);
-        nxbPages[n]->setFixedWidth(100);
+        nxbPages[n]->setFixedWidth(96);
         layout->addWidget(nxbPages[n]);
     }
     layout->addStretch();
@@ -327,7 +331,7 @@ QWidget *TForm1txt::buildStylePanels()
 QWidget *TForm1txt::buildLibrarySide()
 {
     auto *side = new QWidget(this);
-    side->setFixedWidth(130);
+    side->setFixedWidth(104);
     auto *layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
     nxbTexty = new QPushButton(u"<< texty"_s, side);
@@ -371,7 +375,9 @@ QWidget *TForm1txt::buildLibrarySide()
     nxg->verticalHeader()->hide();
     nxg->verticalHeader()->setDefaultSectionSize(LibraryRowHeight);
     nxg->setColumnHidden(1, true);
-    nxg->setColumnWidth(0, 127);
+    // The titles take the list's width, whether its scroll bar shows or not.
+    nxg->horizontalHeader()->setStretchLastSection(false);
+    nxg->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     nxg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     nxg->setSelectionMode(QAbstractItemView::NoSelection);
     nxg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -680,8 +686,6 @@ void TForm1txt::FillLibraryList()
             addRow(u"< "_s + row.text(u"NazevOdstavce"_s), row.text(u"CisloOdstavce"_s));
         }
     }
-    const bool fits = nxg->height() / LibraryRowHeight >= nxg->rowCount();
-    nxg->setColumnWidth(0, fits ? 127 : 110);
     m_refilling = false;
 }
 

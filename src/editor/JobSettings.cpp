@@ -332,19 +332,12 @@ QString storedReportNumber(const TitlePageData &d)
 
 QString EncodeIniText(const QString &text)
 {
-    const QString joined = JoinLinesForIni(text, ContactsLineBreak);
-    if (joined.isEmpty())
-        return joined;
-    const QChar first = joined.front();
-    const bool quoted = joined.size() >= 2 && first == joined.back() && (first == u'"' || first == u'\'');
-    const bool needsGuard = first == u' ' || first == u'\t' || first == u'>' || quoted;
-    return needsGuard ? ProtectBlanks(joined) : joined;
+    return JoinLinesForIni(text, ContactsLineBreak);
 }
 
 QString DecodeIniText(const QString &value)
 {
-    const QString unguarded = value.startsWith(u'>') ? UnprotectBlanks(value) : value;
-    return SplitLinesFromIni(unguarded, ContactsLineBreak);
+    return SplitLinesFromIni(value, ContactsLineBreak);
 }
 
 QString ReadIniText(const IniFile &ini, const QString &section, const QString &key, const QString &def)

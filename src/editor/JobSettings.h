@@ -56,13 +56,12 @@ inline const QString JobSettingsInitKey = QStringLiteral("Init");
 
 // ---- Conventions of one-line values -------------------------------------------------------------
 
-// A text as one ini value: each line break (CR LF, CR or LF) becomes 0x01 0x02, and a ">" goes in
-// front when the reader would otherwise lose something: a leading blank or tab (the ini reader
-// trims values), a leading ">", or a text enclosed in matching quotes (the reader drops them).
-// Other texts are stored as they are, so readers that know nothing of the ">" see the same text.
-// Blanks at the very end of the text cannot be kept by the ini format.
+// A text as one ini value: each line break (CR LF, CR or LF) becomes 0x01 0x02; nothing else is
+// added, so every reader of the file (the report, the forms, the web export, the import of the
+// older program) sees the same value. Read back, as the profile functions read, the value loses
+// the blanks at its ends and one pair of quotes around it.
 QString EncodeIniText(const QString &text);
-// The text of such a value: a leading ">" dropped, each 0x01 0x02 turned into CR LF.
+// The text of such a value: each 0x01 0x02 turned into CR LF.
 QString DecodeIniText(const QString &value);
 QString ReadIniText(const IniFile &ini, const QString &section, const QString &key, const QString &def = {});
 bool WriteIniText(IniFile &ini, const QString &section, const QString &key, const QString &text);

@@ -4,10 +4,13 @@
 #include "core/xwMax.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTableWidget>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -173,4 +176,23 @@ void FitGridHeight(QTableWidget *grid)
     for (int row = 0; row < grid->rowCount(); ++row)
         height += grid->rowHeight(row);
     grid->setFixedHeight(height);
+}
+
+void FitColumnToTexts(QTableWidget *grid, int column, const QStringList &alsoFit, int minimum)
+{
+    // Room for the cell's margins and the grid line on either side.
+    constexpr int CellPadding = 8;
+    int width = minimum;
+    const auto fit = [&](const QFont &font, const QString &text) {
+        if (!text.isEmpty())
+            width = std::max(width, QFontMetrics(font).horizontalAdvance(text) + CellPadding);
+    };
+    for (int row = 0; row < grid->rowCount(); ++row)
+        if (const QTableWidgetItem *item = grid->item(row, column))
+            fit(item->font(), item->text());
+    if (const QTableWidgetItem *header = grid->horizontalHeaderItem(column))
+        fit(grid->horizontalHeader()->font(), header->text());
+    for (const QString &text : alsoFit)
+        fit(grid->font(), text);
+    grid->setColumnWidth(column, width);
 }

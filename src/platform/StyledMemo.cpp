@@ -208,6 +208,13 @@ StyledMemo::StyledMemo(QWidget *parent)
 
 StyledMemo::~StyledMemo() = default;
 
+void StyledMemo::fitWidthToLayout()
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFixedWidth(m_columns * TextLayouter::CharWidthPx + 2 * TextLayouter::MarginPx + cursorWidth() + 2 * frameWidth()
+        + verticalScrollBar()->sizeHint().width());
+}
+
 void StyledMemo::setLayoutWidth(int widthPx)
 {
     const int columns = TextLayouter::columnsForWidth(widthPx);

@@ -48,6 +48,10 @@ public:
     // The width the paragraphs are broken at (the characters of TextLayouter::columnsForWidth).
     void setLayoutWidth(int widthPx);
     int layoutColumns() const { return m_columns; }
+    // Makes the editor exactly as wide as its lines need to show whole: their characters, the
+    // margins, the frame and a vertical scroll bar that is always there, so the width does not
+    // change with the length of the text.
+    void fitWidthToLayout();
 
     // ---- Stored lines ---------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "core/JobTypes.h"
 #include "core/PageFactory.h"
 #include "core/PageNavigation.h"
+#include "core/Technician.h"
 #include "core/TextHelpers.h"
 #include "core/Translation.h"
 #include "core/WindowPlacement.h"
@@ -242,12 +243,6 @@ QRectF StampRect(const QSize &picture, double xCentre, double top, double height
     const int half = roundEven(width / 2.0);
     const double left = xCentre - half;
     return QRectF(QPointF(left, top + 1), QPointF(left + width, top + height - 1));
-}
-
-QString StampExtensionOrDefault(const QString &extension)
-{
-    static const QStringList known = { u".jpg"_s, u".jpeg"_s, u".bmp"_s, u".png"_s, u".ico"_s };
-    return known.contains(extension.toLower()) ? extension : u".jpg"_s;
 }
 
 QStringList AvailablePrinterNames()
@@ -685,10 +680,11 @@ void TFormTisk::LoadStampImage(const QString &extension)
     m_stamp = QImage();
     iRazitko->clear();
     // ".del" is what the technician editor keeps once the stamp was removed: its file stays on
-    // the disk but must no longer print.
-    if (extension.compare(u".del"_s, Qt::CaseInsensitive) == 0)
+    // the disk but must no longer print. Any other value that is no picture kind means no stamp
+    // too, as the technician editor reads it, so no old picture of another kind is printed.
+    if (!IsStampExtension(extension))
         return;
-    const QString path = m_dataDir + DataLayout::StampFileBase + StampExtensionOrDefault(extension);
+    const QString path = m_dataDir + DataLayout::StampFileBase + extension;
     if (!QFileInfo(path).isFile())
         return;
     QImageReader reader(path);

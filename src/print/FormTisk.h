@@ -84,11 +84,6 @@ QString PrintProgressCaption(const PrintSheet &sheet, bool copiesOneAfterAnother
 // aspect, rounded to whole millimetres.
 QRectF StampRect(const QSize &picture, double xCentre, double top, double height);
 
-// The extension kept in RAZITKO/Ext when it is one of the picture kinds the program reads
-// (".jpg", ".jpeg", ".bmp", ".png", ".ico", any case); ".jpg" otherwise, so that a value edited
-// by hand never names another file.
-QString StampExtensionOrDefault(const QString &extension);
-
 // The target beside the system's printers that writes a PDF file the user names.
 inline const QString PdfPrinterName = QStringLiteral("PDF");
 // The system's printers, then "PDF".

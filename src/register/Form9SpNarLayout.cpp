@@ -326,6 +326,7 @@ void TForm9SpNar::buildPrintPanel(QWidget *parent)
     grid->addWidget(Label66, 5, 2);
     for (RegisterPanel *l : { lbTiskKarty, Label66 }) {
         l->setFrameShape(QFrame::NoFrame);
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->margin() + 4);
         connect(l, &RegisterPanel::clicked, this, [this] { PrintRegister(5, false); });
         connect(l, &RegisterPanel::rightReleased, this, [this] { PrintRegister(5, true); });
     }
@@ -377,12 +378,13 @@ void TForm9SpNar::buildSubjectPanel(QWidget *parent)
     subject->addWidget(nxhpPredmet->captionLabel);
     mObjekt = new QPlainTextEdit(nxhpPredmet);
     mObjekt->setObjectName(u"mObjekt"_s);
-    // The report's subject block holds six lines.
+    // The report's subject block holds six lines; the memo takes the height the panel leaves below
+    // it for the tip, which must not cover it.
     SetControlTag(*mObjekt, 6);
-    mObjekt->setFixedHeight(96);
+    mObjekt->setMinimumHeight(3 * mObjekt->fontMetrics().lineSpacing());
     mObjekt->setLineWrapMode(QPlainTextEdit::NoWrap);
-    subject->addWidget(mObjekt);
-    subject->addWidget(label(u"Tip: Alt+1 až Alt+6 = okopírování z předmětu"_s, nxhpPredmet));
+    subject->addWidget(mObjekt, 1);
+    subject->addWidget(label(u"Tip: Alt+1 až Alt+6 = okopírování z předmětu"_s, nxhpPredmet, u"lTipPredmet"_s));
     connect(mObjekt, &QPlainTextEdit::textChanged, this, &TForm9SpNar::mObjektChange);
     layout->addWidget(nxhpPredmet);
 

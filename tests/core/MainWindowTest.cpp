@@ -1,8 +1,10 @@
 #include "core/AppGlobals.h"
+#include "core/FormFindOdb.h"
 #include "core/FormInput.h"
 #include "core/FormMain.h"
 #include "core/JobLists.h"
 #include "core/NewJob.h"
+#include "core/WindowControls.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
 #include "platform/IniFile.h"
@@ -10,10 +12,13 @@
 
 #include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
+#include "support/TextFit.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -283,6 +288,165 @@ TEST_F(MainWindowTest, SelectingAJobOfAnotherCustomerMovesTheCustomerList)
     window.cdsAkce->setFiltered(false);
     ASSERT_TRUE(window.cdsAkce->Locate(u"NazevAkce"_s, u"Dílna nářadí"_s));
     EXPECT_EQ(window.cdsOdber->FieldByName(u"Firma"_s).asString(), u"Dílna"_s);
+}
+
+TEST_F(MainWindowTest, CancellingTheCustomerSearchSelectsTheCustomerAndJobOfBefore)
+{
+    WriteJobTables(dataDir(), { u"Dílna"_s, u"Škola"_s, u"Dílna Sever"_s },
+        { { 2, u"Škola E 2023"_s, 1, 2023 }, { 2, u"Škola H 2024"_s, 2, 2024 }, { 1, u"Dílna nářadí"_s, 5, 2024 },
+            { 3, u"Sever E"_s, 1, 2024 } });
+    TFormMain window;
+    window.show();
+    selectCustomer(window, 2);
+    ASSERT_TRUE(window.cdsAkce->Locate(u"NazevAkce"_s, u"Škola E 2023"_s));
+
+    // The typed text hides the selected customer; the search list moves on to another one.
+    dialogs().expectModal(u"FormFindOdb"_s, [](QDialog &dialog) {
+        auto &search = static_cast<TFormFindOdb &>(dialog);
+        QTest::keyClicks(search.eHledat, u"na"_s);
+        QTest::keyClick(search.eHledat, Qt::Key_Down);
+        search.nxbZpet->click();
+        return DialogScript::UseDialogResult;
+    });
+    QTest::mouseClick(window.iLupaOdber, Qt::LeftButton);
+
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.cdsOdber->filtered());
+    EXPECT_EQ(window.cdsOdber->RecordCount(), 3);
+    EXPECT_EQ(window.cdsOdber->FieldByName(u"Firma"_s).asString(), u"Škola"_s);
+    EXPECT_EQ(shownJobs(window), (QStringList { u"Škola E 2023"_s, u"Škola H 2024"_s }));
+    EXPECT_EQ(window.cdsAkce->FieldByName(u"NazevAkce"_s).asString(), u"Škola E 2023"_s);
+    EXPECT_EQ(Globals.Job.CurrentJobNumber, u"000001"_s);
+
+    // "Nastavit" takes the customer chosen in the search, and the job list follows it.
+    dialogs().expectModal(u"FormFindOdb"_s, [](QDialog &dialog) {
+        auto &search = static_cast<TFormFindOdb &>(dialog);
+        QTest::keyClicks(search.eHledat, u"sever"_s);
+        search.nxbNastavit->click();
+        return DialogScript::UseDialogResult;
+    });
+    QTest::mouseClick(window.iLupaOdber, Qt::LeftButton);
+    EXPECT_EQ(window.cdsOdber->FieldByName(u"Firma"_s).asString(), u"Dílna Sever"_s);
+    EXPECT_EQ(shownJobs(window), QStringList { u"Sever E"_s });
+    EXPECT_EQ(Globals.Job.CurrentJobNumber, u"000004"_s);
+}
+
+TEST_F(MainWindowTest, TheCornerOfEitherGridRestoresTheDefaultOrderEveryTime)
+{
+    WriteJobTables(dataDir(), { u"Cyril"_s, u"Adam"_s, u"Bedřich"_s },
+        { { 1, u"b"_s, 1, 2024 }, { 1, u"c"_s, 1, 2024 }, { 1, u"a"_s, 1, 2024 } });
+    TFormMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    selectCustomer(window, 1);
+    const auto customers = [&] {
+        QStringList names;
+        for (int i = 0; i < window.cdsOdber->visibleCount(); ++i)
+            names << window.cdsOdber->visibleRow(i).text(u"Firma"_s);
+        return names;
+    };
+    const auto clickHeader = [&window](DataGrid *grid, const QPoint &at) {
+        QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, at);
+        QTest::qWait(5);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.TimerSort->isActive(); }, 2000));
+    };
+    const auto sectionCentre = [](DataGrid *grid, int column) {
+        QHeaderView *header = grid->horizontalHeader();
+        return QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    };
+    const QPoint corner(5, window.nxdbgOdber->horizontalHeader()->height() / 2);
+
+    // Customers: sorted by name, then the corner gives the order they were added in, twice.
+    clickHeader(window.nxdbgOdber, sectionCentre(window.nxdbgOdber, window.nxdbgOdber->columnIndex(u"Firma"_s)));
+    EXPECT_EQ(customers(), (QStringList { u"Adam"_s, u"Bedřich"_s, u"Cyril"_s }));
+    for (int click = 1; click <= 2; ++click) {
+        SCOPED_TRACE(click);
+        clickHeader(window.nxdbgOdber, corner);
+        EXPECT_EQ(customers(), (QStringList { u"Cyril"_s, u"Adam"_s, u"Bedřich"_s }));
+        for (int c = 0; c < window.nxdbgOdber->columnCount(); ++c)
+            EXPECT_EQ(window.nxdbgOdber->column(c).sort, DataGridColumn::Sort::None) << c;
+    }
+
+    // Jobs: the corner gives the Sort order every time, never its reverse.
+    clickHeader(window.nxdbgAkce, sectionCentre(window.nxdbgAkce, window.nxdbgAkce->columnIndex(u"NazevAkce"_s)));
+    EXPECT_EQ(shownJobs(window), (QStringList { u"a"_s, u"b"_s, u"c"_s }));
+    for (int click = 1; click <= 3; ++click) {
+        SCOPED_TRACE(click);
+        clickHeader(window.nxdbgAkce, corner);
+        EXPECT_EQ(shownJobs(window), (QStringList { u"b"_s, u"c"_s, u"a"_s }));
+    }
+
+    // The copy column sorts nothing and keeps the mark where it was.
+    const int name = window.nxdbgAkce->columnIndex(u"NazevAkce"_s);
+    clickHeader(window.nxdbgAkce, sectionCentre(window.nxdbgAkce, name));
+    const int copy = window.nxdbgAkce->columnIndex(u"TlacitkoCopy"_s);
+    clickHeader(window.nxdbgAkce, sectionCentre(window.nxdbgAkce, copy));
+    EXPECT_EQ(shownJobs(window), (QStringList { u"a"_s, u"b"_s, u"c"_s }));
+    EXPECT_EQ(window.nxdbgAkce->column(copy).sort, DataGridColumn::Sort::None);
+    EXPECT_EQ(window.nxdbgAkce->column(name).sort, DataGridColumn::Sort::Ascending);
+    EXPECT_EQ(window.nxdbgAkce->horizontalHeader()->sortIndicatorSection(), name);
+}
+
+TEST_F(MainWindowTest, FilterBoxesOnTheirFirstItemShowWhatTheyFilterInBlue)
+{
+    WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
+    TFormMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The pixels of the box's text in blue: the placeholder drawn in the box, not a tooltip.
+    const auto bluePixels = [&](QWidget *box) {
+        const QImage image = box->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.blue() > c.red() + 60 && c.blue() > c.green() + 40;
+            }
+        return count;
+    };
+    struct Case
+    {
+        QComboBox *box;
+        QString placeholder;
+    };
+    const std::vector<Case> cases = { { window.nxcbTyp, u"typ tessora"_s }, { window.nxcbRok, u"rok"_s },
+        { window.nxcbStav, u"stav"_s }, { window.nxcbSerie, u"zobrazení série"_s } };
+    window.nxcbStav->setCurrentIndex(0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.placeholder.toStdString());
+        ASSERT_EQ(c.box->currentIndex(), 0);
+        EXPECT_EQ(static_cast<FilterComboBox *>(c.box)->shownText(), c.placeholder);
+        EXPECT_GT(bluePixels(c.box), 10);
+    }
+    window.nxcbTyp->setCurrentIndex(1);
+    EXPECT_EQ(static_cast<FilterComboBox *>(window.nxcbTyp)->shownText(), u"elektro"_s);
+    // At start the state box stands on "aktivní", shown as it is.
+    window.ResetJobFilters(0);
+    EXPECT_EQ(static_cast<FilterComboBox *>(window.nxcbStav)->shownText(), u"aktivní"_s);
+    EXPECT_EQ(static_cast<FilterComboBox *>(window.nxcbTyp)->shownText(), u"typ tessora"_s);
+}
+
+TEST_F(MainWindowTest, TheMagnifiersArePictures)
+{
+    WriteJobTables(dataDir(), {}, {});
+    TFormMain window;
+    for (QLabel *magnifier : { window.iLupaOdber, window.iLupaAkce }) {
+        SCOPED_TRACE(magnifier->objectName().toStdString());
+        EXPECT_TRUE(magnifier->text().isEmpty());
+        EXPECT_FALSE(magnifier->pixmap().isNull());
+        EXPECT_GE(magnifier->pixmap().height(), magnifier->fontMetrics().height());
+    }
+}
+
+TEST_F(MainWindowTest, EveryTextIsReadableWholeAtTheDefaultSize)
+{
+    WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
+    TFormMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.nxbAkceSetStavA->setVisible(true);
+    EXPECT_EQ(window.size(), QSize(800, 600));
+    EXPECT_EQ(ClippedTexts(window), QStringList());
 }
 
 TEST_F(MainWindowTest, TheLastEditedJobIsSelectedWhenTheCustomerChanges)

@@ -264,6 +264,10 @@ TEST_F(NewJobTest, CopyTakesTheJobsFilesWithOrWithoutItsDefects)
         SCOPED_TRACE(testing::Message() << c.copyDefects << c.copyDefectMarks);
         auto window = openWindow();
         ASSERT_TRUE(window->cdsAkce->Locate(u"CisloAkce"_s, 1));
+        // Every job made by the program has its creation date; the copy gets a new one.
+        window->cdsAkce->Edit();
+        window->cdsAkce->FieldByName(u"DatVytvoreni"_s).setAsDateTime(DayNumber(QDate(2023, 5, 2)));
+        window->cdsAkce->Post();
         const qint64 number = window->cdsAkce->nextAutoIncrement();
         const QString n6 = JobNumberText(number);
         answerCopy([c](TFormAkceCp &dialog) {

@@ -12,14 +12,22 @@
 
 #include "support/TessoraTest.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
+
+#include <memory>
 
 #include <atomic>
 #include <limits>
@@ -191,23 +199,92 @@ TEST_F(ProgramStartTest, ProfileComesFromTheFirstArgumentWhenItIsASafeName)
 {
     struct Case
     {
-        QStringList arguments;
-        QString profile;
+        QString argument;
         bool rejected;
     };
     const std::vector<Case> cases = {
-        {{u"tessora"_s}, {}, false},
-        {{u"tessora"_s, u"Novák_2"_s}, u"Novák_2"_s, false},
-        {{u"tessora"_s, u"a-b"_s}, u"a-b"_s, false},
-        {{u"tessora"_s, u"../../etc"_s}, {}, true},
-        {{u"tessora"_s, u"a b"_s}, {}, true},
-        {{u"tessora"_s, u"x/y"_s}, {}, true},
+        { u"Novák_2"_s, false },
+        { u"a-b"_s, false },
+        { u"Jiří Dvořák"_s, false },
+        { u"Šťastný.2024"_s, false },
+        { u"Ing. Černý (Brno)"_s, false },
+        { u"../../etc"_s, true },
+        { u"x/y"_s, true },
+        { u"x\\y"_s, true },
+        { u"a..b"_s, true },
+        { u".skryty"_s, true },
+        { u" Novák"_s, true },
+        { u"Novák "_s, true },
+        { u"a\tb"_s, true },
+        { u"a\nb"_s, true },
+        { u"a:b"_s, true },
+        { u"a*b"_s, true },
     };
     for (const Case &c : cases) {
-        bool rejected = false;
-        EXPECT_EQ(ProfileFromArguments(c.arguments, &rejected), c.profile);
-        EXPECT_EQ(rejected, c.rejected) << c.arguments.join(u' ').toStdString();
+        bool rejected = !c.rejected;
+        EXPECT_EQ(ProfileFromArguments({ u"tessora"_s, c.argument }, &rejected), c.rejected ? QString() : c.argument);
+        EXPECT_EQ(rejected, c.rejected) << c.argument.toStdString();
     }
+    bool rejected = true;
+    EXPECT_EQ(ProfileFromArguments({ u"tessora"_s }, &rejected), QString());
+    EXPECT_FALSE(rejected);
+}
+
+TEST_F(ProgramStartTest, ARefusedProfileStartsForTheDefaultTechnicianOnlyWhenTheUserAgrees)
+{
+    QString profile = u"?"_s;
+    EXPECT_TRUE(ChooseProfile({ u"tessora"_s, u"Jiří Dvořák"_s }, &profile));
+    EXPECT_EQ(profile, u"Jiří Dvořák"_s);
+
+    dialogs().expectMessage(u"Název profilu technika \"../jiný\" nelze použít."_s, mrNo);
+    EXPECT_FALSE(ChooseProfile({ u"tessora"_s, u"../jiný"_s }, &profile));
+    dialogs().expectMessage(u"Spustit program bez profilu, pro výchozího technika?"_s, mrYes);
+    EXPECT_TRUE(ChooseProfile({ u"tessora"_s, u"../jiný"_s }, &profile));
+    EXPECT_EQ(profile, QString());
+    ASSERT_EQ(dialogs().shownMessages().size(), 2);
+    EXPECT_EQ(dialogs().shownMessages().back().kind, mkWarning);
+    EXPECT_EQ(dialogs().shownMessages().back().buttons, mbYes | mbNo);
+}
+
+TEST_F(ProgramStartTest, ThePortableDataFolderIsUsedWhereThereIsOneElseTheUsersDataLocation)
+{
+    // The test's program folder has its own Data folder.
+    EXPECT_EQ(DataFolderFor(programDir()), dataDir() + u'/');
+    EXPECT_EQ(DataFolderFor(programDir() + u'/'), dataDir() + u'/');
+    const QString bare = programDir() + u"/bin"_s;
+    ASSERT_TRUE(QDir().mkpath(bare));
+    writeFile(bare + u"/Data"_s, "not a folder");
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    ASSERT_FALSE(userData.isEmpty());
+    EXPECT_EQ(DataFolderFor(bare), userData + u"/Data/"_s);
+    EXPECT_FALSE(DataFolderFor(bare).startsWith(bare));
+
+    InitFolders(bare, {}, DataFolderFor(bare));
+    EXPECT_EQ(Globals.ProgramDir, bare + u'/');
+    EXPECT_EQ(Globals.DataDir, userData + u"/Data/"_s);
+    EXPECT_EQ(Globals.Job.CurrentTypeDir, userData + u"/Data/Err/"_s);
+}
+
+TEST_F(ProgramStartTest, QtsOwnDialogsAndMenusSpeakCzech)
+{
+    QTranslator *translator = InstallQtTranslation();
+    ASSERT_NE(translator, nullptr) << "Qt's Czech translation (qt6-translations-l10n) is not installed";
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    const QString cancel = buttons.button(QDialogButtonBox::Cancel)->text();
+    const QString save = buttons.button(QDialogButtonBox::Save)->text();
+    QLineEdit edit;
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList items;
+    for (const QAction *action : menu->actions())
+        items << action->text().section(u'\t', 0, 0);
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+
+    EXPECT_EQ(cancel, u"Zrušit"_s);
+    EXPECT_EQ(save, u"Uložit"_s);
+    EXPECT_TRUE(items.contains(u"&Zpět"_s)) << items.join(u", "_s).toStdString();
+    EXPECT_TRUE(items.contains(u"&Vložit"_s)) << items.join(u", "_s).toStdString();
+    EXPECT_TRUE(items.contains(u"Vybrat vše"_s)) << items.join(u", "_s).toStdString();
 }
 
 // ---- The lock of a running copy ---------------------------------------------------------------

@@ -195,8 +195,8 @@ TEST_F(RowOperationsTest, NamedFieldGetsTheGivenValue)
     };
     const std::vector<Case> cases = {
         { "text field", u"Nazev"_s, u"Hlavní rozvaděč"_s, u"Hlavní rozvaděč"_s },
-        // A field that is empty in the source still takes the value the caller asked for.
-        { "null in the source", u"Poznamka"_s, u"kopie"_s, u"kopie"_s },
+        // A field that is null in the source stays null, the named one too.
+        { "null in the source", u"Poznamka"_s, u"kopie"_s, u""_s },
         { "integer field", u"Pocet"_s, 42, u"42"_s },
         // An auto-increment field always gets a number of its own: keys must stay unique.
         { "auto-increment field", u"Cislo"_s, 1, u"2"_s },
@@ -208,7 +208,22 @@ TEST_F(RowOperationsTest, NamedFieldGetsTheGivenValue)
         addMaster(ds, u"Rozvaděč"_s, 3);
         ASSERT_TRUE(AppendRowCopy(ds, c.field, c.value));
         EXPECT_EQ(ds.FieldByName(c.field).asString(), c.expected);
+        EXPECT_EQ(ds.FieldByName(c.field).isNull(), c.expected.isEmpty());
         EXPECT_EQ(ds.FieldByName(u"Cislo"_s).asInteger(), 2);
+    }
+    // So do the row key and the defect flag when they are null.
+    {
+        ClientDataSet ds;
+        defineMaster(ds);
+        addMaster(ds, u"Rozvaděč"_s, 3);
+        ds.Edit();
+        ds.FieldByName(u"Sort"_s).setValue(QVariant());
+        ds.FieldByName(u"Zavada"_s).setValue(QVariant());
+        ds.Post();
+        ASSERT_TRUE(AppendRowCopy(ds));
+        EXPECT_EQ(ds.FieldByName(u"Cislo"_s).asInteger(), 2);
+        EXPECT_TRUE(ds.FieldByName(u"Sort"_s).isNull());
+        EXPECT_TRUE(ds.FieldByName(u"Zavada"_s).isNull());
     }
     addMaster(master, u"Rozvaděč"_s);
     EXPECT_THROW(AppendRowCopy(master, u"Neni"_s, 1), DataSetError);

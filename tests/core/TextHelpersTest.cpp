@@ -193,24 +193,31 @@ TEST_F(TextHelpersTest, SmallTextChoices)
 TEST_F(TextHelpersTest, ReplaceHelpers)
 {
     expectAll({
-        {"ReplaceChar", [] { return ReplaceChar(u"1.234.5"_s, u'.', u','); }, u"1,234,5"_s},
-        {"ReplaceText", [] { return ReplaceText(u"a-b-c"_s, u"-"_s, u" - "_s); }, u"a - b - c"_s},
-        {"ReplaceText case-sensitive", [] { return ReplaceText(u"Ab ab"_s, u"ab"_s, u"x"_s); }, u"Ab x"_s},
-        {"ReplaceText to nothing", [] { return ReplaceText(u"a\r\nb\r\n"_s, u"\r\n"_s, {}); }, u"ab"_s},
-        {"ReplaceText empty old", [] { return ReplaceText(u"abc"_s, {}, u"x"_s); }, u"abc"_s},
+        { "ReplaceChar", [] { return ReplaceChar(u"1.234.5"_s, u'.', u','); }, u"1,234,5"_s },
+        { "ReplaceText", [] { return ReplaceText(u"a-b-c"_s, u"-"_s, u" - "_s); }, u"a - b - c"_s },
+        { "ReplaceText case-sensitive", [] { return ReplaceText(u"Ab ab"_s, u"ab"_s, u"x"_s); }, u"Ab x"_s },
+        { "ReplaceText to nothing", [] { return ReplaceText(u"a\r\nb\r\n"_s, u"\r\n"_s, {}); }, u"ab"_s },
+        { "ReplaceText empty old", [] { return ReplaceText(u"abc"_s, {}, u"x"_s); }, u"abc"_s },
         // A new text that holds the old one is put in once, not searched again.
-        {"ReplaceText new holds old", [] { return ReplaceText(u"a;b"_s, u";"_s, u";;"_s); }, u"a;;b"_s},
-        {"ReplaceText at the ends", [] { return ReplaceText(u"xaxbx"_s, u"x"_s, u"yy"_s); }, u"yyayybyy"_s},
-        {"ReplaceTextNoCase", [] { return ReplaceTextNoCase(u"Datum: DATUM datum."_s, u"datum"_s, u"1.2."_s); },
-         u"1.2.: 1.2. 1.2.."_s},
-        {"ReplaceTextNoCase Czech letters", [] { return ReplaceTextNoCase(u"ČÁST část"_s, u"část"_s, u"díl"_s); },
-         u"díl díl"_s},
-        {"ReplaceTextNoCase rest keeps case", [] { return ReplaceTextNoCase(u"AxB"_s, u"x"_s, u"-"_s); },
-         u"A-B"_s},
-        {"ReplaceTextNoCase equal ignoring case",
-         [] { return ReplaceTextNoCase(u"Revize revize"_s, u"revize"_s, u"REVIZE"_s); }, u"Revize revize"_s},
-        {"ReplaceTextNoCase new holds old", [] { return ReplaceTextNoCase(u"AbAB"_s, u"ab"_s, u"xab"_s); },
-         u"xabxab"_s},
+        { "ReplaceText new holds old", [] { return ReplaceText(u"a;b"_s, u";"_s, u";;"_s); }, u"a;;b"_s },
+        { "ReplaceText at the ends", [] { return ReplaceText(u"xaxbx"_s, u"x"_s, u"yy"_s); }, u"yyayybyy"_s },
+        { "ReplaceTextNoCase", [] { return ReplaceTextNoCase(u"Datum: DATUM datum."_s, u"datum"_s, u"1.2."_s); },
+            u"1.2.: 1.2. 1.2.."_s },
+        { "ReplaceTextNoCase Czech letters", [] { return ReplaceTextNoCase(u"ČÁST část"_s, u"část"_s, u"díl"_s); },
+            u"díl díl"_s },
+        { "ReplaceTextNoCase rest keeps case", [] { return ReplaceTextNoCase(u"AxB"_s, u"x"_s, u"-"_s); }, u"A-B"_s },
+        { "ReplaceTextNoCase equal ignoring case",
+            [] { return ReplaceTextNoCase(u"Revize revize"_s, u"revize"_s, u"REVIZE"_s); }, u"Revize revize"_s },
+        { "ReplaceTextNoCase new holds old", [] { return ReplaceTextNoCase(u"AbAB"_s, u"ab"_s, u"xab"_s); },
+            u"xabxab"_s },
+        // After each replacement the search starts again: what a replacement makes is replaced too.
+        { "ReplaceText searches again", [] { return ReplaceText(u"a    b"_s, u"  "_s, u" "_s); }, u"a b"_s },
+        { "ReplaceText searches again across", [] { return ReplaceText(u"aaab"_s, u"ab"_s, u"b"_s); }, u"b"_s },
+        { "ReplaceText dots", [] { return ReplaceText(u"konec....."_s, u".."_s, u"."_s); }, u"konec."_s },
+        { "ReplaceTextNoCase searches again", [] { return ReplaceTextNoCase(u"A  \t  B"_s, u"  "_s, u" "_s); },
+            u"A \t B"_s },
+        { "ReplaceTextNoCase searches again in any case", [] { return ReplaceTextNoCase(u"XXxY"_s, u"xy"_s, u"y"_s); },
+            u"y"_s },
     });
 }
 

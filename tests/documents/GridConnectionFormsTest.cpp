@@ -211,13 +211,22 @@ TEST_F(GridConnectionFormsTest, EveryControlOfEachFormRoundTripsThroughItsSectio
             for (int row = 0; row + 1 < grid->rowCount(); ++row)
                 SetCellText(grid, row, 1, QString::number(row) + u",5"_s);
         }
-        const auto before = controlValues(panel, form()->nxg);
+        // The file holds the texts as they were typed; read back, as every reader of the file
+        // reads them, they lose the blanks at their ends.
+        auto expected = controlValues(panel, form()->nxg);
+        for (auto &[name, value] : expected)
+            if (auto *text = std::get_if<QString>(&value))
+                *text = text->trimmed();
         back();
+        if (c.section == u"EON"_s) {
+            EXPECT_TRUE(readFile(requestFile()).contains("nxeEAN= nxeEAN \x9E"));
+        }
         openForm(c);
         panel = form()->findChild<QWidget *>(c.panel);
-        EXPECT_EQ(controlValues(panel, form()->nxg), before);
+        EXPECT_EQ(controlValues(panel, form()->nxg), expected);
         back();
     }
+    EXPECT_FALSE(readFile(requestFile()).contains("=>"));
     // The three forms keep their sections side by side, each under its component names.
     const IniFile file(requestFile());
     EXPECT_EQ(file.ReadSections(), (QStringList { u"EON"_s, u"CEZ"_s, u"EGD"_s }));

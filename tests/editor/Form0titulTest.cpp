@@ -24,8 +24,10 @@
 #include "platform/SafeFile.h"
 #include "platform/StyledMemo.h"
 #include "support/TessoraTest.h"
+#include "support/TextFit.h"
 #include "support/TypeText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -34,6 +36,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,6 +46,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -927,6 +931,108 @@ TEST_F(Form0titulTest, AttachmentsAreAddedRenamedAndTheLastOneTakesItsFolder)
     dialogs().verifyAllConsumed();
 }
 
+// Types into a cell of a title-page grid through its in-place editor, as a user does, and commits.
+void typeIntoCell(QTableWidget *grid, int row, int column, const QString &text)
+{
+    grid->setFocus();
+    grid->setCurrentCell(row, column);
+    grid->editItem(grid->item(row, column));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *edit : grid->viewport()->findChildren<QLineEdit *>())
+        if (edit->isVisible())
+            editor = edit;
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    editor->insert(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CellText(grid, row, column) == text; }, 2000));
+}
+
+TEST_F(Form0titulTest, AMachineJobTakesItsNameFromTheMachineNameWhileItHasNone)
+{
+    openMainWindow({ { 3, u"(nová akce)"_s }, { 3, u"Linka 2"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    typeIntoCell(p->nxgPredmetS, 1, 1, u"SV 18"_s);
+    EXPECT_EQ(jobText(1, u"NazevAkce"_s), u"(nová akce)"_s) << "only the name cell names the job";
+    typeIntoCell(p->nxgPredmetS, 0, 1, u"Soustruh hrotový"_s);
+    EXPECT_EQ(jobText(1, u"NazevAkce"_s), u"Soustruh hrotový"_s);
+    EXPECT_EQ(p->eNazevAkce->text(), u"Soustruh hrotový"_s);
+    EXPECT_TRUE(p->windowTitle().contains(u"Soustruh hrotový"_s)) << p->windowTitle().toStdString();
+    // Once named, the job keeps its name.
+    typeIntoCell(p->nxgPredmetS, 0, 1, u"Fréza"_s);
+    EXPECT_EQ(jobText(1, u"NazevAkce"_s), u"Soustruh hrotový"_s);
+    p->nxbAkce->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !navigator().jobOpen(); }, 3000));
+
+    openJob(2);
+    typeIntoCell(page()->nxgPredmetS, 0, 1, u"Lis"_s);
+    EXPECT_EQ(jobText(2, u"NazevAkce"_s), u"Linka 2"_s);
+}
+
+TEST_F(Form0titulTest, ADateTypedWholeOverADatePickerIsTaken)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    for (TitleDatePicker *picker : { p->dtpDatOd, p->dtpDatVyhotoveni }) {
+        SCOPED_TRACE(picker->objectName().toStdString());
+        for (const double x : { 0.15, 0.5, 0.8 }) {
+            QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(int(picker->width() * x), picker->height() / 2));
+            QTest::keyClicks(picker, u"15.12.2026"_s);
+            QTest::keyClick(picker, Qt::Key_Tab);
+            EXPECT_EQ(picker->date(), QDate(2026, 12, 15)) << x;
+            picker->setDate(QDate(2024, 11, 4));
+        }
+    }
+}
+
+TEST_F(Form0titulTest, EveryTextIsReadableWholeAtTheDefaultSize)
+{
+    const QString types = u"EHSVTOPNU"_s;
+    std::vector<JobRow> jobs;
+    for (QChar letter : types)
+        jobs.push_back({ int(JobTypeLetters.indexOf(letter)) + 1, u"Akce "_s + letter });
+    openMainWindow(jobs);
+    for (int n = 1; n <= int(jobs.size()); ++n) {
+        SCOPED_TRACE(types.at(n - 1).toLatin1());
+        openJob(n);
+        TForm0titul *p = page();
+        EXPECT_EQ(p->width(), 800);
+        // The grids fit their rows once the page is laid out.
+        (void)QTest::qWaitFor([&] { return ClippedTexts(*p).isEmpty(); }, 2000);
+        EXPECT_EQ(ClippedTexts(*p), QStringList());
+        p->nxbAkce->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !navigator().jobOpen(); }, 3000));
+    }
+}
+
+TEST_F(Form0titulTest, TheDatesGridStaysInPlaceAndTheInstrumentColumnsCarryTheirCaptions)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    // A click on a date keeps the captions in sight: the grid never scrolls sideways.
+    for (QWidget *picker : std::initializer_list<QWidget *> { p->dtpDatOd, p->dtpDatVyhotoveni, p->cbPristiDen }) {
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 5, picker->height() / 2));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : picker, Qt::Key_Escape);
+        EXPECT_EQ(p->nxgDat->horizontalScrollBar()->value(), 0) << picker->objectName().toStdString();
+        EXPECT_EQ(p->nxgDat->visualItemRect(p->nxgDat->item(0, 0)).left(), 0);
+    }
+    EXPECT_LE(p->nxgDat->horizontalHeader()->length(), p->nxgDat->viewport()->width());
+
+    // The captions of the instruments are the header of their own columns, and a calibration
+    // date fits its column whole.
+    QTableWidget *instruments = p->nxgPristroje;
+    EXPECT_FALSE(instruments->horizontalHeader()->isHidden());
+    EXPECT_EQ(instruments->horizontalHeaderItem(1)->text(), u"název"_s);
+    EXPECT_EQ(instruments->horizontalHeaderItem(2)->text(), u"výrobní číslo"_s);
+    EXPECT_EQ(instruments->horizontalHeaderItem(3)->text(), u"dat.kalibrace"_s);
+    EXPECT_LE(instruments->horizontalHeader()->length(), instruments->viewport()->width());
+    EXPECT_GE(instruments->columnWidth(3), instruments->fontMetrics().horizontalAdvance(u"15.12.2026"_s) + 6);
+}
+
 // ---- Pick lists, preset editor, attachments ----------------------------------------------------
 
 // Opens the in-place editor of a grid cell and picks the item of that index from its drop-down.
@@ -1230,7 +1336,14 @@ TEST_F(Form0titulTest, MoreAttachmentsThanFitNarrowTheNameColumnForTheScrollBar)
     openMainWindow({ { 1, u"Rozvodna"_s } });
     openJob(1);
     TForm0titul *p = page();
-    EXPECT_EQ(p->nxg->columnWidth(1), 99);
+    QTableWidget *list = p->nxg;
+    // The names take the width the icons leave in the list, and what the scroll bar leaves once
+    // it is there.
+    const auto namesFillTheList
+        = [list] { return list->columnWidth(0) + list->columnWidth(1) == list->viewport()->width(); };
+    ASSERT_TRUE(QTest::qWaitFor(namesFillTheList, 2000));
+    const int wide = list->columnWidth(1);
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
     const int fit = p->nxg->rowCount();
     for (int n = 0; n <= fit; ++n) {
         const QString file = programDir() + u"/in/foto%1.jpg"_s.arg(n, 2, 10, QChar(u'0'));
@@ -1239,7 +1352,8 @@ TEST_F(Form0titulTest, MoreAttachmentsThanFitNarrowTheNameColumnForTheScrollBar)
     }
     EXPECT_EQ(p->nxg->rowCount(), fit + 1);
     EXPECT_EQ(CellText(p->nxg, 0, 1), u"foto00.jpg"_s);
-    EXPECT_EQ(p->nxg->columnWidth(1), 82);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->verticalScrollBar()->isVisible() && namesFillTheList(); }, 2000));
+    EXPECT_EQ(list->columnWidth(1), wide - list->verticalScrollBar()->width());
 }
 
 } // namespace

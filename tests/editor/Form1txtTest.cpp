@@ -18,6 +18,7 @@
 #include "platform/StyledMemo.h"
 
 #include "support/TessoraTest.h"
+#include "support/TextFit.h"
 #include "support/TypeText.h"
 
 #include <QDir>
@@ -28,8 +29,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -221,6 +224,27 @@ TEST_F(Form1txtTest, TypedAndLibraryTextIsKeptWhenThePageIsLeftAndOpenedAgain)
         (QStringList { u"Uvod: Revize \x02"
                        u"celé\x02 instalace."_s,
             QString() }));
+}
+
+TEST_F(Form1txtTest, TheEditorShowsAFullLineWholeAndEveryTextOfThePageFits)
+{
+    openJob({ 1 });
+    goTo(1);
+    StyledMemo *editor = page()->pmText;
+    ASSERT_EQ(editor->layoutColumns(), 86);
+    // A line as long as the layouter allows, with more lines than the editor shows.
+    QStringList lines;
+    for (int n = 0; n < 60; ++n)
+        lines << QString(85, u'x') + u'W';
+    editor->setLines(lines);
+    QTextCursor end = editor->textCursor();
+    end.movePosition(QTextCursor::Start);
+    end.movePosition(QTextCursor::EndOfLine);
+    editor->setTextCursor(end);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(editor->cursorRect().right(), editor->viewport()->width());
+    EXPECT_EQ(ClippedTexts(*page()), QStringList());
 }
 
 // The page text is a Windows-1250 file: what it cannot hold is refused while it is typed, so the

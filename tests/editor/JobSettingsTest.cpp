@@ -168,20 +168,20 @@ protected:
     }
 
     // Every value the type's title page keeps, each one different; texts in Czech with line breaks
-    // and leading blanks.
+    // and lines indented after the first.
     TitlePageData filledPage(const QString &letter)
     {
         const auto has = [&](QStringView letters) { return letters.contains(letter.at(0)); };
         TitlePageData d;
         d.Job = jobDoneIn2024();
         d.AutoCislo = u"R"_s + letter + u"-24-1234"_s;
-        d.CisloZpravy = u"  RZ 7/2024"_s;
+        d.CisloZpravy = u"RZ 7/2024"_s;
         d.AltNadpis = u"ZPRÁVA O PRAVIDELNÉ REVIZI"_s;
         d.AltNorma = u"provedené dle ČSN 33 1500"_s;
         if (letter != u"S"_s)
-            d.PredmetTessora = u"  Rodinný dům\r\nŽluťoučká 5\r\n\r\n> Příbram"_s;
+            d.PredmetTessora = u"Rodinný dům\r\n  Žluťoučká 5\r\n\r\n> Příbram"_s;
         if (letter == u"S"_s) {
-            d.Stroj = { u"Soustruh"_s, u"SV 18"_s, u"TOS Čelákovice"_s, u"\"123\""_s, u"1987"_s, u" po opravě"_s };
+            d.Stroj = { u"Soustruh"_s, u"SV 18"_s, u"TOS Čelákovice"_s, u"\"123\" A"_s, u"1987"_s, u"po opravě"_s };
             d.DalsiUdaje = { u"Kovo a.s."_s, u"dílna č. 2"_s, u"E-17"_s, u"AA6, AB8"_s, u"I"_s, u"samočinné odpojení"_s,
                 u"IP 44"_s };
         }
@@ -216,7 +216,7 @@ protected:
         d.DatVyhotoveni = day(2024, 3, 8);
         if (has(u"NOPSTUV")) {
             for (int n = 1; n <= 7; ++n)
-                d.Specifikace[n - 1] = { u"veličina "_s + QString::number(n), u" "_s + QString::number(n * 10),
+                d.Specifikace[n - 1] = { u"veličina "_s + QString::number(n), QString::number(n * 10),
                     letter == u"S"_s ? u"kW"_s : QString() };
         }
         if (has(u"NOPTU")) {
@@ -232,41 +232,49 @@ protected:
 
 // ---- One-line values ------------------------------------------------------------------------------
 
-TEST_F(JobSettingsTest, TextsSurviveTheIniFileUnchanged)
+TEST_F(JobSettingsTest, TextsAreStoredAsTheyAreAndReadAsTheProfileFunctionsReadThem)
 {
     struct Case
     {
         QString text;
-        QString storedValue; // as the ini reader returns it
+        QByteArray line; // the line of the file
         QString readBack;
     };
     const std::vector<Case> cases = {
-        { u""_s, u""_s, u""_s },
-        { u"Rodinný dům"_s, u"Rodinný dům"_s, u"Rodinný dům"_s },
+        { u""_s, "Text=", u""_s },
+        { u"Rodinný dům"_s, "Text=Rodinn\xFD d\xF9m", u"Rodinný dům"_s },
         { u"první\r\ndruhý"_s,
-            u"první\x01\x02"
-            u"druhý"_s,
+            "Text=prvn\xED\x01\x02"
+            "druh\xFD",
             u"první\r\ndruhý"_s },
         { u"LF\nCR\rkonec"_s,
-            u"LF\x01\x02"
-            u"CR\x01\x02konec"_s,
+            "Text=LF\x01\x02"
+            "CR\x01\x02konec",
             u"LF\r\nCR\r\nkonec"_s },
-        { u"  odsazený"_s, u">  odsazený"_s, u"  odsazený"_s },
-        { u"\ttabulátor"_s, u">\ttabulátor"_s, u"\ttabulátor"_s },
-        { u">šipka"_s, u">>šipka"_s, u">šipka"_s },
-        { u"\"v uvozovkách\""_s, u">\"v uvozovkách\""_s, u"\"v uvozovkách\""_s },
-        { u"'apostrofy'"_s, u">'apostrofy'"_s, u"'apostrofy'"_s },
-        { u"\"jen na začátku"_s, u"\"jen na začátku"_s, u"\"jen na začátku"_s },
-        { u"\r\n  za prázdným řádkem"_s, u"\x01\x02  za prázdným řádkem"_s, u"\r\n  za prázdným řádkem"_s },
-        { u"a = b; [c]"_s, u"a = b; [c]"_s, u"a = b; [c]"_s },
+        // No marker of our own: the blanks at the ends and one pair of quotes go, as every other
+        // reader of the file loses them.
+        { u"  odsazený"_s, "Text=  odsazen\xFD", u"odsazený"_s },
+        { u"\ttabulátor"_s, "Text=\ttabul\xE1tor", u"tabulátor"_s },
+        { u">šipka"_s, "Text=>\x9Aipka", u">šipka"_s },
+        { u"\"v uvozovkách\""_s,
+            "Text=\"v uvozovk\xE1"
+            "ch\"",
+            u"v uvozovkách"_s },
+        { u"'apostrofy'"_s, "Text='apostrofy'", u"apostrofy"_s },
+        { u"\"jen na začátku"_s, "Text=\"jen na za\xE8\xE1tku", u"\"jen na začátku"_s },
+        { u"\r\n  za prázdným řádkem"_s, "Text=\x01\x02  za pr\xE1zdn\xFDm \xF8\xE1\x64kem",
+            u"\r\n  za prázdným řádkem"_s },
+        { u"a = b; [c]"_s, "Text=a = b; [c]", u"a = b; [c]"_s },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(EncodeIniText(c.text), c.storedValue);
+        QFile::remove(file());
         IniFile ini(file());
         ASSERT_TRUE(WriteIniText(ini, u"PredmetTessora"_s, u"Text"_s, c.text));
-        EXPECT_EQ(IniFile(file()).ReadString(u"PredmetTessora"_s, u"Text"_s, {}), c.storedValue);
+        EXPECT_TRUE(readFile(file()).contains(c.line + "\r\n")) << readFile(file()).toStdString();
         EXPECT_EQ(ReadIniText(IniFile(file()), u"PredmetTessora"_s, u"Text"_s), c.readBack);
+        EXPECT_EQ(ReadIniText(IniFile(file()), u"PredmetTessora"_s, u"Text"_s),
+            DecodeIniText(IniFile(file()).ReadString(u"PredmetTessora"_s, u"Text"_s, {})));
     }
 }
 
@@ -278,15 +286,15 @@ TEST_F(JobSettingsTest, SeveralLinesAreOneLineOfTheFileInWindows1250)
         << readFile(file()).toStdString();
 }
 
-// Values written elsewhere hold no ">" in front; only a ">" is taken off.
-TEST_F(JobSettingsTest, ForeignValuesDecodeAsTheyAre)
+// A ">" is an ordinary character of a value, wherever it stands.
+TEST_F(JobSettingsTest, ValuesDecodeOnlyTheirLineBreaks)
 {
     EXPECT_EQ(DecodeIniText(u"obyčejný text"_s), u"obyčejný text"_s);
-    EXPECT_EQ(DecodeIniText(u">  odsazený"_s), u"  odsazený"_s);
+    EXPECT_EQ(DecodeIniText(u">  odsazený"_s), u">  odsazený"_s);
     EXPECT_EQ(DecodeIniText(u"a\x01\x02\x01\x02"
                             u"b\x01"_s),
         u"a\r\n\r\nb\x01"_s);
-    EXPECT_EQ(DecodeIniText(u">"_s), u""_s);
+    EXPECT_EQ(DecodeIniText(u">"_s), u">"_s);
 }
 
 TEST_F(JobSettingsTest, NoDateValues)
@@ -417,7 +425,7 @@ TEST_F(JobSettingsTest, ReportNumberIsStoredEmptyWhileItIsTheDefault)
         { u"RE-23-1234"_s, u"RE-23-1234"_s },
         { u"re-24-1234"_s, u"re-24-1234"_s },
         { u"RZ 7/2024"_s, u"RZ 7/2024"_s },
-        { u" RZ 7"_s, u"> RZ 7"_s },
+        { u" RZ 7"_s, u"RZ 7"_s },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());

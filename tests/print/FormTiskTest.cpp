@@ -7,6 +7,7 @@
 #include "core/PageFactory.h"
 #include "core/PageNavigation.h"
 #include "core/PageTextFiles.h"
+#include "core/Technician.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "print/FormTiskD.h"
@@ -165,21 +166,23 @@ TEST(PrintWindowRulesTest, StampExtensionIsOneOfThePictureKinds)
     struct Case
     {
         QString stored;
-        QString used;
+        bool stamp;
     };
     const std::vector<Case> cases = {
-        { u".jpg"_s, u".jpg"_s },
-        { u".PNG"_s, u".PNG"_s },
-        { u".bmp"_s, u".bmp"_s },
-        { u".ico"_s, u".ico"_s },
-        { u".jpeg"_s, u".jpeg"_s },
-        { u""_s, u".jpg"_s },
-        { u".exe"_s, u".jpg"_s },
-        { u"/../../tessora.ini"_s, u".jpg"_s },
-        { u".png/../x"_s, u".jpg"_s },
+        { u".jpg"_s, true },
+        { u".PNG"_s, true },
+        { u".bmp"_s, true },
+        { u".ico"_s, true },
+        { u".jpeg"_s, true },
+        { u".del"_s, false },
+        { u""_s, false },
+        { u".gif"_s, false },
+        { u".exe"_s, false },
+        { u"/../../tessora.ini"_s, false },
+        { u".png/../x"_s, false },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(StampExtensionOrDefault(c.stored), c.used) << c.stored.toStdString();
+        EXPECT_EQ(IsStampExtension(c.stored), c.stamp) << c.stored.toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -574,6 +577,13 @@ TEST_F(FormTiskTest, MissingUnreadableOrRemovedStampGivesNoStampAndNoMessage)
             [this] {
                 writeStamp(u".jpg"_s);
                 IniFile(dataPath(u"tessora.ini"_s)).WriteString(u"RAZITKO"_s, u"Ext"_s, u".del"_s);
+            } },
+        // An extension of no picture kind the program reads is no stamp either, not an old
+        // picture of another kind.
+        { u"unknown extension"_s,
+            [this] {
+                writeStamp(u".jpg"_s);
+                IniFile(dataPath(u"tessora.ini"_s)).WriteString(u"RAZITKO"_s, u"Ext"_s, u".gif"_s);
             } },
     };
     for (const Case &c : cases) {

@@ -431,6 +431,21 @@ TEST_F(ReportPainterTest, TopBoxesShowDatePageAndMoveOnLaterPages)
     window->ReportSubMode = 0;
 }
 
+TEST_F(ReportPainterTest, PageLabelsPastNineHundredNinetyNineShowTheWholeNumber)
+{
+    window->PageCount = 1200;
+    struct Case
+    {
+        int page;
+        QString label;
+    };
+    const std::vector<Case> cases = { { 7, u"007/1200"_s }, { 999, u"999/1200"_s }, { 1000, u"1000/1200"_s } };
+    for (const Case &c : cases) {
+        const RecordingCanvas &drawn = paint(c.page);
+        EXPECT_NE(findText(drawn, c.label), nullptr) << c.page << dump(drawn);
+    }
+}
+
 TEST_F(ReportPainterTest, PreviewShowsTheSheetOutlineAndPaperDoesNot)
 {
     auto outline = [](const RecordingCanvas &drawn) {

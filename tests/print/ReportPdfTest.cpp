@@ -4,22 +4,37 @@
 #include "core/FormDB.h"
 #include "core/FormMain.h"
 #include "core/JobTypes.h"
+#include "core/PageFactory.h"
+#include "core/PageNavigation.h"
 #include "core/PageTextFiles.h"
 #include "core/ReportText.h"
 #include "core/TextHelpers.h"
+#include "editor/EditorPages.h"
+#include "editor/Form0titul.h"
+#include "editor/TitlePageGrid.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
 #include "print/FormTisk.h"
 #include "print/PrintPainters.h"
+#include "print/PrintRegistration.h"
 
 #include "support/JobFixtures.h"
 #include "support/PdfTools.h"
 #include "support/TessoraTest.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QDateEdit>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -125,4 +140,130 @@ TEST_F(ReportPdfTest, ElectricalReportPrintsItsTitlePageAndBodyPagesToPdf)
     EXPECT_TRUE(text.contains(u"Odstavec číslo 80 popisu zařízení."_s));
     EXPECT_TRUE(text.contains(u"Nebyly zjištěny."_s));
     EXPECT_TRUE(text.contains(u"evidenční číslo:"_s));
+}
+
+namespace {
+
+// The title page filled in through its window and printed from its print button, as a user does.
+class TitlePageToPdfTest : public TessoraTest
+{
+protected:
+    void SetUp() override
+    {
+        TessoraTest::SetUp();
+        if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()
+            || QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty())
+            GTEST_SKIP() << "poppler-utils are not installed";
+        SkipIntroductionWindow(dataDir());
+        WriteJobTables(dataDir(), { u"Strojírna"_s },
+            { { .customer = 1, .name = u"Rozvodna"_s, .type = 1 }, { .customer = 1, .name = u"Lis"_s, .type = 3 } });
+        writeFile(dataPath(u"Texty/00000000.tx1"_s), "Vymezení");
+        writeFile(dataPath(u"Texty/00000000.tx2"_s), "Popis");
+        ClearPageWindows();
+        RegisterEditorPages();
+        RegisterPrintWindow();
+        RegisterReportPainters();
+        InstallPageNavigation();
+        main = std::make_unique<TFormMain>();
+        FormMain = main.get();
+        main->show();
+    }
+
+    void TearDown() override
+    {
+        main.reset();
+        FormMain = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ClearPageWindows();
+        RegisterPrintPainter(1, {});
+        TessoraTest::TearDown();
+    }
+
+    PageNavigator &navigator() { return PageNavigator::of(*main); }
+
+    template<class Window> Window *waitForPage(int code)
+    {
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                return navigator().PageForm() && navigator().CurrentPage == code
+                    && !navigator().TimerAkceStart->isActive() && !navigator().TimerAkcePokracovani->isActive();
+            },
+            5000);
+        EXPECT_TRUE(shown) << "waiting for page " << code;
+        return shown ? qobject_cast<Window *>(navigator().PageForm()) : nullptr;
+    }
+
+    TForm0titul *openJob(int number)
+    {
+        EXPECT_TRUE(main->cdsAkce->Locate(u"CisloAkce"_s, number));
+        main->nxbAkceOpen->click();
+        return waitForPage<TForm0titul>(0);
+    }
+
+    // The print button of the title page, then "Tisk" to a PDF file; returns the file.
+    QString printFromTitlePage(TForm0titul &page)
+    {
+        page.NxButton5->click();
+        TFormTisk *print = waitForPage<TFormTisk>(PageCodes::PrintPreview);
+        if (!print)
+            return {};
+        const QString pdf = programDir() + u"/zprava.pdf"_s;
+        print->SetPrinterName(u"PDF"_s);
+        dialogs().expectFile(pdf);
+        print->nxbTisk->click();
+        waitForPage<TForm0titul>(0);
+        return pdf;
+    }
+
+    std::unique_ptr<TFormMain> main;
+};
+
+} // namespace
+
+TEST_F(TitlePageToPdfTest, AReportNumberTypedWithALeadingBlankPrintsAsTheProfileReadsIt)
+{
+    TForm0titul *page = openJob(1);
+    ASSERT_NE(page, nullptr);
+    page->eCisloZpravy->selectAll();
+    QTest::keyClicks(page->eCisloZpravy, u" RZ-7/2024"_s);
+    const QString pdf = printFromTitlePage(*page);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+
+    // The file holds the value as typed, with nothing in front of it.
+    const QByteArray settings = readFile(dataPath(u"Elektro/0-Titul/0-000001.xwi"_s));
+    EXPECT_TRUE(settings.contains("Cislo= RZ-7/2024\r\n")) << settings.toStdString();
+    const QString info = run(u"pdfinfo"_s, { pdf });
+    EXPECT_TRUE(info.contains(QRegularExpression(u"(^|\n)Title: +xw Tessora - Revizní zpráva RZ-7_2024\n"_s)))
+        << info.toStdString();
+    const QString text = run(u"pdftotext"_s, { u"-layout"_s, pdf, u"-"_s });
+    EXPECT_TRUE(text.contains(u"RZ-7/2024"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u">"_s)) << text.toStdString();
+}
+
+TEST_F(TitlePageToPdfTest, AYearOfManufactureTypedWithALeadingBlankChoosesTheNormOfThatYear)
+{
+    TForm0titul *page = openJob(2);
+    ASSERT_NE(page, nullptr);
+    page->dtpDatOd->setDate(QDate(2021, 5, 3));
+    page->dtpDatDo->setDate(QDate(2021, 5, 4));
+    // The page opens with the machine name in editing; the year of manufacture is typed instead.
+    page->nxgPredmetS->setCurrentCell(4, 1);
+    page->nxgPredmetS->editItem(page->nxgPredmetS->item(4, 1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *edit : page->nxgPredmetS->viewport()->findChildren<QLineEdit *>())
+        if (edit->isVisible())
+            editor = edit;
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, u" 2010"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CellText(page->nxgPredmetS, 4, 1) == u" 2010"_s; }, 2000));
+    const QString pdf = printFromTitlePage(*page);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+
+    const QString text = run(u"pdftotext"_s, { u"-layout"_s, pdf, u"-"_s }).split(u'\f').value(0);
+    EXPECT_TRUE(text.contains(u"dle ČSN 60204-1 ed.2"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"ed.3"_s));
+    EXPECT_TRUE(text.contains(u"2010"_s));
+    EXPECT_FALSE(text.contains(u">"_s)) << text.toStdString();
 }

@@ -768,3 +768,21 @@ TEST_F(Form9SpNarJobTest, AnExportOnlyWindowReadsTheRegisterAndTouchesNothing)
 }
 
 } // namespace
+
+TEST_F(Form9SpNarJobTest, TheCardLabelsAreWholeAndTheTipLeavesTheSubjectMemoFree)
+{
+    // A register with a room, so that no first room is asked for.
+    writeRegister();
+    openMainWindow(u"Dílna"_s);
+    openJob();
+    TForm9SpNar *w = shownRegister();
+    QTest::qWait(50);
+    for (QLabel *card : { static_cast<QLabel *>(w->lbTiskKarty), static_cast<QLabel *>(w->Label66) })
+        EXPECT_GE(card->contentsRect().width(), card->fontMetrics().horizontalAdvance(card->text()))
+            << card->text().toStdString();
+    const QLabel *tip = w->nxhpPredmet->findChild<QLabel *>(u"lTipPredmet"_s);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_FALSE(tip->geometry().intersects(w->mObjekt->geometry()));
+    EXPECT_LE(tip->geometry().bottom(), w->nxhpPredmet->height());
+    EXPECT_GE(w->mObjekt->height(), 3 * w->mObjekt->fontMetrics().lineSpacing());
+}

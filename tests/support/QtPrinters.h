@@ -27,3 +27,16 @@ inline void PrintTo(const QVariant &value, std::ostream *os)
 {
     *os << value.typeName() << '(' << value.toString().toStdString() << ')';
 }
+
+#include <QPoint>
+#include <QRect>
+
+inline void PrintTo(const QPoint &point, std::ostream *os)
+{
+    *os << '(' << point.x() << ", " << point.y() << ')';
+}
+
+inline void PrintTo(const QRect &rect, std::ostream *os)
+{
+    *os << '(' << rect.x() << ", " << rect.y() << ' ' << rect.width() << 'x' << rect.height() << ')';
+}

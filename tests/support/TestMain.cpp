@@ -1,10 +1,26 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+// One-time allocations of the system libraries that live until the process ends, left out of the
+// leak report of the sanitizer builds (the X and D-Bus clients of the desktop tests among them).
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n"
+           "leak:libdbus\n"
+           "leak:libglib\n"
+           "leak:libQt6Gui\n"
+           "leak:libQt6XcbQpa\n"
+           "leak:libxcb\n"
+           "leak:libX11\n"
+           "leak:libxkbcommon\n";
+}
+
 // Windows are created for real in the tests, on the offscreen platform unless told otherwise.
+// Tests that ask for the X display fall back to offscreen where there is none (and skip).
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || (qgetenv("QT_QPA_PLATFORM") == "xcb" && noDisplay))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("xw Tessora"));

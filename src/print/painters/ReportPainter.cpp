@@ -245,8 +245,7 @@ void paintTopBlocks(TFormTisk &window, int page, const QString &reportNumber)
         PaintTitleBlock(window, 3, {}, 98, top, 18, 5, u"Příloha"_s);
     } else {
         const int shown = hasTitlePageSkipped(window) ? page - 1 : page;
-        PaintTitleBlock(
-            window, 3, {}, 99.5, top, 15, 5, ZeroPadNumber(3, shown) + u'/' + ZeroPadNumber(3, window.PageCount));
+        PaintTitleBlock(window, 3, {}, 99.5, top, 15, 5, PageLabelText(shown, window.PageCount));
     }
     Canvas &canvas = window.canvas();
     canvas.setFont({ CourierNew, 9, {}, Qt::black });
