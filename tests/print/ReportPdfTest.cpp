@@ -232,10 +232,10 @@ TEST_F(TitlePageToPdfTest, AReportNumberTypedWithALeadingBlankPrintsAsTheProfile
     // The file holds the value as typed, with nothing in front of it.
     const QByteArray settings = readFile(dataPath(u"Elektro/0-Titul/0-000001.xwi"_s));
     EXPECT_TRUE(settings.contains("Cislo= RZ-7/2024\r\n")) << settings.toStdString();
-    const QString info = run(u"pdfinfo"_s, { pdf });
+    const QString info = CommandOutput(u"pdfinfo"_s, { pdf });
     EXPECT_TRUE(info.contains(QRegularExpression(u"(^|\n)Title: +xw Tessora - Revizní zpráva RZ-7_2024\n"_s)))
         << info.toStdString();
-    const QString text = run(u"pdftotext"_s, { u"-layout"_s, pdf, u"-"_s });
+    const QString text = CommandOutput(u"pdftotext"_s, { u"-layout"_s, pdf, u"-"_s });
     EXPECT_TRUE(text.contains(u"RZ-7/2024"_s)) << text.toStdString();
     EXPECT_FALSE(text.contains(u">"_s)) << text.toStdString();
 }
@@ -261,7 +261,7 @@ TEST_F(TitlePageToPdfTest, AYearOfManufactureTypedWithALeadingBlankChoosesTheNor
     const QString pdf = printFromTitlePage(*page);
     ASSERT_TRUE(QFileInfo::exists(pdf));
 
-    const QString text = run(u"pdftotext"_s, { u"-layout"_s, pdf, u"-"_s }).split(u'\f').value(0);
+    const QString text = CommandOutput(u"pdftotext"_s, { u"-layout"_s, pdf, u"-"_s }).split(u'\f').value(0);
     EXPECT_TRUE(text.contains(u"dle ČSN 60204-1 ed.2"_s)) << text.toStdString();
     EXPECT_FALSE(text.contains(u"ed.3"_s));
     EXPECT_TRUE(text.contains(u"2010"_s));
