@@ -1,6 +1,7 @@
 #include "editor/SwitchboardTransfer.h"
 
 #include "core/FormDB.h"
+#include "core/PageTextFiles.h"
 #include "core/RowOperations.h"
 #include "editor/Form3rozv.h"
 #include "editor/JobSettings.h"
@@ -31,13 +32,32 @@ const QString CountSection = u"Poc"_s;
 const QString BoardsName = u"cdsRozv1"_s;
 const QString CircuitsName = u"cdsRozv2"_s;
 
+// A value of the transfer file on one line: line breaks as 0x01 0x02, and a ">" in front where
+// the ini reader would lose something the circuit needs (leading blanks, as in the impedance part
+// of IzolacniOdpor, a leading ">" or enclosing quotes).
+QString encodeTransferText(const QString &text)
+{
+    const QString joined = JoinLinesForIni(text, ContactsLineBreak);
+    if (joined.isEmpty())
+        return joined;
+    const QChar first = joined.front();
+    const bool quoted = joined.size() >= 2 && first == joined.back() && (first == u'"' || first == u'\'');
+    const bool needsGuard = first == u' ' || first == u'\t' || first == u'>' || quoted;
+    return needsGuard ? ProtectBlanks(joined) : joined;
+}
+
+QString decodeTransferText(const QString &stored)
+{
+    return SplitLinesFromIni(stored.startsWith(u'>') ? UnprotectBlanks(stored) : stored, ContactsLineBreak);
+}
+
 QString valueText(const RowView &row, int field, FieldType type)
 {
     if (row.isNull(field))
         return TransferNullMarker;
     if (type == FieldType::Boolean)
         return row.boolean(field) ? u"-1"_s : u"0"_s;
-    return EncodeIniText(row.text(field));
+    return encodeTransferText(row.text(field));
 }
 
 // Writes Poc and the row sections of one table: every row, or those whose CisloMista is `only`.
@@ -94,7 +114,7 @@ std::optional<QList<TransferRow>> readTransferSection(
                 row.values.append(std::nullopt);
                 continue;
             }
-            const QString value = DecodeIniText(stored);
+            const QString value = decodeTransferText(stored);
             try {
                 if (def.type != FieldType::AutoInc)
                     scratch.FieldByName(def.name).setAsString(value);
