@@ -665,7 +665,7 @@ void TForm0titul::buildTechnicalDataPanels(QVBoxLayout *column)
         table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
         layout->addWidget(table, 2, 0, 1, 3);
         QPushButton *magic = magicButton(grid == 1 ? u"nxbMagicSpecifikace1"_s : u"nxbMagicSpecifikace2"_s, box);
-        connect(magic, &QPushButton::clicked, this, [this, grid] { EditSpecificationPresets(grid); });
+        connect(magic, &QPushButton::clicked, this, [this, grid] { EditTechnicalDataPresets(grid); });
         layout->addWidget(magic, 0, 2, Qt::AlignRight);
         auto *delegate = static_cast<TitleGridDelegate *>(table->itemDelegate());
         delegate->items

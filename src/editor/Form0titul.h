@@ -130,8 +130,8 @@ public:
     QString attachmentsFolder() const;
 
     // Pick lists.
-    void LoadSpecificationPresets(int grid);
-    void EditSpecificationPresets(int grid);
+    void LoadTechnicalDataPresets(int grid);
+    void EditTechnicalDataPresets(int grid);
     void LoadProtectionPresets();
     void FillInstrumentCombos();
     void EditInstrumentPresets();

@@ -284,9 +284,9 @@ void TForm0titul::ArrangeTitlePanels()
     }
 
     if (p.specifikace)
-        LoadSpecificationPresets(1);
+        LoadTechnicalDataPresets(1);
     if (p.specifikace2 && !NumbersSecondTechnicalData(t))
-        LoadSpecificationPresets(2);
+        LoadTechnicalDataPresets(2);
     FillInstrumentCombos();
 
     // Rows 3 to 5 of the counts show their count followed by " x".

@@ -384,7 +384,7 @@ QStringList TForm0titul::presetListLines(int code, const QString &file)
     return {};
 }
 
-void TForm0titul::LoadSpecificationPresets(int grid)
+void TForm0titul::LoadTechnicalDataPresets(int grid)
 {
     const int code = TechnicalDataPresetCode(m_job.CurrentJobType, grid);
     QStringList items;
@@ -399,7 +399,7 @@ void TForm0titul::LoadSpecificationPresets(int grid)
     m_technicalDataItems[size_t(grid - 1)] = items + PresetListEnding();
 }
 
-void TForm0titul::EditSpecificationPresets(int grid)
+void TForm0titul::EditTechnicalDataPresets(int grid)
 {
     QString caption;
     {
@@ -409,7 +409,7 @@ void TForm0titul::EditSpecificationPresets(int grid)
     }
     if (EditPresetFile(caption, QString::number(TechnicalDataPresetCode(m_job.CurrentJobType, grid)),
             TechnicalDataListFile(m_job.CurrentTypeDir, grid), 208, true, false))
-        LoadSpecificationPresets(grid);
+        LoadTechnicalDataPresets(grid);
 }
 
 void TForm0titul::LoadProtectionPresets()
@@ -450,7 +450,7 @@ void TForm0titul::afterDropDown(const std::function<void()> &action)
 void TForm0titul::nxcbSpecifikaceXSelect(int grid, int row, const QString &item)
 {
     if (item == PresetEditorItem) {
-        afterDropDown([this, grid] { EditSpecificationPresets(grid); });
+        afterDropDown([this, grid] { EditTechnicalDataPresets(grid); });
         return;
     }
     if (grid == 1 && m_job.CurrentJobType == u"S"_s) {
