@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 #include <array>
 
@@ -72,13 +73,31 @@ struct ButtonFace
 // In the order the program lists them; the first one present is the default button.
 const std::array<ButtonFace, 4> &buttonFaces()
 {
-    static const std::array<ButtonFace, 4> faces{{
-        {mbYes, QMessageBox::Yes, u"Ano"_s, mrYes},
-        {mbNo, QMessageBox::No, u"Ne"_s, mrNo},
-        {mbOK, QMessageBox::Ok, u"OK"_s, mrOk},
-        {mbCancel, QMessageBox::Cancel, u"Storno"_s, mrCancel},
-    }};
+    static const std::array<ButtonFace, 4> faces { {
+        { mbYes, QMessageBox::Yes, u"Ano"_s, mrYes },
+        { mbNo, QMessageBox::No, u"Ne"_s, mrNo },
+        { mbOK, QMessageBox::Ok, u"OK"_s, mrOk },
+        { mbCancel, QMessageBox::Cancel, u"Storno"_s, mrCancel },
+    } };
     return faces;
+}
+
+// The folder chooser, centred on the screen's work area, with the OK caption the caller names.
+QString chooseFolder(QWidget *parent, const FileDialogRequest &request)
+{
+    QFileDialog dialog(parent, request.caption, request.directory);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!request.acceptLabel.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = dialog.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        dialog.move(frame.topLeft());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 class RealDialogs final : public DialogHandler
@@ -105,13 +124,11 @@ public:
         QWidget *parent = QApplication::activeWindow();
         switch (request.mode) {
         case FileDialogRequest::Open:
-            return QFileDialog::getOpenFileName(parent, request.caption, request.directory,
-                                                request.filter);
+            return QFileDialog::getOpenFileName(parent, request.caption, request.directory, request.filter);
         case FileDialogRequest::Save:
-            return QFileDialog::getSaveFileName(parent, request.caption, request.directory,
-                                                request.filter);
+            return QFileDialog::getSaveFileName(parent, request.caption, request.directory, request.filter);
         case FileDialogRequest::Folder:
-            return QFileDialog::getExistingDirectory(parent, request.caption, request.directory);
+            return chooseFolder(parent, request);
         case FileDialogRequest::OpenMany:
             break;
         }
@@ -120,16 +137,16 @@ public:
 
     QStringList chooseFiles(const FileDialogRequest &request) override
     {
-        return QFileDialog::getOpenFileNames(QApplication::activeWindow(), request.caption,
-                                             request.directory, request.filter);
+        return QFileDialog::getOpenFileNames(
+            QApplication::activeWindow(), request.caption, request.directory, request.filter);
     }
 };
 
 RealDialogs realDialogs;
 DialogHandler *installedHandler = nullptr;
 
-QString chooseFile(FileDialogRequest::Mode mode, const QString &caption, const QString &directory,
-                   const QString &filter)
+QString chooseFile(
+    FileDialogRequest::Mode mode, const QString &caption, const QString &directory, const QString &filter)
 {
     FileDialogRequest request;
     request.mode = mode;
@@ -144,7 +161,7 @@ QString chooseFile(FileDialogRequest::Mode mode, const QString &caption, const Q
 QStringList DialogHandler::chooseFiles(const FileDialogRequest &request)
 {
     const QString chosen = chooseFile(request);
-    return chosen.isEmpty() ? QStringList() : QStringList{chosen};
+    return chosen.isEmpty() ? QStringList() : QStringList { chosen };
 }
 
 void setDialogHandler(DialogHandler *handler)
@@ -175,8 +192,7 @@ QString messageKindCaption(int kind)
 
 DialogButtons normalizedButtons(DialogButtons buttons)
 {
-    const std::array<DialogButtons, 3> shownSets{mbYes | mbNo | mbCancel, mbYes | mbNo,
-                                                 mbOK | mbCancel};
+    const std::array<DialogButtons, 3> shownSets { mbYes | mbNo | mbCancel, mbYes | mbNo, mbOK | mbCancel };
     for (DialogButtons set : shownSets) {
         if (buttons == set)
             return set;
@@ -261,6 +277,20 @@ QString GetSaveFileName(const QString &caption, const QString &directory, const 
 QString GetExistingDirectory(const QString &caption, const QString &directory)
 {
     return chooseFile(FileDialogRequest::Folder, caption, directory, {});
+}
+
+bool PickFolder(const QString &prompt, const QString &okCaption, QString &folder)
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Folder;
+    request.caption = prompt;
+    request.directory = folder;
+    request.acceptLabel = okCaption;
+    const QString chosen = dialogHandler().chooseFile(request);
+    if (chosen.isEmpty())
+        return false;
+    folder = chosen;
+    return true;
 }
 
 #include "Dialogs.moc"

@@ -16,9 +16,9 @@ class QWidget;
 
 // Kinds of message box: caption and icon.
 enum MessageKind : int {
-    mkWarning = 0,      // "Varování", exclamation
-    mkError = 1,        // "Chyba", stop
-    mkInformation = 2,  // "Informace", information
+    mkWarning = 0, // "Varování", exclamation
+    mkError = 1, // "Chyba", stop
+    mkInformation = 2, // "Informace", information
     mkConfirmation = 3, // "Potvrzení", question
 };
 
@@ -48,8 +48,8 @@ struct MessageBoxRequest
 {
     QString text;
     int kind = mkInformation;
-    QString caption;         // from the kind; empty for an unknown kind
-    DialogButtons buttons;   // one of {Yes,No,Cancel}, {Yes,No}, {OK,Cancel}, {OK}
+    QString caption; // from the kind; empty for an unknown kind
+    DialogButtons buttons; // one of {Yes,No,Cancel}, {Yes,No}, {OK,Cancel}, {OK}
 };
 
 struct FileDialogRequest
@@ -59,6 +59,7 @@ struct FileDialogRequest
     QString caption;
     QString directory;
     QString filter;
+    QString acceptLabel; // the caption of the OK button; empty for the chooser's own
 };
 
 // Answers the dialogs. The default handler shows real windows.
@@ -106,3 +107,8 @@ QString GetOpenFileName(const QString &caption, const QString &directory, const 
 QStringList GetOpenFileNames(const QString &caption, const QString &directory, const QString &filter);
 QString GetSaveFileName(const QString &caption, const QString &directory, const QString &filter);
 QString GetExistingDirectory(const QString &caption, const QString &directory);
+
+// The folder browser: shows the prompt as its title, starts at `folder`, names its OK button
+// `okCaption` and offers file-system folders only. True with the chosen path in `folder`; false
+// (and `folder` unchanged) when the user cancelled.
+bool PickFolder(const QString &prompt, const QString &okCaption, QString &folder);

@@ -240,6 +240,24 @@ TEST_F(DialogsTest, ScriptAnswersFileChoosers)
     EXPECT_EQ(GetExistingDirectory(u"Složka"_s, {}), QString());
 }
 
+TEST_F(DialogsTest, PickFolderChangesTheFolderOnlyWhenOneWasChosen)
+{
+    QString folder = u"/media/usb"_s;
+    dialogs().expectFile({});
+    EXPECT_FALSE(PickFolder(u"Vyberte složku pro export:"_s, u"Exportovat"_s, folder));
+    EXPECT_EQ(folder, u"/media/usb"_s);
+
+    dialogs().expectFile(u"/media/usb/revize"_s);
+    EXPECT_TRUE(PickFolder(u"Vyberte složku pro export:"_s, u"Exportovat"_s, folder));
+    EXPECT_EQ(folder, u"/media/usb/revize"_s);
+
+    const FileDialogRequest &shown = dialogs().shownFileRequests().constLast();
+    EXPECT_EQ(shown.mode, FileDialogRequest::Folder);
+    EXPECT_EQ(shown.caption, u"Vyberte složku pro export:"_s);
+    EXPECT_EQ(shown.directory, u"/media/usb"_s);
+    EXPECT_EQ(shown.acceptLabel, u"Exportovat"_s);
+}
+
 TEST_F(DialogsTest, ScriptFailsOnWhatItDidNotExpect)
 {
     struct Case

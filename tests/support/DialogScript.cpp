@@ -116,6 +116,7 @@ int DialogScript::showModal(QDialog &dialog)
 
 QString DialogScript::chooseFile(const FileDialogRequest &request)
 {
+    m_fileRequests.append(request);
     Expectation expected;
     if (!take(Expectation::File, [](const Expectation &) { return true; }, &expected)) {
         ADD_FAILURE() << "Unexpected " << modeName(request.mode).toStdString() << " chooser "
@@ -127,6 +128,7 @@ QString DialogScript::chooseFile(const FileDialogRequest &request)
 
 QStringList DialogScript::chooseFiles(const FileDialogRequest &request)
 {
+    m_fileRequests.append(request);
     Expectation expected;
     if (!take(Expectation::File, [](const Expectation &) { return true; }, &expected)) {
         ADD_FAILURE() << "Unexpected " << modeName(request.mode).toStdString() << " chooser "

@@ -35,6 +35,8 @@ public:
     const QList<MessageBoxRequest> &shownMessages() const { return m_messages; }
     // The object name (or class name) of every modal window shown, expected or not.
     QStringList shownModals() const { return m_modals; }
+    // Every file or folder chooser shown (caption, start folder, OK caption), expected or not.
+    const QList<FileDialogRequest> &shownFileRequests() const { return m_fileRequests; }
 
     // Fails the test once for each expectation still waiting, then forgets them.
     void verifyAllConsumed();
@@ -64,4 +66,5 @@ private:
     std::deque<Expectation> m_expected;
     QList<MessageBoxRequest> m_messages;
     QStringList m_modals;
+    QList<FileDialogRequest> m_fileRequests;
 };
