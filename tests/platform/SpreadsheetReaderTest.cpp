@@ -1,5 +1,7 @@
 #include "platform/SpreadsheetReader.h"
 
+#include "BiffWorkbook.h"
+
 #include "platform/CodePages.h"
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
@@ -516,4 +518,30 @@ TEST(SpreadsheetNumbers, FormatsAndTheirTexts)
     };
     for (const Text &t : texts)
         EXPECT_EQ(SpreadsheetNumberText(t.value, t.shape), t.text) << t.value;
+}
+
+TEST_F(SpreadsheetReaderTest, OldBinaryWorkbooksGiveTheirTextsNumbersAndDates)
+{
+    using Kind = BiffCell::Kind;
+    const QString path = programDir() + u"/stary.xls"_s;
+    writeFile(path,
+        BuildBiffWorkbook({ { 1, 1, Kind::Text, u"Rozvaděč"_s }, { 1, 3, Kind::Text, u"Příkon „kW“"_s },
+            { 2, 1, Kind::Number, {}, 2.5 }, { 2, 2, Kind::Number, {}, 16 }, { 2, 3, Kind::Date, {}, 45356 },
+            { 3, 1, Kind::DateTime, {}, 45356.5 }, { 3, 2, Kind::Time, {}, 0.75 },
+            { 4, 2, Kind::Text, u"Rozvaděč"_s } }));
+    const SpreadsheetContent content = read(path);
+    EXPECT_EQ(content.rows,
+        rowsOf({ { u"Rozvaděč"_s, QString(), u"Příkon „kW“"_s }, { u"2,5"_s, u"16"_s, u"5.3.2024"_s },
+            { u"5.3.2024 12:00"_s, u"18:00"_s }, { QString(), u"Rozvaděč"_s } }));
+    EXPECT_EQ(content.firstSelectedRow, 0);
+
+    // Damaged: the compound file cut short, or its workbook stream gone.
+    QByteArray cut = readFile(path);
+    writeFile(programDir() + u"/useknuty.xls"_s, cut.first(700));
+    expectRefused(programDir() + u"/useknuty.xls"_s, u"sešit"_s);
+    QByteArray renamed = cut;
+    const QByteArray streamName = QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
+    renamed.replace(renamed.indexOf(streamName), 16, QByteArray("X\0o\0r\0k\0b\0o\0o\0k\0", 16));
+    writeFile(programDir() + u"/bez-sesitu.xls"_s, renamed);
+    expectRefused(programDir() + u"/bez-sesitu.xls"_s, u"sešit"_s);
 }
