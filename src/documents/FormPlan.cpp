@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/DataLayout.h"
+#include "core/FormInput.h"
 #include "core/FormMain.h"
 #include "core/JobTypeImages.h"
 #include "core/JobTypes.h"
@@ -21,6 +22,7 @@
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 #include "platform/Spreadsheet.h"
+#include "platform/SpreadsheetReader.h"
 #include "platform/WaitCursor.h"
 #include "print/FormTisk.h"
 #include "print/PrintRegistration.h"
@@ -31,6 +33,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QGridLayout>
@@ -690,6 +693,38 @@ void TFormPlan::nxbDopisClick()
     ShowModal(letter);
 }
 
+// The address of a row of a spreadsheet file: the row selected when the file was saved, or the
+// row the technician names. Empty, after saying why, when there is none.
+QString TFormPlan::AddressFromSpreadsheetFile()
+{
+    const QString file = GetOpenFileName(
+        u"Soubor tabulky s adresou"_s, QDir::homePath(), u"Tabulky (*.xlsx *.xls *.csv);;Všechny soubory (*)"_s);
+    if (file.isEmpty())
+        return {};
+    SpreadsheetContent sheet;
+    QString error;
+    if (!ReadSpreadsheetFile(file, &sheet, &error)) {
+        ShowMessageBox(error, mkError, mbOK);
+        return {};
+    }
+    int row = sheet.firstSelectedRow;
+    if (row == 0) {
+        QString typed;
+        if (!InputText(u"Dopis"_s, u"Číslo řádku s adresou (sloupce D až G):"_s, typed, imPlain, 7))
+            return {};
+        bool ok = false;
+        row = typed.trimmed().toInt(&ok);
+        if (!ok || row < 1 || row > MaxSpreadsheetRows) {
+            ShowMessageBox(u"\"%1\" není číslo řádku tabulky."_s.arg(typed.trimmed()), mkError, mbOK);
+            return {};
+        }
+    }
+    const QString address = AddressOfSheetRow(sheet, row);
+    if (address.isEmpty())
+        ShowMessageBox(u"Řádek %1 tabulky nemá ve sloupcích D až G žádnou adresu."_s.arg(row), mkError, mbOK);
+    return address;
+}
+
 void TFormPlan::nxbTiskDopisXClick(int tag)
 {
     lbTag = 0;
@@ -699,18 +734,27 @@ void TFormPlan::nxbTiskDopisXClick(int tag)
             if (!row.heading && row.ticked)
                 lb.append(JobContactAddress(row.type, row.job.toLongLong()));
     } else if (tag == 1) {
-        // The spreadsheet row comes over the clipboard: the technician copies it there.
-        if (ShowMessageBox(u"Označte v Excelu řádek s adresou (sloupce D až G), zkopírujte ho (Ctrl+C) a poté "
-                           u"stiskněte tlačítko OK..."_s,
-                mkInformation, mbOK | mbCancel)
-            != mrOk)
+        // The spreadsheet row comes over the clipboard, where the technician copies it, or from
+        // a spreadsheet file the technician picks.
+        const int source = ShowMessageBox(
+            u"Označte v Excelu řádek s adresou (sloupce D až G), zkopírujte ho (Ctrl+C) a poté stiskněte tlačítko "
+            u"Ano.\n\nAdresu z uloženého souboru tabulky (xlsx, xls, csv) načtete tlačítkem Ne."_s,
+            mkInformation, mbYes | mbNo | mbCancel);
+        if (source != mrYes && source != mrNo)
             return;
         lbTag = 1;
-        const QString address = AddressOfCopiedRow(QGuiApplication::clipboard()->text());
-        if (address.isEmpty()) {
-            ShowMessageBox(
-                u"Ve schránce není zkopírovaný řádek tabulky (sloupce A až G nebo D až G)."_s, mkError, mbOK);
-            return;
+        QString address;
+        if (source == mrNo) {
+            address = AddressFromSpreadsheetFile();
+            if (address.isEmpty())
+                return;
+        } else {
+            address = AddressOfCopiedRow(QGuiApplication::clipboard()->text());
+            if (address.isEmpty()) {
+                ShowMessageBox(
+                    u"Ve schránce není zkopírovaný řádek tabulky (sloupce A až G nebo D až G)."_s, mkError, mbOK);
+                return;
+            }
         }
         lb.append(address);
     }

@@ -128,6 +128,7 @@ public:
 
 private:
     void buildWindow();
+    QString AddressFromSpreadsheetFile();
     void FormDestroy();
     void LocateChosenJob();
     void FormKeyPress(const QString &typed);

@@ -6,6 +6,7 @@
 #include "core/PageTextFiles.h"
 #include "core/TextHelpers.h"
 #include "platform/DateTime.h"
+#include "platform/SpreadsheetReader.h"
 
 #include <cmath>
 
@@ -49,6 +50,16 @@ QString AddressOfCopiedRow(const QString &clipboardText)
     if (cells.size() == 4)
         return SpreadsheetAddress(cells[0], cells[1], cells[2], cells[3]);
     return {};
+}
+
+QString AddressOfSheetRow(const SpreadsheetContent &sheet, int row)
+{
+    const QString name = sheet.cell(row, 4), street = sheet.cell(row, 5), postCode = sheet.cell(row, 6),
+                  town = sheet.cell(row, 7);
+    if (name.trimmed().isEmpty() && street.trimmed().isEmpty() && postCode.trimmed().isEmpty()
+        && town.trimmed().isEmpty())
+        return {};
+    return SpreadsheetAddress(name, street, postCode, town);
 }
 
 QString JobContactAddress(int typAkce, qint64 jobNumber)

@@ -36,6 +36,11 @@ QString SpreadsheetAddress(const QString &name, const QString &street, const QSt
 // cells of a copy of columns D to G. Empty for anything else.
 QString AddressOfCopiedRow(const QString &clipboardText);
 
+struct SpreadsheetContent;
+// The address in columns D to G of a row (from 1) of a sheet read from a spreadsheet file; empty
+// when the four cells are.
+QString AddressOfSheetRow(const SpreadsheetContent &sheet, int row);
+
 // The address of a job from the contacts file of its notes page (empty for a register job and
 // for a job without the file); lines joined by the pair.
 QString JobContactAddress(int typAkce, qint64 jobNumber);

@@ -6,6 +6,7 @@
 #include "documents/PlanPages.h"
 
 #include "core/AppGlobals.h"
+#include "core/FormInput.h"
 #include "core/FormMain.h"
 #include "core/JobTypes.h"
 #include "core/PageFactory.h"
@@ -19,6 +20,7 @@
 #include "platform/CodePages.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
+#include "platform/Spreadsheet.h"
 #include "platform/StyledMemo.h"
 #include "print/FormTisk.h"
 #include "print/PrintPainters.h"
@@ -43,6 +45,8 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
+
+#include <zip.h>
 
 #include <functional>
 #include <map>
@@ -401,7 +405,7 @@ TEST_F(FormPlanTest, OneLetterTakesTheAddressOfACopiedSpreadsheetRow)
 {
     QGuiApplication::clipboard()->setText(u"1\t\t\tJan Novák\tHlavní 12\t12345\tBrno\n"_s);
     openPlan([this](TFormPlan &plan) {
-        dialogs().expectMessage(u"zkopírujte"_s, mrOk);
+        dialogs().expectMessage(u"zkopírujte"_s, mrYes);
         dialogs().expectModal(u"FormDopisX"_s, [](QDialog &dialog) {
             auto &details = static_cast<TFormDopisX &>(dialog);
             EXPECT_FALSE(details.pObalka->isHidden());
@@ -417,11 +421,122 @@ TEST_F(FormPlanTest, OneLetterTakesTheAddressOfACopiedSpreadsheetRow)
         EXPECT_TRUE(plan.lb1.isEmpty());
 
         QGuiApplication::clipboard()->setText(u"nic"_s);
-        dialogs().expectMessage(u"zkopírujte"_s, mrOk);
+        dialogs().expectMessage(u"zkopírujte"_s, mrYes);
         dialogs().expectMessage(u"Ve schránce není"_s, mrOk);
         plan.nxbTiskDopisXls->click();
         dialogs().expectMessage(u"zkopírujte"_s, mrCancel);
         plan.nxbTiskDopisXls->click();
+        return int(mrCancel);
+    });
+}
+
+TEST_F(FormPlanTest, OneLetterTakesTheAddressOfARowOfAChosenSpreadsheetFile)
+{
+    // The customers' sheet: a heading row, two addresses in columns D to G, a row without one.
+    Spreadsheet sheet;
+    const QStringList heading = { u"Č."_s, u"Akce"_s, u"Datum"_s, u"Jméno"_s, u"Ulice"_s, u"PSČ"_s, u"Město"_s };
+    for (int c = 0; c < heading.size(); ++c)
+        sheet.SetCell(1, c + 1, heading[c]);
+    const QStringList first = { u"Elektro Novák"_s, u"Dlouhá 5"_s, u"60200"_s, u"Brno"_s };
+    const QStringList second = { u"Škola Lesná"_s, u"Okružní 1"_s, u"638 00"_s, u"Brno-Lesná"_s };
+    for (int c = 0; c < 4; ++c) {
+        sheet.SetCell(2, c + 4, first[c]);
+        sheet.SetCell(3, c + 4, second[c]);
+    }
+    sheet.SetCell(4, 1, u"bez adresy"_s);
+    const QString file = programDir() + u"/zakaznici.xlsx"_s;
+    ASSERT_TRUE(sheet.SaveAs(file));
+    // The same sheet saved with the third row selected.
+    const QString selected = programDir() + u"/vybrany.xlsx"_s;
+    ASSERT_TRUE(QFile::copy(file, selected));
+    {
+        int code = 0;
+        zip_t *archive = zip_open(QFile::encodeName(selected).constData(), 0, &code);
+        ASSERT_NE(archive, nullptr);
+        QByteArray part;
+        for (const auto &[name, bytes] : ReadZipEntries(file))
+            if (name == u"xl/worksheets/sheet1.xml")
+                part = bytes;
+        const QByteArray view = "workbookViewId=\"0\"/>";
+        ASSERT_TRUE(part.contains(view));
+        part.replace(view, "workbookViewId=\"0\"><selection activeCell=\"B3\" sqref=\"B3:E3\"/></sheetView>");
+        zip_source_t *source = zip_source_buffer(archive, part.constData(), zip_uint64_t(part.size()), 0);
+        ASSERT_EQ(
+            zip_file_replace(archive, zip_uint64_t(zip_name_locate(archive, "xl/worksheets/sheet1.xml", 0)), source, 0),
+            0);
+        ASSERT_EQ(zip_close(archive), 0);
+    }
+    const auto expectEnvelope = [this](const QStringList &lines) {
+        dialogs().expectModal(u"FormDopisX"_s, [lines](QDialog &dialog) {
+            auto &details = static_cast<TFormDopisX &>(dialog);
+            EXPECT_FALSE(details.pObalka->isHidden());
+            EXPECT_EQ((QStringList { details.l1->text(), details.l2->text(), details.l3->text() }), lines);
+            details.nxbZpet->click();
+            return DialogScript::UseDialogResult;
+        });
+    };
+    const auto expectRow = [this](const QString &typed) {
+        dialogs().expectModal(u"FormInput"_s, [typed](QDialog &dialog) {
+            auto &input = static_cast<TFormInput &>(dialog);
+            EXPECT_EQ(input.nxlPrompt->text(), u"Číslo řádku s adresou (sloupce D až G):"_s);
+            input.eMain->setText(typed);
+            return int(mrOk);
+        });
+    };
+    QGuiApplication::clipboard()->setText(u"1\t\t\tZe schránky\tHlavní 12\t12345\tBrno\n"_s);
+    openPlan([&](TFormPlan &plan) {
+        // No selection stored: the technician names the row.
+        dialogs().expectMessage(u"Ne."_s, mrNo);
+        dialogs().expectFile(file);
+        expectRow(u" 2 "_s);
+        expectEnvelope({ u"Elektro Novák"_s, u"Dlouhá 5"_s, u"602 00  Brno"_s });
+        plan.nxbTiskDopisXls->click();
+        EXPECT_EQ(plan.lbTag, 1);
+        EXPECT_EQ(plan.lb, QStringList { SpreadsheetAddress(first[0], first[1], first[2], first[3]) });
+
+        // The row selected in the file, without a question.
+        dialogs().expectMessage(u"zkopírujte"_s, mrNo);
+        dialogs().expectFile(selected);
+        expectEnvelope({ u"Škola Lesná"_s, u"Okružní 1"_s, u"638 00  Brno-Lesná"_s });
+        plan.nxbTiskDopisXls->click();
+        EXPECT_EQ(plan.lb.size(), 1);
+
+        // Nothing to print: a row without an address, a row that is no number, a file that is
+        // no spreadsheet, the chooser or the row question cancelled.
+        struct Case
+        {
+            QString file;
+            QString typed;
+            QString message;
+        };
+        writeFile(programDir() + u"/obrazek.xlsx"_s, QByteArray("\x89PNG\r\n\x1A\n\0\0", 10));
+        const Case failures[] = {
+            { file, u"4"_s, u"Řádek 4 tabulky nemá ve sloupcích D až G žádnou adresu."_s },
+            { file, u"999"_s, u"Řádek 999 tabulky nemá"_s },
+            { file, u"dva"_s, u"\"dva\" není číslo řádku tabulky."_s },
+            { file, u"0"_s, u"\"0\" není číslo řádku tabulky."_s },
+            { programDir() + u"/obrazek.xlsx"_s, QString(), u"obrazek.xlsx"_s },
+        };
+        for (const Case &c : failures) {
+            SCOPED_TRACE(c.typed.toStdString());
+            plan.lb.clear();
+            dialogs().expectMessage(u"zkopírujte"_s, mrNo);
+            dialogs().expectFile(c.file);
+            if (!c.typed.isNull())
+                expectRow(c.typed);
+            dialogs().expectMessage(c.message, mrOk);
+            plan.nxbTiskDopisXls->click();
+            dialogs().verifyAllConsumed();
+            EXPECT_TRUE(plan.lb.isEmpty());
+        }
+        dialogs().expectMessage(u"zkopírujte"_s, mrNo);
+        dialogs().expectFile(QString());
+        plan.nxbTiskDopisXls->click();
+        dialogs().expectMessage(u"zkopírujte"_s, mrNo);
+        dialogs().expectFile(file);
+        dialogs().expectModal(u"FormInput"_s, [](QDialog &) { return int(mrCancel); });
+        plan.nxbTiskDopisXls->click();
+        EXPECT_TRUE(plan.lb.isEmpty());
         return int(mrCancel);
     });
 }
