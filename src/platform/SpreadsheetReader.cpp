@@ -259,6 +259,8 @@ bool ReadSpreadsheetFile(const QString &path, SpreadsheetContent *content, QStri
         return fail(u"soubor neexistuje"_s);
     if (info.isDir())
         return fail(u"je to složka, ne soubor"_s);
+    if (!info.isFile())
+        return fail(u"není to obyčejný soubor"_s);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(u"soubor nelze otevřít"_s);

@@ -316,8 +316,12 @@ QString WorkbookReader::runText(QXmlStreamReader &xml)
 bool WorkbookReader::readSharedStrings(const QString &partName)
 {
     return readPart(partName, false, [&](QXmlStreamReader &xml) {
-        if (xml.name() == u"si")
-            m_sharedStrings << runText(xml);
+        if (xml.name() != u"si")
+            return;
+        // Even empty texts take memory: no more than a sheet could show.
+        if (m_sharedStrings.size() >= SheetCells::MaxStoredCells)
+            return void(fail(u"sešit má víc textů, než program načte"_s));
+        m_sharedStrings << runText(xml);
     });
 }
 

@@ -378,6 +378,7 @@ TEST_F(SpreadsheetReaderTest, BadWorkbooksAreRefusedWithAReason)
     ASSERT_TRUE(QDir().mkpath(programDir() + u"/slozka.xlsx"_s));
     expectRefused(programDir() + u"/slozka.xlsx"_s, u"složka"_s);
     expectRefused(programDir() + u"/neni.xlsx"_s, u"neexistuje"_s);
+    expectRefused(u"/dev/null"_s, u"není to obyčejný soubor"_s);
 }
 
 TEST_F(SpreadsheetReaderTest, AnArchiveThatUnpacksBeyondAnyWorkbookIsRefused)
