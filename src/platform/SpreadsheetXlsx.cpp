@@ -92,7 +92,8 @@ struct CellPlace
 std::optional<CellPlace> placeOf(QStringView reference)
 {
     qsizetype letters = 0;
-    while (letters < reference.size() && reference.at(letters).isLetter())
+    const auto isColumnLetter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    while (letters < reference.size() && isColumnLetter(reference.at(letters)))
         ++letters;
     const QStringView digits = reference.sliced(letters);
     if (letters == 0 || digits.isEmpty() || digits.at(0) == u'0')
@@ -154,11 +155,7 @@ private:
     zip_t *m_archive;
     qint64 m_partLimit;
     QString m_reason;
-    struct Sheet
-    {
-        QString relation;
-    };
-    std::vector<Sheet> m_sheets;
+    QStringList m_sheets; // the relation ids of the sheets, in the workbook's order
     int m_activeSheet = 0;
     bool m_dates1904 = false;
     QStringList m_sharedStrings;
@@ -274,7 +271,7 @@ bool WorkbookReader::readWorkbook(const QString &partName)
             // The relation id is namespaced ("r:id").
             for (const QXmlStreamAttribute &attribute : attributes)
                 if (attribute.name() == u"id")
-                    m_sheets.push_back({ attribute.value().toString() });
+                    m_sheets << attribute.value().toString();
         } else if (xml.name() == u"workbookView" && !activeRead) {
             activeRead = true;
             m_activeSheet = attributes.value(u"activeTab"_s).toInt();
@@ -544,12 +541,12 @@ bool WorkbookReader::read(SpreadsheetContent *content, QString *reason)
         styles = partFolder(workbook) + u"styles.xml"_s;
     // The active sheet when it is a worksheet, else the first worksheet (a chart has no cells).
     QString sheet;
-    const auto worksheetOf = [&](size_t index) {
-        const auto found = index < m_sheets.size() ? relations.find(m_sheets[index].relation) : relations.end();
+    const auto worksheetOf = [&](qsizetype index) {
+        const auto found = index < m_sheets.size() ? relations.find(m_sheets.at(index)) : relations.end();
         return found != relations.end() && isType(found->second.type, u"worksheet") ? found->second.target : QString();
     };
-    sheet = worksheetOf(size_t(std::max(m_activeSheet, 0)));
-    for (size_t i = 0; i < m_sheets.size() && sheet.isEmpty(); ++i)
+    sheet = worksheetOf(std::max(m_activeSheet, 0));
+    for (qsizetype i = 0; i < m_sheets.size() && sheet.isEmpty(); ++i)
         sheet = worksheetOf(i);
     if (sheet.isEmpty())
         return done(fail(u"sešit neobsahuje žádný list"_s));

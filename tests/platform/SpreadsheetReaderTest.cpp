@@ -362,6 +362,7 @@ TEST_F(SpreadsheetReaderTest, BadWorkbooksAreRefusedWithAReason)
         { "dlouhy-odkaz.xlsx", withSheet("<row r=\"1\"><c r=\"A99999999999\"><v>1</v></c></row>"), u"mimo list"_s },
         { "radek-za.xlsx", withSheet("<row r=\"1048577\"><c><v>1</v></c></row>"), u"za posledním řádkem"_s },
         { "spatny-odkaz.xlsx", withSheet("<row r=\"1\"><c r=\"1A\"><v>1</v></c></row>"), u"neplatný odkaz"_s },
+        { "pismeno-odkaz.xlsx", withSheet("<row r=\"1\"><c r=\"Ž1\"><v>1</v></c></row>"), u"neplatný odkaz"_s },
         { "text-mimo.xlsx",
             withSheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c></row>", "<si><t>jen jeden</t></si>"),
             u"odkazuje na text, který sešit nemá"_s },
