@@ -1,29 +1,160 @@
 // The old binary workbook, read through FreeXL: it finds the cells of a sheet and tells texts,
 // numbers and the cells its formats show as dates or times.
+//
+// FreeXL reads damaged files past its own buffers, so it runs in a child process of its own that
+// only hands the cells back through a pipe: a workbook that breaks it ends that process, never
+// the program, and is reported as damaged.
 
 #include "platform/DateTime.h"
 #include "platform/SpreadsheetCells.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QtEndian>
 
 #include <freexl.h>
 
-#include <memory>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct WorkbookCloser
-{
-    void operator()(const void *handle) const { freexl_close(handle); }
+// What the child sends: records of one tag byte each, then their data (little endian).
+enum Tag : char {
+    TagFailure = 'F', // qint32 code: a FreeXL error or one of the codes below
+    TagCell = 'C', // quint32 row, quint16 column, quint8 type, then the value
+    TagDone = 'D',
 };
-using XlsWorkbook = std::unique_ptr<const void, WorkbookCloser>;
+constexpr qint32 FailureProtected = 1;
+constexpr qint32 FailureNoSheet = 2;
 
-QString openFailure(int code)
+// All the child may send: far beyond any real sheet's texts, and the bound of the parent's memory.
+constexpr qint64 MaxTransfer = qint64(512) << 20;
+// A workbook that takes longer to read is no workbook the program can use.
+constexpr int ReadingSeconds = 120;
+
+// ---- The child ----------------------------------------------------------------------------
+
+// Writes through a buffer with nothing but write(): the child touches no state of the program.
+class PipeWriter
+{
+public:
+    explicit PipeWriter(int fd) : m_fd(fd) { }
+    template<typename T> void put(T value)
+    {
+        char raw[sizeof(T)];
+        qToLittleEndian(value, raw);
+        append(raw, sizeof(T));
+    }
+    void append(const char *data, size_t size)
+    {
+        if (m_used + size > sizeof m_buffer)
+            flush();
+        if (size > sizeof m_buffer) {
+            send(data, size);
+            return;
+        }
+        std::memcpy(m_buffer + m_used, data, size);
+        m_used += size;
+    }
+    void flush()
+    {
+        send(m_buffer, m_used);
+        m_used = 0;
+    }
+
+private:
+    void send(const char *data, size_t size)
+    {
+        while (size > 0) {
+            const ssize_t written = ::write(m_fd, data, size);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                _exit(1);
+            data += written;
+            size -= size_t(written);
+        }
+    }
+
+    int m_fd;
+    char m_buffer[1 << 16];
+    size_t m_used = 0;
+};
+
+[[noreturn]] void finish(PipeWriter &out, char tag, qint32 code)
+{
+    out.put(quint8(tag));
+    if (tag == TagFailure)
+        out.put(code);
+    out.flush();
+    _exit(0);
+}
+
+[[noreturn]] void readInChild(const char *path, int fd)
+{
+    static PipeWriter out(fd);
+    const void *handle = nullptr;
+    const int opened = freexl_open(path, &handle);
+    if (opened != FREEXL_OK || !handle)
+        finish(out, TagFailure, opened == FREEXL_OK ? FREEXL_CRAFTED_FILE : opened);
+    unsigned int protection = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK
+        && protection == FREEXL_BIFF_OBFUSCATED)
+        finish(out, TagFailure, FailureProtected);
+    unsigned int sheets = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
+        || freexl_select_active_worksheet(handle, 0) != FREEXL_OK)
+        finish(out, TagFailure, FailureNoSheet);
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+        finish(out, TagFailure, FREEXL_CRAFTED_FILE);
+    for (unsigned int row = 0; row < rows && row < unsigned(MaxSpreadsheetRows); ++row) {
+        for (unsigned short column = 0; column < columns; ++column) {
+            FreeXL_CellValue cell;
+            if (freexl_get_cell_value(handle, row, column, &cell) != FREEXL_OK || cell.type == FREEXL_CELL_NULL)
+                continue;
+            out.put(quint8(TagCell));
+            out.put(quint32(row));
+            out.put(quint16(column));
+            out.put(quint8(cell.type));
+            if (cell.type == FREEXL_CELL_INT) {
+                out.put(qint32(cell.value.int_value));
+            } else if (cell.type == FREEXL_CELL_DOUBLE) {
+                quint64 bits = 0;
+                std::memcpy(&bits, &cell.value.double_value, sizeof bits);
+                out.put(bits);
+            } else {
+                const char *text = cell.value.text_value ? cell.value.text_value : "";
+                // A cell holds no more characters than this, each of at most four bytes.
+                const size_t size = strnlen(text, size_t(MaxSpreadsheetCellLength) * 4);
+                out.put(quint32(size));
+                out.append(text, size);
+            }
+        }
+    }
+    finish(out, TagDone, 0);
+}
+
+// ---- The program's side ---------------------------------------------------------------------
+
+QString failureText(qint32 code)
 {
     switch (code) {
+    case FailureProtected:
+        return u"sešit xls je chráněn heslem"_s;
+    case FailureNoSheet:
+        return u"sešit neobsahuje žádný list"_s;
     case FREEXL_FILE_NOT_FOUND:
         return u"soubor nelze otevřít"_s;
     case FREEXL_INSUFFICIENT_MEMORY:
@@ -36,9 +167,8 @@ QString openFailure(int code)
 }
 
 // Dates as FreeXL gives them ("2024-03-05", "2024-03-05 08:30:00", "08:30:00").
-QString dateText(const char *text, unsigned char type)
+QString dateText(const QString &value, quint8 type)
 {
-    const QString value = QString::fromUtf8(text);
     if (type == FREEXL_CELL_DATE) {
         const QDate date = QDate::fromString(value, Qt::ISODate);
         return date.isValid() ? SpreadsheetNumberText(DayNumber(date), NumberShape::Date) : value;
@@ -57,23 +187,113 @@ QString dateText(const char *text, unsigned char type)
         DayNumber(moment), moment.time().second() ? NumberShape::DateTimeWithSeconds : NumberShape::DateTime);
 }
 
-QString cellText(const FreeXL_CellValue &cell)
+// Reads what the child sends until it closes the pipe; false when it sends too much or takes
+// too long (the child is then stopped).
+bool receive(int fd, pid_t child, QByteArray *bytes, QString *reason)
 {
-    switch (cell.type) {
-    case FREEXL_CELL_INT:
-        return QString::number(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return SpreadsheetNumberText(cell.value.double_value, NumberShape::Number);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-        return cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return cell.value.text_value ? dateText(cell.value.text_value, cell.type) : QString();
-    default:
-        return {};
+    const QDeadlineTimer deadline { std::chrono::seconds(ReadingSeconds) };
+    char buffer[1 << 16];
+    for (;;) {
+        pollfd wait { fd, POLLIN, 0 };
+        const int ready = ::poll(&wait, 1, int(std::max<qint64>(deadline.remainingTime(), 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            *reason = u"čtení sešitu xls trvalo příliš dlouho"_s;
+            ::kill(child, SIGKILL);
+            return false;
+        }
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return true;
+        if (bytes->size() + got > MaxTransfer) {
+            *reason = u"list má víc textu, než program načte"_s;
+            ::kill(child, SIGKILL);
+            return false;
+        }
+        bytes->append(buffer, got);
     }
+}
+
+// The cells the child sent, into the sheet.
+class Records
+{
+public:
+    explicit Records(const QByteArray &bytes) : m_bytes(bytes) { }
+    bool atEnd() const { return m_at >= m_bytes.size(); }
+    template<typename T> bool take(T *value)
+    {
+        if (m_bytes.size() - m_at < qsizetype(sizeof(T)))
+            return false;
+        *value = qFromLittleEndian<T>(m_bytes.constData() + m_at);
+        m_at += sizeof(T);
+        return true;
+    }
+    bool takeText(QString *text)
+    {
+        quint32 size = 0;
+        if (!take(&size) || m_bytes.size() - m_at < qsizetype(size))
+            return false;
+        *text = QString::fromUtf8(m_bytes.constData() + m_at, qsizetype(size));
+        m_at += size;
+        return true;
+    }
+
+private:
+    const QByteArray &m_bytes;
+    qsizetype m_at = 0;
+};
+
+bool readRecords(const QByteArray &bytes, SpreadsheetContent *content, QString *reason)
+{
+    Records records(bytes);
+    SheetCells cells;
+    const QString damaged = u"sešit xls je poškozený"_s;
+    while (!records.atEnd()) {
+        quint8 tag = 0;
+        records.take(&tag);
+        if (tag == TagDone) {
+            content->rows = cells.take();
+            return true;
+        }
+        if (tag == TagFailure) {
+            qint32 code = 0;
+            *reason = records.take(&code) ? failureText(code) : damaged;
+            return false;
+        }
+        quint32 row = 0;
+        quint16 column = 0;
+        quint8 type = 0;
+        if (tag != TagCell || !records.take(&row) || !records.take(&column) || !records.take(&type))
+            break;
+        QString text;
+        if (type == FREEXL_CELL_INT) {
+            qint32 number = 0;
+            if (!records.take(&number))
+                break;
+            text = QString::number(number);
+        } else if (type == FREEXL_CELL_DOUBLE) {
+            quint64 bits = 0;
+            if (!records.take(&bits))
+                break;
+            double number = 0;
+            std::memcpy(&number, &bits, sizeof number);
+            text = SpreadsheetNumberText(number, NumberShape::Number);
+        } else {
+            if (!records.takeText(&text))
+                break;
+            if (type == FREEXL_CELL_DATE || type == FREEXL_CELL_DATETIME || type == FREEXL_CELL_TIME)
+                text = dateText(text, type);
+        }
+        if (!cells.set(int(row) + 1, int(column) + 1, std::move(text))) {
+            *reason = u"list má víc buněk, než program načte"_s;
+            return false;
+        }
+    }
+    *reason = damaged;
+    return false;
 }
 
 } // namespace
@@ -82,43 +302,33 @@ bool ReadXlsWorkbook(const QString &path, SpreadsheetContent *content, QString *
 {
     *content = {};
     const QByteArray name = QFile::encodeName(path);
-    const void *handle = nullptr;
-    const int opened = freexl_open(name.constData(), &handle);
-    XlsWorkbook workbook(handle);
-    if (opened != FREEXL_OK || !handle) {
-        *reason = openFailure(opened);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        *reason = u"sešit xls nelze načíst: %1"_s.arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    unsigned int protection = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK
-        && protection == FREEXL_BIFF_OBFUSCATED) {
-        *reason = u"sešit xls je chráněn heslem"_s;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        readInChild(name.constData(), fds[1]);
+    }
+    ::close(fds[1]);
+    if (child < 0) {
+        ::close(fds[0]);
+        *reason = u"sešit xls nelze načíst: %1"_s.arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    unsigned int sheets = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
-        || freexl_select_active_worksheet(handle, 0) != FREEXL_OK) {
-        *reason = u"sešit neobsahuje žádný list"_s;
-        return false;
+    QByteArray bytes;
+    const bool received = receive(fds[0], child, &bytes, reason);
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
+    if (!received)
+        return false;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         *reason = u"sešit xls je poškozený"_s;
         return false;
     }
-    SheetCells cells;
-    for (unsigned int row = 0; row < rows && row < unsigned(MaxSpreadsheetRows); ++row) {
-        for (unsigned short column = 0; column < columns; ++column) {
-            FreeXL_CellValue cell;
-            if (freexl_get_cell_value(handle, row, column, &cell) != FREEXL_OK)
-                continue;
-            if (!cells.set(int(row) + 1, int(column) + 1, cellText(cell))) {
-                *reason = u"list má víc buněk, než program načte"_s;
-                return false;
-            }
-        }
-    }
-    content->rows = cells.take();
-    return true;
+    return readRecords(bytes, content, reason);
 }

@@ -537,6 +537,19 @@ TEST_F(SpreadsheetReaderTest, OldBinaryWorkbooksGiveTheirTextsNumbersAndDates)
             { u"5.3.2024 12:00"_s, u"18:00"_s }, { QString(), u"Rozvaděč"_s } }));
     EXPECT_EQ(content.firstSelectedRow, 0);
 
+    // A workbook whose strings run past what the file holds makes the library that reads old
+    // workbooks read beyond its buffers (a build with the address checker stops it there): the
+    // program goes on, and what it says names the file.
+    const QString broken = QStringLiteral(TESSORA_FIXTURES_DIR) + u"/spreadsheets/damaged-strings.xls"_s;
+    for (int i = 0; i < 2; ++i) {
+        SpreadsheetContent damaged;
+        QString error;
+        if (!ReadSpreadsheetFile(broken, &damaged, &error)) {
+            EXPECT_TRUE(error.contains(u"damaged-strings.xls"_s)) << error.toStdString();
+            EXPECT_EQ(damaged.rowCount(), 0);
+        }
+    }
+
     // Damaged: the compound file cut short, or its workbook stream gone.
     QByteArray cut = readFile(path);
     writeFile(programDir() + u"/useknuty.xls"_s, cut.first(700));
