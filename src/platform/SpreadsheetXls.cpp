@@ -108,8 +108,7 @@ private:
     if (opened != FREEXL_OK || !handle)
         finish(out, TagFailure, opened == FREEXL_OK ? FREEXL_CRAFTED_FILE : opened);
     unsigned int protection = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK
-        && protection == FREEXL_BIFF_OBFUSCATED)
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK && protection == FREEXL_BIFF_OBFUSCATED)
         finish(out, TagFailure, FailureProtected);
     unsigned int sheets = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
@@ -322,8 +321,7 @@ bool ReadXlsWorkbook(const QString &path, SpreadsheetContent *content, QString *
     const bool received = receive(fds[0], child, &bytes, reason);
     ::close(fds[0]);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     if (!received)
         return false;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
