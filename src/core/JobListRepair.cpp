@@ -27,7 +27,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString JobKey = u"CisloAkce"_s;
-const QString CustomerKey = u"CisloOdberatele"_s;
 // How the settings files store a line break inside a value.
 const QString StoredLineBreak = u"\x01\x02"_s;
 constexpr int InitialInspection = 2;
@@ -106,14 +105,9 @@ QString cutAtSecondLineBreak(QString text)
     return text.replace(first, StoredLineBreak.size(), u"; "_s);
 }
 
-QString joinedLines(const QStringList &lines)
-{
-    return lines.join(u"\r\n"_s);
-}
-
 bool confirmed(const QStringList &lines)
 {
-    return ShowMessageBox(joinedLines(lines), mkWarning, mbYes | mbNo | mbCancel) == mrYes;
+    return ShowMessageBox(lines.join(u"\r\n"_s), mkWarning, mbYes | mbNo | mbCancel) == mrYes;
 }
 
 QString failureText(const std::exception &error)
@@ -202,6 +196,17 @@ void resetCustomerJobCounts(TFormMain &window)
     window.RefreshJobCountMaximum();
 }
 
+// The edited job row takes its dates from the last-write time of its settings file: the creation
+// moment, the day of the inspection (from and to) and its year.
+void setDatesFromFile(ClientDataSet &jobs, double written)
+{
+    const double day = std::floor(written);
+    jobs.FieldByName(u"DatVytvoreni"_s).setAsDateTime(written);
+    jobs.FieldByName(u"DatVykonanoOd"_s).setAsDateTime(day);
+    jobs.FieldByName(u"DatVykonanoDo"_s).setAsDateTime(day);
+    jobs.FieldByName(u"DatVykonanoRok"_s).setAsInteger(DateOfDayNumber(written).year());
+}
+
 // Appends job `number` of the type under the selected customer, named and dated from its
 // settings file. The counter is raised to the number first: numbers without a settings file are
 // used up without a row, and their remaining files stay where they are.
@@ -217,7 +222,7 @@ void appendRebuiltJob(TFormMain &window, int number, int typAkce, double written
     jobs.Edit();
     jobs.FieldByName(u"NazevAkce"_s).setAsString(RebuiltJobName(typAkce, JobInitFile(number, typAkce)));
     if (written != 0)
-        SetJobDatesFromFile(jobs, written);
+        setDatesFromFile(jobs, written);
     jobs.Post();
 }
 
@@ -251,15 +256,6 @@ QString RebuiltJobName(int typAkce, const QString &settingsFile)
         name = settings.ReadString(u"PredmetTessora"_s, u"Text"_s, {});
     }
     return cutAtSecondLineBreak(name);
-}
-
-void SetJobDatesFromFile(ClientDataSet &jobs, double written)
-{
-    const double day = std::floor(written);
-    jobs.FieldByName(u"DatVytvoreni"_s).setAsDateTime(written);
-    jobs.FieldByName(u"DatVykonanoOd"_s).setAsDateTime(day);
-    jobs.FieldByName(u"DatVykonanoDo"_s).setAsDateTime(day);
-    jobs.FieldByName(u"DatVykonanoRok"_s).setAsInteger(DateOfDayNumber(written).year());
 }
 
 void RebuildJobList(TFormMain &window)
@@ -349,7 +345,7 @@ void RestoreJobDates(TFormMain &window)
             const double written = hasFolder ? FileWriteTime(JobInitFile(number, int(typAkce))) : 0;
             if (written != 0) {
                 jobs.Edit();
-                SetJobDatesFromFile(jobs, written);
+                setDatesFromFile(jobs, written);
                 jobs.Post();
             }
             window.setWindowTitle(QString::number(i + 1) + u'/' + count);

@@ -5,7 +5,6 @@
 
 #include <functional>
 
-class ClientDataSet;
 class TFormMain;
 
 // The last-resort repairs of the job table, from the settings files every job leaves in the data
@@ -17,10 +16,6 @@ class TFormMain;
 // types, the machine name of type S, the first object of the register types. Its first line break
 // becomes "; " and it ends before a second one.
 QString RebuiltJobName(int typAkce, const QString &settingsFile);
-
-// The edited job row takes its dates from the last-write time of its settings file: the creation
-// moment, the day of the inspection (from and to) and its year.
-void SetJobDatesFromFile(ClientDataSet &jobs, double written);
 
 // Right button + Ctrl on "Nová akce": the job list built anew from the settings files, every job
 // under the selected customer. Asks first.
