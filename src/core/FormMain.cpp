@@ -10,6 +10,8 @@
 #include "core/FormTip.h"
 #include "core/GridHelpers.h"
 #include "core/JobFiles.h"
+#include "core/JobListExport.h"
+#include "core/JobListRepair.h"
 #include "core/JobLists.h"
 #include "core/JobTypes.h"
 #include "core/NewJob.h"
@@ -704,7 +706,7 @@ void TFormMain::buildExpImpMenu()
     };
     item(u"miTitul"_s, u"EXPORT && IMPORT"_s)->setEnabled(false);
     pmExpImp->addSeparator();
-    // The transfer between installations and the job-list export join when they are built.
+    // The transfer between installations joins when it is built.
     miExp = item(u"miExp"_s, u"export označené akce"_s);
     miImp = item(u"miImp"_s, u"import akce"_s);
     pmExpImp->addSeparator();
@@ -712,6 +714,7 @@ void TFormMain::buildExpImpMenu()
     pmExpImp->addSeparator();
     miExpSeznam = item(u"miExpSeznam"_s, u"export seznamu akcí do Excelu"_s);
     connect(miImp2k, &QAction::triggered, this, &TFormMain::miImp2kClick);
+    connect(miExpSeznam, &QAction::triggered, this, [this] { miExpSeznamClick(*this); });
 }
 
 void TFormMain::nxbExpImpClick()
@@ -753,6 +756,9 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
             nxbLanguageMouseDown(watched->property("Tag").toInt());
             return true;
         }
+        // The repairs of the job table: the right button with Alt, Ctrl or Shift.
+        if (watched == nxbAkceNewVychozi && nxbAkceNewVychoziMouseDown(*this, mouse->button(), mouse->modifiers()))
+            return true;
         if (watched == nxbTechnik && mouse->button() == Qt::RightButton) {
             IniFile(settingsPath()).WriteBool(u"MAIN"_s, u"ExpNaWeb"_s, !nxbExpWeb->isVisibleTo(this));
             ApplyWebExportButton();

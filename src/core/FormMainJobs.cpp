@@ -147,6 +147,7 @@ void TFormMain::buildJobSide(QWidget *panel)
     connect(cdsAkce, &ClientDataSet::afterScroll, this, &TFormMain::cdsAkceAfterScroll);
     connect(cdsAkce, &ClientDataSet::afterPost, this, &TFormMain::cdsAkceAfterScroll);
     iLupaAkce->installEventFilter(this);
+    nxbAkceNewVychozi->installEventFilter(this);
     nxhpAkce->installEventFilter(this);
     // A click on the position indicator puts the filters back to their defaults.
     connect(pAkcePozPoc, &PositionLabel::clicked, this, [this] { ResetJobFilters(0); });

@@ -6,6 +6,7 @@
 #include "core/FormMain.h"
 #include "core/JobTypeImages.h"
 #include "core/JobTypes.h"
+#include "core/MainTablesWalk.h"
 #include "core/StyledText.h"
 #include "core/TextHelpers.h"
 #include "core/WindowPlacement.h"
@@ -61,55 +62,6 @@ const QStringList PlanColumnNames = { u"NxTextColumn3"_s, u"NxTextColumn1"_s, u"
     u"NxCheckBoxColumn2"_s, u"NxTextColumn4"_s, u"NxTextColumn5"_s, u"NxTextColumn6"_s, u"NxTextColumn7"_s };
 const QStringList PlanColumnHeaders = { u"JeNadpis"_s, u"DatNeboOdb"_s, u"ehs"_s, u"akce"_s, u"vyber"_s, u"CisloAkce"_s,
     u"CisloOdberatele"_s, u"Kontakty"_s, u"DatVykonanOdRok"_s };
-
-// Puts back what the walk over the main window's tables changed, also when it fails: the lock
-// flags, the job table's order and filter, the rows the two lists stood on and their views.
-class MainTablesWalk
-{
-public:
-    explicit MainTablesWalk(TFormMain &main)
-        : m_main(main), m_customerLocked(main.CustomerListUpdateLocked), m_jobLocked(main.JobListUpdateLocked),
-          m_customer(main.cdsOdber->GetBookmark()), m_job(main.cdsAkce->GetBookmark()),
-          m_jobIndex(main.cdsAkce->indexFieldNames()), m_jobDescending(main.cdsAkce->descendingFields()),
-          m_jobIndexNoCase(main.cdsAkce->indexCaseInsensitive()), m_jobFiltered(main.cdsAkce->filtered())
-    {
-        main.CustomerListUpdateLocked = true;
-        main.JobListUpdateLocked = true;
-        main.cdsOdber->DisableControls();
-        main.cdsAkce->DisableControls();
-    }
-
-    ~MainTablesWalk()
-    {
-        ClientDataSet &jobs = *m_main.cdsAkce;
-        if (jobs.indexFieldNames() != m_jobIndex)
-            jobs.setIndex(m_jobIndex.split(u';', Qt::SkipEmptyParts), m_jobDescending, m_jobIndexNoCase);
-        if (jobs.filtered() != m_jobFiltered)
-            jobs.setFiltered(m_jobFiltered);
-        if (m_customer.isValid())
-            m_main.cdsOdber->GotoBookmark(m_customer);
-        if (m_job.isValid())
-            jobs.GotoBookmark(m_job);
-        m_main.cdsOdber->EnableControls();
-        jobs.EnableControls();
-        m_main.CustomerListUpdateLocked = m_customerLocked;
-        m_main.JobListUpdateLocked = m_jobLocked;
-    }
-
-    MainTablesWalk(const MainTablesWalk &) = delete;
-    MainTablesWalk &operator=(const MainTablesWalk &) = delete;
-
-private:
-    TFormMain &m_main;
-    bool m_customerLocked;
-    bool m_jobLocked;
-    ClientDataSet::Bookmark m_customer;
-    ClientDataSet::Bookmark m_job;
-    QString m_jobIndex;
-    QStringList m_jobDescending;
-    bool m_jobIndexNoCase;
-    bool m_jobFiltered;
-};
 
 QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
 {

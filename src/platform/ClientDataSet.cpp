@@ -726,6 +726,14 @@ void ClientDataSet::raiseAutoIncrement(qint64 next)
     m_autoIncNext = std::max(m_autoIncNext, next);
 }
 
+void ClientDataSet::restartAutoIncrement()
+{
+    if (!m_order.empty())
+        throw DataSetError(u"Tabulka obsahuje záznamy, jejich číslování nelze začít znovu."_s);
+    m_autoIncNext = 1;
+    m_autoIncExhausted = false;
+}
+
 QString ClientDataSet::autoIncrementExhaustedMessage() const
 {
     const QString table = m_loadedFrom.isEmpty() ? u"Tabulka"_s : u"Tabulka v souboru %1"_s.arg(m_loadedFrom);

@@ -236,6 +236,9 @@ public:
     // The next new row gets at least this number (numbers used outside the table, such as the
     // job numbers of files on the disk).
     void raiseAutoIncrement(qint64 next);
+    // The next new row is numbered 1 again, as in a table created anew. Only for a table without
+    // rows: throws DataSetError while it has any.
+    void restartAutoIncrement();
     // True when the last number a key can hold has been given: a new row would throw.
     bool autoIncrementExhausted() const { return m_autoIncExhausted; }
     // Czech: why no new row can be added, naming the table's file when it was loaded from one.

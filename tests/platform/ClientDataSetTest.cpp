@@ -240,6 +240,20 @@ TEST_F(ClientDataSetTest, AutoIncrementIsNeverReusedAcrossDeleteEmptySaveAndLoad
     EXPECT_EQ(loaded.FieldByName(u"Cislo"_s).asInteger(), 11);
 }
 
+TEST_F(ClientDataSetTest, ARestartedCounterNumbersFromOneButOnlyInATableWithoutRows)
+{
+    addRow(ds, u"1"_s, u"a"_s);
+    addRow(ds, u"2"_s, u"b"_s);
+    EXPECT_THROW(ds.restartAutoIncrement(), DataSetError);
+    addRow(ds, u"3"_s, u"c"_s);
+    EXPECT_EQ(ds.FieldByName(u"Cislo"_s).asInteger(), 3);
+
+    ds.EmptyDataSet();
+    ds.restartAutoIncrement();
+    addRow(ds, u"1"_s, u"a"_s);
+    EXPECT_EQ(ds.FieldByName(u"Cislo"_s).asInteger(), 1);
+}
+
 TEST_F(ClientDataSetTest, IndexOrdersRowsAndFollowsEveryPost)
 {
     addRow(ds, u"3"_s, u"c"_s, 1);
