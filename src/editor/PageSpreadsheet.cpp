@@ -126,6 +126,24 @@ StartRows startRows(const ClientDataSet &master, const ClientDataSet &detail)
     return start;
 }
 
+// Puts the detail back on the row that was current at the start: walking the masters refilters it.
+class KeepDetailRow
+{
+public:
+    explicit KeepDetailRow(ClientDataSet &detail) : m_detail(detail), m_bookmark(detail.GetBookmark()) { }
+    ~KeepDetailRow()
+    {
+        if (m_bookmark.isValid())
+            m_detail.GotoBookmark(m_bookmark);
+    }
+    KeepDetailRow(const KeepDetailRow &) = delete;
+    KeepDetailRow &operator=(const KeepDetailRow &) = delete;
+
+private:
+    ClientDataSet &m_detail;
+    ClientDataSet::Bookmark m_bookmark;
+};
+
 } // namespace
 
 const ExchangeMode &ExchangeModeOf(int mode)
@@ -189,6 +207,7 @@ ExportCounts ExportPageRows(Spreadsheet &book, const ExchangeMode &mode, ClientD
         ++row; // one empty row under the headers
 
     ExportCounts counts;
+    const KeepDetailRow keepDetail(detail);
     const ShowAllRows allMasters(master);
     const DetailIndex details(&detail, mode.keyField);
     const int masterCount = master.visibleCount();
@@ -246,6 +265,7 @@ ExportCounts ExportSwitchboardSheets(Spreadsheet &book, ClientDataSet &boards, C
     const ExchangeMode &mode = ExchangeModeOf(3);
     const StartRows start = startRows(boards, circuits);
     ExportCounts counts;
+    const KeepDetailRow keepDetail(circuits);
     const ShowAllRows allBoards(boards);
     const DetailIndex details(&circuits, mode.keyField);
     const int boardCount = boards.visibleCount();
@@ -271,7 +291,7 @@ ExportCounts ExportSwitchboardSheets(Spreadsheet &book, ClientDataSet &boards, C
         for (int k = 0; k < int(lines.size()); ++k)
             if (!lines[k].isEmpty())
                 book.SetCell(5 + k, 1, lines[k]);
-        const int headerRow = std::max(9, 5 + int(lines.size()) + 1);
+        const int headerRow = std::max(9, 5 + int(lines.size()));
         for (int r = 4; r < headerRow; ++r)
             book.SetBold(r, 1, 12);
         writeRow(book, headerRow, { u"Jištění obvodu"_s, u"Jméno a popis obvodu"_s, u"Dimenze přívodu"_s });
