@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/SpreadsheetReader.h"
+
+// The pieces the readers of the three file kinds share; the program calls ReadSpreadsheetFile.
+
+// Collects the cells of a sheet into rows, cutting what a spreadsheet cannot hold, and bounds
+// the memory a hostile file can claim: every stored cell, also an empty one before a filled
+// cell, counts towards a limit far above any real sheet the program imports.
+class SheetCells
+{
+public:
+    static constexpr qint64 MaxStoredCells = qint64(1) << 24;
+
+    // Rows and columns from 1; cells beyond the sheet's last row or column are dropped. False
+    // once the limit of stored cells is passed (the cell is then not stored).
+    bool set(int row, int column, QString text);
+    std::vector<QStringList> take();
+
+private:
+    std::vector<QStringList> m_rows;
+    qint64 m_stored = 0;
+};
+
+// How a cell's number format shows a number.
+enum class NumberShape {
+    Number, // the shortest decimal text
+    Date, // day.month.year
+    Time, // hours:minutes
+    TimeWithSeconds,
+    DateTime, // day.month.year hours:minutes
+    DateTimeWithSeconds,
+};
+
+// A number as the program's date reader and number reader take it back: "2,5", "5.3.2024",
+// "5.3.2024 8:30". A date beyond 31.12.9999 or before 1900 shows as its number.
+QString SpreadsheetNumberText(double value, NumberShape shape);
+
+// The shape of a format code of a workbook ("0.00", "d/m/yyyy", "[h]:mm:ss", "#,##0 \"Kč\"").
+NumberShape ShapeOfFormatCode(QStringView code);
+
+// No part of a real workbook comes near this once unpacked; a part that grows beyond it is a
+// hostile archive (a "zip bomb") and stops the reading.
+constexpr qint64 MaxWorkbookPartSize = qint64(512) << 20;
+
+// The readers of one kind each, with a reason without the file name on failure.
+bool ReadXlsxWorkbook(
+    const QString &path, SpreadsheetContent *content, QString *reason, qint64 partLimit = MaxWorkbookPartSize);
+bool ReadXlsWorkbook(const QString &path, SpreadsheetContent *content, QString *reason);

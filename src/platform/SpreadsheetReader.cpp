@@ -1,0 +1,294 @@
+#include "platform/SpreadsheetReader.h"
+
+#include "platform/CodePages.h"
+#include "platform/DateTime.h"
+#include "platform/Numbers.h"
+#include "platform/SpreadsheetCells.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A csv or xls file is read whole; nothing a technician imports comes near this.
+constexpr qint64 MaxFileSize = qint64(512) << 20;
+
+const QByteArray ZipSignature("PK\x03\x04", 4);
+const QByteArray EmptyZipSignature("PK\x05\x06", 4);
+const QByteArray OleSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+
+QString decodeCsv(const QByteArray &bytes)
+{
+    QByteArray text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8.decode(text);
+    return utf8.hasError() ? DecodeCp1250(text) : decoded;
+}
+
+// The separator the first line uses most often outside quotes; ";" on a tie or when it has none,
+// as Czech spreadsheet programs write.
+QChar detectSeparator(QStringView text)
+{
+    int semicolons = 0, tabs = 0, commas = 0;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == u'\n' || c == u'\r')
+            break;
+        else if (c == u';')
+            ++semicolons;
+        else if (c == u'\t')
+            ++tabs;
+        else if (c == u',')
+            ++commas;
+    }
+    if (tabs > semicolons && tabs >= commas)
+        return u'\t';
+    if (commas > semicolons && commas > tabs)
+        return u',';
+    return u';';
+}
+
+} // namespace
+
+QString SpreadsheetContent::cell(int row, int column) const
+{
+    if (row < 1 || row > rowCount() || column < 1)
+        return {};
+    const QStringList &cells = rows[size_t(row - 1)];
+    return column <= cells.size() ? cells.at(column - 1) : QString();
+}
+
+int SpreadsheetContent::rowCount() const
+{
+    return int(rows.size());
+}
+
+bool SheetCells::set(int row, int column, QString text)
+{
+    if (text.isEmpty() || row < 1 || column < 1 || row > MaxSpreadsheetRows || column > MaxSpreadsheetColumns)
+        return true;
+    if (size_t(row) > m_rows.size())
+        m_rows.resize(size_t(row));
+    QStringList &cells = m_rows[size_t(row - 1)];
+    if (column > cells.size()) {
+        m_stored += column - cells.size();
+        if (m_stored > MaxStoredCells)
+            return false;
+        cells.resize(column);
+    }
+    if (text.size() > MaxSpreadsheetCellLength)
+        text.truncate(MaxSpreadsheetCellLength);
+    cells[column - 1] = std::move(text);
+    return true;
+}
+
+std::vector<QStringList> SheetCells::take()
+{
+    m_stored = 0;
+    return std::exchange(m_rows, {});
+}
+
+QString SpreadsheetNumberText(double value, NumberShape shape)
+{
+    // 1.1.1900 to 31.12.9999, as the spreadsheet shows dates.
+    constexpr double LastDay = 2958466;
+    const bool hasDate
+        = shape == NumberShape::Date || shape == NumberShape::DateTime || shape == NumberShape::DateTimeWithSeconds;
+    if (shape == NumberShape::Number || !std::isfinite(value) || value < 0 || value >= LastDay
+        || (hasDate && value < 1))
+        return FloatToStr(value);
+    // Shown to the second, as the spreadsheet rounds.
+    double day = std::round(value * 86400) / 86400;
+    QString pattern;
+    switch (shape) {
+    case NumberShape::Date:
+        pattern = u"d/m/yyyy"_s;
+        break;
+    case NumberShape::Time:
+        pattern = u"h:nn"_s;
+        break;
+    case NumberShape::TimeWithSeconds:
+        pattern = u"h:nn:ss"_s;
+        break;
+    case NumberShape::DateTime:
+        pattern = u"d/m/yyyy h:nn"_s;
+        break;
+    default:
+        pattern = u"d/m/yyyy h:nn:ss"_s;
+        break;
+    }
+    if (!hasDate)
+        // A time alone is the time of day, on the day the day numbers start from.
+        day = day - std::floor(day);
+    return FormatDateTime(pattern, day);
+}
+
+NumberShape ShapeOfFormatCode(QStringView code)
+{
+    // Only the first section (positive numbers) counts; quoted texts, escaped characters and
+    // bracketed colours or locales are no part of the pattern, but elapsed times "[h]" are.
+    bool days = false, hours = false, minutes = false, seconds = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i).toLower();
+        if (c == u';')
+            break;
+        if (c == u'"') {
+            const qsizetype end = code.indexOf(u'"', i + 1);
+            i = end < 0 ? code.size() : end;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype end = code.indexOf(u']', i + 1);
+            const QChar first = i + 1 < code.size() ? code.at(i + 1).toLower() : QChar();
+            hours = hours || first == u'h' || first == u'm';
+            seconds = seconds || first == u's';
+            i = end < 0 ? code.size() : end;
+        } else if (c == u'd' || c == u'y') {
+            days = true;
+        } else if (c == u'h') {
+            hours = true;
+        } else if (c == u's') {
+            seconds = true;
+        } else if (c == u'm') {
+            minutes = true;
+        }
+    }
+    // "m" is the month unless it stands among hours and seconds ("h:mm", "mm:ss").
+    const bool date = days || (minutes && !hours && !seconds);
+    const bool time = hours || seconds;
+    if (date && time)
+        return seconds ? NumberShape::DateTimeWithSeconds : NumberShape::DateTime;
+    if (time)
+        return seconds ? NumberShape::TimeWithSeconds : NumberShape::Time;
+    return date ? NumberShape::Date : NumberShape::Number;
+}
+
+int SpreadsheetColumnNumber(QStringView letters)
+{
+    if (letters.isEmpty() || letters.size() > 3)
+        return 0;
+    int column = 0;
+    for (const QChar c : letters) {
+        const char16_t u = c.toUpper().unicode();
+        if (u < u'A' || u > u'Z')
+            return 0;
+        column = column * 26 + (u - u'A' + 1);
+    }
+    return column <= MaxSpreadsheetColumns ? column : 0;
+}
+
+bool ParseCsvText(const QByteArray &bytes, SpreadsheetContent *content, QString *reason)
+{
+    const QString text = decodeCsv(bytes);
+    const QChar separator = detectSeparator(text);
+    SheetCells cells;
+    int row = 1, column = 1;
+    QString field;
+    bool quoted = false;
+    bool fieldStarted = false;
+    bool fits = true;
+    const auto endField = [&] {
+        fits = fits && cells.set(row, column, std::exchange(field, {}));
+        fieldStarted = false;
+        ++column;
+    };
+    for (qsizetype i = 0; i < text.size() && fits; ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c != u'"')
+                field += c;
+            else if (i + 1 < text.size() && text.at(i + 1) == u'"')
+                field += text.at(++i);
+            else
+                quoted = false;
+        } else if (c == u'"' && !fieldStarted) {
+            quoted = fieldStarted = true;
+        } else if (c == separator) {
+            endField();
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            endField();
+            ++row;
+            column = 1;
+        } else {
+            field += c;
+            fieldStarted = true;
+            if (field.size() > MaxSpreadsheetCellLength)
+                field.truncate(MaxSpreadsheetCellLength);
+        }
+        if (row > MaxSpreadsheetRows)
+            break;
+    }
+    if (fits && !field.isEmpty())
+        fits = cells.set(row, column, field);
+    if (!fits) {
+        if (reason)
+            *reason = u"list má víc buněk, než program načte"_s;
+        *content = {};
+        return false;
+    }
+    *content = {};
+    content->rows = cells.take();
+    return true;
+}
+
+bool ReadSpreadsheetFile(const QString &path, SpreadsheetContent *content, QString *error)
+{
+    *content = {};
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = u"Soubor \"%1\" se nepodařilo načíst: %2"_s.arg(QDir::toNativeSeparators(path), reason);
+        *content = {};
+        return false;
+    };
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return fail(u"soubor neexistuje"_s);
+    if (info.isDir())
+        return fail(u"je to složka, ne soubor"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(u"soubor nelze otevřít"_s);
+    if (file.size() == 0)
+        return fail(u"soubor je prázdný"_s);
+    const QByteArray head = file.peek(8);
+    QString reason;
+    bool read = false;
+    if (head.startsWith(ZipSignature) || head.startsWith(EmptyZipSignature)) {
+        file.close();
+        read = ReadXlsxWorkbook(path, content, &reason);
+    } else {
+        if (file.size() > MaxFileSize)
+            return fail(u"soubor je větší než 512 MB"_s);
+        if (head.startsWith(OleSignature)) {
+            file.close();
+            read = ReadXlsWorkbook(path, content, &reason);
+        } else {
+            const QByteArray bytes = file.readAll();
+            if (bytes.size() != file.size())
+                return fail(u"soubor nelze přečíst"_s);
+            // Text holds no zero bytes; anything else is no spreadsheet the program knows.
+            if (bytes.contains('\0'))
+                return fail(u"soubor není sešit xlsx, xls ani text csv"_s);
+            read = ParseCsvText(bytes, content, &reason);
+        }
+    }
+    if (!read)
+        return fail(reason);
+    if (content->firstSelectedRow < 1 || content->lastSelectedRow < content->firstSelectedRow)
+        content->firstSelectedRow = content->lastSelectedRow = 0;
+    return true;
+}
