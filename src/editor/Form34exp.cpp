@@ -119,6 +119,8 @@ void TForm34exp::SetExportMode(int mode)
         rooms ? u"jednu právě vybranou místnost a její spotřebiče"_s : u"jeden právě vybraný rozvaděč a jeho obvody"_s);
     cbZvlast->setVisible(!rooms);
     updateSeparateSheets();
+    // Sized for the captions of the mode, so that the opener can centre it before it shows.
+    adjustSize();
 }
 
 int TForm34exp::mode() const

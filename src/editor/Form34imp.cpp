@@ -142,6 +142,8 @@ void TForm34imp::SetImportMode(int mode)
         rooms ? u"Smazat všechny spotřebiče ve všech místnostech"_s : u"Smazat všechny obvody u všech rozvaděčů"_s);
     nxbDelObvody1m->setText(
         rooms ? u"Smazat všechny spotřebiče v aktuální místnosti"_s : u"Smazat všechny obvody aktuálního rozvaděče"_s);
+    // Sized for the captions of the mode, so that the opener can centre it before it shows.
+    adjustSize();
 }
 
 int TForm34imp::mode() const
