@@ -1,11 +1,9 @@
 #include "editor/Form34exp.h"
 
-#include "core/DataLayout.h"
 #include "core/FormDB.h"
 #include "core/TextHelpers.h"
 #include "editor/PageSpreadsheet.h"
 #include "platform/Dialogs.h"
-#include "platform/IniFile.h"
 #include "platform/Spreadsheet.h"
 #include "platform/WaitCursor.h"
 
@@ -19,7 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -138,18 +135,15 @@ void TForm34exp::updateSeparateSheets()
 
 QString TForm34exp::chooseFile()
 {
-    IniFile settings(Globals.DataDir + DataLayout::SettingsFile);
-    QString folder = settings.ReadString(ExchangeFolderSection, ExchangeFolderKey, QString());
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString name = SafeFileName(
         m_job.CurrentJobNumber + (m_mode->mode == 4 ? u" místnosti a spotřebiče"_s : u" rozvaděče a obvody"_s));
-    QString path = GetSaveFileName(u"Export do tabulky"_s, folder + u'/' + name + u".xlsx"_s, u"Excel (*.xlsx)"_s);
+    QString path = GetSaveFileName(
+        u"Export do tabulky"_s, ExchangeStartFolder() + u'/' + name + u".xlsx"_s, u"Excel (*.xlsx)"_s);
     if (path.isEmpty())
         return {};
     if (QFileInfo(path).suffix().compare(u"xlsx"_s, Qt::CaseInsensitive) != 0)
         path += u".xlsx"_s;
-    settings.WriteString(ExchangeFolderSection, ExchangeFolderKey, QFileInfo(path).absolutePath());
+    RememberExchangeFolder(path);
     return path;
 }
 
@@ -203,9 +197,8 @@ void TForm34exp::nxbExportClick()
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-    ShowMessageBox((counts.stopped ? u"Export byl přerušen."_s : u"Export byl dokončen."_s) + u"\r\n\r\n"_s
-            + u"Počet exportovaných "_s + m_mode->exportMasterWord + u": \t"_s + QString::number(counts.masters)
-            + u"\r\n"_s + u"Počet exportovaných "_s + m_mode->exportDetailWord + u": \t"_s
-            + QString::number(counts.details),
+    ShowMessageBox(ExchangeReport(counts.stopped ? u"Export byl přerušen."_s : u"Export byl dokončen."_s,
+                       u"Počet exportovaných "_s, m_mode->exportMasterWord, counts.masters, m_mode->exportDetailWord,
+                       counts.details),
         mkInformation, mbOK);
 }

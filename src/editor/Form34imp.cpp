@@ -1,26 +1,21 @@
 #include "editor/Form34imp.h"
 
-#include "core/AppGlobals.h"
-#include "core/DataLayout.h"
 #include "core/FormDB.h"
 #include "core/FormInput.h"
 #include "editor/PageSpreadsheet.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
-#include "platform/IniFile.h"
 #include "platform/Numbers.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -178,15 +173,11 @@ void TForm34imp::nxbImportClick()
 {
     if (!m_master || !m_detail)
         return;
-    IniFile settings(Globals.DataDir + DataLayout::SettingsFile);
-    QString folder = settings.ReadString(ExchangeFolderSection, ExchangeFolderKey, QString());
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString file
-        = GetOpenFileName(u"Import z tabulky"_s, folder, u"Tabulky (*.xlsx *.xls *.csv);;Všechny soubory (*)"_s);
+    const QString file = GetOpenFileName(
+        u"Import z tabulky"_s, ExchangeStartFolder(), u"Tabulky (*.xlsx *.xls *.csv);;Všechny soubory (*)"_s);
     if (file.isEmpty())
         return;
-    settings.WriteString(ExchangeFolderSection, ExchangeFolderKey, QFileInfo(file).absolutePath());
+    RememberExchangeFolder(file);
 
     SpreadsheetContent content;
     QString error;
@@ -240,10 +231,9 @@ void TForm34imp::nxbImportClick()
         RefreshPage();
     if (!counts.error.isEmpty())
         ShowMessageBox(counts.error, mkError, mbOK);
-    ShowMessageBox((counts.stopped ? u"Import byl přerušen."_s : u"Import byl dokončen."_s) + u"\r\n\r\n"_s
-            + u"Počet importovaných "_s + m_mode->importMasterWord + u": \t"_s + QString::number(counts.masters)
-            + u"\r\n"_s + u"Počet importovaných "_s + m_mode->importDetailWord + u": \t"_s
-            + QString::number(counts.details),
+    ShowMessageBox(ExchangeReport(counts.stopped ? u"Import byl přerušen."_s : u"Import byl dokončen."_s,
+                       u"Počet importovaných "_s, m_mode->importMasterWord, counts.masters, m_mode->importDetailWord,
+                       counts.details),
         mkInformation, mbOK);
 }
 

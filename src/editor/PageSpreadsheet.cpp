@@ -1,14 +1,19 @@
 #include "editor/PageSpreadsheet.h"
 
+#include "core/AppGlobals.h"
+#include "core/DataLayout.h"
 #include "core/DetailIndex.h"
 #include "core/RowOperations.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
+#include "platform/IniFile.h"
 #include "platform/Spreadsheet.h"
 #include "platform/SpreadsheetReader.h"
 
+#include <QFileInfo>
 #include <QSet>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -145,6 +150,28 @@ private:
 };
 
 } // namespace
+
+QString ExchangeStartFolder()
+{
+    const QString folder = IniFile(Globals.DataDir + DataLayout::SettingsFile)
+                               .ReadString(ExchangeFolderSection, ExchangeFolderKey, QString());
+    return !folder.isEmpty() && QFileInfo(folder).isDir()
+        ? folder
+        : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void RememberExchangeFolder(const QString &chosenFile)
+{
+    IniFile(Globals.DataDir + DataLayout::SettingsFile)
+        .WriteString(ExchangeFolderSection, ExchangeFolderKey, QFileInfo(chosenFile).absolutePath());
+}
+
+QString ExchangeReport(const QString &ended, const QString &countWords, const QString &masterWord, int masters,
+    const QString &detailWord, int details)
+{
+    return ended + u"\r\n\r\n"_s + countWords + masterWord + u": \t"_s + QString::number(masters) + u"\r\n"_s
+        + countWords + detailWord + u": \t"_s + QString::number(details);
+}
 
 const ExchangeMode &ExchangeModeOf(int mode)
 {

@@ -18,6 +18,14 @@ struct SpreadsheetContent;
 // The folder the export and import choosers last used, in the program's "tessora.ini".
 inline const QString ExchangeFolderSection = QStringLiteral("XLS");
 inline const QString ExchangeFolderKey = QStringLiteral("Slozka");
+// Where the choosers start: the folder last used while it exists, else the user's documents.
+QString ExchangeStartFolder();
+void RememberExchangeFolder(const QString &chosenFile);
+
+// How an export or import ended: "Export byl dokončen." (or "… přerušen."), a blank line and the
+// rows of both kinds, "Počet exportovaných míst: " + a tab + the number, and so on.
+QString ExchangeReport(const QString &ended, const QString &countWords, const QString &masterWord, int masters,
+    const QString &detailWord, int details);
 
 // What differs between page III (mode 3) and page IV (mode 4).
 struct ExchangeMode
