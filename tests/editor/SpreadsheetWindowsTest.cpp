@@ -14,9 +14,12 @@
 #include "support/TestWebServer.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
+
+#include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;
 
@@ -406,6 +409,39 @@ TEST_F(SpreadsheetWindowsTest, FromAChosenRowToTheFirstEmptyOne)
     });
     dialogs().verifyAllConsumed();
     EXPECT_EQ(allRows(circuits(), u"JmenoPopisObvodu"_s).size(), 2);
+}
+
+TEST_F(SpreadsheetWindowsTest, TheSelectionStoredInTheWorkbookChoosesTheRows)
+{
+    TForm3rozv *page = openSwitchboards();
+    ASSERT_NE(page, nullptr);
+    fillSwitchboards({ u"RH1"_s });
+    // A workbook saved with rows 3 and 4 selected.
+    const QString file = programDir() + u"/oznaceno.xlsx"_s;
+    lxw_workbook *workbook = workbook_new(QFile::encodeName(file).constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+    for (int row = 1; row <= 6; ++row) {
+        worksheet_write_string(sheet, lxw_row_t(row - 1), 0, "xweoa", nullptr);
+        worksheet_write_string(sheet, lxw_row_t(row - 1), 3, u"obvod %1"_s.arg(row).toUtf8().constData(), nullptr);
+    }
+    worksheet_set_selection(sheet, 2, 0, 3, 3);
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+
+    for (const char *option : { "rbJenOznaceny", "rbOdOznPoPr" }) {
+        SCOPED_TRACE(option);
+        importThrough(page->nxbImpXls, [&](TForm34imp &window) {
+            window.findChild<QRadioButton *>(QString::fromLatin1(option))->click();
+            window.rbStavMist->click();
+            dialogs().expectFile(file);
+            dialogs().expectMessage(u"Import byl dokončen."_s, mrOk);
+            window.nxbImport->click();
+        });
+        dialogs().verifyAllConsumed();
+    }
+    // The selected rows; from the selection on, every row up to the end.
+    EXPECT_EQ(column(circuits(), u"JmenoPopisObvodu"_s).mid(3),
+        (QStringList { u"obvod 3"_s, u"obvod 4"_s, u"obvod 3"_s, u"obvod 4"_s, u"obvod 5"_s, u"obvod 6"_s }));
+    EXPECT_FALSE(dialogs().shownModals().contains(u"FormInput"_s));
 }
 
 TEST_F(SpreadsheetWindowsTest, TheDeleteButtonsAskFirst)
