@@ -6,6 +6,8 @@
 #include "core/WindowPlacement.h"
 #include "editor/Form0titul.h"
 #include "editor/Form1txt.h"
+#include "editor/Form34exp.h"
+#include "editor/Form34imp.h"
 #include "editor/Form3rozv.h"
 #include "editor/Form3rozvC.h"
 #include "editor/Form4mist.h"
@@ -22,6 +24,9 @@
 #include "editor/SwitchboardTransfer.h"
 #include "editor/TextWizardWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/PositionLabel.h"
+
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -51,8 +56,37 @@ void RegisterEditorPages()
     InstallEditorWindows();
 }
 
+namespace {
+
+// The spreadsheet windows of pages III (mode 3) and IV (mode 4), centred over the page.
+template<class Page> void showSpreadsheetExport(Page &page, int mode)
+{
+    TForm34exp window(page.job(), &page);
+    window.SetExportMode(mode);
+    CenterForm(window, &page);
+    ShowModal(window);
+}
+
+template<class Page> void showSpreadsheetImport(Page &page, int mode, QPushButton *newMasterButton)
+{
+    TForm34imp window(&page);
+    window.SetImportMode(mode);
+    window.NewMasterByPage = [newMasterButton] { newMasterButton->click(); };
+    window.EnsureFirstMasterByPage = [&page] { page.lists().EnsureFirstMaster(); };
+    window.RefreshPage = [&page] { page.pPozPoc1->updateText(); };
+    CenterForm(window, &page);
+    ShowModal(window);
+}
+
+} // namespace
+
 void InstallEditorWindows()
 {
+    SwitchboardPageServices::exportSpreadsheet = [](TForm3rozv &page) { showSpreadsheetExport(page, 3); };
+    SwitchboardPageServices::importSpreadsheet
+        = [](TForm3rozv &page) { showSpreadsheetImport(page, 3, page.nxbRozv1New); };
+    RoomsPageServices::exportSpreadsheet = [](TForm4mist &page) { showSpreadsheetExport(page, 4); };
+    RoomsPageServices::importSpreadsheet = [](TForm4mist &page) { showSpreadsheetImport(page, 4, page.nxbMist1New); };
     SwitchboardPageServices::showImpedanceCalculator = [](TForm3rozv &page) {
         TForm3rozvC calculator(JobInitFileOf(page.job()), &page);
         CenterForm(calculator, &page);

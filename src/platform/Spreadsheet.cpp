@@ -10,40 +10,126 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+constexpr int MaxSheetName = 31;
+// The most characters a cell can hold; a longer text is cut there rather than failing the file.
+constexpr int MaxCellText = 32767;
+
+// A name the spreadsheet takes: no []:*?/\, no apostrophe at either end, at most 31 characters.
+QString cleanSheetName(QString name)
+{
+    for (QChar &c : name)
+        if (u"[]:*?/\\"_s.contains(c) || c.unicode() < 0x20)
+            c = u'_';
+    name = name.trimmed().left(MaxSheetName);
+    if (name.startsWith(u'\''))
+        name[0] = u'_';
+    if (name.endsWith(u'\''))
+        name[name.size() - 1] = u'_';
+    return name;
+}
+
+} // namespace
+
+Spreadsheet::Spreadsheet()
+{
+    AddSheet();
+}
+
+int Spreadsheet::AddSheet(const QString &name)
+{
+    const auto taken = [this](const QString &candidate) {
+        for (const Sheet &existing : m_sheets)
+            if (existing.name.compare(candidate, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    QString base = cleanSheetName(name);
+    if (base.isEmpty())
+        base = u"List"_s + QString::number(m_sheets.size() + 1);
+    QString unique = base;
+    for (int n = 2; taken(unique); ++n) {
+        const QString suffix = u" (%1)"_s.arg(n);
+        unique = base.left(MaxSheetName - int(suffix.size())) + suffix;
+    }
+    m_sheets.push_back(Sheet { unique, {}, {}, {}, {} });
+    m_current = int(m_sheets.size()) - 1;
+    return m_current;
+}
+
+void Spreadsheet::SetCurrentSheet(int index)
+{
+    if (index >= 0 && index < SheetCount())
+        m_current = index;
+}
+
+QString Spreadsheet::SheetName(int index) const
+{
+    return index >= 0 && index < SheetCount() ? m_sheets[size_t(index)].name : QString();
+}
+
 void Spreadsheet::SetCell(int row, int column, const QString &text)
 {
-    m_cells[{ row, column }] = { text, 0, false };
+    sheet().cells[{ row, column }] = { text.left(MaxCellText), 0, false };
 }
 
 void Spreadsheet::SetNumber(int row, int column, double value)
 {
-    m_cells[{ row, column }] = { QString::number(value), value, true };
+    sheet().cells[{ row, column }] = { QString::number(value), value, true };
 }
 
-void Spreadsheet::SetBold(int row, int column)
+void Spreadsheet::SetBold(int row, int column, double fontSize)
 {
-    m_bold.insert({ row, column });
+    sheet().bold[{ row, column }] = fontSize;
 }
 
 void Spreadsheet::SetRowBold(int row)
 {
-    m_boldRows.insert(row);
+    sheet().boldRows.insert(row);
 }
 
 void Spreadsheet::SetColumnWidth(int column, double width)
 {
-    m_widths[column] = width;
+    sheet().widths[column] = width;
 }
 
 QString Spreadsheet::Cell(int row, int column) const
 {
-    const auto found = m_cells.find({ row, column });
-    return found == m_cells.end() ? QString() : found->second.text;
+    const auto found = sheet().cells.find({ row, column });
+    return found == sheet().cells.end() ? QString() : found->second.text;
+}
+
+bool Spreadsheet::IsBold(const Sheet &sheet, int row, int column)
+{
+    return sheet.boldRows.contains(row) || sheet.bold.contains({ row, column });
+}
+
+double Spreadsheet::FontSize(const Sheet &sheet, int row, int column)
+{
+    const auto found = sheet.bold.find({ row, column });
+    return found == sheet.bold.end() ? 0 : found->second;
 }
 
 bool Spreadsheet::IsBold(int row, int column) const
 {
-    return m_boldRows.contains(row) || m_bold.contains({ row, column });
+    return IsBold(sheet(), row, column);
+}
+
+double Spreadsheet::FontSize(int row, int column) const
+{
+    return FontSize(sheet(), row, column);
+}
+
+double Spreadsheet::ColumnWidth(int column) const
+{
+    const auto found = sheet().widths.find(column);
+    return found == sheet().widths.end() ? 0 : found->second;
+}
+
+int Spreadsheet::LastRow() const
+{
+    return sheet().cells.empty() ? 0 : sheet().cells.rbegin()->first.first;
 }
 
 bool Spreadsheet::SaveAs(const QString &path, QString *error) const
@@ -62,23 +148,40 @@ bool Spreadsheet::SaveAs(const QString &path, QString *error) const
     lxw_workbook *workbook = workbook_new(name.constData());
     if (!workbook)
         return fail(u"soubor nelze vytvořit"_s);
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "List1");
-    lxw_format *bold = workbook_add_format(workbook);
-    format_set_bold(bold);
-    bool written = sheet != nullptr;
-    for (const auto &[column, width] : m_widths)
-        if (written)
-            worksheet_set_column(sheet, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
-    for (const auto &[place, value] : m_cells) {
+    // One bold format per font size, made when first needed.
+    std::map<double, lxw_format *> boldFormats;
+    const auto boldFormat = [&](double size) {
+        lxw_format *&format = boldFormats[size];
+        if (!format) {
+            format = workbook_add_format(workbook);
+            format_set_bold(format);
+            if (size > 0)
+                format_set_font_size(format, size);
+        }
+        return format;
+    };
+    bool written = true;
+    for (const Sheet &source : m_sheets) {
+        lxw_worksheet *target = workbook_add_worksheet(workbook, source.name.toUtf8().constData());
+        written = target != nullptr;
         if (!written)
             break;
-        const auto [row, column] = place;
-        lxw_format *format = IsBold(row, column) ? bold : nullptr;
-        const lxw_error result = value.isNumber
-            ? worksheet_write_number(sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value.number, format)
-            : worksheet_write_string(
-                sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value.text.toUtf8().constData(), format);
-        written = result == LXW_NO_ERROR;
+        for (const auto &[column, width] : source.widths)
+            worksheet_set_column(target, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
+        for (const auto &[place, value] : source.cells) {
+            const auto [row, column] = place;
+            lxw_format *format = IsBold(source, row, column) ? boldFormat(FontSize(source, row, column)) : nullptr;
+            const lxw_row_t r = lxw_row_t(row - 1);
+            const lxw_col_t c = lxw_col_t(column - 1);
+            const lxw_error result = value.isNumber
+                ? worksheet_write_number(target, r, c, value.number, format)
+                : worksheet_write_string(target, r, c, value.text.toUtf8().constData(), format);
+            written = result == LXW_NO_ERROR;
+            if (!written)
+                break;
+        }
+        if (!written)
+            break;
     }
     const lxw_error closed = workbook_close(workbook);
     if (!written || closed != LXW_NO_ERROR) {

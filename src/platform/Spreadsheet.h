@@ -5,17 +5,35 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
-// A workbook handed to the user's spreadsheet program: the program writes the cells of one sheet
-// (texts, bold cells, column widths), saves it as an xlsx file and lets the desktop open it. It
-// stands where the program once talked to a running spreadsheet, cell by cell.
+// A workbook handed to the user's spreadsheet program: the program writes the cells of its sheets
+// (texts, bold cells in a font size, column widths), saves it as an xlsx file and lets the desktop
+// open it. It stands where the program once talked to a running spreadsheet, cell by cell.
+//
+// Texts are stored as text cells: nothing the user typed runs as a formula or turns into a date
+// or a number ("=A1", "+420", "12.5" stay as they are).
 class Spreadsheet
 {
 public:
+    // A new workbook has one sheet, "List1", the current one.
+    Spreadsheet();
+
+    // Appends a sheet and makes it current. An empty name gives "List" + its number; names are
+    // cut to the 31 characters a sheet name may have, characters a name may not hold become "_",
+    // and a name already taken gets " (2)", " (3)" and so on. Returns its index.
+    int AddSheet(const QString &name = {});
+    // The sheet the writes and reads below go to (from 0).
+    void SetCurrentSheet(int index);
+    int CurrentSheet() const { return m_current; }
+    int SheetCount() const { return int(m_sheets.size()); }
+    QString SheetName(int index) const;
+
     // Rows and columns count from 1, as the spreadsheet shows them ("R1C1").
     void SetCell(int row, int column, const QString &text);
     void SetNumber(int row, int column, double value);
-    void SetBold(int row, int column);
+    // A bold cell, in the font size given (0: the standard size).
+    void SetBold(int row, int column, double fontSize = 0);
     // Every written cell of the row bold (the bold row).
     void SetRowBold(int row);
     // In characters of the standard font, as the spreadsheet measures widths.
@@ -23,10 +41,15 @@ public:
 
     QString Cell(int row, int column) const;
     bool IsBold(int row, int column) const;
+    // The font size of a bold cell; 0 for the standard size.
+    double FontSize(int row, int column) const;
+    double ColumnWidth(int column) const; // 0 when not set
+    // The last row holding a written cell; 0 for an empty sheet.
+    int LastRow() const;
 
-    // Writes the sheet "List1" as a new xlsx workbook, atomically (a temporary file beside it is
-    // renamed over the old one); missing folders are created. False with a Czech message naming
-    // the file in *error.
+    // Writes the sheets as a new xlsx workbook, atomically (a temporary file beside it is renamed
+    // over the old one); missing folders are created. False with a Czech message naming the file
+    // in *error.
     bool SaveAs(const QString &path, QString *error = nullptr) const;
 
 private:
@@ -36,8 +59,19 @@ private:
         double number = 0;
         bool isNumber = false;
     };
-    std::map<std::pair<int, int>, Value> m_cells;
-    std::set<std::pair<int, int>> m_bold;
-    std::set<int> m_boldRows;
-    std::map<int, double> m_widths;
+    struct Sheet
+    {
+        QString name;
+        std::map<std::pair<int, int>, Value> cells;
+        std::map<std::pair<int, int>, double> bold; // cell -> font size (0: standard)
+        std::set<int> boldRows;
+        std::map<int, double> widths;
+    };
+    Sheet &sheet() { return m_sheets[size_t(m_current)]; }
+    const Sheet &sheet() const { return m_sheets[size_t(m_current)]; }
+    static bool IsBold(const Sheet &sheet, int row, int column);
+    static double FontSize(const Sheet &sheet, int row, int column);
+
+    std::vector<Sheet> m_sheets;
+    int m_current = 0;
 };

@@ -78,3 +78,65 @@ TEST_F(SpreadsheetTest, AFailedSaveLeavesTheOldFileAndSaysWhy)
     EXPECT_FALSE(sheet.SaveAs(programDir() + u"/slozka.xlsx"_s, &error));
     EXPECT_TRUE(error.contains(u"slozka.xlsx"_s)) << error.toStdString();
 }
+
+TEST_F(SpreadsheetTest, SheetsKeepTheirOrderNamesCellsAndFontSizes)
+{
+    Spreadsheet book;
+    EXPECT_EQ(book.SheetCount(), 1);
+    EXPECT_EQ(book.SheetName(0), u"List1"_s);
+    book.SetCell(1, 1, u"=SUM(A2:A3)"_s);
+    book.SetCell(2, 1, u"12.5"_s);
+    book.SetBold(1, 1, 16);
+    book.SetColumnWidth(2, 40);
+    struct Case
+    {
+        QString asked;
+        QString given;
+    };
+    const std::vector<Case> names = {
+        { {}, u"List2"_s },
+        { u"RH1: [hlavní]/*?"_s, u"RH1_ _hlavní____"_s },
+        { u"'RH1'"_s, u"_RH1_"_s },
+        { u"list2"_s, u"list2 (2)"_s },
+        { QString(40, u'R'), QString(31, u'R') },
+        { QString(40, u'R'), QString(27, u'R') + u" (2)"_s },
+    };
+    for (const Case &c : names) {
+        const int index = book.AddSheet(c.asked);
+        EXPECT_EQ(book.CurrentSheet(), index);
+        EXPECT_EQ(book.SheetName(index), c.given) << c.asked.toStdString();
+    }
+    book.SetCurrentSheet(1);
+    book.SetCell(3, 1, u"druhý"_s);
+    book.SetBold(4, 1, 12);
+    book.SetCell(4, 1, u"popis"_s);
+    EXPECT_EQ(book.Cell(1, 1), QString());
+    EXPECT_EQ(book.LastRow(), 4);
+    book.SetCurrentSheet(0);
+    EXPECT_EQ(book.Cell(1, 1), u"=SUM(A2:A3)"_s);
+    EXPECT_EQ(book.FontSize(1, 1), 16);
+    EXPECT_EQ(book.ColumnWidth(2), 40);
+    EXPECT_EQ(book.ColumnWidth(1), 0);
+    // A text longer than a cell can hold is cut to the most it can.
+    book.SetCell(5, 1, QString(40000, u'x'));
+    EXPECT_EQ(book.Cell(5, 1).size(), 32767);
+
+    const QString file = programDir() + u"/listy.xlsx"_s;
+    QString error;
+    ASSERT_TRUE(book.SaveAs(file, &error)) << error.toStdString();
+    const QString workbook = QString::fromUtf8(part(file, u"xl/workbook.xml"_s));
+    qsizetype at = 0;
+    for (const QString &name : { u"List1"_s, u"List2"_s, u"RH1_ _hlavní____"_s, u"_RH1_"_s, u"list2 (2)"_s }) {
+        const qsizetype found = workbook.indexOf(u"name=\"%1\""_s.arg(name), at);
+        EXPECT_GT(found, at - 1) << name.toStdString() << workbook.toStdString();
+        at = found;
+    }
+    // Text cells, never formulas; the bold cell in 16 points, the other bold one in 12.
+    const QString first = QString::fromUtf8(part(file, u"xl/worksheets/sheet1.xml"_s));
+    EXPECT_FALSE(first.contains(u"<f>"_s)) << first.toStdString();
+    EXPECT_TRUE(first.contains(u"t=\"s\""_s));
+    const QString styles = QString::fromUtf8(part(file, u"xl/styles.xml"_s));
+    EXPECT_TRUE(styles.contains(u"<sz val=\"16\"/>"_s)) << styles.toStdString();
+    EXPECT_TRUE(styles.contains(u"<sz val=\"12\"/>"_s));
+    EXPECT_TRUE(QString::fromUtf8(part(file, u"xl/sharedStrings.xml"_s)).contains(u"druhý"_s));
+}
