@@ -229,8 +229,8 @@ void TFormImpNew::nxbSmazatClick()
 void TFormImpNew::nxbSmazatVseClick()
 {
     if (m_list->RecordCount() > 1
-        && ShowMessageBox(u"Skutečně si přejete smazat z této složky VŠECHNY akce?"_s, mkConfirmation,
-               mbYes | mbNo | mbCancel)
+        && ShowMessageBox(
+               u"Skutečně si přejete smazat z této složky VŠECHNY akce?"_s, mkConfirmation, mbYes | mbNo | mbCancel)
             != mrYes)
         return;
     m_list->First();

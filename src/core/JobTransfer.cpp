@@ -24,6 +24,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -129,9 +130,11 @@ std::optional<QVariant> convertValue(const FieldDef &def, const QString &text)
         if (const auto flag = parseBoolean(text))
             return QVariant(*flag);
         return std::nullopt;
-    case FieldType::Memo: return QVariant(QString(text).replace(MemoLineBreak, u"\r\n"_s));
+    case FieldType::Memo:
+        return QVariant(QString(text).replace(MemoLineBreak, u"\r\n"_s));
     case FieldType::Text:
-    case FieldType::Blob: return QVariant(text);
+    case FieldType::Blob:
+        return QVariant(text);
     }
     return std::nullopt;
 }
@@ -146,7 +149,8 @@ bool isSortKey(const QString &text)
 std::optional<int> numberOfTransferFile(const QString &fileName)
 {
     const QString digits = fileName.mid(2, 6);
-    if (digits.size() != 6 || !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    if (digits.size() != 6
+        || !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     return digits.toInt();
 }
@@ -174,8 +178,8 @@ struct FileMove
 QStringList filesUnder(const QString &folder)
 {
     QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
+    QDirIterator it(
+        folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         if (!it.fileInfo().isSymLink())
@@ -214,7 +218,8 @@ QStringList jobFilesOf(const QString &root, const QString &letter, int number)
             files.append(typeFolder + u'/' + chapter.fileName() + u'/' + name);
     }
     const QString attachments = DataLayout::AttachmentsFolder + u"/P-"_s + JobNumberText(number);
-    if (!isLinkOrMissingFolder(typeDir + DataLayout::AttachmentsFolder) && !isLinkOrMissingFolder(typeDir + attachments)) {
+    if (!isLinkOrMissingFolder(typeDir + DataLayout::AttachmentsFolder)
+        && !isLinkOrMissingFolder(typeDir + attachments)) {
         for (const QString &name : RegularFilesIn(typeDir + attachments, u"*.*"_s))
             files.append(typeFolder + u'/' + attachments + u'/' + name);
     }
@@ -409,7 +414,7 @@ QString RelativeDaysText(double moment)
 
 QString TransferDateText(double day)
 {
-    return QString::number(day, 'g', 15);
+    return QString::number(day, 'g', QLocale::FloatingPointShortest);
 }
 
 std::optional<double> ParseTransferDate(const QString &text)
@@ -489,8 +494,7 @@ std::optional<TransferRecord> ReadTransferRecord(
         if (def.name == u"TypAkce"_s || def.name == u"TypTessora"_s) {
             // Read with the default 0, as a job row without them would have.
             const auto number = present ? TryStrToInt(text) : std::optional<qint64>(0);
-            if (!number || (def.name == u"TypAkce"_s && !isJobType(*number))
-                || *number != qint64(int(*number)))
+            if (!number || (def.name == u"TypAkce"_s && !isJobType(*number)) || *number != qint64(int(*number)))
                 return bad(def.name, text);
             (def.name == u"TypAkce"_s ? record.typAkce : record.typTessora) = int(*number);
         }
@@ -556,12 +560,12 @@ bool ExportJob(TFormMain &window, const QString &transferFolder, int number)
 
     QString error;
     bool written = CopyJobFiles({ .sourceRoot = Globals.DataDir,
-                            .targetRoot = folder,
-                            .typeLetter = letter,
-                            .copyDefects = true,
-                            .oldNumber = JobFileNumber(jobs.FieldByName(JobKey).asInteger()),
-                            .newNumber = number },
-            &error);
+                                    .targetRoot = folder,
+                                    .typeLetter = letter,
+                                    .copyDefects = true,
+                                    .oldNumber = JobFileNumber(jobs.FieldByName(JobKey).asInteger()),
+                                    .newNumber = number },
+        &error);
     if (written) {
         TransferOrigin origin;
         origin.exportTime = Now();
@@ -699,7 +703,8 @@ void ImportJobFromFolder(TFormMain &window)
         start = base;
         const QString transferFolder = TransferFolderOf(base);
         if (ListTransferFiles(transferFolder).isEmpty()) {
-            ShowMessageBox(u"V této složce nebyla nalezena žádná vyexportovaná akce vhodná k importu."_s, mkWarning, mbOK);
+            ShowMessageBox(
+                u"V této složce nebyla nalezena žádná vyexportovaná akce vhodná k importu."_s, mkWarning, mbOK);
             continue;
         }
         int result = mrCancel;
