@@ -687,6 +687,8 @@ void ExportSelectedJob(TFormMain &window)
 
 void ImportJobFromFolder(TFormMain &window)
 {
+    if (window.jobRowsLocked())
+        return;
     if (!HasCurrentRow(*window.cdsOdber)) {
         ShowMessageBox(u"Nejdříve zadejte odběratele (ke němuž se pak akce načte)."_s, mkInformation, mbOK);
         return;

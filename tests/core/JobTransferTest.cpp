@@ -468,6 +468,19 @@ TEST_F(JobTransferTest, ImportWithoutCustomerOrFolderDoesNothing)
     EXPECT_TRUE(dialogs().shownFileRequests().isEmpty());
 }
 
+TEST_F(JobTransferTest, AnUnreadableJobTableTakesNoImport)
+{
+    writeFile(dataPath(u"akce.xw"_s), "the only copy of the jobs, damaged");
+    dialogs().expectMessage(u"nelze zakládat, kopírovat, mazat ani přesouvat akce"_s, mrOk);
+    {
+        TFormMain window;
+        EXPECT_FALSE(window.miImp->isEnabled());
+        EXPECT_FALSE(ImportJob(window, transfer(), 1, true));
+        dialogs().expectMessage(u"Tabulka akcí nebyla uložena"_s, mrOk);
+    }
+    EXPECT_EQ(readFile(dataPath(u"akce.xw"_s)), "the only copy of the jobs, damaged");
+}
+
 // ---- the list of exported jobs ------------------------------------------------------------------
 
 TEST_F(JobTransferTest, ListChangeFolderAndDeleteButtons)
