@@ -348,9 +348,6 @@ bool CopyJobFiles(const JobFilesCopy &copy, QString *error)
     const QString typeFolder = JobTypeFolderName(copy.typeLetter) + u'/';
     const QString sourceDir = withSlash(copy.sourceRoot) + typeFolder;
     const QString targetDir = withSlash(copy.targetRoot) + typeFolder;
-    // A linked type folder is not followed, as a linked chapter folder is not.
-    if (!isRealFolder(QFileInfo(withoutSlash(sourceDir))))
-        return true;
 
     for (const QFileInfo &entry : entriesOf(sourceDir)) {
         if (!isRealFolder(entry) || (!copy.copyDefects && isDefectsFolder(entry.fileName())))
@@ -361,8 +358,7 @@ bool CopyJobFiles(const JobFilesCopy &copy, QString *error)
     }
 
     const QString sourceAttachments = attachmentsFolder(sourceDir, JobNumberText(copy.oldNumber));
-    if (!isRealFolder(QFileInfo(sourceDir + DataLayout::AttachmentsFolder))
-        || !isRealFolder(QFileInfo(withoutSlash(sourceAttachments))))
+    if (!isRealFolder(QFileInfo(withoutSlash(sourceAttachments))))
         return true;
     return CopyFolderFiles(sourceAttachments, attachmentsFolder(targetDir, JobNumberText(copy.newNumber)), error);
 }

@@ -271,15 +271,20 @@ public:
     StagedImport(const StagedImport &) = delete;
     StagedImport &operator=(const StagedImport &) = delete;
 
+    // Copies the job's files of the transfer folder, file by file; links are not followed.
     bool copyFrom(const QString &transferFolder, const QString &letter, int number, QString *error)
     {
-        return CopyJobFiles({ .sourceRoot = transferFolder,
-                                .targetRoot = m_root,
-                                .typeLetter = letter,
-                                .copyDefects = true,
-                                .oldNumber = number,
-                                .newNumber = number },
-            error);
+        for (const QString &file : jobFilesOf(transferFolder, letter, number)) {
+            const QString target = m_root + file;
+            if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+                *error = u"Složku %1 se nepodařilo vytvořit."_s.arg(
+                    QDir::toNativeSeparators(QFileInfo(target).absolutePath()));
+                return false;
+            }
+            if (!CopyFileInBlocks(withSlash(transferFolder) + file, target, error))
+                return false;
+        }
+        return true;
     }
 
     // Puts the staged files in place of the target job's files (of each of the letters): the old

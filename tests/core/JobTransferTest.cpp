@@ -675,6 +675,8 @@ TEST_F(JobTransferTest, LinksInTheTransferFolderAreNotCopied)
     ASSERT_TRUE(QDir(transfer(u"Elektro/P-Priloh"_s)).removeRecursively());
     ASSERT_TRUE(QFile::link(outside.path() + u"/pictures"_s, transfer(u"Elektro/P-Priloh"_s)));
 
+    const QByteArray transferFile = readFile(transfer(u"A-000001.xwi"_s));
+
     TFormMain &window = openSecond();
     importThroughMenu(usb(), [](TFormImpNew &list) { importNumber(list, 1); });
     EXPECT_EQ(window.cdsAkce->FieldByName(u"CisloAkce"_s).asInteger(), 3);
@@ -683,6 +685,16 @@ TEST_F(JobTransferTest, LinksInTheTransferFolderAreNotCopied)
     EXPECT_FALSE(exists(secondData(u"Elektro/P-Priloh/P-000003"_s)));
     EXPECT_EQ(readFile(outside.path() + u"/secret"_s), "secret") << "Mazat never deletes through a link";
     EXPECT_TRUE(exists(outside.path() + u"/pictures/P-000001/x.jpg"_s));
+
+    // A linked type folder is not followed either.
+    QTemporaryDir disk;
+    writeFile(disk.path() + u"/xwt-exp/A-000001.xwi"_s, transferFile);
+    writeFile(outside.path() + u"/Elektro/3-Rozv1/3-000001.xw1"_s, "not from the disk");
+    ASSERT_TRUE(QFile::link(outside.path() + u"/Elektro"_s, disk.path() + u"/xwt-exp/Elektro"_s));
+    dialogs().expectMessage(u"Tato akce už na tomto počítače existuje."_s, mrNo);
+    ASSERT_TRUE(ImportJob(window, disk.path() + u"/xwt-exp/"_s, 1, false));
+    EXPECT_EQ(window.cdsAkce->FieldByName(u"CisloAkce"_s).asInteger(), 4);
+    EXPECT_FALSE(exists(secondData(u"Elektro/3-Rozv1/3-000004.xw1"_s)));
 }
 
 } // namespace
