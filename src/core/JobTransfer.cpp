@@ -266,7 +266,8 @@ public:
     ~StagedImport()
     {
         removeFolderTree(m_root);
-        removeFolderTree(m_replaced);
+        if (!m_keepReplaced)
+            removeFolderTree(m_replaced);
     }
     StagedImport(const StagedImport &) = delete;
     StagedImport &operator=(const StagedImport &) = delete;
@@ -288,8 +289,9 @@ public:
     }
 
     // Puts the staged files in place of the target job's files (of each of the letters): the old
-    // files are moved aside, the new ones in, and the old ones deleted. When a move fails, all is
-    // moved back and false is returned.
+    // files are moved aside, the new ones in, and the old ones go with the staging folders. When a
+    // move fails, all is moved back and false is returned; old files that could not be moved back
+    // stay where they were put aside, and the message says where.
     bool swapInto(const QStringList &letters, int target, QString *error)
     {
         const QString data = Globals.DataDir;
@@ -309,6 +311,10 @@ public:
                 back.append({ move.to, move.from });
             QString ignored;
             moveAll(back, &ignored);
+            if (!filesUnder(m_replaced).isEmpty()) {
+                m_keepReplaced = true;
+                *error += u"\r\nPůvodní soubory akce jsou ve složce %1."_s.arg(QDir::toNativeSeparators(m_replaced));
+            }
             return false;
         }
         return true;
@@ -317,6 +323,7 @@ public:
 private:
     QString m_root;
     QString m_replaced;
+    bool m_keepReplaced = false;
 };
 
 // ---- the main window's job list --------------------------------------------------------------

@@ -128,8 +128,12 @@ protected:
     static void importNumber(TFormImpNew &list, int number)
     {
         ClientDataSet *rows = list.nxgAkce->dataSet();
-        ASSERT_TRUE(rows->Locate(u"CisAkce"_s, number));
-        list.nxbImport->click();
+        int row = 0;
+        while (row < rows->visibleCount() && rows->visibleRow(row).integer(u"CisAkce"_s) != number)
+            ++row;
+        list.nxgAkce->selectCell(row, 1);
+        ASSERT_EQ(rows->FieldByName(u"CisAkce"_s).asInteger(), number);
+        QTest::mouseClick(list.nxbImport, Qt::LeftButton);
     }
 
     qint64 jobValue(const QString &field) { return m_window->cdsAkce->FieldByName(field).asInteger(); }
@@ -512,7 +516,8 @@ TEST_F(JobTransferTest, ListChangeFolderAndDeleteButtons)
     dialogs().expectModal(u"FormImpNew"_s, [&](QDialog &dialog) {
         auto &list = static_cast<TFormImpNew &>(dialog);
         ClientDataSet *rows = list.nxgAkce->dataSet();
-        rows->setRecNo(2);
+        list.nxgAkce->selectCell(1, 1);
+        EXPECT_EQ(rows->FieldByName(u"CisAkce"_s).asInteger(), 2);
         list.nxbSmazat->click();
         EXPECT_FALSE(exists(transfer(u"A-000002.xwi"_s)));
         EXPECT_FALSE(exists(transfer(u"Elektro/3-Rozv1/3-000002.xw1"_s)));
@@ -661,6 +666,37 @@ TEST_F(JobTransferTest, CopyFailingHalfWayOnOverwriteLeavesTheJobWhole)
     EXPECT_EQ(readFile(secondData(u"akce.xw"_s)), before);
     EXPECT_TRUE(exists(transfer(u"A-000002.xwi"_s)));
     EXPECT_EQ(CountAllRows(*window.cdsAkce), 3);
+}
+
+TEST_F(JobTransferTest, FilesThatCannotBePutInPlaceLeaveTheOldOnes)
+{
+    openHome();
+    exportThroughMenu(usb());
+    editJob({ { u"NazevAkce"_s, u"Nový název"_s } });
+    writeFile(dataPath(u"Elektro/3-Rozv1/3-000002.xw1"_s), "new");
+    writeFile(dataPath(u"Elektro/3-Rozv1/3-000002.xw2"_s), "new second table");
+    exportThroughMenu(usb());
+
+    TFormMain &window = openSecond();
+    importThroughMenu(usb(), [](TFormImpNew &list) {
+        list.cbMazat->setChecked(false);
+        importNumber(list, 1);
+    });
+    // A folder stands where one of the new files would go.
+    ASSERT_TRUE(QDir().mkpath(secondData(u"Elektro/3-Rozv1/3-000003.xw2"_s)));
+
+    dialogs().expectMessage(u"Tato akce už na tomto počítače existuje."_s, mrYes);
+    dialogs().expectMessage(u"se nepodařilo přesunout"_s, mrOk);
+    EXPECT_FALSE(ImportJob(window, transfer(), 2, true));
+    dialogs().verifyAllConsumed();
+    EXPECT_TRUE(dialogs().shownMessages().last().text.contains(u"zůstala beze změny"_s));
+    EXPECT_EQ(jobText(u"NazevAkce"_s), u"Výroba, hala 2"_s);
+    EXPECT_EQ(readFile(secondData(u"Elektro/3-Rozv1/3-000003.xw1"_s)), "rozvadece");
+    EXPECT_EQ(readFile(secondData(u"Elektro/6-Zavady/6-000003.xw6"_s)), "zavady");
+    EXPECT_EQ(readFile(secondData(u"Elektro/P-Priloh/P-000003/foto.jpg"_s)).size(), 300);
+    EXPECT_FALSE(exists(secondData(u"xwt-import"_s)));
+    EXPECT_FALSE(exists(secondData(u"xwt-import-old"_s)));
+    EXPECT_TRUE(exists(transfer(u"A-000002.xwi"_s)));
 }
 
 TEST_F(JobTransferTest, LinksInTheTransferFolderAreNotCopied)
