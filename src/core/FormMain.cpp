@@ -13,6 +13,7 @@
 #include "core/JobListExport.h"
 #include "core/JobListRepair.h"
 #include "core/JobLists.h"
+#include "core/JobTransfer.h"
 #include "core/JobTypes.h"
 #include "core/NewJob.h"
 #include "core/RowOperations.h"
@@ -706,13 +707,14 @@ void TFormMain::buildExpImpMenu()
     };
     item(u"miTitul"_s, u"EXPORT && IMPORT"_s)->setEnabled(false);
     pmExpImp->addSeparator();
-    // The transfer between installations joins when it is built.
     miExp = item(u"miExp"_s, u"export označené akce"_s);
     miImp = item(u"miImp"_s, u"import akce"_s);
     pmExpImp->addSeparator();
     miImp2k = item(u"miImp2k"_s, u"import akce z programu Tessora2"_s);
     pmExpImp->addSeparator();
     miExpSeznam = item(u"miExpSeznam"_s, u"export seznamu akcí do Excelu"_s);
+    connect(miExp, &QAction::triggered, this, &TFormMain::miExpClick);
+    connect(miImp, &QAction::triggered, this, &TFormMain::miImpClick);
     connect(miImp2k, &QAction::triggered, this, &TFormMain::miImp2kClick);
     connect(miExpSeznam, &QAction::triggered, this, [this] { miExpSeznamClick(*this); });
 }
@@ -720,6 +722,16 @@ void TFormMain::buildExpImpMenu()
 void TFormMain::nxbExpImpClick()
 {
     pmExpImp->popup(QCursor::pos());
+}
+
+void TFormMain::miExpClick()
+{
+    ExportSelectedJob(*this);
+}
+
+void TFormMain::miImpClick()
+{
+    ImportJobFromFolder(*this);
 }
 
 void TFormMain::miImp2kClick()

@@ -144,6 +144,9 @@ public slots:
     void nxbMerPristClick();
     void nxbExpWebClick();
     void nxbExpImpClick();
+    // The job transfer between installations: export of the selected job, import of one.
+    void miExpClick();
+    void miImpClick();
     void miImp2kClick();
     void nxbPlanClick();
     void nxbAkceDelClick();

@@ -346,6 +346,8 @@ void TFormMain::cdsAkceAfterScroll()
         b->setEnabled(hasRows && !jobRowsLocked());
     nxbAkceOpen->setEnabled(hasRows);
     nxbAkceNewVychozi->setEnabled(!jobRowsLocked());
+    if (miImp)
+        miImp->setEnabled(!jobRowsLocked());
     UpdateJobContext();
     m_inJobScroll = false;
 }
