@@ -174,19 +174,20 @@ struct FloorTexts
 {
     static constexpr std::size_t blockChars = 32 * 1024;
     std::vector<std::unique_ptr<char16_t[]>> blocks;
-    std::size_t used = blockChars;
+    char16_t *next = nullptr;
+    std::size_t room = 0;
     std::vector<const char16_t *> starts;
 
     void append(const char16_t *text, std::size_t length)
     {
-        if (blockChars - used < length) {
-            blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(std::max(length, blockChars)));
-            used = 0;
+        if (room < length) {
+            room = std::max(length, blockChars);
+            blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(room));
+            next = blocks.back().get();
         }
-        char16_t *at = blocks.back().get() + used;
-        std::copy_n(text, length, at);
-        used += length;
-        starts.push_back(at);
+        starts.push_back(text ? next : nullptr); // null stays null
+        next = std::copy_n(text, length, next);
+        room -= length;
     }
 };
 
@@ -202,8 +203,19 @@ std::unique_ptr<FloorRows> floorLoad()
     auto kept = std::make_unique<FloorRows>();
     const QByteArray path = QFile::encodeName(tablePath());
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // One thread reads: no locks, as the table reads its files.
+    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt *statement = nullptr;
+    // The arrays are sized once, from the number of rows.
+    sqlite3_prepare_v2(db, "SELECT max(rowid) FROM tessora_rows", -1, &statement, nullptr);
+    const auto rows = std::size_t(sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0);
+    sqlite3_finalize(statement);
+    for (FloorTexts &texts : kept->texts)
+        texts.starts.reserve(rows);
+    for (auto &ints : kept->ints)
+        ints.reserve(rows);
+    for (auto &reals : kept->reals)
+        reals.reserve(rows);
     sqlite3_prepare_v2(db, "SELECT * FROM tessora_rows ORDER BY rowid", -1, &statement, nullptr);
     while (sqlite3_step(statement) == SQLITE_ROW) {
         for (int t = 0; t < Texts; ++t) {
