@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <ctime>
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -165,30 +166,79 @@ private:
     std::vector<QString> m_texts;
 };
 
-// The floor of a load: every value of every row of the table file read with the bare calls.
-void floorLoad()
+// The floor of a load: every value of every row of the table file read with the bare calls and
+// kept, as any load must keep it, in the plainest memory: the texts of a column one after another
+// in blocks that never move, with where each starts, the numbers in arrays. The values are freed
+// outside the timing, as the table's rows are.
+struct FloorTexts
 {
+    static constexpr std::size_t blockChars = 32 * 1024;
+    std::vector<std::unique_ptr<char16_t[]>> blocks;
+    char16_t *next = nullptr;
+    std::size_t room = 0;
+    std::vector<const char16_t *> starts;
+
+    void append(const char16_t *text, std::size_t length)
+    {
+        if (room < length) {
+            room = std::max(length, blockChars);
+            blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(room));
+            next = blocks.back().get();
+        }
+        starts.push_back(text ? next : nullptr); // null stays null
+        next = std::copy_n(text, length, next);
+        room -= length;
+    }
+};
+
+struct FloorRows
+{
+    std::vector<FloorTexts> texts = std::vector<FloorTexts>(Texts);
+    std::vector<std::vector<qint64>> ints = std::vector<std::vector<qint64>>(Ints);
+    std::vector<std::vector<double>> reals = std::vector<std::vector<double>>(Dates);
+};
+
+std::unique_ptr<FloorRows> floorLoad()
+{
+    auto kept = std::make_unique<FloorRows>();
     const QByteArray path = QFile::encodeName(tablePath());
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // One thread reads: no locks, as the table reads its files.
+    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt *statement = nullptr;
+    // The arrays are sized once, from the number of rows.
+    sqlite3_prepare_v2(db, "SELECT max(rowid) FROM tessora_rows", -1, &statement, nullptr);
+    const auto rows = std::size_t(sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0);
+    sqlite3_finalize(statement);
+    for (FloorTexts &texts : kept->texts)
+        texts.starts.reserve(rows);
+    for (auto &ints : kept->ints)
+        ints.reserve(rows);
+    for (auto &reals : kept->reals)
+        reals.reserve(rows);
     sqlite3_prepare_v2(db, "SELECT * FROM tessora_rows ORDER BY rowid", -1, &statement, nullptr);
-    std::size_t bytes = 0;
-    double sum = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
         for (int t = 0; t < Texts; ++t) {
-            benchmark::DoNotOptimize(sqlite3_column_text16(statement, t));
-            bytes += sqlite3_column_bytes16(statement, t);
+            const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(statement, t));
+            kept->texts[t].append(text, std::size_t(sqlite3_column_bytes16(statement, t)) / 2);
         }
-        for (int c = Texts; c < Texts + Ints; ++c)
-            sum += double(sqlite3_column_int64(statement, c));
-        for (int c = Texts + Ints; c < Texts + Ints + Dates; ++c)
-            sum += sqlite3_column_double(statement, c);
+        for (int i = 0; i < Ints; ++i)
+            kept->ints[i].push_back(sqlite3_column_int64(statement, Texts + i));
+        for (int d = 0; d < Dates; ++d)
+            kept->reals[d].push_back(sqlite3_column_double(statement, Texts + Ints + d));
     }
-    benchmark::DoNotOptimize(bytes);
-    benchmark::DoNotOptimize(sum);
     sqlite3_finalize(statement);
     sqlite3_close(db);
+    return kept;
+}
+
+// Frees rows loaded by a measured load and gives their memory back, so that the floor and the
+// table each start from the same heap, as a program does at its start: what one left behind in the
+// allocator would otherwise speed up or slow down the other.
+template<typename Rows> void freeRows(std::unique_ptr<Rows> &rows)
+{
+    rows.reset();
+    ::malloc_trim(0);
 }
 
 // The processor time of this thread: other programs on the machine and the wait for the disk
@@ -257,7 +307,10 @@ void BM_DataSetLoad(benchmark::State &state)
     double floorMs = 0, tableMs = 0, worst = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const double f = millisecondsOf(floorLoad);
+        std::unique_ptr<FloorRows> floorRows;
+        const double f = millisecondsOf([&] { floorRows = floorLoad(); });
+        benchmark::DoNotOptimize(floorRows->texts.front().starts.data());
+        freeRows(floorRows);
         auto ds = std::make_unique<ClientDataSet>();
         defineFields(*ds);
         // The program's tables are loaded with their index already set.
@@ -270,7 +323,7 @@ void BM_DataSetLoad(benchmark::State &state)
         benchmark::DoNotOptimize(ds->RecordCount());
         // Freeing the rows is the program's exit, not its load.
         state.PauseTiming();
-        ds.reset();
+        freeRows(ds);
         state.ResumeTiming();
         floorMs += f;
         tableMs += t;
@@ -346,7 +399,12 @@ void registerScale(int scale)
     add("BM_DataSetMemory", BM_DataSetMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
     add("BM_DataSetSave", BM_DataSetSave)->Unit(benchmark::kMillisecond)->MinTime(2);
     add("BM_DataSetSaveIndexed", BM_DataSetSaveIndexed)->Unit(benchmark::kMillisecond)->MinTime(2);
-    add("BM_DataSetLoad", BM_DataSetLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
+    // A few loads at every scale, so that the worst ratio says something.
+    const auto load = add("BM_DataSetLoad", BM_DataSetLoad)->Unit(benchmark::kMillisecond);
+    if (scale == 1)
+        load->MinTime(2);
+    else
+        load->Iterations(3);
     add("BM_DataSetIndexChange", BM_DataSetIndexChange)->Unit(benchmark::kMillisecond);
     add("BM_DataSetFilter", BM_DataSetFilter)->Unit(benchmark::kMillisecond);
     add("BM_DataSetLocateIndexed", BM_DataSetLocateIndexed)->Unit(benchmark::kMicrosecond);

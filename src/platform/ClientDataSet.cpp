@@ -49,7 +49,7 @@ QString RowView::text(int field) const
     if (column.nulls[m_row])
         return {};
     if (column.kind == Kind::Text)
-        return column.texts[m_row];
+        return column.texts.text(m_row);
     // Non-text fields format like Field::asString.
     switch (m_dataSet->m_defs[field].type) {
     case FieldType::Boolean: return column.ints[m_row] ? u"True"_s : u"False"_s;
@@ -70,7 +70,7 @@ qint64 RowView::integer(int field) const
     switch (column.kind) {
     case Kind::Int: return column.ints[m_row];
     case Kind::Real: return qint64(std::nearbyint(column.reals[m_row]));
-    case Kind::Text: return TryStrToInt(column.texts[m_row]).value_or(0);
+    case Kind::Text: return TryStrToInt(column.texts.text(m_row)).value_or(0);
     case Kind::Blob: return 0;
     }
     return 0;
@@ -84,7 +84,7 @@ double RowView::number(int field) const
     switch (column.kind) {
     case Kind::Int: return double(column.ints[m_row]);
     case Kind::Real: return column.reals[m_row];
-    case Kind::Text: return TryStrToFloat(column.texts[m_row]).value_or(0);
+    case Kind::Text: return TryStrToFloat(column.texts.text(m_row)).value_or(0);
     case Kind::Blob: return 0;
     }
     return 0;
@@ -257,7 +257,7 @@ QVariant ClientDataSet::storedValue(int row, int field) const
     if (column.nulls[row])
         return {};
     switch (column.kind) {
-    case Kind::Text: return column.texts[row];
+    case Kind::Text: return column.texts.text(row);
     case Kind::Int:
         if (m_defs[field].type == FieldType::Boolean)
             return column.ints[row] != 0;
@@ -278,7 +278,7 @@ void ClientDataSet::storeValue(int row, int field, const QVariant &value)
     }
     column.nulls[row] = 0;
     switch (column.kind) {
-    case Kind::Text: column.texts[row] = value.toString(); break;
+    case Kind::Text: column.texts.set(row, value.toString()); break;
     case Kind::Int: column.ints[row] = value.toLongLong(); break;
     case Kind::Real: column.reals[row] = value.toDouble(); break;
     case Kind::Blob: column.blobs[row] = value.toByteArray(); break;
@@ -861,7 +861,7 @@ bool ClientDataSet::lessInIndex(int a, int b) const
             if (aNull || bNull)
                 c = compareValues(aNull, bNull, 0, 0);
             else
-                c = column.texts[a].compare(column.texts[b], m_indexCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+                c = column.texts.view(a).compare(column.texts.view(b), m_indexCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
             break;
         case Kind::Int: c = compareValues(aNull, bNull, column.ints[a], column.ints[b]); break;
         case Kind::Real: c = compareValues(aNull, bNull, column.reals[a], column.reals[b]); break;
@@ -912,7 +912,7 @@ void ClientDataSet::sortOrder()
     std::vector<Key> keys;
     keys.reserve(m_order.size());
     for (const int row : m_order) {
-        const QString &text = first.texts[row];
+        const QStringView text = first.texts.view(row);
         keys.push_back({ text, first.nulls[row] != 0, row });
     }
     const bool descending = m_indexDescending[0];
@@ -1121,8 +1121,8 @@ bool ClientDataSet::rowMatches(int row, const QList<int> &fields, const QVariant
         case Kind::Text: {
             const QString text = wanted.toString();
             const Qt::CaseSensitivity cs = options.testFlag(CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-            const bool match = options.testFlag(PartialKey) ? column.texts[row].startsWith(text, cs)
-                                                            : column.texts[row].compare(text, cs) == 0;
+            const bool match = options.testFlag(PartialKey) ? column.texts.view(row).startsWith(text, cs)
+                                                            : column.texts.view(row).compare(text, cs) == 0;
             if (!match)
                 return false;
             break;
@@ -1182,7 +1182,7 @@ int ClientDataSet::findInVisible(const QList<int> &fields, const QVariantList &v
                 } else {
                     switch (column.kind) {
                     case Kind::Text:
-                        c = column.texts[row].compare(values[i].toString(),
+                        c = column.texts.view(row).compare(values[i].toString(),
                                                       m_indexCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
                         break;
                     case Kind::Int: c = compareValues(false, false, column.ints[row], values[i].toLongLong()); break;

@@ -71,12 +71,14 @@ public:
     // Opens a finished table file for reading only. The program never leaves a journal beside its
     // files, so a "-journal" or "-wal" file found there belongs to something else: the file is
     // opened as one that cannot change, which reads exactly its own pages and never rolls a
-    // stray journal into them.
+    // stray journal into them. The connection lives within one load on one thread, so it takes
+    // no lock of its own at every value read.
     bool openForReading(const QString &path)
     {
         const QByteArray uri
             = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1";
-        return sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+        return sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+            == SQLITE_OK;
     }
 
     bool exec(const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -219,9 +221,9 @@ ClientDataSet::LoadResult ClientDataSet::LoadFromFile(const QString &path)
             Column &column = storage->columns[f];
             if (column.kind == Kind::Text) {
                 // A text column answers NULL for a null value, which saves asking for the type.
-                const auto *text = static_cast<const QChar *>(sqlite3_column_text16(rows, f));
+                const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(rows, f));
                 column.nulls.push_back(text == nullptr);
-                column.texts.append(text ? QString(text, sqlite3_column_bytes16(rows, f) / 2) : QString());
+                column.texts.append(text ? QStringView(text, sqlite3_column_bytes16(rows, f) / 2) : QStringView());
                 continue;
             }
             if (sqlite3_column_type(rows, f) == SQLITE_NULL) {
@@ -426,7 +428,7 @@ bool ClientDataSet::SaveToFile(const QString &path, QString *error)
                 }
                 switch (column.kind) {
                 case Kind::Text: {
-                    const QString &text = column.texts[r];
+                    const QStringView text = column.texts.view(r);
                     sqlite3_bind_text16(row, f + 1, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
                     bytes += text.size();
                     break;

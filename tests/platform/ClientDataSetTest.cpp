@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 
 #include <limits>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -554,6 +555,65 @@ TEST_F(ClientDataSetTest, FileKeepsTypesNullsAndOrder)
     ASSERT_TRUE(bare.LoadFromFile(path).ok());
     EXPECT_EQ(bare.fieldDefs(), ds.fieldDefs());
     EXPECT_EQ(bare.RecordCount(), 2);
+}
+
+TEST_F(ClientDataSetTest, TextsChangedAgainAndAgainKeepEveryValueAndSoDoesTheFile)
+{
+    // Each round gives every row a longer, a shorter, an empty or no text, so old texts are
+    // overwritten in place, left behind, and their space taken back many times over.
+    constexpr int rows = 60;
+    constexpr int rounds = 120;
+    for (int r = 0; r < rows; ++r)
+        addRow(ds, u"%1"_s.arg(r, 3, 10, QChar(u'0')), u"x"_s);
+    std::vector<std::optional<QString>> memo(rows);
+    std::vector<QString> firma(rows);
+    for (int round = 0; round < rounds; ++round) {
+        for (int r = 0; r < rows; ++r) {
+            switch ((round + r) % 5) {
+            case 0: memo[r] = std::nullopt; break;
+            case 1: memo[r] = u""_s; break;
+            default: memo[r] = u"%1/%2 "_s.arg(round).arg(r).repeated((round * 7 + r * 13) % 300 + 1); break;
+            }
+            firma[r] = u"ř%1"_s.arg(round * rows + r).left((round + r) % 10 + 1);
+            ds.setRecNo(r + 1);
+            ds.Edit();
+            if (memo[r])
+                ds.FieldByName(u"Poznamka"_s).setAsString(*memo[r]);
+            else
+                ds.FieldByName(u"Poznamka"_s).clear();
+            ds.FieldByName(u"Firma"_s).setAsString(firma[r]);
+            ds.Post();
+        }
+    }
+
+    // One row alone growing again and again leaves the others' texts where the space is taken back.
+    ds.setRecNo(1);
+    for (int n = 1; n <= 300; ++n) {
+        memo[0] = u"dlouhý %1 "_s.arg(n).repeated(n * 10);
+        ds.Edit();
+        ds.FieldByName(u"Poznamka"_s).setAsString(*memo[0]);
+        ds.Post();
+    }
+
+    const auto expectRows = [&](ClientDataSet &table, const char *where) {
+        ASSERT_EQ(table.RecordCount(), rows) << where;
+        const int memoField = table.fieldIndex(u"Poznamka"_s);
+        const int firmaField = table.fieldIndex(u"Firma"_s);
+        for (int r = 0; r < rows; ++r) {
+            const RowView row = table.visibleRow(r);
+            EXPECT_EQ(row.isNull(memoField), !memo[r].has_value()) << where << " row " << r;
+            EXPECT_EQ(row.text(memoField), memo[r].value_or(QString())) << where << " row " << r;
+            EXPECT_EQ(row.text(firmaField), firma[r]) << where << " row " << r;
+        }
+    };
+    expectRows(ds, "in memory");
+    const QString path = dataPath(u"texty.xw"_s);
+    QString error;
+    ASSERT_TRUE(ds.SaveToFile(path, &error)) << error.toStdString();
+    ClientDataSet loaded;
+    defineCustomers(loaded);
+    ASSERT_EQ(loaded.LoadFromFile(path).status, ClientDataSet::LoadResult::Loaded);
+    expectRows(loaded, "loaded");
 }
 
 namespace {
