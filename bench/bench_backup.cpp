@@ -62,7 +62,7 @@ void BM_BackupOfAProgramFolder(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         QString error;
-        if (!CreateBackupArchive(program.path(), archive, {}, {}, &error)) {
+        if (!CreateBackupArchive(program.path(), {}, archive, {}, {}, &error)) {
             state.SkipWithError(error.toStdString().c_str());
             break;
         }

@@ -1,6 +1,7 @@
 #include "core/Backup.h"
 
 #include "core/AppGlobals.h"
+#include "core/DataLayout.h"
 #include "platform/DateTime.h"
 #include "platform/SafeFile.h"
 #include "platform/ZipWriter.h"
@@ -60,17 +61,14 @@ QString BackupArchivePath(const QString &folder, const QDateTime &moment)
     return base + u"/xwt-"_s + FormatDateTime(u"yyyy-mm-dd-hh-nn"_s, moment) + u".zip"_s;
 }
 
-bool CreateBackupArchive(const QString &sourceFolder, const QString &archivePath, const QStringList &leftOut,
-    const std::function<void(int current, int total)> &progress, QString *error)
+bool CreateBackupArchive(const QString &programFolder, const QString &dataFolder, const QString &archivePath,
+    const QStringList &leftOut, const std::function<void(int current, int total)> &progress, QString *error)
 {
-    const QString root = comparable(sourceFolder);
+    const QString root = comparable(programFolder);
     if (!QFileInfo(root).isDir())
-        return setError(error, u"Složka %1 neexistuje."_s.arg(QDir::toNativeSeparators(sourceFolder)));
+        return setError(error, u"Složka %1 neexistuje."_s.arg(QDir::toNativeSeparators(programFolder)));
     const QString target = comparable(archivePath);
     const QString targetFolder = QFileInfo(target).absolutePath();
-    // An archive inside the program folder would otherwise take in its own folder, and with it
-    // every older backup.
-    const bool skipTargetFolder = isInside(targetFolder, root);
     QStringList skippedFiles { target };
     for (const QString &file : leftOut)
         skippedFiles << comparable(file);
@@ -83,23 +81,37 @@ bool CreateBackupArchive(const QString &sourceFolder, const QString &archivePath
 
     // Expected sizes by entry name, for the check of the written archive.
     QHash<QString, qint64> added;
-    QDirIterator it(
-        root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (ok && it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        if (info.isSymLink() || (skipTargetFolder && (path == targetFolder || isInside(path, targetFolder)))
-            || skippedFiles.contains(path))
-            continue;
-        const QString name = path.mid(root.size() + 1);
-        if (info.isDir()) {
-            ok = zip.addFolder(name, error);
-            added.insert(name + u'/', 0);
-        } else if (info.isFile()) {
-            ok = zip.addFile(path, name, error);
-            added.insert(name, info.size());
+    const auto addTree = [&](const QString &folder, const QString &prefix) {
+        // An archive inside the folder would otherwise take in its own folder, and with it every
+        // older backup.
+        const bool skipTargetFolder = isInside(targetFolder, folder);
+        if (!prefix.isEmpty()) {
+            ok = ok && zip.addFolder(prefix.chopped(1), error);
+            added.insert(prefix, 0);
         }
-    }
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+            QDirIterator::Subdirectories);
+        while (ok && it.hasNext()) {
+            const QString path = it.next();
+            const QFileInfo info = it.fileInfo();
+            if (info.isSymLink() || (skipTargetFolder && (path == targetFolder || isInside(path, targetFolder)))
+                || skippedFiles.contains(path))
+                continue;
+            const QString name = prefix + path.mid(folder.size() + 1);
+            const QString entry = info.isDir() ? name + u'/' : name;
+            if (added.contains(entry) || !(info.isDir() || info.isFile()))
+                continue;
+            ok = info.isDir() ? zip.addFolder(name, error) : zip.addFile(path, name, error);
+            added.insert(entry, info.isDir() ? 0 : info.size());
+        }
+    };
+    addTree(root, {});
+    // Data kept outside the program folder go into the archive as its folder "Data", where a
+    // program folder of its own keeps them.
+    const QString data = dataFolder.isEmpty() ? QString() : comparable(dataFolder);
+    if (!data.isEmpty() && data != root && !isInside(data, root) && QFileInfo(data).isDir())
+        addTree(data, DataLayout::DataFolder + u'/');
+
     if (ok && !(zip.close() && SyncFile(temporary)))
         ok = setError(error,
             u"Archiv %1 se nepodařilo zapsat (plný disk nebo chybějící oprávnění)."_s.arg(

@@ -21,12 +21,13 @@ QString DefaultBackupFolder();
 // folder + "/xwt-" + the moment as "yyyy-mm-dd-hh-nn" + ".zip".
 QString BackupArchivePath(const QString &folder, const QDateTime &moment);
 
-// Packs every file and folder under `sourceFolder` into the archive, with paths relative to it,
-// folders as entries and fast compression. Left out: the folder the archive goes to when it lies
-// inside the source folder, the files of `leftOut`, and symbolic links (never followed). Files
-// are read while the archive is written, in blocks. The archive is written under a temporary
-// name, checked (it opens and lists every entry added, with its size) and only then renamed to
-// its name, replacing an older file; on any failure nothing is left and `error` says why.
-// `progress` gets (entries written, all entries) as the work goes on.
-bool CreateBackupArchive(const QString &sourceFolder, const QString &archivePath, const QStringList &leftOut,
-    const std::function<void(int current, int total)> &progress, QString *error = nullptr);
+// Packs every file and folder under `programFolder` into the archive, with paths relative to it,
+// folders as entries and fast compression; a data folder outside the program folder goes in as
+// "Data/". Left out: the folder the archive goes to when it lies inside a packed folder, the
+// files of `leftOut`, and symbolic links (never followed). Files are read while the archive is
+// written, in blocks. The archive is written under a temporary name, checked (it opens and lists
+// every entry added, with its size) and only then renamed to its name, replacing an older file;
+// on any failure nothing is left and `error` says why. `progress` gets (entries written, all
+// entries) as the work goes on.
+bool CreateBackupArchive(const QString &programFolder, const QString &dataFolder, const QString &archivePath,
+    const QStringList &leftOut, const std::function<void(int current, int total)> &progress, QString *error = nullptr);

@@ -65,7 +65,7 @@ bool TFormZalX::CreateBackupZip()
 {
     const QStringList secrets = BackupHooks::secretFiles ? BackupHooks::secretFiles() : QStringList();
     return CreateBackupArchive(
-        Globals.ProgramDir, BackupArchivePath(Folder, Clock::now()), secrets,
+        Globals.ProgramDir, Globals.DataDir, BackupArchivePath(Folder, Clock::now()), secrets,
         [this](int current, int total) { archiveProgress(current, total); }, &ErrorText);
 }
 

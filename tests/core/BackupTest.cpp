@@ -12,6 +12,7 @@
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
+#include "platform/ZipWriter.h"
 
 #include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
@@ -495,12 +496,35 @@ TEST_F(BackupTest, AnArchiveOfTheSameMinuteIsReplaced)
     writeFile(folder + u"/xwt-2026-12-15-14-07.zip"_s, "an older archive of this minute");
     writeFile(dataPath(u"poznamka.txt"_s), "note");
     QString error;
-    ASSERT_TRUE(CreateBackupArchive(programDir(), BackupArchivePath(folder, Clock::now()), {}, {}, &error))
+    ASSERT_TRUE(CreateBackupArchive(programDir(), dataDir(), BackupArchivePath(folder, Clock::now()), {}, {}, &error))
         << error.toStdString();
     int code = -1;
     run(u"unzip"_s, { u"-tq"_s, folder + u"/xwt-2026-12-15-14-07.zip"_s }, &code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(filesIn(folder), QStringList { u"xwt-2026-12-15-14-07.zip"_s });
+}
+
+TEST_F(BackupTest, DataKeptOutsideTheProgramFolderGoIntoTheArchiveAsItsDataFolder)
+{
+    const QString program = programDir() + u"/Program"_s;
+    const QString data = programDir() + u"/profil/Data"_s;
+    writeFile(program + u"/help/tessora.hlp"_s, "help");
+    writeFile(data + u"/akce.xw"_s, "jobs");
+    writeFile(data + u"/E/E-Zpr/Z-000001.xwt"_s, "report");
+    // The archive may go into the data folder too: its folder stays out.
+    const QString archive = data + u"/Zal/xwt.zip"_s;
+    ASSERT_TRUE(QDir().mkpath(data + u"/Zal"_s));
+    QString error;
+    ASSERT_TRUE(CreateBackupArchive(program, data, archive, {}, {}, &error)) << error.toStdString();
+    QList<ZipEntryInfo> entries;
+    ASSERT_TRUE(ListZipArchive(archive, entries));
+    QStringList names;
+    for (const ZipEntryInfo &entry : entries)
+        names << entry.name;
+    names.sort();
+    EXPECT_EQ(names,
+        (QStringList { u"Data/"_s, u"Data/E/"_s, u"Data/E/E-Zpr/"_s, u"Data/E/E-Zpr/Z-000001.xwt"_s, u"Data/akce.xw"_s,
+            u"help/"_s, u"help/tessora.hlp"_s }));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -374,7 +374,7 @@ TEST_F(FormExpWebTest, TheWebSettingsStayOutOfABackup)
     ASSERT_TRUE(BackupHooks::secretFiles);
     const QString archive = programDir() + u"/Zal/xwt.zip"_s;
     ASSERT_TRUE(QDir().mkpath(programDir() + u"/Zal"_s));
-    ASSERT_TRUE(CreateBackupArchive(programDir(), archive, BackupHooks::secretFiles(), {}));
+    ASSERT_TRUE(CreateBackupArchive(programDir(), dataDir(), archive, BackupHooks::secretFiles(), {}));
     QList<ZipEntryInfo> entries;
     ASSERT_TRUE(ListZipArchive(archive, entries));
     QStringList names;
