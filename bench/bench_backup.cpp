@@ -91,6 +91,7 @@ BENCHMARK(BM_BackupOfAProgramFolder)
     ->Args({ 2'000, 100 })
     ->Args({ 200, 1'024 })
     ->Args({ 20'000, 10 })
+    ->Args({ 2'000, 10 })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
