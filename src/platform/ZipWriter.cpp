@@ -149,8 +149,8 @@ bool ZipWriter::close(QString *error, std::function<void()> progress)
     }
     m_archive = nullptr;
     m_sourceBytes = 0;
-    if (state.entryProgress && *state.entryProgress)
-        (*state.entryProgress)(state.total, state.total);
+    if (m_entryProgress)
+        m_entryProgress(state.total, state.total);
     if (empty) {
         // End of central directory of an archive without entries.
         static const char emptyArchive[22] = { 'P', 'K', 5, 6 };

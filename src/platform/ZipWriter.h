@@ -8,10 +8,10 @@
 struct zip;
 
 // Writes a new zip archive on libzip. Entries are deflated (at the highest level unless told
-// otherwise) and named by the relative paths given; their data is read from the source files only while the archive is
-// written, in blocks, so an archive of any size needs little memory. The archive is written to
-// a temporary file beside the target and renamed over it at the end: an archive that failed is
-// never left under the target name.
+// otherwise) and named by the relative paths given; their data is read from the source files
+// only while the archive is written, in blocks, so an archive of any size needs little memory. The archive is written
+// to a temporary file beside the target and renamed over it at the end: an archive that failed is never left under the
+// target name.
 class ZipWriter
 {
 public:
@@ -45,7 +45,8 @@ public:
     int entryCount() const;
 
     // Compresses and writes the archive. `progress` is called now and then while that runs, so
-    // that a window can keep its events going. False with a Czech message when the archive could
+    // that a window can keep its events going. A write fault of the test hook (WriteFaults) stops
+    // it as a full disk would. False with a Czech message when the archive could
     // not be written; no file is left at the target then.
     bool close(QString *error = nullptr, std::function<void()> progress = {});
 
