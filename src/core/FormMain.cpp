@@ -8,6 +8,7 @@
 #include "core/FormFindOdb.h"
 #include "core/FormInput.h"
 #include "core/FormTip.h"
+#include "core/FormZal.h"
 #include "core/GridHelpers.h"
 #include "core/JobFiles.h"
 #include "core/JobListExport.h"
@@ -271,6 +272,7 @@ void TFormMain::buildMiddleColumn(QWidget *panel)
     connect(nxbMerPrist, &QPushButton::clicked, this, &TFormMain::nxbMerPristClick);
     connect(nxbPlan, &QPushButton::clicked, this, &TFormMain::nxbPlanClick);
     connect(nxbExpImp, &QPushButton::clicked, this, &TFormMain::nxbExpImpClick);
+    connect(nxbZal, &QPushButton::clicked, this, &TFormMain::nxbZalClick);
     buildExpImpMenu();
     connect(nxbAkceSetStavN, &QPushButton::clicked, this, &TFormMain::nxbAkceSetStavNClick);
     connect(nxbAkceSetStavA, &QPushButton::clicked, this, &TFormMain::nxbAkceSetStavAClick);
@@ -381,6 +383,14 @@ void TFormMain::loadJobLists()
                 folder = copies + prefix;
             }
         }
+    }
+
+    // Tables gone from the data folder are not replaced on a guess, but the technician learns
+    // that daily copies can bring them back.
+    if (folder == Globals.DataDir) {
+        const QString notice = MissingTablesNotice();
+        if (!notice.isEmpty())
+            ShowMessageBox(notice, mkWarning, mbOK);
     }
 
     cdsOdber->setIndexFieldNames(u"CisloOdberatele"_s);
@@ -816,6 +826,17 @@ void TFormMain::LoadTranslation()
     for (QComboBox *combo : {nxcbTyp, nxcbStav, nxcbRok, nxcbSerie})
         TranslateComboBox(*combo);
     FilterComboUpdateLocked = false;
+}
+
+void TFormMain::nxbZalClick()
+{
+    SaveJobLists();
+    TFormZal dialog(this);
+    CenterForm(dialog, this);
+    // The main window stays out of sight while the backup window is open.
+    hide();
+    ShowModal(dialog);
+    show();
 }
 
 void TFormMain::nxbLanguageMouseDown(int tag)

@@ -149,6 +149,8 @@ public slots:
     void miImpClick();
     void miImp2kClick();
     void nxbPlanClick();
+    // "záloha": the tables are saved, then the backup window is shown.
+    void nxbZalClick();
     void nxbAkceDelClick();
     void nxbAkceChangeOdberClick();
     void nxbAkceSetStavNClick();

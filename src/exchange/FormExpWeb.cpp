@@ -1,6 +1,7 @@
 #include "exchange/FormExpWeb.h"
 
 #include "core/AppGlobals.h"
+#include "core/Backup.h"
 #include "core/FormDB.h"
 #include "core/FormMain.h"
 #include "core/JobFiles.h"
@@ -479,6 +480,8 @@ void TFormExpWeb::nxbHromadneOdeslaniClick()
 
 void RegisterWebExport()
 {
+    // The web settings hold secrets: no backup carries them.
+    BackupHooks::secretFiles = [] { return QStringList { WebSettingsFile() }; };
     MainWindowServices::openWebExport = [](TFormMain &main) {
         TFormExpWeb window(&main);
         CenterForm(window, &main);

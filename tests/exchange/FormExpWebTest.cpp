@@ -1,19 +1,23 @@
 #include "exchange/FormExpWeb.h"
 
 #include "core/AppGlobals.h"
+#include "core/Backup.h"
 #include "core/JobTypes.h"
 #include "core/PageTables.h"
 #include "core/RowOperations.h"
 #include "exchange/FormPost.h"
 #include "exchange/WebJobExport.h"
+#include "exchange/WebSettings.h"
 #include "platform/ClientDataSet.h"
 #include "platform/CodePages.h"
 #include "platform/IniFile.h"
+#include "platform/ZipWriter.h"
 #include "register/RegisterTables.h"
 
 #include "exchange/ExchangeTest.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -40,6 +44,7 @@ protected:
     void TearDown() override
     {
         MainWindowServices::openWebExport = nullptr;
+        BackupHooks::secretFiles = nullptr;
         ExchangeTest::TearDown();
     }
 
@@ -357,4 +362,25 @@ TEST_F(FormExpWebTest, AnOutlineJobWritesItsDefectsOnlyWhenItHasADefectsChapter)
             EXPECT_TRUE(QFile::exists(Globals.UploadDir + c.page));
         }
     }
+}
+
+TEST_F(FormExpWebTest, TheWebSettingsStayOutOfABackup)
+{
+    // Wherever the settings file lies, even inside the program folder.
+    const QString secrets = programDir() + u"/nastaveni/web.ini"_s;
+    writeFile(secrets, "[WEB]\nToken=12345678901\n");
+    SetWebSettingsFileForTests(secrets);
+    writeFile(dataPath(u"akce.xw"_s), "jobs");
+    ASSERT_TRUE(BackupHooks::secretFiles);
+    const QString archive = programDir() + u"/Zal/xwt.zip"_s;
+    ASSERT_TRUE(QDir().mkpath(programDir() + u"/Zal"_s));
+    ASSERT_TRUE(CreateBackupArchive(programDir(), dataDir(), archive, BackupHooks::secretFiles(), {}));
+    QList<ZipEntryInfo> entries;
+    ASSERT_TRUE(ListZipArchive(archive, entries));
+    QStringList names;
+    for (const ZipEntryInfo &entry : entries)
+        names << entry.name;
+    EXPECT_TRUE(names.contains(u"Data/akce.xw"_s));
+    EXPECT_TRUE(names.contains(u"nastaveni/"_s));
+    EXPECT_FALSE(names.contains(u"nastaveni/web.ini"_s));
 }

@@ -1,8 +1,11 @@
 #include "platform/ZipWriter.h"
 
+#include "platform/SafeFile.h"
+
 #include "support/TessoraTest.h"
 #include "support/TestWebServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -81,4 +84,70 @@ TEST_F(ZipWriterTest, AnEmptyArchiveIsStillWrittenAndAFailedOneLeavesNoFile)
     EXPECT_TRUE(error.contains(u"old.zip"_s));
     // The old file is left as it was: a half archive never takes its name.
     EXPECT_EQ(readFile(dataPath(u"old.zip"_s)), QByteArray("stary obsah"));
+}
+
+TEST_F(ZipWriterTest, FoldersFastCompressionAndProgressByEntry)
+{
+    QByteArray big;
+    for (int i = 0; i < 300'000; ++i)
+        big.append(char((i * 7) % 13));
+    writeFile(dataPath(u"big.bin"_s), big);
+    writeFile(dataPath(u"small.txt"_s), "malý");
+
+    ZipWriter zip;
+    ASSERT_TRUE(zip.open(dataPath(u"out.zip"_s)));
+    zip.setCompressionLevel(1);
+    EXPECT_TRUE(zip.addFolder(u"prázdná"_s));
+    EXPECT_TRUE(zip.addFolder(u"prázdná"_s));
+    EXPECT_FALSE(zip.addFolder(u"../ven"_s));
+    EXPECT_TRUE(zip.addFile(dataPath(u"big.bin"_s), u"a/big.bin"_s));
+    EXPECT_TRUE(zip.addFile(dataPath(u"small.txt"_s), u"a/small.txt"_s));
+    QList<std::pair<int, int>> reported;
+    zip.setEntryProgress([&](int current, int total) { reported.append({ current, total }); });
+    ASSERT_TRUE(zip.close());
+
+    // Every report counts the three entries; the written ones only grow, up to all of them.
+    ASSERT_FALSE(reported.isEmpty());
+    for (qsizetype i = 0; i < reported.size(); ++i) {
+        EXPECT_EQ(reported[i].second, 3);
+        EXPECT_LE(reported[i].first, 3);
+        if (i > 0) {
+            EXPECT_GE(reported[i].first, reported[i - 1].first);
+        }
+    }
+    EXPECT_EQ(reported.last().first, 3);
+
+    QList<ZipEntryInfo> listed;
+    ASSERT_TRUE(ListZipArchive(dataPath(u"out.zip"_s), listed));
+    ASSERT_EQ(listed.size(), 3);
+    EXPECT_EQ(listed[0].name, u"prázdná/"_s);
+    EXPECT_EQ(listed[1].name, u"a/big.bin"_s);
+    EXPECT_EQ(listed[1].size, big.size());
+    const auto entries = ReadZipEntries(dataPath(u"out.zip"_s));
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[1].second, big);
+    EXPECT_EQ(entries[2].second, QByteArray("malý"));
+
+    // Not an archive, or cut short: no listing.
+    writeFile(dataPath(u"cut.zip"_s), readFile(dataPath(u"out.zip"_s)).left(200));
+    for (const QString &name : { u"small.txt"_s, u"cut.zip"_s, u"chybi.zip"_s })
+        EXPECT_FALSE(ListZipArchive(dataPath(name), listed)) << name.toStdString();
+}
+
+TEST_F(ZipWriterTest, AWriteFaultLeavesNoArchive)
+{
+    const QStringList sources = { u"1.bin"_s, u"2.bin"_s, u"3.bin"_s };
+    for (const QString &name : sources)
+        writeFile(dataPath(name), QByteArray(100'000, 'z'));
+    // At once, and once the first file is in.
+    for (const qint64 after : { qint64(0), qint64(100'000) }) {
+        WriteFaults::failAfterBytes(after);
+        ZipWriter zip;
+        ASSERT_TRUE(zip.open(dataPath(u"out.zip"_s)));
+        for (const QString &name : sources)
+            ASSERT_TRUE(zip.addFile(dataPath(name), name));
+        EXPECT_FALSE(zip.close()) << after;
+        WriteFaults::clear();
+        EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), sources) << after;
+    }
 }
