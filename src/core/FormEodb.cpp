@@ -3,7 +3,7 @@
 #include "core/Translation.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
-#include "platform/Inspector.h"
+#include "platform/PropertyList.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -58,7 +58,7 @@ TFormEodb::TFormEodb(ClientDataSet *customers, QWidget *parent) : QDialog(parent
 void TFormEodb::CreateComponents()
 {
     auto *layout = new QVBoxLayout(this);
-    ndbiOdber = new Inspector(this);
+    ndbiOdber = new PropertyList(this);
     ndbiOdber->setObjectName(u"ndbiOdber"_s);
     // The items first, so that binding shows the current customer in all of them at once.
     for (const GroupDef &group : customerGroups()) {

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 class ClientDataSet;
-class Inspector;
+class PropertyList;
 class QPushButton;
 
 // The customer editor: every field of the selected customer in one inspector, written to the
@@ -19,7 +19,7 @@ public:
     // Selects an item by its caption; a caption used twice ("Poznámka") means the first group's.
     void selectItem(const QString &caption);
 
-    Inspector *ndbiOdber = nullptr;
+    PropertyList *ndbiOdber = nullptr;
     QPushButton *nxbSave = nullptr;
 
 public slots:

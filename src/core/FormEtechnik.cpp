@@ -6,7 +6,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
-#include "platform/Inspector.h"
+#include "platform/PropertyList.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -134,7 +134,7 @@ void TFormEtechnik::CreateComponents()
 
 void TFormEtechnik::CreateInspector()
 {
-    ndbiTechnik = new Inspector(this);
+    ndbiTechnik = new PropertyList(this);
     ndbiTechnik->setObjectName(u"ndbiTechnik"_s);
     for (const GroupDef &group : technicianGroups()) {
         QTreeWidgetItem *groupItem = ndbiTechnik->addGroup(TranslateUiText(group.caption));

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 class ClientDataSet;
-class Inspector;
+class PropertyList;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -21,7 +21,7 @@ public:
     TFormEtechnik(ClientDataSet *technicians, QWidget *parent);
 
     QCheckBox *dbcbRT = nullptr;
-    Inspector *ndbiTechnik = nullptr;
+    PropertyList *ndbiTechnik = nullptr;
     QFrame *ShapeRaz = nullptr;
     QLabel *iRaz1 = nullptr; // full size, hidden
     QLabel *iRaz2 = nullptr; // the preview in the frame

@@ -3,7 +3,7 @@
 #include "core/EditColor.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
-#include "platform/Inspector.h"
+#include "platform/PropertyList.h"
 #include "platform/StyledMemo.h"
 
 #include <QApplication>
@@ -142,7 +142,7 @@ TxwMax::TxwMax()
         if (InputLimiter)
             InputLimiter->HookDBGridEditor(grid, editor, column);
     };
-    Inspector::editorHook = [](Inspector &inspector, QWidget *editor, const QString &item) {
+    PropertyList::editorHook = [](PropertyList &inspector, QWidget *editor, const QString &item) {
         if (InputLimiter && inspector.dataSet())
             InputLimiter->HookDBInspectorEditor(inspector, editor, item);
     };
@@ -151,7 +151,7 @@ TxwMax::TxwMax()
 TxwMax::~TxwMax()
 {
     DataGrid::editorHook = nullptr;
-    Inspector::editorHook = nullptr;
+    PropertyList::editorHook = nullptr;
     if (InputLimiter == this)
         InputLimiter = nullptr;
 }
@@ -166,14 +166,14 @@ DataGrid *TxwMax::lastDBGrid() const
     return qobject_cast<DataGrid *>(m_dbGrid.data());
 }
 
-Inspector *TxwMax::lastInspector() const
+PropertyList *TxwMax::lastInspector() const
 {
-    return qobject_cast<Inspector *>(m_inspector.data());
+    return qobject_cast<PropertyList *>(m_inspector.data());
 }
 
-Inspector *TxwMax::lastDBInspector() const
+PropertyList *TxwMax::lastDBInspector() const
 {
-    return qobject_cast<Inspector *>(m_dbInspector.data());
+    return qobject_cast<PropertyList *>(m_dbInspector.data());
 }
 
 void TxwMax::Beep()
@@ -221,17 +221,17 @@ QWidget *TxwMax::HookDBGridEditor(DataGrid &grid, QWidget *editor, int column)
     return editor;
 }
 
-void TxwMax::HookDBInspectorEditor(Inspector &inspector, QWidget *editor, const QString &item)
+void TxwMax::HookDBInspectorEditor(PropertyList &inspector, QWidget *editor, const QString &item)
 {
     m_dbInspector = &inspector;
     if (QLineEdit *edit = lineEditOf(editor)) {
-        QPointer<Inspector> owner(&inspector);
+        QPointer<PropertyList> owner(&inspector);
         new KeyLimit(
             *edit, [owner, item] { return owner ? owner->maxLength(item) : 0; }, beepOnce);
     }
 }
 
-void TxwMax::HookInspectorEditor(Inspector &inspector, QWidget *editor, int itemTag)
+void TxwMax::HookInspectorEditor(PropertyList &inspector, QWidget *editor, int itemTag)
 {
     m_inspector = &inspector;
     if (QLineEdit *edit = lineEditOf(editor))

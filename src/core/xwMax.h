@@ -6,7 +6,7 @@
 #include <QString>
 
 class DataGrid;
-class Inspector;
+class PropertyList;
 class QComboBox;
 class QKeyEvent;
 class QPlainTextEdit;
@@ -42,9 +42,9 @@ public:
     // read again at every key.
     QWidget *HookDBGridEditor(DataGrid &grid, QWidget *editor, int column);
     // An inspector on a table: the size of the item's text field, read again at every key.
-    void HookDBInspectorEditor(Inspector &inspector, QWidget *editor, const QString &item);
+    void HookDBInspectorEditor(PropertyList &inspector, QWidget *editor, const QString &item);
     // An inspector of plain texts: the limit the window gives the item.
-    void HookInspectorEditor(Inspector &inspector, QWidget *editor, int itemTag);
+    void HookInspectorEditor(PropertyList &inspector, QWidget *editor, int itemTag);
 
     // Change of a memo: more lines than its Tag make its font red and show the warning (if any);
     // otherwise the font has the window-text colour and the warning is hidden.
@@ -70,8 +70,8 @@ public:
     // The controls last handed over.
     QAbstractItemView *lastGrid() const { return m_grid; }
     DataGrid *lastDBGrid() const;
-    Inspector *lastInspector() const;
-    Inspector *lastDBInspector() const;
+    PropertyList *lastInspector() const;
+    PropertyList *lastDBInspector() const;
 
     // Refuses a key: the system beep.
     void Beep();

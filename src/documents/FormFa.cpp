@@ -11,7 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
-#include "platform/Inspector.h"
+#include "platform/PropertyList.h"
 #include "print/FormTisk.h"
 #include "print/PrintRegistration.h"
 #include "print/painters/PricingPainter.h"
@@ -112,7 +112,7 @@ TFormFa::~TFormFa()
 void TFormFa::buildWindow()
 {
     auto *layout = new QVBoxLayout(this);
-    niFa = new Inspector(this);
+    niFa = new PropertyList(this);
     niFa->setObjectName(u"niFa"_s);
     QTreeWidgetItem *basic = niFa->addGroup(u"Základní údaje"_s);
     niFa->addItem(basic, u"nxtiCisFa"_s, u"Číslo faktury"_s);

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class Inspector;
+class PropertyList;
 class QLineEdit;
 class QPushButton;
 
@@ -30,7 +30,7 @@ public:
     // The inspector's values.
     InvoiceData Values() const;
 
-    Inspector *niFa = nullptr;
+    PropertyList *niFa = nullptr;
     QPushButton *nxbTisk = nullptr;
     QPushButton *nxbZpet = nullptr;
 

@@ -21,7 +21,7 @@ struct PresetList
 const QHash<int, PresetList> &presetLists()
 {
     static const QHash<int, PresetList> lists = {
-        { PresetCode::MachineSpecifications,
+        { PresetCode::MachineTechnicalData,
             { u"Stroje/specifi"_s,
                 { u"= instalovaný příkon [kW]"_s, u"= proud [A]"_s, u"= napájecí napětí [V]"_s,
                     u"- jištění proti zkratu [A]"_s, u"- jištění proti přetížení [A]"_s,

@@ -10,7 +10,7 @@
 // item only offered.
 
 namespace PresetCode {
-constexpr int MachineSpecifications = 0;
+constexpr int MachineTechnicalData = 0;
 constexpr int MachineMeasurements = 1;
 constexpr int MachineChecks = 2;
 constexpr int Protections = 30;

@@ -265,7 +265,7 @@ void addCounts(Pairs &pairs, const Settings &settings)
     }
 }
 
-void addSpecification(Pairs &pairs, const Settings &settings, int table, const QString &section, bool withUnit)
+void addTechnicalData(Pairs &pairs, const Settings &settings, int table, const QString &section, bool withUnit)
 {
     const QString prefix = u"Tab"_s + QString::number(table);
     for (int n = 1; n <= 7; ++n) {
@@ -314,16 +314,16 @@ void addTypeDetails(Pairs &pairs, const ExportedJob &job, const Settings &settin
             u"Poznamka"_s };
         for (int i = 0; i < machine.size(); ++i)
             pairs.text(u"Tab0s1r"_s + QString::number(i + 1), settings.text(u"Udaje"_s, machine[i]));
-        addSpecification(pairs, settings, 1, u"Specifikace"_s, true);
+        addTechnicalData(pairs, settings, 1, u"Specifikace"_s, true);
         const QStringList further { u"Provozovatel"_s, u"Umisteni"_s, u"EvidencniCislo"_s, u"VnejsiVlivy"_s,
             u"TridaOchrany"_s, u"Ochrana"_s, u"Kryti"_s };
         for (int i = 0; i < further.size(); ++i)
             pairs.text(u"Tab2s1r"_s + QString::number(i + 1), settings.text(u"Udaje"_s, further[i]));
     } else if (t == u"T"_s) {
-        addSpecification(pairs, settings, 1, u"Specifikace"_s, false);
-        addSpecification(pairs, settings, 2, u"Specifikace2"_s, false);
+        addTechnicalData(pairs, settings, 1, u"Specifikace"_s, false);
+        addTechnicalData(pairs, settings, 2, u"Specifikace2"_s, false);
     } else if (u"VOPNU"_s.contains(t)) {
-        addSpecification(pairs, settings, 1, u"Specifikace"_s, false);
+        addTechnicalData(pairs, settings, 1, u"Specifikace"_s, false);
     }
 }
 

@@ -3,7 +3,7 @@
 #include "core/xwMax.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
-#include "platform/Inspector.h"
+#include "platform/PropertyList.h"
 
 #include "support/TessoraTest.h"
 
@@ -150,7 +150,7 @@ TEST_F(InputLimiterTest, ALinkLabelTakesItsColoursUnderTheMouse)
 
 TEST_F(InputLimiterTest, AnInspectorOnATableRefusesCharactersBeyondTheFieldSize)
 {
-    Inspector inspector;
+    PropertyList inspector;
     inspector.setDataSet(&table);
     inspector.addItem(inspector.addGroup(u"Základní údaje"_s), u"Nazev"_s, u"Název"_s);
     inspector.show();

@@ -10,7 +10,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
 #include "platform/IniFile.h"
-#include "platform/Inspector.h"
+#include "platform/PropertyList.h"
 #include "platform/PositionLabel.h"
 #include "platform/SafeFile.h"
 

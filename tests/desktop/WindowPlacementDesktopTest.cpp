@@ -6,7 +6,7 @@
 #include "core/ProgramEntry.h"
 #include "editor/EditorPages.h"
 #include "platform/ClientDataSet.h"
-#include "platform/Inspector.h"
+#include "platform/PropertyList.h"
 
 #include "support/JobFixtures.h"
 #include "support/TessoraTest.h"

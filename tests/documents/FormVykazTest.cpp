@@ -19,7 +19,7 @@
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
-#include "platform/Inspector.h"
+#include "platform/PropertyList.h"
 #include "print/FormTisk.h"
 #include "print/PrintPainters.h"
 #include "print/RecordingCanvas.h"

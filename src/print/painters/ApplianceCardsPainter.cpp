@@ -1,5 +1,5 @@
 // The record cards of register items (print modes 13 and 15): a card of 190 x 118.5 mm with the
-// item's identification, specification and supply lead, its last eight measurements, the
+// item's identification, technical data and supply lead, its last eight measurements, the
 // technician, the instrument and a signature field; two cards to an A4 sheet to be cut apart, or
 // one a sheet.
 
@@ -182,7 +182,7 @@ void CardPainter::paintItemCells()
     c.DrawCardCell(2, CardAlign::L, u"Typové označení"_s, 19, 85, 131, item(u"TypoveOznaceni"_s));
     c.DrawCardCell(3, CardAlign::L, m_reg.SerialNumberCaption, 19, 85, 117, item(u"VyrobniCislo"_s));
     c.DrawCardCell(3, CardAlign::C, u"Rok výroby"_s, 19, 117, 131, item(u"RokVyroby"_s));
-    paintSpecificationCells(19, { 132, 157, 158, 175, 176, 199 });
+    paintTechnicalDataCells(19, { 132, 157, 158, 175, 176, 199 });
 }
 
 void CardPainter::paintMeasurements()

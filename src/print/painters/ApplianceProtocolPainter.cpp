@@ -1,4 +1,4 @@
-// The A4 protocol card of a register item (print mode 18): identification, specification and
+// The A4 protocol card of a register item (print mode 18): identification, technical data and
 // supply lead, the last measurement with its evaluation, the dates, the instrument, the
 // technician and the operator's confirmation; one item a page.
 
@@ -209,7 +209,7 @@ void ProtocolPainter::paintCells()
     c.DrawCardCell(2, CardAlign::L, u"Typové označení"_s, 90, 15, 102.5, item(u"TypoveOznaceni"_s));
     c.DrawCardCell(3, CardAlign::L, m_reg.SerialNumberCaption, 90, 15, 77.5, item(u"VyrobniCislo"_s));
     c.DrawCardCell(3, CardAlign::C, u"Rok výroby"_s, 90, 77.5, 102.5, item(u"RokVyroby"_s));
-    paintSpecificationCells(90, { SpecLeft, SpecRight, ParamLeft, ParamRight, LeadLeft, 195 });
+    paintTechnicalDataCells(90, { SpecLeft, SpecRight, ParamLeft, ParamRight, LeadLeft, 195 });
 
     // The dates of the last measurement are left out, label and all, when it has none.
     const QString &word = roles.InspectionWordGenitive;

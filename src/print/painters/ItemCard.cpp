@@ -32,11 +32,11 @@ QString ItemCard::technician(const QString &field)
     return row ? row->text(field) : QString();
 }
 
-void ItemCard::paintSpecificationCells(double top, const SpecificationColumns &c)
+void ItemCard::paintTechnicalDataCells(double top, const TechnicalDataColumns &c)
 {
     const QString &kind = Globals.Job.CurrentJobType;
     const QString kindLabel = kind == u"s"_s ? u"Druh"_s : (kind == u"z"_s ? u"Typ přístroje"_s : u"Upřesnění"_s);
-    const double sl = c.specificationLeft, sr = c.specificationRight;
+    const double sl = c.technicalDataLeft, sr = c.technicalDataRight;
     const double pl = c.parametersLeft, pr = c.parametersRight;
     const double ll = c.leadLeft, lr = c.leadRight;
     CardCells &cells = m_cells;

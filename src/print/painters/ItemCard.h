@@ -25,14 +25,14 @@ protected:
 
     // The left and right edges of the three sections of class, group and kind; voltage, power and
     // current; supply lead type, cross-section and length.
-    struct SpecificationColumns
+    struct TechnicalDataColumns
     {
-        double specificationLeft, specificationRight;
+        double technicalDataLeft, technicalDataRight;
         double parametersLeft, parametersRight;
         double leadLeft, leadRight;
     };
     // Their nine cells, three rows from the sections' top.
-    void paintSpecificationCells(double top, const SpecificationColumns &columns);
+    void paintTechnicalDataCells(double top, const TechnicalDataColumns &columns);
     // The turned headers of the resistances of the protective conductor and of the insulation, in
     // the two columns from x0 to x1 and x1 to x2.
     void paintResistanceHeaders(double top, double bottom, double x0, double x1, double x2);

@@ -1,4 +1,4 @@
-#include "platform/Inspector.h"
+#include "platform/PropertyList.h"
 
 #include "platform/ClientDataSet.h"
 #include "platform/Errors.h"
@@ -14,7 +14,7 @@ constexpr int GroupRole = Qt::UserRole + 2;
 
 QString nameOfIndex(const QModelIndex &index)
 {
-    return index.siblingAtColumn(Inspector::CaptionColumn).data(NameRole).toString();
+    return index.siblingAtColumn(PropertyList::CaptionColumn).data(NameRole).toString();
 }
 
 } // namespace
@@ -26,11 +26,11 @@ class InspectorDelegate : public QStyledItemDelegate
     Q_OBJECT
 
 public:
-    explicit InspectorDelegate(Inspector *inspector) : QStyledItemDelegate(inspector), m_inspector(inspector) { }
+    explicit InspectorDelegate(PropertyList *inspector) : QStyledItemDelegate(inspector), m_inspector(inspector) { }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
-        if (index.column() != Inspector::ValueColumn)
+        if (index.column() != PropertyList::ValueColumn)
             return nullptr;
         const QString name = nameOfIndex(index);
         auto *edit = new QLineEdit(parent);
@@ -39,8 +39,8 @@ public:
             edit->setMaxLength(limit);
         if (m_inspector->editorCreated)
             m_inspector->editorCreated(edit, name);
-        if (Inspector::editorHook)
-            Inspector::editorHook(*m_inspector, edit, name);
+        if (PropertyList::editorHook)
+            PropertyList::editorHook(*m_inspector, edit, name);
         return edit;
     }
 
@@ -57,10 +57,10 @@ public:
     }
 
 private:
-    Inspector *m_inspector;
+    PropertyList *m_inspector;
 };
 
-Inspector::Inspector(QWidget *parent) : QTreeWidget(parent)
+PropertyList::PropertyList(QWidget *parent) : QTreeWidget(parent)
 {
     setColumnCount(2);
     setHeaderHidden(true);
@@ -78,7 +78,7 @@ Inspector::Inspector(QWidget *parent) : QTreeWidget(parent)
     header()->setSectionResizeMode(CaptionColumn, QHeaderView::ResizeToContents);
 }
 
-void Inspector::setDataSet(ClientDataSet *dataSet)
+void PropertyList::setDataSet(ClientDataSet *dataSet)
 {
     if (m_dataSet)
         disconnect(m_dataSet, nullptr, this, nullptr);
@@ -101,7 +101,7 @@ void Inspector::setDataSet(ClientDataSet *dataSet)
     refresh();
 }
 
-QTreeWidgetItem *Inspector::addGroup(const QString &caption)
+QTreeWidgetItem *PropertyList::addGroup(const QString &caption)
 {
     auto *group = new QTreeWidgetItem(this, QStringList { caption });
     group->setData(CaptionColumn, GroupRole, true);
@@ -115,7 +115,7 @@ QTreeWidgetItem *Inspector::addGroup(const QString &caption)
     return group;
 }
 
-QTreeWidgetItem *Inspector::addItem(QTreeWidgetItem *group, const QString &name, const QString &caption)
+QTreeWidgetItem *PropertyList::addItem(QTreeWidgetItem *group, const QString &name, const QString &caption)
 {
     auto *item = group ? new QTreeWidgetItem(group, QStringList { caption })
                        : new QTreeWidgetItem(this, QStringList { caption });
@@ -128,22 +128,22 @@ QTreeWidgetItem *Inspector::addItem(QTreeWidgetItem *group, const QString &name,
     return item;
 }
 
-QTreeWidgetItem *Inspector::item(const QString &name) const
+QTreeWidgetItem *PropertyList::item(const QString &name) const
 {
     return m_items.value(name.toLower(), nullptr);
 }
 
-QString Inspector::itemName(const QTreeWidgetItem *item)
+QString PropertyList::itemName(const QTreeWidgetItem *item)
 {
     return item ? item->data(CaptionColumn, NameRole).toString() : QString();
 }
 
-bool Inspector::isGroup(const QTreeWidgetItem *item)
+bool PropertyList::isGroup(const QTreeWidgetItem *item)
 {
     return item && item->data(CaptionColumn, GroupRole).toBool();
 }
 
-bool Inspector::selectItem(const QString &name)
+bool PropertyList::selectItem(const QString &name)
 {
     QTreeWidgetItem *target = item(name);
     if (!target)
@@ -153,31 +153,31 @@ bool Inspector::selectItem(const QString &name)
     return true;
 }
 
-QString Inspector::selectedItemName() const
+QString PropertyList::selectedItemName() const
 {
     const QTreeWidgetItem *current = currentItem();
     return isGroup(current) ? QString() : itemName(current);
 }
 
-void Inspector::editSelectedItem()
+void PropertyList::editSelectedItem()
 {
     QTreeWidgetItem *current = currentItem();
     if (current && !isGroup(current))
         edit(indexFromItem(current, ValueColumn));
 }
 
-QString Inspector::value(const QString &name) const
+QString PropertyList::value(const QString &name) const
 {
     const QTreeWidgetItem *target = item(name);
     return target ? target->text(ValueColumn) : QString();
 }
 
-int Inspector::boundField(const QString &name) const
+int PropertyList::boundField(const QString &name) const
 {
     return m_dataSet ? m_dataSet->fieldIndex(name) : -1;
 }
 
-void Inspector::setValue(const QString &name, const QString &text)
+void PropertyList::setValue(const QString &name, const QString &text)
 {
     QTreeWidgetItem *target = item(name);
     const int field = boundField(name);
@@ -204,7 +204,7 @@ void Inspector::setValue(const QString &name, const QString &text)
         showValue(target);
 }
 
-int Inspector::maxLength(const QString &name) const
+int PropertyList::maxLength(const QString &name) const
 {
     const int field = boundField(name);
     if (field < 0)
@@ -213,13 +213,13 @@ int Inspector::maxLength(const QString &name) const
     return def.type == FieldType::Text ? def.size : 0;
 }
 
-void Inspector::refresh()
+void PropertyList::refresh()
 {
     for (QTreeWidgetItem *target : std::as_const(m_items))
         showValue(target);
 }
 
-void Inspector::showValue(QTreeWidgetItem *target)
+void PropertyList::showValue(QTreeWidgetItem *target)
 {
     if (!m_dataSet)
         return;
@@ -229,7 +229,7 @@ void Inspector::showValue(QTreeWidgetItem *target)
 }
 
 // The nearest item that is not a group, looking first one way and then the other.
-QTreeWidgetItem *Inspector::nearestItem(QTreeWidgetItem *from, bool downFirst) const
+QTreeWidgetItem *PropertyList::nearestItem(QTreeWidgetItem *from, bool downFirst) const
 {
     for (const bool down : { downFirst, !downFirst }) {
         QTreeWidgetItem *candidate = from;
@@ -241,7 +241,7 @@ QTreeWidgetItem *Inspector::nearestItem(QTreeWidgetItem *from, bool downFirst) c
     return nullptr;
 }
 
-QModelIndex Inspector::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+QModelIndex PropertyList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     QTreeWidgetItem *from = currentItem();
     switch (action) {
@@ -270,7 +270,7 @@ QModelIndex Inspector::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
     return to ? indexFromItem(to, ValueColumn) : target;
 }
 
-void Inspector::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+void PropertyList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     // A click on a caption makes the value beside it current, where editing happens.
     const QTreeWidgetItem *target = itemFromIndex(current);
@@ -281,7 +281,7 @@ void Inspector::currentChanged(const QModelIndex &current, const QModelIndex &pr
     QTreeWidget::currentChanged(current, previous);
 }
 
-bool Inspector::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+bool PropertyList::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     const QTreeWidgetItem *target = itemFromIndex(index);
     if (index.isValid() && index.column() != ValueColumn && target && !isGroup(target))
@@ -289,4 +289,4 @@ bool Inspector::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
     return QTreeWidget::edit(index, trigger, event);
 }
 
-#include "Inspector.moc"
+#include "PropertyList.moc"

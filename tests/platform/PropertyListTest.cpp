@@ -1,4 +1,4 @@
-#include "platform/Inspector.h"
+#include "platform/PropertyList.h"
 #include "platform/ClientDataSet.h"
 
 #include "support/TessoraTest.h"
@@ -38,7 +38,7 @@ void typeText(QWidget *widget, const QString &text)
 } // namespace
 
 // A technician editor in small: two groups over a table of technicians.
-class InspectorTest : public TessoraTest
+class PropertyListTest : public TessoraTest
 {
 protected:
     void SetUp() override
@@ -55,7 +55,7 @@ protected:
         addTechnician(u"Eva Malá"_s, u"Revize Malá"_s, u"Krátká 1"_s, 60200);
         ds.First();
 
-        inspector = std::make_unique<Inspector>();
+        inspector = std::make_unique<PropertyList>();
         QTreeWidgetItem *basic = inspector->addGroup(u"Základní údaje"_s);
         inspector->addItem(basic, u"Jmeno"_s, u"Jméno a příjmení"_s);
         inspector->addItem(basic, u"Firma"_s, u"Název firmy"_s);
@@ -103,15 +103,15 @@ protected:
     }
 
     ClientDataSet ds;
-    std::unique_ptr<Inspector> inspector;
+    std::unique_ptr<PropertyList> inspector;
     QtMessageHandler m_previousHandler = nullptr;
 };
 
-TEST_F(InspectorTest, ItemsShowTheFieldsOfTheCurrentRow)
+TEST_F(PropertyListTest, ItemsShowTheFieldsOfTheCurrentRow)
 {
     EXPECT_EQ(inspector->value(u"Jmeno"_s), u"Jan Novák"_s);
     EXPECT_EQ(inspector->value(u"psc"_s), u"11000"_s);
-    EXPECT_EQ(inspector->item(u"Jmeno"_s)->text(Inspector::CaptionColumn), u"Jméno a příjmení"_s);
+    EXPECT_EQ(inspector->item(u"Jmeno"_s)->text(PropertyList::CaptionColumn), u"Jméno a příjmení"_s);
     ds.Next();
     EXPECT_EQ(inspector->value(u"Firma"_s), u"Revize Malá"_s);
     // A change made elsewhere shows at once.
@@ -125,7 +125,7 @@ TEST_F(InspectorTest, ItemsShowTheFieldsOfTheCurrentRow)
     EXPECT_EQ(inspector->value(u"Jmeno"_s), u"Eva Malá"_s);
 }
 
-TEST_F(InspectorTest, AnEditWritesTheFieldLimitedToItsSize)
+TEST_F(PropertyListTest, AnEditWritesTheFieldLimitedToItsSize)
 {
     struct Case
     {
@@ -153,7 +153,7 @@ TEST_F(InspectorTest, AnEditWritesTheFieldLimitedToItsSize)
     EXPECT_EQ(ds.RecNo(), 1);
 }
 
-TEST_F(InspectorTest, GroupRowsAreSkippedByTheKeys)
+TEST_F(PropertyListTest, GroupRowsAreSkippedByTheKeys)
 {
     struct Case
     {
@@ -174,11 +174,11 @@ TEST_F(InspectorTest, GroupRowsAreSkippedByTheKeys)
         ASSERT_TRUE(inspector->selectItem(c.from));
         QTest::keyClick(inspector.get(), c.key);
         EXPECT_EQ(inspector->selectedItemName(), c.to);
-        EXPECT_EQ(inspector->currentIndex().column(), int(Inspector::ValueColumn));
+        EXPECT_EQ(inspector->currentIndex().column(), int(PropertyList::ValueColumn));
     }
 }
 
-TEST_F(InspectorTest, LeavingAnEditorDownwardsCommitsItAndSkipsTheGroup)
+TEST_F(PropertyListTest, LeavingAnEditorDownwardsCommitsItAndSkipsTheGroup)
 {
     QLineEdit *editor = nullptr;
     inspector->editorCreated = [&](QWidget *created, const QString &) { editor = qobject_cast<QLineEdit *>(created); };
@@ -193,7 +193,7 @@ TEST_F(InspectorTest, LeavingAnEditorDownwardsCommitsItAndSkipsTheGroup)
     EXPECT_EQ(inspector->selectedItemName(), u"Ulice"_s);
 }
 
-TEST_F(InspectorTest, SelectItemFindsItemsButNotGroups)
+TEST_F(PropertyListTest, SelectItemFindsItemsButNotGroups)
 {
     EXPECT_TRUE(inspector->selectItem(u"ulice"_s));
     EXPECT_EQ(inspector->selectedItemName(), u"Ulice"_s);
@@ -202,13 +202,13 @@ TEST_F(InspectorTest, SelectItemFindsItemsButNotGroups)
     EXPECT_EQ(inspector->selectedItemName(), u"Ulice"_s);
     // A group row takes no editor.
     QTreeWidgetItem *group = inspector->topLevelItem(1);
-    ASSERT_TRUE(Inspector::isGroup(group));
+    ASSERT_TRUE(PropertyList::isGroup(group));
     EXPECT_FALSE(group->flags() & Qt::ItemIsEditable);
 }
 
-TEST_F(InspectorTest, UnboundItemsHoldTheirTexts)
+TEST_F(PropertyListTest, UnboundItemsHoldTheirTexts)
 {
-    Inspector invoice;
+    PropertyList invoice;
     QTreeWidgetItem *basic = invoice.addGroup(u"Základní údaje"_s);
     invoice.addItem(basic, u"nxtiCisFa"_s, u"Číslo faktury"_s);
     invoice.addItem(basic, u"nxtiVS"_s, u"Variabilní symbol"_s);

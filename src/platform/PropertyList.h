@@ -12,14 +12,14 @@ class ClientDataSet;
 // item shows a field of the current row by its name, and an edit writes the field (Edit, set,
 // Post); unbound, the items hold plain texts. Group rows cannot be edited, and the arrow keys and
 // Tab step over them.
-class Inspector : public QTreeWidget
+class PropertyList : public QTreeWidget
 {
     Q_OBJECT
 
 public:
     enum Column { CaptionColumn = 0, ValueColumn = 1 };
 
-    explicit Inspector(QWidget *parent = nullptr);
+    explicit PropertyList(QWidget *parent = nullptr);
 
     // Binds the items to the dataset's current row (nullptr: unbound, the texts stay as they are).
     void setDataSet(ClientDataSet *dataSet);
@@ -52,7 +52,7 @@ public:
     // Called with each in-place editor right after it is made, with the item's name.
     std::function<void(QWidget *editor, const QString &name)> editorCreated;
     // Called with every inspector's in-place editor after editorCreated: the program's input limiter.
-    static inline std::function<void(Inspector &inspector, QWidget *editor, const QString &name)> editorHook;
+    static inline std::function<void(PropertyList &inspector, QWidget *editor, const QString &name)> editorHook;
 
     using QTreeWidget::edit;
 
