@@ -3,6 +3,7 @@
 
 #include "register/Form9SpNar.h"
 
+#include "core/AppGlobals.h"
 #include "core/RowOperations.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
@@ -96,8 +97,13 @@ void TForm9SpNar::PrintRegister(int printType, bool oneItem)
         fillPrintContext(printType, oneItem && currentId >= 0, currentId);
         m_printMeasurements = IndexMeasurementRows(*cdsMer);
     }
-    if (RegisterPrintWindowOpener)
+    if (RegisterPrintWindowOpener) {
+        // The printout is this register's, whatever the current-job globals say by now: the print
+        // window builds the annex of the current job and the painters read its type.
+        const JobContextGuard guard;
+        useOwnJobContext();
         RegisterPrintWindowOpener(*this, 10 + printType);
+    }
 }
 
 void TForm9SpNar::fillPrintContext(int printType, bool oneItem, qint64 currentId)

@@ -32,6 +32,12 @@ QString RegisterReportNumber(const TForm9SpNar &window)
     return TrimBothSpaces(window.nxeCisloZpravy->text());
 }
 
+bool PrintedTechnicianHasFirm()
+{
+    const auto technician = PrintedJobTechnician();
+    return technician && !technician->text(u"Firma"_s).isEmpty();
+}
+
 void BeginRegisterPage(TFormTisk &window, bool printing)
 {
     Canvas &canvas = window.canvas();
@@ -53,6 +59,9 @@ void RegisterRegisterPainters()
 {
     RegisterPrintPainter(10, PaintRegisterSummary);
     RegisterPrintPainter(13, PaintCardsTwoPerSheet);
+    RegisterPrintPainter(14, PaintDiscardProposal);
     RegisterPrintPainter(15, PaintCardsOnePerSheet);
+    RegisterPrintPainter(16, PaintRepairProposal);
+    RegisterPrintPainter(17, PaintRegisterAttachment);
     RegisterPrintPainter(18, PaintApplianceProtocol);
 }

@@ -25,6 +25,9 @@ AlternativeTitle ReadAlternativeTitle(const IniFile &settings);
 // The report number as the register window shows it, without surrounding blanks.
 QString RegisterReportNumber(const TForm9SpNar &window);
 
+// Whether the technician of the printed job has a firm: his block then holds his numbers too.
+bool PrintedTechnicianHasFirm();
+
 // Black 0.1 mm pen and white brush; in the preview the outline of the sheet.
 void BeginRegisterPage(TFormTisk &window, bool printing);
 

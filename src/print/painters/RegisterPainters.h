@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class TFormTisk;
 
 // The painters of the register's printouts. They run inside the print window over the register
@@ -17,6 +18,20 @@ void PaintApplianceProtocol(TFormTisk &window, int page, bool printing);
 void PaintApplianceCards(TFormTisk &window, int page, bool printing, int layout);
 void PaintCardsTwoPerSheet(TFormTisk &window, int page, bool printing);
 void PaintCardsOnePerSheet(TFormTisk &window, int page, bool printing);
+
+// Print modes 14 and 16: the proposal to discard an item and the proposal to repair a failing
+// item, one page of one item each; they differ only in their title.
+void PaintDiscardProposal(TFormTisk &window, int page, bool printing);
+void PaintRepairProposal(TFormTisk &window, int page, bool printing);
+// The proposal page of the printed item, under the print job's title "xw Tessora - " + the
+// document word.
+void PaintAssessmentProposal(
+    TFormTisk &window, int page, bool printing, const QString &documentWord, const QString &title);
+// The item of each printed row of the page in five framed groups of labelled cells, and the
+// findings of its last measurement below them.
+void PaintApplianceIdentification(TFormTisk &window, int page, bool printing);
+// Print mode 17: the register's annex text as the numbered attachment pages of its report.
+void PaintRegisterAttachment(TFormTisk &window, int page, bool printing);
 
 // Registers the painters above for their print modes. Run once when the program starts.
 void RegisterRegisterPainters();

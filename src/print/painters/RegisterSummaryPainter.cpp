@@ -34,12 +34,6 @@ QString pageNumber(int n)
     return QString::number(n).rightJustified(2, u'0');
 }
 
-bool technicianHasFirm()
-{
-    const auto technician = PrintedJobTechnician();
-    return technician && !technician->text(u"Firma"_s).isEmpty();
-}
-
 class SummaryPainter
 {
 public:
@@ -120,7 +114,7 @@ void SummaryPainter::paintFirstPage(const AlternativeTitle &title)
     m_canvas.DrawTextCentered(countsSentence(), 105, 77);
 
     const QString role = roles.RoleTitle + u':';
-    if (technicianHasFirm()) {
+    if (PrintedTechnicianHasFirm()) {
         PaintTitleBlock(m_window, 10, role, 13, 30, 80, 28);
     } else {
         PaintTitleBlock(m_window, 10, role, 13, 30, 80, 15);
