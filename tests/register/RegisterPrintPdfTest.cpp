@@ -1,8 +1,13 @@
 #include "register/Form9SpNar.h"
 
+#include "core/AppGlobals.h"
+#include "core/JobTypes.h"
 #include "core/PageFactory.h"
+#include "core/PageTextFiles.h"
+#include "editor/Form1txt.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
+#include "platform/StyledMemo.h"
 #include "print/FormTisk.h"
 #include "register/RegisterPages.h"
 
@@ -68,7 +73,18 @@ TEST_F(RegisterPrintPdfTest, PrintButtonsOfTheRegisterPrintTheirDocumentsIntoPdf
             { { u"počítač"_s, u"konvice"_s, u"bez závad 2024"_s, u"MĚŘENÍ"_s }, { u"vrtačka Bosch"_s, u"lampa"_s } } },
         { w.lbTiskKarty, u"xw Tessora - Karta"_s, 4,
             { { u"počítač"_s }, { u"konvice"_s }, { u"vrtačka Bosch"_s }, { u"lampa"_s } } },
+        { w.nxbTiskVyrazeni, u"xw Tessora - Vyřazení"_s, 1,
+            { { u"NÁVRH NA VYŘAZENÍ ELEKTRICKÉHO ZAŘÍZENÍ"_s, u"posouzení technického stavu"_s,
+                u"Identifikace zařízení:"_s, u"počítač"_s, u"OptiPlex"_s, u"SN-100"_s, u"Kancelář"_s,
+                u"bez závad 2024"_s, u"1. června 2024"_s, u"podpis revizního technika"_s, u"Revize Novák"_s } } },
+        { w.nxbTiskOprava, u"xw Tessora - Oprava"_s, 1,
+            { { u"NEVYHOVUJÍCÍ ELEKTRICKÉ ZAŘÍZENÍ - NÁVRH NA OPRAVU"_s, u"počítač"_s, u"datum vystavení"_s } } },
+        { w.nxbTiskPriloha, u"xw Tessora - Příloha"_s, 1,
+            { { u"PŘÍLOHA"_s, u"Rs-24-0001"_s, u"20.05.2024"_s, u"Seznam měřených prostor"_s,
+                u"Kancelář a dílna v přízemí"_s, u"revizní technik: Jan Novák"_s } } },
     };
+    ASSERT_TRUE(WritePageText(PageTextFile(0),
+        PageText::fromLines({ u"Seznam měřených prostor"_s, u"Kancelář a dílna v přízemí"_s })));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.control->objectName().toStdString());
         const QString pdf = programDir() + u"/tisk.pdf"_s;
@@ -111,9 +127,6 @@ TEST_F(RegisterPrintPdfTest, PrintoutsNotAvailableYetSaySoInsteadOfOpening)
     const std::vector<Case> cases = {
         { w.nxbTiskSeznam, u"Tisk „Seznam“ zatím není k dispozici."_s },
         { w.nxbTiskProuzky, u"Tisk „Proužky“ zatím není k dispozici."_s },
-        { w.nxbTiskVyrazeni, u"Tisk „Vyřazení“ zatím není k dispozici."_s },
-        { w.nxbTiskOprava, u"Tisk „Oprava“ zatím není k dispozici."_s },
-        { w.nxbTiskPriloha, u"Tisk „Příloha“ zatím není k dispozici."_s },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.button->objectName().toStdString());
@@ -124,4 +137,48 @@ TEST_F(RegisterPrintPdfTest, PrintoutsNotAvailableYetSaySoInsteadOfOpening)
         // The list is back as it was.
         EXPECT_EQ(w.cdsSpot->RecordCount(), 4);
     }
+}
+
+TEST_F(RegisterPrintPdfTest, AnnexPagePrintButtonPrintsTheAnnexOfTheRegistersJob)
+{
+    if (!PdfToolsInstalled())
+        GTEST_SKIP() << "poppler-utils are not installed";
+
+    TForm9SpNar &w = reg();
+    const QString annexFile = PageTextFile(0);
+    // Another job became current meanwhile; its annex must not be printed.
+    const JobContext before = Globals.Job;
+    ASSERT_TRUE(SetJobContext(5, 12, u"Jiná"_s));
+    ASSERT_TRUE(WritePageText(PageTextFile(0), PageText::fromLines({ u"příloha jiné zakázky"_s })));
+
+    const QString pdf = programDir() + u"/priloha.pdf"_s;
+    dialogs().expectModal(u"Form1txt"_s, [&](QDialog &dialog) {
+        auto &annex = static_cast<TForm1txt &>(dialog);
+        annex.pmText->insertText(u"Rozpis měřených zásuvkových okruhů"_s);
+        annex.nxbTisk->click();
+        return annex.result();
+    });
+    int pages = 0;
+    dialogs().expectModal(u"FormTisk"_s, [&](QDialog &dialog) {
+        auto &form = static_cast<TFormTisk &>(dialog);
+        pages = form.PageCount;
+        form.SetPrinterName(u"PDF"_s);
+        form.nxbTisk->click();
+        return form.result();
+    });
+    dialogs().expectFile(pdf);
+    w.nxbZadaniPriloha->click();
+    Globals.Job = before;
+
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(pages, 1);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    const QString info = CommandOutput(u"pdfinfo"_s, { pdf });
+    EXPECT_TRUE(info.contains(QRegularExpression(u"(^|\n)Title: +xw Tessora - Příloha\n"_s))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(u"(^|\n)Pages: +1\n"_s))) << info.toStdString();
+    const QString text = CommandOutput(u"pdftotext"_s, { u"-layout"_s, pdf, u"-"_s });
+    for (const QString &part : { u"Rozpis měřených zásuvkových okruhů"_s, u"PŘÍLOHA"_s, u"Rs-24-0001"_s })
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(u"jiné zakázky"_s)) << text.toStdString();
+    EXPECT_EQ(ReadPageText(annexFile).lines(), QStringList { u"Rozpis měřených zásuvkových okruhů"_s });
 }
