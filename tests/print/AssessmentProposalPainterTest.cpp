@@ -209,8 +209,8 @@ TEST_F(ProposalTest, TechnicianWithoutFirmGetsHisNumbersInABlockHighEnoughForTwo
         technicians.Post();
 
         const std::vector<CanvasOp> page = pageOf(u"počítač"_s);
-        EXPECT_NE(
-            findShape(page, CanvasOp::RoundRect, QRectF(QPointF(13, 32), QPointF(93, 32 + c.technicianHeight))), nullptr);
+        EXPECT_NE(findShape(page, CanvasOp::RoundRect, QRectF(QPointF(13, 32), QPointF(93, 32 + c.technicianHeight))),
+            nullptr);
         const CanvasOp *numbers = findShape(page, CanvasOp::RoundRect, QRectF(QPointF(13, 50), QPointF(93, 60)));
         EXPECT_EQ(numbers != nullptr, c.numbersBlock);
         if (!c.numbersBlock) {

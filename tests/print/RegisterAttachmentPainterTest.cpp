@@ -141,7 +141,8 @@ TEST_F(AttachmentTest, ReportNumberBlockEndsAtTheRightMarginWhateverTheNumber)
         EXPECT_NEAR(block->rect.right(), 198, 1e-9);
         EXPECT_NEAR(block->rect.height(), 5, 1e-9);
         if (!c.shown.isEmpty())
-            ExpectDrawnTexts(page, { { c.shown, DrawnText::Centre, 198 - width / 2, DrawnText::Middle, 15.5, Courier, 9 } });
+            ExpectDrawnTexts(
+                page, { { c.shown, DrawnText::Centre, 198 - width / 2, DrawnText::Middle, 15.5, Courier, 9 } });
     }
 }
 

@@ -83,8 +83,8 @@ TEST_F(RegisterPrintPdfTest, PrintButtonsOfTheRegisterPrintTheirDocumentsIntoPdf
             { { u"PŘÍLOHA"_s, u"Rs-24-0001"_s, u"20.05.2024"_s, u"Seznam měřených prostor"_s,
                 u"Kancelář a dílna v přízemí"_s, u"revizní technik: Jan Novák"_s } } },
     };
-    ASSERT_TRUE(WritePageText(PageTextFile(0),
-        PageText::fromLines({ u"Seznam měřených prostor"_s, u"Kancelář a dílna v přízemí"_s })));
+    ASSERT_TRUE(WritePageText(
+        PageTextFile(0), PageText::fromLines({ u"Seznam měřených prostor"_s, u"Kancelář a dílna v přízemí"_s })));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.control->objectName().toStdString());
         const QString pdf = programDir() + u"/tisk.pdf"_s;
