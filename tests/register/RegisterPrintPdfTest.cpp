@@ -109,8 +109,6 @@ TEST_F(RegisterPrintPdfTest, PrintoutsNotAvailableYetSaySoInsteadOfOpening)
         QString message;
     };
     const std::vector<Case> cases = {
-        { w.nxbTiskSeznam, u"Tisk „Seznam“ zatím není k dispozici."_s },
-        { w.nxbTiskProuzky, u"Tisk „Proužky“ zatím není k dispozici."_s },
         { w.nxbTiskVyrazeni, u"Tisk „Vyřazení“ zatím není k dispozici."_s },
         { w.nxbTiskOprava, u"Tisk „Oprava“ zatím není k dispozici."_s },
         { w.nxbTiskPriloha, u"Tisk „Příloha“ zatím není k dispozici."_s },

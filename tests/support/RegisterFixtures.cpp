@@ -137,7 +137,7 @@ void RegisterPrintTest::TearDown()
 {
     m_register.reset();
     RegisterPrintWindowOpener = nullptr;
-    for (const int mode : { 10, 13, 15, 18 })
+    for (int mode = 10; mode <= 18; ++mode)
         RegisterPrintPainter(mode, {});
     FormMain = nullptr;
     m_main.reset();

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <optional>
+
 class Canvas;
+class ClientDataSet;
 class IniFile;
 class TForm9SpNar;
 class TFormTisk;
@@ -24,6 +27,10 @@ AlternativeTitle ReadAlternativeTitle(const IniFile &settings);
 
 // The report number as the register window shows it, without surrounding blanks.
 QString RegisterReportNumber(const TForm9SpNar &window);
+
+// A day of the current measurement that can be printed as a date: neither empty nor the
+// register's empty date; nothing without a current measurement.
+std::optional<double> ReadableMeasurementDay(ClientDataSet &measurements, const QString &field);
 
 // Black 0.1 mm pen and white brush; in the preview the outline of the sheet.
 void BeginRegisterPage(TFormTisk &window, bool printing);
