@@ -52,6 +52,9 @@ TEST_F(RegisterPrintPdfTest, PrintButtonsOfTheRegisterPrintTheirDocumentsIntoPdf
         int pages;
         // Texts each sheet must show, sheet by sheet.
         std::vector<QStringList> sheets;
+        Qt::MouseButton button = Qt::LeftButton;
+        // Texts no sheet may show.
+        QStringList absent = {};
     };
     TForm9SpNar &w = reg();
     const std::vector<Case> cases = {
@@ -68,6 +71,18 @@ TEST_F(RegisterPrintPdfTest, PrintButtonsOfTheRegisterPrintTheirDocumentsIntoPdf
             { { u"počítač"_s, u"konvice"_s, u"bez závad 2024"_s, u"MĚŘENÍ"_s }, { u"vrtačka Bosch"_s, u"lampa"_s } } },
         { w.lbTiskKarty, u"xw Tessora - Karta"_s, 4,
             { { u"počítač"_s }, { u"konvice"_s }, { u"vrtačka Bosch"_s }, { u"lampa"_s } } },
+        { w.nxbTiskSeznam, u"xw Tessora - Seznam"_s, 1,
+            { { u"SEZNAM SPOTŘEBIČŮ"_s, u"STRANA 1/1"_s, u"počítač Dell OptiPlex"_s, u"vrtačka Bosch A1"_s,
+                u"20.05.2025 R"_s, u"nevyhovuje"_s, u"ODBĚRATEL"_s, u"Dílna s.r.o."_s, u"REVIZNÍ TECHNIK"_s,
+                u"MĚŘÍCÍ PŘÍSTROJ"_s, u"Revex 2051"_s, u"POTVRZENÍ"_s } } },
+        { w.nxbTiskSeznam, u"xw Tessora - Seznam"_s, 1, { { u"počítač Dell OptiPlex"_s, u"STRANA 1/1"_s } },
+            Qt::RightButton, { u"konvice"_s, u"lampa"_s } },
+        { w.nxbTiskProuzky, u"xw Tessora - Karta"_s, 1,
+            { { u"PROTOKOL O REVIZI A KONTROLE ELEKTRICKÝCH SPOTŘEBIČŮ"_s, u"STR. 1/1"_s, u"ZÁKLADNÍ INFORMACE"_s,
+                u"počítač"_s, u"Kancelář"_s, u"OptiPlex"_s, u"bez závad 2024"_s, u"<vadný přívod"_s, u"Ω"_s, u"lampa"_s,
+                u"Jan Novák"_s, u"Dlouhá 5"_s } } },
+        { w.nxbTiskProuzky, u"xw Tessora - Karta"_s, 1, { { u"počítač"_s, u"STR. 1/1"_s } }, Qt::RightButton,
+            { u"konvice"_s, u"lampa"_s } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.control->objectName().toStdString());
@@ -83,7 +98,7 @@ TEST_F(RegisterPrintPdfTest, PrintButtonsOfTheRegisterPrintTheirDocumentsIntoPdf
             return form.result();
         });
         dialogs().expectFile(pdf);
-        QTest::mouseClick(c.control, Qt::LeftButton);
+        QTest::mouseClick(c.control, c.button);
         EXPECT_TRUE(registerHidden);
         EXPECT_TRUE(w.isVisible());
         ASSERT_TRUE(QFileInfo::exists(pdf));
@@ -97,6 +112,8 @@ TEST_F(RegisterPrintPdfTest, PrintButtonsOfTheRegisterPrintTheirDocumentsIntoPdf
             for (const QString &text : c.sheets[s])
                 EXPECT_TRUE(sheets[int(s)].contains(text)) << "sheet " << s + 1 << ": " << text.toStdString() << "\n"
                                                            << sheets[int(s)].toStdString();
+        for (const QString &text : c.absent)
+            EXPECT_FALSE(sheets.join(u'\f').contains(text)) << text.toStdString();
     }
 }
 
