@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "platform/ClientDataSet.h"
+#include "platform/DateTime.h"
 #include "print/FormTisk.h"
 #include "print/PrintFonts.h"
 #include "print/RecordingCanvas.h"
@@ -246,4 +247,32 @@ TEST_F(ListTest, HeadingOfAPageWhoseFirstItemWasNeverMeasuredNamesEveryColumn)
     EXPECT_NE(FindText(page, u"lampa"_s), nullptr);
     EXPECT_EQ(FindText(page, u"počítač Dell OptiPlex"_s), nullptr);
     EXPECT_DOUBLE_EQ(lineWidth(page, { 12, lineTop(2) }, { 198, lineTop(2) }), 0.3);
+}
+
+// A next date that is empty or the register's empty date leaves the date cell empty; the verdict
+// is still shown.
+TEST_F(ListTest, ANextDateThatCannotBePrintedLeavesItsCellEmpty)
+{
+    RegisterContent content = SampleRegister();
+    content.measurements[10].erase(u"DatPristi"_s); // the computer's last measurement
+    content.measurements[11][u"DatPristi"_s] = EmptyDate; // the kettle's
+    openRegister(content);
+    const std::vector<CanvasOp> page = printPages(1).pages.at(0);
+    struct Line
+    {
+        int r;
+        QStringList texts;
+    };
+    const std::vector<Line> lines = {
+        { 1, { u"1"_s, u"počítač Dell OptiPlex"_s, u"Kancelář"_s, u"INV-1"_s, u"SN-100"_s, u"vyhovuje"_s } },
+        { 2, { u"2"_s, u"konvice Bosch"_s, u"Kancelář"_s, u"K-7"_s, u"nevyhovuje"_s } },
+        { 3, { u"3"_s, u"vrtačka Bosch A1"_s, u"Dílna"_s, u"    22.04.2025 R"_s, u"vyhovuje"_s } },
+    };
+    for (const Line &line : lines) {
+        QStringList texts;
+        for (const CanvasOp &op : page)
+            if (op.kind == CanvasOp::Text && std::abs(MiddleOf(op) - lineMiddle(line.r)) < 1e-6)
+                texts.append(op.text);
+        EXPECT_EQ(texts, line.texts) << line.r;
+    }
 }

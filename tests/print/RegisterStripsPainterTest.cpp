@@ -226,6 +226,14 @@ TEST_F(StripsTest, ItemStripsShowTheItemAndItsLastMeasurement)
     ASSERT_NE(underline, nullptr);
     EXPECT_DOUBLE_EQ(underline->pen.width, 0.1);
 
+    // A long finding is cut where the state column starts, not written under the verdict.
+    const auto findings = std::find_if(page.begin(), page.end(),
+        [](const CanvasOp &op) { return op.kind == CanvasOp::Text && op.text == u"bez závad 2024"_s; });
+    const auto findingsClip = std::find_if(std::make_reverse_iterator(findings), page.rend(),
+        [](const CanvasOp &op) { return op.kind == CanvasOp::Clip; });
+    ASSERT_NE(findingsClip, page.rend());
+    EXPECT_EQ(findingsClip->rect, QRectF(QPointF(144, stripTop(1) + 2 * Row), QPointF(194, stripTop(1) + 3 * Row)));
+
     // The lamp was never measured: its strip has its rules but no measurement, no unit and no
     // verdict.
     const QStringList lamp = textsWithin(page, QRectF(QPointF(12, stripTop(4)), QPointF(198, stripTop(4) + 3 * Row)));
@@ -428,6 +436,17 @@ TEST_F(StripsTest, FooterBlocksNameTheCustomerTheTechnicianAndTheInstrument)
         EXPECT_EQ(dots(285.05, 3.7125), left < 150) << left;
     }
 
+    // A long name is cut at the edges of its block instead of running into the next one.
+    const auto firm = std::find_if(page.begin(), page.end(), [](const CanvasOp &op) {
+        return op.kind == CanvasOp::Text && op.text == u"Dílna s.r.o."_s && op.font.size == 7;
+    });
+    ASSERT_NE(firm, page.end());
+    const auto clip = std::find_if(std::make_reverse_iterator(firm), page.rend(),
+        [](const CanvasOp &op) { return op.kind == CanvasOp::Clip || op.kind == CanvasOp::ClearClip; });
+    ASSERT_NE(clip, page.rend());
+    EXPECT_EQ(clip->kind, CanvasOp::Clip);
+    EXPECT_EQ(clip->rect, QRectF(QPointF(12, 270.2), QPointF(52.5, 290)));
+
     // The customer is looked up by the job's customer number; without a technician row of the
     // job the street and post code stay empty, name and town come from the technician record.
     ClientDataSet &jobs = *FormMain->cdsAkce;
@@ -458,4 +477,53 @@ TEST_F(StripsTest, BandOutlineAllowsForTheThickPenOnTheDevice)
     EXPECT_NE(findRectangle(page, QRectF(QPointF(12, stripTop(1)), QPointF(198.2, stripTop(1) + 10.0))), nullptr);
     // The preview shows the sheet's outline.
     EXPECT_NE(findRectangle(page, QRectF(0, 0, 210, 297)), nullptr);
+}
+
+TEST_F(StripsTest, CaptionsOfTheKindAndResistanceFollowTheRegisterKind)
+{
+    openRegister();
+    struct Case
+    {
+        QString kind;
+        QString kindCaption;
+        QString resistance;
+    };
+    const std::vector<Case> cases = {
+        { u"s"_s, u"druh"_s, u"odpor o.v."_s },
+        { u"n"_s, u"upřesnění"_s, u"odpor o.v."_s },
+        { u"v"_s, u"upřesnění"_s, u"odpor o.v."_s },
+        { u"z"_s, u"typ přístroje"_s, u"odpor o.u."_s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind.toStdString());
+        std::vector<CanvasOp> page;
+        withPrintWindow(2, false, [&](TFormTisk &form) {
+            Globals.Job.CurrentJobType = c.kind;
+            RecordingCanvas canvas;
+            form.PaintX(canvas, true, 1);
+            page = canvas.ops();
+            Globals.Job.CurrentJobType = u"s"_s;
+        });
+        ExpectDrawnTexts(page,
+            {
+                { c.kindCaption, DrawnText::Centre, 103, DrawnText::Middle, rowMiddle(0, 3), Arial, 6, true },
+                { c.resistance, DrawnText::Centre, 164, DrawnText::Middle, rowMiddle(0, 1), Arial, 6, true },
+            });
+    }
+}
+
+// A measurement without a next date leaves that cell empty and the strip complete.
+TEST_F(StripsTest, AMeasurementWithoutANextDateKeepsTheRestOfItsStrip)
+{
+    RegisterContent content = SampleRegister();
+    FieldValues &last = content.measurements[10]; // the computer's last measurement
+    last.erase(u"DatPristi"_s);
+    last.erase(u"ri1"_s); // an empty type counts as a revision
+    openRegister(content);
+    const std::vector<CanvasOp> page = printPages(2).pages.at(0);
+    const QStringList computer
+        = textsWithin(page, QRectF(QPointF(144, stripTop(1)), QPointF(198, stripTop(1) + 3 * Row)));
+    const QStringList expected = { u" 20.05.24 R"_s, u"0,12"_s, u"W"_s, u"250,0  "_s, u"MW"_s, u"0,35  "_s, u"mA"_s,
+        u"0,40  "_s, u"mA"_s, u"0,50  "_s, u"mA"_s, u"1,25  "_s, u"mA"_s, u"bez závad 2024"_s, u"vyhovuje"_s };
+    EXPECT_EQ(computer, expected) << computer.join(u'|').toStdString();
 }
