@@ -219,14 +219,7 @@ TEST_F(ListTest, TitleNamesTheRegistersKind)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind.toStdString());
-        std::vector<CanvasOp> page;
-        withPrintWindow(1, false, [&](TFormTisk &form) {
-            Globals.Job.CurrentJobType = c.kind;
-            RecordingCanvas canvas;
-            form.PaintX(canvas, true, 1);
-            page = canvas.ops();
-            Globals.Job.CurrentJobType = u"s"_s;
-        });
+        const std::vector<CanvasOp> page = printFirstPageAsKind(1, c.kind);
         const CanvasOp *title = FindText(page, c.title);
         ASSERT_NE(title, nullptr) << TextsOf(page).mid(0, 3).join(u'|').toStdString();
         EXPECT_EQ(title->position, QPointF(12, 10));

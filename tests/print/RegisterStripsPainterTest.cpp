@@ -496,14 +496,7 @@ TEST_F(StripsTest, CaptionsOfTheKindAndResistanceFollowTheRegisterKind)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind.toStdString());
-        std::vector<CanvasOp> page;
-        withPrintWindow(2, false, [&](TFormTisk &form) {
-            Globals.Job.CurrentJobType = c.kind;
-            RecordingCanvas canvas;
-            form.PaintX(canvas, true, 1);
-            page = canvas.ops();
-            Globals.Job.CurrentJobType = u"s"_s;
-        });
+        const std::vector<CanvasOp> page = printFirstPageAsKind(2, c.kind);
         ExpectDrawnTexts(page,
             {
                 { c.kindCaption, DrawnText::Centre, 103, DrawnText::Middle, rowMiddle(0, 3), Arial, 6, true },
