@@ -57,6 +57,9 @@ TEST_F(RegisterPrintPdfTest, PrintButtonsOfTheRegisterPrintTheirDocumentsIntoPdf
         int pages;
         // Texts each sheet must show, sheet by sheet.
         std::vector<QStringList> sheets;
+        Qt::MouseButton button = Qt::LeftButton;
+        // Texts no sheet may show.
+        QStringList absent = {};
     };
     TForm9SpNar &w = reg();
     const std::vector<Case> cases = {
@@ -82,6 +85,18 @@ TEST_F(RegisterPrintPdfTest, PrintButtonsOfTheRegisterPrintTheirDocumentsIntoPdf
         { w.nxbTiskPriloha, u"xw Tessora - Příloha"_s, 1,
             { { u"PŘÍLOHA"_s, u"Rs-24-0001"_s, u"20.05.2024"_s, u"Seznam měřených prostor"_s,
                 u"Kancelář a dílna v přízemí"_s, u"revizní technik: Jan Novák"_s } } },
+        { w.nxbTiskSeznam, u"xw Tessora - Seznam"_s, 1,
+            { { u"SEZNAM SPOTŘEBIČŮ"_s, u"STRANA 1/1"_s, u"počítač Dell OptiPlex"_s, u"vrtačka Bosch A1"_s,
+                u"20.05.2025 R"_s, u"nevyhovuje"_s, u"ODBĚRATEL"_s, u"Dílna s.r.o."_s, u"REVIZNÍ TECHNIK"_s,
+                u"MĚŘÍCÍ PŘÍSTROJ"_s, u"Revex 2051"_s, u"POTVRZENÍ"_s } } },
+        { w.nxbTiskSeznam, u"xw Tessora - Seznam"_s, 1, { { u"počítač Dell OptiPlex"_s, u"STRANA 1/1"_s } },
+            Qt::RightButton, { u"konvice"_s, u"lampa"_s } },
+        { w.nxbTiskProuzky, u"xw Tessora - Karta"_s, 1,
+            { { u"PROTOKOL O REVIZI A KONTROLE ELEKTRICKÝCH SPOTŘEBIČŮ"_s, u"STR. 1/1"_s, u"ZÁKLADNÍ INFORMACE"_s,
+                u"počítač"_s, u"Kancelář"_s, u"OptiPlex"_s, u"bez závad 2024"_s, u"<vadný přívod"_s, u"Ω"_s, u"lampa"_s,
+                u"Jan Novák"_s, u"Dlouhá 5"_s } } },
+        { w.nxbTiskProuzky, u"xw Tessora - Karta"_s, 1, { { u"počítač"_s, u"STR. 1/1"_s } }, Qt::RightButton,
+            { u"konvice"_s, u"lampa"_s } },
     };
     ASSERT_TRUE(WritePageText(
         PageTextFile(0), PageText::fromLines({ u"Seznam měřených prostor"_s, u"Kancelář a dílna v přízemí"_s })));
@@ -99,7 +114,7 @@ TEST_F(RegisterPrintPdfTest, PrintButtonsOfTheRegisterPrintTheirDocumentsIntoPdf
             return form.result();
         });
         dialogs().expectFile(pdf);
-        QTest::mouseClick(c.control, Qt::LeftButton);
+        QTest::mouseClick(c.control, c.button);
         EXPECT_TRUE(registerHidden);
         EXPECT_TRUE(w.isVisible());
         ASSERT_TRUE(QFileInfo::exists(pdf));
@@ -113,30 +128,22 @@ TEST_F(RegisterPrintPdfTest, PrintButtonsOfTheRegisterPrintTheirDocumentsIntoPdf
             for (const QString &text : c.sheets[s])
                 EXPECT_TRUE(sheets[int(s)].contains(text)) << "sheet " << s + 1 << ": " << text.toStdString() << "\n"
                                                            << sheets[int(s)].toStdString();
+        for (const QString &text : c.absent)
+            EXPECT_FALSE(sheets.join(u'\f').contains(text)) << text.toStdString();
     }
 }
 
-TEST_F(RegisterPrintPdfTest, PrintoutsNotAvailableYetSaySoInsteadOfOpening)
+TEST_F(RegisterPrintPdfTest, PrintoutWithoutItsPainterSaysSoInsteadOfOpening)
 {
     TForm9SpNar &w = reg();
-    struct Case
-    {
-        QPushButton *button;
-        QString message;
-    };
-    const std::vector<Case> cases = {
-        { w.nxbTiskSeznam, u"Tisk „Seznam“ zatím není k dispozici."_s },
-        { w.nxbTiskProuzky, u"Tisk „Proužky“ zatím není k dispozici."_s },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.button->objectName().toStdString());
-        dialogs().expectMessage(c.message, mrOk);
-        c.button->click();
-        EXPECT_TRUE(w.isVisible());
-        EXPECT_FALSE(dialogs().shownModals().contains(u"FormTisk"_s));
-        // The list is back as it was.
-        EXPECT_EQ(w.cdsSpot->RecordCount(), 4);
-    }
+    // A printout whose painter is not there must not open an empty print window.
+    RegisterPrintPainter(11, {});
+    dialogs().expectMessage(u"Tisk „Seznam“ zatím není k dispozici."_s, mrOk);
+    w.nxbTiskSeznam->click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(dialogs().shownModals().contains(u"FormTisk"_s));
+    // The list is back as it was.
+    EXPECT_EQ(w.cdsSpot->RecordCount(), 4);
 }
 
 TEST_F(RegisterPrintPdfTest, AnnexPagePrintButtonPrintsTheAnnexOfTheRegistersJob)

@@ -186,6 +186,20 @@ PrintedPages RegisterPrintTest::printPages(int printType, bool oneItem, bool pri
     return printed;
 }
 
+std::vector<CanvasOp> RegisterPrintTest::printFirstPageAsKind(int printType, const QString &kind)
+{
+    std::vector<CanvasOp> page;
+    withPrintWindow(printType, false, [&](TFormTisk &form) {
+        const QString kept = Globals.Job.CurrentJobType;
+        Globals.Job.CurrentJobType = kind;
+        RecordingCanvas canvas;
+        form.PaintX(canvas, true, 1);
+        page = canvas.ops();
+        Globals.Job.CurrentJobType = kept;
+    });
+    return page;
+}
+
 const CanvasOp *FindText(const std::vector<CanvasOp> &ops, const QString &text)
 {
     for (const CanvasOp &op : ops)

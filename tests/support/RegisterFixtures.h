@@ -73,6 +73,8 @@ protected:
     void withPrintWindow(int printType, bool oneItem, const std::function<void(TFormTisk &)> &use);
     // Every page of the printout PrintRegister opens, painted for the printer (or the preview).
     PrintedPages printPages(int printType, bool oneItem = false, bool printing = true);
+    // Page 1 of the printout painted for the printer while the job counts as of the register kind.
+    std::vector<CanvasOp> printFirstPageAsKind(int printType, const QString &kind);
 
 private:
     std::unique_ptr<TFormMain> m_main;

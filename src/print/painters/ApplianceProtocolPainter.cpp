@@ -43,17 +43,6 @@ constexpr double TechnicianLeft = InstrumentRight + 5;
 constexpr double ThinPen = 0.02;
 constexpr double TablePen = 0.15;
 
-// A day of a measurement that can be printed as a date.
-std::optional<double> readableDay(ClientDataSet &measurements, const QString &field)
-{
-    if (!HasCurrentRow(measurements))
-        return std::nullopt;
-    const Field f = measurements.FieldByName(field);
-    if (f.isNull() || f.asDateTime() <= EmptyDate)
-        return std::nullopt;
-    return f.asDateTime();
-}
-
 class ProtocolPainter : ItemCard
 {
 public:
@@ -213,10 +202,10 @@ void ProtocolPainter::paintCells()
 
     // The dates of the last measurement are left out, label and all, when it has none.
     const QString &word = roles.InspectionWordGenitive;
-    if (const auto done = readableDay(m_measurements, u"DatMer"_s))
+    if (const auto done = ReadableMeasurementDay(m_measurements, u"DatMer"_s))
         c.DrawCardCell(
             1, CardAlign::L, u"Datum provedení "_s + word, 178, 15, DatesRight, FormatDateTime(u"dd.mm.yyyy"_s, *done));
-    if (const auto next = readableDay(m_measurements, u"DatPristi"_s))
+    if (const auto next = ReadableMeasurementDay(m_measurements, u"DatPristi"_s))
         c.DrawCardCell(
             2, CardAlign::L, u"Datum příští "_s + word, 178, 15, DatesRight, FormatDateTime(u"dd.mm.yyyy"_s, *next));
     c.DrawCardCell(

@@ -1,7 +1,9 @@
 #include "print/painters/RegisterPainterParts.h"
 
 #include "core/AppGlobals.h"
+#include "core/RowOperations.h"
 #include "core/TextHelpers.h"
+#include "platform/DateTime.h"
 #include "platform/IniFile.h"
 #include "print/Canvas.h"
 #include "print/FormTisk.h"
@@ -38,6 +40,16 @@ bool PrintedTechnicianHasFirm()
     return technician && !technician->text(u"Firma"_s).isEmpty();
 }
 
+std::optional<double> ReadableMeasurementDay(ClientDataSet &measurements, const QString &field)
+{
+    if (!HasCurrentRow(measurements))
+        return std::nullopt;
+    const Field f = measurements.FieldByName(field);
+    if (f.isNull() || f.asDateTime() <= EmptyDate)
+        return std::nullopt;
+    return f.asDateTime();
+}
+
 void BeginRegisterPage(TFormTisk &window, bool printing)
 {
     Canvas &canvas = window.canvas();
@@ -58,6 +70,8 @@ void PaintNumberBlock(TFormTisk &window, double right, double top, const QString
 void RegisterRegisterPainters()
 {
     RegisterPrintPainter(10, PaintRegisterSummary);
+    RegisterPrintPainter(11, PaintRegisterList);
+    RegisterPrintPainter(12, PaintRegisterStrips);
     RegisterPrintPainter(13, PaintCardsTwoPerSheet);
     RegisterPrintPainter(14, PaintDiscardProposal);
     RegisterPrintPainter(15, PaintCardsOnePerSheet);

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <optional>
+
 class Canvas;
+class ClientDataSet;
 class IniFile;
 class TForm9SpNar;
 class TFormTisk;
@@ -27,6 +30,10 @@ QString RegisterReportNumber(const TForm9SpNar &window);
 
 // Whether the technician of the printed job has a firm: his block then holds his numbers too.
 bool PrintedTechnicianHasFirm();
+
+// A day of the current measurement that can be printed as a date: neither empty nor the
+// register's empty date; nothing without a current measurement.
+std::optional<double> ReadableMeasurementDay(ClientDataSet &measurements, const QString &field);
 
 // Black 0.1 mm pen and white brush; in the preview the outline of the sheet.
 void BeginRegisterPage(TFormTisk &window, bool printing);

@@ -11,6 +11,12 @@ class TFormTisk;
 // Print mode 10: the summary report, a first page with the technician, the subject, the counts,
 // the instrument and the dates, and the failing items listed from it onwards.
 void PaintRegisterSummary(TFormTisk &window, int page, bool printing);
+// Print mode 11: the list of the items, one line each, sixty lines a page, with the foot of four
+// confirmation blocks.
+void PaintRegisterList(TFormTisk &window, int page, bool printing);
+// Print mode 12: the strips, one band of three rows and twelve columns an item, twenty a page,
+// under a heading strip with the column captions, with the same foot as the list.
+void PaintRegisterStrips(TFormTisk &window, int page, bool printing);
 // Print mode 18: the A4 protocol card of one item a page.
 void PaintApplianceProtocol(TFormTisk &window, int page, bool printing);
 // Print modes 13 and 15: the record cards, two A5 cards to a sheet with a cut line between them
