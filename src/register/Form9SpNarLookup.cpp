@@ -8,7 +8,7 @@
 #include "core/RowOperations.h"
 #include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
-#include "platform/NumLock.h"
+#include "core/WindowPlacement.h"
 #include "platform/WaitCursor.h"
 #include "register/RegisterLookup.h"
 
