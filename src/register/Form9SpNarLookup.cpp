@@ -6,9 +6,9 @@
 
 #include "core/FormInput.h"
 #include "core/RowOperations.h"
+#include "core/WindowPlacement.h"
 #include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
-#include "core/WindowPlacement.h"
 #include "platform/WaitCursor.h"
 #include "register/RegisterLookup.h"
 

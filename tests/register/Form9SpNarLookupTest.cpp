@@ -5,9 +5,9 @@
 
 #include "core/AppGlobals.h"
 #include "core/JobTypes.h"
+#include "core/WindowPlacement.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "core/WindowPlacement.h"
 #include "register/RegisterLookup.h"
 #include "register/RegisterTables.h"
 
@@ -345,8 +345,8 @@ TEST(RegisterLookupTest, OtherJobsItemFilesComeInTheOrderOfTheirJobNumbers)
     const RegisterJob own { u"s"_s, dir.path() + u"/"_s, u"000007"_s };
     const QDir folder(own.typeDir + u"2-Spot"_s);
     ASSERT_TRUE(folder.mkpath(u"2-000011.xw"_s));
-    for (const QString &name : { u"2-000010.xw"_s, u"2-9.xw"_s, u"2-000007.xw"_s, u"2-abc.xw"_s,
-             u"2-000012.xw.bak"_s, u"3-000013.xw"_s, u"2-10.xw"_s, u"2-000100.xw"_s }) {
+    for (const QString &name : { u"2-000010.xw"_s, u"2-9.xw"_s, u"2-000007.xw"_s, u"2-abc.xw"_s, u"2-000012.xw.bak"_s,
+             u"3-000013.xw"_s, u"2-10.xw"_s, u"2-000100.xw"_s }) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
