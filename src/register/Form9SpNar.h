@@ -557,6 +557,8 @@ private:
     // The room of the first item of the whole register with this inventory number, whatever the
     // filter; the list and its current row are left as they were.
     std::optional<qint64> roomOfInventoryNumber(const QString &code);
+    // Writes what is being typed in the card and the grids into the rows it was typed for.
+    void finishPendingEdits();
 
     // The current item as the interval rules see it, and the results written back.
     ItemRecord currentItemRecord();

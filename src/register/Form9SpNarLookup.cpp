@@ -23,8 +23,7 @@ void TForm9SpNar::nxbHledatClick()
 {
     if (ExportOnly)
         return;
-    postCardEdits();
-    closeListEditors();
+    finishPendingEdits();
 
     // A state, date or name filter must not hide the item; the room and type choices stay.
     if (Filters.StateFilter != StateChoice::None || Filters.DateFilter != DateChoice::None
@@ -79,6 +78,17 @@ void TForm9SpNar::nxbHledatClick()
     nxbMerNewClick();
 }
 
+void TForm9SpNar::finishPendingEdits()
+{
+    postCardEdits();
+    closeListEditors();
+    nxdbSpot->finishEditing();
+    nxdbMer->finishEditing();
+    for (ClientDataSet *table : { cdsSpot, cdsMer })
+        if (table->state() == ClientDataSet::State::Edit || table->state() == ClientDataSet::State::Insert)
+            table->Post();
+}
+
 std::optional<qint64> TForm9SpNar::roomOfInventoryNumber(const QString &code)
 {
     // Only an item that its own room's list shows counts: one that the type choices hide there
@@ -121,10 +131,7 @@ void TForm9SpNar::SearchSerialNumber()
         return;
     }
     // What is typed in the card, the serial number among it, belongs to the item first.
-    postCardEdits();
-    closeListEditors();
-    if (cdsSpot->state() == ClientDataSet::State::Edit || cdsSpot->state() == ClientDataSet::State::Insert)
-        cdsSpot->Post();
+    finishPendingEdits();
     if (!HasCurrentRow(*cdsSpot))
         return;
     const qint64 item = cdsSpot->FieldByName(u"idSpot"_s).asInteger();

@@ -7,6 +7,7 @@
 #include "core/JobTypes.h"
 #include "core/WindowPlacement.h"
 #include "platform/Clock.h"
+#include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
 #include "register/RegisterLookup.h"
 #include "register/RegisterTables.h"
@@ -171,6 +172,25 @@ TEST_F(Form9SpNarLookupTest, AScannedCodeWithBlanksAndZerosFindsItsItemAndMeasur
         EXPECT_EQ(w.cdsMer->FieldByName(u"DatMer"_s).asDateTime(), day(2024, 6, 1));
         EXPECT_EQ(w.cdsSpot->FieldByName(u"DatMerPosl"_s).asDateTime(), day(2024, 6, 1));
     }
+}
+
+TEST_F(Form9SpNarLookupTest, WhatIsTypedInAMeasurementStaysWithItsItemWhenAnotherIsScanned)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    ASSERT_EQ(current(w, u"Nazev"_s), u"konvice"_s);
+    auto *editor = qobject_cast<QLineEdit *>(
+        w.nxdbMer->editCell(w.cdsMer->currentPosition(), w.nxdbMer->columnIndex(u"Zjisteno"_s)));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(u"vadná šňůra"_s);
+    dialogs().expectModal(u"FormInput"_s, scanInto(u"123"_s));
+    QTest::keyClick(editor, Qt::Key_F11);
+    dialogs().verifyAllConsumed();
+    EXPECT_EQ(current(w, u"Nazev"_s), u"počítač"_s);
+    EXPECT_EQ(w.cdsMer->FieldByName(u"Zjisteno"_s).asString(), QString());
+    w.cdsSpot->Locate(u"Nazev"_s, u"konvice"_s);
+    ASSERT_EQ(w.cdsMer->RecordCount(), 1);
+    EXPECT_EQ(w.cdsMer->FieldByName(u"Zjisteno"_s).asString(), u"vadná šňůra"_s);
 }
 
 TEST_F(Form9SpNarLookupTest, ACancelledOrEmptyCodeChangesNothing)
