@@ -175,7 +175,7 @@ void TForm9spAlt::buildWindow()
     Timer1->setInterval(1);
 
     connect(nxbUlozit, &QPushButton::clicked, this, &TForm9spAlt::nxbUlozitClick);
-    connect(nxbZpet, &QPushButton::clicked, this, &QDialog::reject);
+    connect(nxbZpet, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(cbAltNaN, &QComboBox::activated, this, &TForm9spAlt::cbAltNaNSelect);
     // Only what the user types or picks in a box leaves the chosen pair; the texts a pair puts
     // into the boxes do not.
