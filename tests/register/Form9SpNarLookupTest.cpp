@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -384,6 +385,29 @@ TEST(RegisterLookupTest, AScannedCodeLosesItsBlanksAndLeadingZeros)
         { u"A-007"_s, u"A-007"_s }, { u"0000"_s, {} }, { u"'%_"_s, u"'%_"_s } };
     for (const auto &[typed, code] : cases)
         EXPECT_EQ(BarcodeToInventoryNumber(typed), code) << typed.toStdString();
+}
+
+TEST(RegisterLookupTest, ASerialNumberIsMatchedAsPlainTextWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"2-000003.xw"_s);
+    {
+        ClientDataSet items;
+        DefineItemTable(items);
+        append(items, { { u"Nazev"_s, u"podobný"_s }, { u"VyrobniCislo"_s, u"ŠN'_1"_s } });
+        append(items, { { u"Nazev"_s, u"hledaný"_s }, { u"VyrobniCislo"_s, u"šn'%1"_s } });
+        ASSERT_TRUE(items.SaveToFile(file));
+    }
+    const std::pair<QString, QString> cases[] = { { u"ŠN'%1"_s, u"hledaný"_s }, { u"šn'_1"_s, u"podobný"_s },
+        { u"ŠN%"_s, {} }, { u"ŠN'_1 "_s, {} }, { u"*"_s, {} } };
+    ClientDataSet scratch;
+    for (const auto &[serial, name] : cases) {
+        const SerialNumberSearch search = FindSerialNumber(scratch, { file }, serial);
+        EXPECT_EQ(search.found, !name.isEmpty()) << serial.toStdString();
+        if (search.found)
+            EXPECT_EQ(search.values.front().toString(), name) << serial.toStdString();
+        EXPECT_TRUE(scratch.IsEmpty());
+    }
 }
 
 TEST_F(Form9SpNarLookupTest, TheSerialNumberBringsTheDescriptionFromTheNewestOtherJob)
