@@ -404,8 +404,9 @@ TEST(RegisterLookupTest, ASerialNumberIsMatchedAsPlainTextWithoutRegardToCase)
     for (const auto &[serial, name] : cases) {
         const SerialNumberSearch search = FindSerialNumber(scratch, { file }, serial);
         EXPECT_EQ(search.found, !name.isEmpty()) << serial.toStdString();
-        if (search.found)
+        if (search.found) {
             EXPECT_EQ(search.values.front().toString(), name) << serial.toStdString();
+        }
         EXPECT_TRUE(scratch.IsEmpty());
     }
 }
