@@ -17,6 +17,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
 #include "platform/PositionLabel.h"
+#include "register/Form9spAlt.h"
 #include "register/RegisterEditing.h"
 
 #include <QApplication>
@@ -196,9 +197,12 @@ TForm9SpNar::TForm9SpNar(bool exportOnly, QWidget *parent) : QWidget(parent), Ex
     cdsSpot->setObjectName(u"cdsSpot"_s);
     cdsMer = new ClientDataSet(this);
     cdsMer->setObjectName(u"cdsMer"_s);
+    cdsSpotPom = new ClientDataSet(this);
+    cdsSpotPom->setObjectName(u"cdsSpotPom"_s);
     DefineRoomTable(*cdsMist);
     DefineItemTable(*cdsSpot);
     DefineMeasurementTable(*cdsMer);
+    DefineItemTable(*cdsSpotPom);
     buildWindow();
     FormCreate();
     // The register's keys come before any focused control sees them.
@@ -469,13 +473,16 @@ void TForm9SpNar::LoadAltHeading()
 
 void TForm9SpNar::PickAltHeading(int selector)
 {
-    // The X panel clears both texts without asking; the heading and norm picker for the other
-    // selectors joins with its own window, until then the fields show what the file holds.
-    if (selector == -1 && !ExportOnly && !m_settingsUnreadable) {
-        QString error;
-        if (!ClearAltHeading(m_job.settingsFile(), &error))
-            ShowMessageBox(error, mkError, mbOK);
-    }
+    if (ExportOnly)
+        return;
+    TForm9spAlt picker(m_job, this);
+    CenterForm(picker, this);
+    picker.SetPickerMode(selector);
+    // The X panel clears both texts at once: nothing is shown for it.
+    if (selector == -1)
+        picker.Timer1Timer();
+    else
+        ShowModal(picker);
     LoadAltHeading();
 }
 
@@ -678,7 +685,7 @@ bool TForm9SpNar::FormKeyDown(QWidget *widget, QKeyEvent *event)
             nxbKartySeznamXClick(1);
         return true;
     case Qt::Key_F10:
-        // The serial-number search joins with the lookups.
+        SearchSerialNumber();
         return true;
     case Qt::Key_F11:
         nxbHledat->click();

@@ -124,6 +124,8 @@ public:
     ClientDataSet *cdsMist = nullptr;
     ClientDataSet *cdsSpot = nullptr;
     ClientDataSet *cdsMer = nullptr;
+    // Holds one other job's item file at a time while the serial-number search runs; never saved.
+    ClientDataSet *cdsSpotPom = nullptr;
 
     // Saves the tables (all three or none) and the register's keys of the job settings file. On a
     // failed write the user is told and false is returned: the window stays open.
@@ -408,6 +410,10 @@ public slots:
     void nxbExportClick();
     void nxbImportClick();
 
+    // The barcode lookup (nxbHledat, F11) and the serial-number search (F10).
+    void nxbHledatClick();
+    void SearchSerialNumber();
+
     // Rooms and items.
     void nxbMistNewClick();
     void nxbMistRenameClick();
@@ -548,6 +554,11 @@ private:
     bool addRoom();
     void applyAddedMeasurements(const AddedMeasurements &added);
     void showSerialHint();
+    // The room of the first item of the whole register with this inventory number, whatever the
+    // filter; the list and its current row are left as they were.
+    std::optional<qint64> roomOfInventoryNumber(const QString &code);
+    // Writes what is being typed in the card and the grids into the rows it was typed for.
+    void finishPendingEdits();
 
     // The current item as the interval rules see it, and the results written back.
     ItemRecord currentItemRecord();

@@ -722,6 +722,7 @@ void TForm9SpNar::buildMeasurements(QWidget *parent)
     nxbZnovuSpocitat->setGeometry(4, y + 28, 160, 24);
     label(u"Tip: Kartami lze listovat pomocí kláves PageUp a PageDown"_s, parent)->setGeometry(170, y + 32, 400, 16);
     connect(nxbMerDel, &QPushButton::clicked, this, &TForm9SpNar::nxbMerDelClick);
+    connect(nxbHledat, &QPushButton::clicked, this, &TForm9SpNar::nxbHledatClick);
     connect(nxbZnovuSpocitat, &QPushButton::clicked, this, &TForm9SpNar::nxbZnovuSpocitatClick);
 
     pmZnovuSpocitat = new QMenu(this);

@@ -500,13 +500,13 @@ bool WriteShowSerialHint(const QString &settingsFile, bool show, QString *error)
     return reportWrite(ini.WriteBool(SystemSection, u"VyrobniCisloUkazovatHint"_s, show), ini, error);
 }
 
-bool ClearAltHeading(const QString &settingsFile, QString *error)
+bool WriteAltHeading(const QString &settingsFile, const QString &heading, const QString &norm, QString *error)
 {
     IniFile ini(settingsFile);
     IniFile::Batch batch(ini);
-    bool written = ini.WriteString(AltSection, u"Nadpis"_s, {});
-    written &= ini.WriteString(AltSection, u"Norma"_s, {});
-    written = batch.flush() && written;
+    bool written = ini.WriteString(AltSection, u"Nadpis"_s, heading);
+    written &= ini.WriteString(AltSection, u"Norma"_s, norm);
+    written &= batch.flush();
     return reportWrite(written, ini, error);
 }
 

@@ -168,8 +168,9 @@ bool WriteRegisterSettings(const QString &settingsFile, const RegisterSettings &
 bool WriteRecentDays(const QString &settingsFile, int days, QString *error = nullptr);
 bool WriteSerialNumberCaption(const QString &settingsFile, const QString &caption, QString *error = nullptr);
 bool WriteShowSerialHint(const QString &settingsFile, bool show, QString *error = nullptr);
-// Writes the alternative heading and norm empty: the printouts use their defaults again.
-bool ClearAltHeading(const QString &settingsFile, QString *error = nullptr);
+// Writes the alternative heading and norm of the register report (section 1153), empty ones too:
+// the printouts use their defaults for an empty text.
+bool WriteAltHeading(const QString &settingsFile, const QString &heading, const QString &norm, QString *error = nullptr);
 
 // "R" + kind + "-" + the last two digits of the year of DatVykonanoOd + "-" + the job number
 // from its third digit: kind s, 2024, job 000123 give "Rs-24-0123".
