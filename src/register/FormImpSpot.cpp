@@ -99,8 +99,8 @@ TFormImpSpot::TFormImpSpot(TForm9SpNar &owner, const QString &file, QWidget *par
     sg->setObjectName(u"sg"_s);
     sg->setModel(m_model);
     sg->verticalHeader()->hide();
-    sg->verticalHeader()->setDefaultSectionSize(15);
     sg->verticalHeader()->setMinimumSectionSize(15);
+    sg->verticalHeader()->setDefaultSectionSize(15);
     sg->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     sg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sg->hide();

@@ -8,6 +8,7 @@
 #include "platform/Numbers.h"
 #include "platform/SpreadsheetReader.h"
 #include "register/Intervals.h"
+#include "register/RegisterCsv.h"
 
 #include <QHash>
 
@@ -188,7 +189,10 @@ public:
         for (const QStringList &row : m_sheet.rows)
             columns = std::max(columns, int(row.size()));
         const GroupShape shape = Groups[m_layout.layout];
-        const int groups = shape.width > 0 ? std::max(0, (columns - shape.first) / shape.width) : 0;
+        // A group is read when any of its cells is within the sheet: a reader leaves out empty
+        // cells at the end of a row, so a last group without a technician still counts.
+        const int groups
+            = shape.width > 0 ? std::max(0, (columns - shape.first + shape.width - 1) / shape.width) : 0;
 
         // The measurements are sorted once at the end rather than placed one by one.
         const QString measurementIndex = m_tables.measurements.indexFieldNames();
@@ -219,9 +223,12 @@ private:
 
     void problem(const QString &field, const QString &text) { m_problems.add(m_sheetRow, field, text); }
 
-    // The text rule: the cell as it is, cut to the field's size with a problem line.
-    QString text(const FieldIndex &fields, const QString &field, const QString &value)
+    // The text rule: the cell as it is, cut to the field's size with a problem line. The
+    // exchange file keeps a text's line breaks as a marker: they come back as line breaks.
+    QString text(const FieldIndex &fields, const QString &field, QString value)
     {
+        if (m_layout.layout == 2)
+            value.replace(RegisterCsvLineBreak, u"\r\n"_s);
         const int size = fields.textSize(field);
         if (size <= 0 || value.size() <= size)
             return value;

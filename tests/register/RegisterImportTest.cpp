@@ -482,6 +482,8 @@ TEST_F(RegisterImportTest, BadInputGivesProblemLinesNeverACrash)
             { u"0002 [DatMerPosl] "_s, u"0002 [DatMerPristi] "_s, u"0002 [Stav] "_s } },
         { "huge", { { u"xwsb"_s }, sheetRow(0, with(exchangeItem(), 2, huge)) }, 1, 1,
             { u"0002 [Nazev] 32767>50 "_s + QString(MaxProblemTextLength - 9, u'h') + u'…' } },
+        // A reader leaves out a row's empty cells at its end: the last group counts all the same.
+        { "short last group", { { u"xwsb"_s }, sheetRow(41, exchangeItem()) }, 1, 1, {} },
         { "kind letter", { { u"xwSb"_s }, sheetRow(0, exchangeItem()) }, 0, 0, {} },
     };
     for (const Case &c : cases) {
