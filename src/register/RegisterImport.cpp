@@ -191,8 +191,7 @@ public:
         const GroupShape shape = Groups[m_layout.layout];
         // A group is read when any of its cells is within the sheet: a reader leaves out empty
         // cells at the end of a row, so a last group without a technician still counts.
-        const int groups
-            = shape.width > 0 ? std::max(0, (columns - shape.first + shape.width - 1) / shape.width) : 0;
+        const int groups = shape.width > 0 ? std::max(0, (columns - shape.first + shape.width - 1) / shape.width) : 0;
 
         // The measurements are sorted once at the end rather than placed one by one.
         const QString measurementIndex = m_tables.measurements.indexFieldNames();

@@ -15,8 +15,9 @@ void RegisterRegisterWindow()
     // The window loads the register of the current job itself; it needs no page number.
     RegisterPageWindow(u"TForm9SpNar"_s,
         [](const PageWindow &) -> std::unique_ptr<QWidget> { return std::make_unique<TForm9SpNar>(); });
-    RegisterPrintWindowOpener
-        = [](TForm9SpNar &window, int printMode) { ShowPrintWindow(printMode, &window, &window.PrintContext); };
+    RegisterPrintWindowOpener = [](TForm9SpNar &window, int printMode) {
+        ShowPrintWindow(printMode, &window, &window.PrintContext);
+    };
     RegisterImportWindowOpener = [](TForm9SpNar &window, const QString &file) {
         TFormImpSpot form(window, file, &window);
         ShowModal(form);

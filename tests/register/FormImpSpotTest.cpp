@@ -109,7 +109,8 @@ protected:
         };
         item(1, u"počítač"_s, 1, 99);
         item(2, u"vrtačka"_s, 2, 99);
-        item(1, u"lampa"_s, 1, 0);
+        // A name beginning with a quote that is never closed.
+        item(1, u"\"stolní lampa"_s, 1, 0);
         // Twelve monthly measurements of the computer.
         for (int m = 1; m <= 12; ++m)
             append(measurements,
