@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 std::function<void(TFormImpSpot &window)> TFormImpSpot::ProgressHook;
@@ -191,7 +193,7 @@ void TFormImpSpot::FormActivate()
         read = ReadExcelIntoGrid(m_file, &error);
     }
     if (read) {
-        lPoc->setText(QString::number(m_sheet.rowCount() - 1));
+        lPoc->setText(QString::number(std::max(0, m_sheet.rowCount() - 1)));
         lPoc->show();
         sg->show();
         nxbImport->setEnabled(true);

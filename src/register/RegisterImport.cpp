@@ -434,12 +434,12 @@ private:
                 value = field == u"Nazev"_s ? split.Nazev
                     : field == u"Vyrobce"_s ? split.Vyrobce
                                             : split.TypoveOznaceni;
-            QVariant read = this->read(f, column, value, column.reported);
+            QVariant stored = read(f, column, value, column.reported);
             if (field == u"Skupina"_s)
-                read = GroupLabelToCode(read.toString());
-            if (field == u"Stav"_s && read.toInt() != 1)
+                stored = GroupLabelToCode(stored.toString());
+            if (field == u"Stav"_s && stored.toInt() != 1)
                 ++room.defective;
-            f[field].setValue(read);
+            f[field].setValue(stored);
         }
         // The interval from the table; the dates and types stay as read.
         try {

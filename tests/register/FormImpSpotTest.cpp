@@ -13,6 +13,7 @@
 
 #include "register/RegisterTestRows.h"
 #include "support/OpenedUrls.h"
+#include "support/RegisterFixtures.h"
 #include "support/TessoraTest.h"
 
 #include <QComboBox>
@@ -89,23 +90,19 @@ protected:
     void writeRegister(int typAkce = 4)
     {
         ASSERT_TRUE(SetJobContext(typAkce, 7, u"Dílna"_s));
-        ClientDataSet rooms, items, measurements;
-        DefineRoomTable(rooms);
-        DefineItemTable(items);
-        DefineMeasurementTable(measurements);
-        append(rooms, { { u"NazevMist"_s, u"Kancelář"_s }, { u"Spotrebicu"_s, 2 }, { u"Vadnych"_s, 0 } });
-        append(rooms, { { u"NazevMist"_s, u"Sklad"_s }, { u"Spotrebicu"_s, 1 }, { u"Vadnych"_s, 0 } });
-        append(rooms, { { u"NazevMist"_s, u"Prázdná"_s }, { u"Spotrebicu"_s, 0 }, { u"Vadnych"_s, 0 } });
+        RegisterContent content;
+        content.rooms = { { { u"NazevMist"_s, u"Kancelář"_s }, { u"Spotrebicu"_s, 2 }, { u"Vadnych"_s, 0 } },
+            { { u"NazevMist"_s, u"Sklad"_s }, { u"Spotrebicu"_s, 1 }, { u"Vadnych"_s, 0 } },
+            { { u"NazevMist"_s, u"Prázdná"_s }, { u"Spotrebicu"_s, 0 }, { u"Vadnych"_s, 0 } } };
         const auto item = [&](qint64 room, const QString &name, int state, int interval) {
-            append(items,
-                { { u"idMist"_s, room }, { u"Nazev"_s, name }, { u"Stav"_s, state },
-                    { u"DatMerPosl"_s, day(2024, 5, 20) }, { u"DatMerPristi"_s, day(2025, 5, 20) }, { u"ri1"_s, 0 },
-                    { u"ri2"_s, 1 }, { u"TridaOchr"_s, u"I"_s }, { u"Skupina"_s, u"3"_s },
-                    { u"DruhSpot"_s, u"přenosný"_s }, { u"Interval"_s, interval }, { u"Vyrobce"_s, u"Bosch"_s },
-                    { u"TypoveOznaceni"_s, u"GSR 12"_s }, { u"InvCislo"_s, u"I-"_s + name }, { u"Prikon"_s, 300 },
-                    { u"Proud"_s, 1.5 }, { u"PrivodPrurez"_s, 0.75 }, { u"PrivodDelka"_s, 2.0 },
-                    { u"Napeti"_s, u"230 V"_s }, { u"Majitel"_s, u"Dílna s.r.o."_s },
-                    { u"Poznamka"_s, u"řádek 1\r\nřádek 2"_s }, { u"mpNazev"_s, u"Revex"_s } });
+            content.items.push_back({ { u"idMist"_s, room }, { u"Nazev"_s, name }, { u"Stav"_s, state },
+                { u"DatMerPosl"_s, day(2024, 5, 20) }, { u"DatMerPristi"_s, day(2025, 5, 20) }, { u"ri1"_s, 0 },
+                { u"ri2"_s, 1 }, { u"TridaOchr"_s, u"I"_s }, { u"Skupina"_s, u"3"_s }, { u"DruhSpot"_s, u"přenosný"_s },
+                { u"Interval"_s, interval }, { u"Vyrobce"_s, u"Bosch"_s }, { u"TypoveOznaceni"_s, u"GSR 12"_s },
+                { u"InvCislo"_s, u"I-"_s + name }, { u"Prikon"_s, 300 }, { u"Proud"_s, 1.5 },
+                { u"PrivodPrurez"_s, 0.75 }, { u"PrivodDelka"_s, 2.0 }, { u"Napeti"_s, u"230 V"_s },
+                { u"Majitel"_s, u"Dílna s.r.o."_s }, { u"Poznamka"_s, u"řádek 1\r\nřádek 2"_s },
+                { u"mpNazev"_s, u"Revex"_s } });
         };
         item(1, u"počítač"_s, 1, 99);
         item(2, u"vrtačka"_s, 2, 99);
@@ -113,18 +110,14 @@ protected:
         item(1, u"\"stolní lampa"_s, 1, 0);
         // Twelve monthly measurements of the computer.
         for (int m = 1; m <= 12; ++m)
-            append(measurements,
-                { { u"idSpot"_s, 1 }, { u"DatMer"_s, day(2023, m, 2) }, { u"DatPristi"_s, day(2024, m, 2) },
-                    { u"Stav"_s, m == 12 ? 2 : 1 }, { u"ri1"_s, m % 2 }, { u"ri2"_s, 0 }, { u"OdporOV"_s, 0.12 },
-                    { u"IzolOdpor"_s, 250.5 }, { u"M1"_s, 0.25 + m }, { u"Zjisteno"_s, u"měření %1"_s.arg(m) },
-                    { u"RT"_s, u"Novák"_s } });
-        append(measurements,
+            content.measurements.push_back({ { u"idSpot"_s, 1 }, { u"DatMer"_s, day(2023, m, 2) },
+                { u"DatPristi"_s, day(2024, m, 2) }, { u"Stav"_s, m == 12 ? 2 : 1 }, { u"ri1"_s, m % 2 },
+                { u"ri2"_s, 0 }, { u"OdporOV"_s, 0.12 }, { u"IzolOdpor"_s, 250.5 }, { u"M1"_s, 0.25 + m },
+                { u"Zjisteno"_s, u"měření %1"_s.arg(m) }, { u"RT"_s, u"Novák"_s } });
+        content.measurements.push_back(
             { { u"idSpot"_s, 2 }, { u"DatMer"_s, day(2024, 5, 20) }, { u"DatPristi"_s, day(2025, 5, 20) },
                 { u"Stav"_s, 2 }, { u"ri1"_s, 0 }, { u"ri2"_s, 1 }, { u"RT"_s, u"Novák"_s } });
-        const RegisterFiles files = RegisterJob::current().files();
-        ASSERT_TRUE(rooms.SaveToFile(files.rooms));
-        ASSERT_TRUE(items.SaveToFile(files.items));
-        ASSERT_TRUE(measurements.SaveToFile(files.measurements));
+        WriteRegisterFiles(content);
     }
 
     TForm9SpNar &open()
