@@ -11,6 +11,7 @@
 #include "register/RegisterCsv.h"
 
 #include <QHash>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <array>
@@ -585,31 +586,46 @@ RegisterImportResult ImportRegisterSheet(const SpreadsheetContent &sheet, const 
     return result;
 }
 
+namespace {
+
+// Empties `to` and appends the rows of `from`, keys included.
+void copyRows(ClientDataSet &from, ClientDataSet &to)
+{
+    to.setFiltered(false);
+    // Rows are sorted once at the end rather than placed one by one.
+    const QString index = to.indexFieldNames();
+    to.setIndexFieldNames({});
+    to.EmptyDataSet();
+    to.restartAutoIncrement();
+    const ShowAllRows all(from);
+    // Fields by name: the target's field of each source field, -1 for none.
+    std::vector<int> fieldOf;
+    for (const FieldDef &def : from.fieldDefs())
+        fieldOf.push_back(to.fieldIndex(def.name));
+    for (int p = 0; p < from.visibleCount(); ++p) {
+        const RowView row = from.visibleRow(p);
+        to.Append();
+        for (int f = 0; f < int(fieldOf.size()); ++f)
+            if (fieldOf[size_t(f)] >= 0)
+                to.fieldAt(fieldOf[size_t(f)]).setValue(row.value(f));
+        to.Post();
+    }
+    to.setIndexFieldNames(index);
+    to.First();
+}
+
+} // namespace
+
 void ReplaceRegisterRows(const RegisterTables &source, const RegisterTables &target)
 {
     const auto replace = [](ClientDataSet &from, ClientDataSet &to) {
         to.DisableControls();
-        to.setFiltered(false);
-        // Rows are sorted once at the end rather than placed one by one.
-        const QString index = to.indexFieldNames();
-        to.setIndexFieldNames({});
-        to.EmptyDataSet();
-        to.restartAutoIncrement();
-        const ShowAllRows all(from);
-        // Fields by name: the target's field of each source field, -1 for none.
-        std::vector<int> fieldOf;
-        for (const FieldDef &def : from.fieldDefs())
-            fieldOf.push_back(to.fieldIndex(def.name));
-        for (int p = 0; p < from.visibleCount(); ++p) {
-            const RowView row = from.visibleRow(p);
-            to.Append();
-            for (int f = 0; f < int(fieldOf.size()); ++f)
-                if (fieldOf[size_t(f)] >= 0)
-                    to.fieldAt(fieldOf[size_t(f)]).setValue(row.value(f));
-            to.Post();
+        {
+            // What follows the target's rows one by one (its owner's handlers) waits for the
+            // whole: the views read it again when the controls are enabled.
+            const QSignalBlocker quiet(to);
+            copyRows(from, to);
         }
-        to.setIndexFieldNames(index);
-        to.First();
         to.EnableControls();
     };
     replace(source.rooms, target.rooms);
