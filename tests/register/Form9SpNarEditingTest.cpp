@@ -19,9 +19,9 @@
 #include "register/RegisterEditing.h"
 #include "register/RegisterTables.h"
 
-#include "register/RegisterTestRows.h"
 #include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
+#include "register/RegisterTestRows.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -21,13 +21,13 @@
 #include "register/RegisterPages.h"
 #include "register/RegisterTables.h"
 
-#include "register/RegisterTestRows.h"
 #include "support/TessoraTest.h"
+#include "register/RegisterTestRows.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QFocusEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -153,21 +153,10 @@ TEST_F(Form9SpNarTest, OpensOnTheFirstRoomWithCountersOfTheWholeRegister)
     EXPECT_EQ(w.eIntervalR->text(), u"24"_s);
 
     const std::vector<std::pair<RegisterPanel *, QString>> counters = {
-        { w.pPocOK, u"3"_s },
-        { w.pPocKO, u"1"_s },
-        { w.pPocSum1, u"4"_s },
-        { w.pPocSum2, u"4"_s },
-        { w.pPocDatOK1, u"1"_s },
-        { w.pPocDatOK2, u"1"_s },
-        { w.pPocDatOK3, u"1"_s },
-        { w.pPocDatKO1, u"1"_s },
-        { w.pPocDatOK, u"3"_s },
-        { w.pPocDatKO, u"1"_s },
-        { w.pPocZmerene, u"2"_s },
-        { w.pPocRZk1R, u"2"_s },
-        { w.pPocRZk1Zk, u"2"_s },
-        { w.pPocRZk2R, u"2"_s },
-        { w.pPocRZk2Zk, u"2"_s },
+        { w.pPocOK, u"3"_s }, { w.pPocKO, u"1"_s }, { w.pPocSum1, u"4"_s }, { w.pPocSum2, u"4"_s },
+        { w.pPocDatOK1, u"1"_s }, { w.pPocDatOK2, u"1"_s }, { w.pPocDatOK3, u"1"_s }, { w.pPocDatKO1, u"1"_s },
+        { w.pPocDatOK, u"3"_s }, { w.pPocDatKO, u"1"_s }, { w.pPocZmerene, u"2"_s }, { w.pPocRZk1R, u"2"_s },
+        { w.pPocRZk1Zk, u"2"_s }, { w.pPocRZk2R, u"2"_s }, { w.pPocRZk2Zk, u"2"_s },
     };
     for (const auto &[panel, text] : counters)
         EXPECT_EQ(panel->text(), text) << panel->objectName().toStdString();
@@ -326,8 +315,7 @@ TEST_F(Form9SpNarTest, EditorsOfTheCardAreYellowWhileTheUserIsInThem)
     TForm9SpNar &w = open();
     const QColor base = w.cbSkupina->palette().color(QPalette::Base);
     ASSERT_NE(base, EditColor());
-    for (QWidget *editor :
-        std::initializer_list<QWidget *> { w.cbSkupina, w.cbTridaOchr, w.mObjekt, w.dbeAkceNazevAkce }) {
+    for (QWidget *editor : std::initializer_list<QWidget *> { w.cbSkupina, w.cbTridaOchr, w.mObjekt, w.dbeAkceNazevAkce }) {
         QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
         QCoreApplication::sendEvent(editor, &in);
         EXPECT_EQ(editor->palette().color(QPalette::Base), EditColor()) << editor->objectName().toStdString();
@@ -552,8 +540,9 @@ TEST_F(Form9SpNarTest, PrintContextCountsThePrintedItemsAndPutsTheListBack)
     TForm9SpNar &w = open();
     w.cdsSpot->Next(); // konvice
     std::vector<std::pair<int, QStringList>> opened;
-    RegisterPrintWindowOpener
-        = [&opened](TForm9SpNar &window, int mode) { opened.emplace_back(mode, shownNames(*window.cdsSpot)); };
+    RegisterPrintWindowOpener = [&opened](TForm9SpNar &window, int mode) {
+        opened.emplace_back(mode, shownNames(*window.cdsSpot));
+    };
 
     // The summary counts the items measured in the last 30 days and lists the defective ones.
     w.PrintRegister(0, false);
@@ -583,8 +572,7 @@ TEST_F(Form9SpNarTest, PrintContextCountsThePrintedItemsAndPutsTheListBack)
     {
         int first, perPage, rows, pages;
     };
-    for (const Paging &p :
-        std::vector<Paging> { { 25, 60, 26, 2 }, { 25, 60, 0, 1 }, { 60, 60, 60, 1 }, { 60, 60, 61, 2 } }) {
+    for (const Paging &p : std::vector<Paging> { { 25, 60, 26, 2 }, { 25, 60, 0, 1 }, { 60, 60, 60, 1 }, { 60, 60, 61, 2 } }) {
         w.PrintContext.PrintFirstPageRows = p.first;
         w.PrintContext.PrintRowsPerPage = p.perPage;
         EXPECT_EQ(w.PrintPageCount(p.rows), p.pages) << p.rows;

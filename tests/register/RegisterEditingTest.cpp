@@ -5,8 +5,8 @@
 #include "register/RegisterMeasurements.h"
 #include "register/RegisterTables.h"
 
-#include "register/RegisterTestRows.h"
 #include "support/TessoraTest.h"
+#include "register/RegisterTestRows.h"
 
 #include <map>
 #include <vector>

@@ -5,8 +5,8 @@
 #include "platform/DateTime.h"
 #include "register/RegisterTables.h"
 
-#include "register/RegisterTestRows.h"
 #include "support/TessoraTest.h"
+#include "register/RegisterTestRows.h"
 
 #include <QDate>
 
