@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <new>
 
 using namespace Qt::StringLiterals;
 
@@ -257,6 +258,8 @@ void TFormImpSpot::nxbImportClick()
             [this](int remaining) { showRemaining(remaining); });
     } catch (const TessoraError &error) {
         failure = error.message();
+    } catch (const std::bad_alloc &) {
+        failure = u"Na import tak velkého souboru nestačí paměť. Registr zůstal beze změny."_s;
     }
 
     m_importing = false;
