@@ -6,6 +6,7 @@
 #include "platform/CodePages.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "register/Form9SpNar.h"
 #include "register/Intervals.h"
 #include "register/RegisterPages.h"
@@ -387,4 +388,25 @@ TEST_F(FormImpSpotTest, TheWindowHoldsItsControlsAndTheMakerList)
     EXPECT_FALSE(form.nxbImport->isEnabled());
     EXPECT_EQ(form.nxbZpet->text(), u"Zpět"_s);
     EXPECT_TRUE(form.lPoc->alignment().testFlag(Qt::AlignRight));
+}
+
+TEST_F(FormImpSpotTest, AnImportBrokenOffOnItsLastRowLeavesTheRegisterAsItWas)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    const auto before = snapshot(w);
+    const QString path = writeSheet(u"import.csv"_s, exchangeSheet());
+    importThroughWindow(w, path, [&](TFormImpSpot &form) {
+        // Every row but the last one is read when the import fails.
+        TFormImpSpot::ProgressHook = [](TFormImpSpot &running) {
+            if (running.nxbImport->text() == u"0"_s)
+                throw TessoraError(u"Čtení bylo přerušeno."_s);
+        };
+        dialogs().expectMessage(u"Čtení bylo přerušeno."_s, mrOk);
+        form.nxbImport->click();
+        TFormImpSpot::ProgressHook = nullptr;
+        EXPECT_FALSE(form.importing());
+        EXPECT_TRUE(form.nxbZpet->isEnabled());
+    });
+    EXPECT_EQ(snapshot(w), before);
 }
