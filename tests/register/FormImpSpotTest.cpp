@@ -42,14 +42,6 @@ QByteArray csvBytes(const std::vector<QStringList> &rows)
     return bytes;
 }
 
-QStringList cells(int width, const std::vector<std::pair<int, QString>> &values)
-{
-    QStringList row(width);
-    for (const auto &[column, text] : values)
-        row[column] = text;
-    return row;
-}
-
 // Every stored row of a table: the values of the fields, whatever the filter.
 std::vector<QStringList> tableRows(ClientDataSet &table, const QStringList &fields)
 {
@@ -177,9 +169,9 @@ QByteArray exchangeSheet(const QString &kind = u"s"_s)
             for (const auto &[offset, text] : std::vector<std::pair<int, QString>> { { 0, measured }, { 1, u"R"_s },
                      { 3, u"300,0"_s }, { 9, state }, { 10, u"1.6.2026"_s }, { 11, u"R"_s }, { 12, u"Dvořák"_s } })
                 values.emplace_back(30 + offset, text);
-        return cells(43, values);
+        return sheetRow(43, values);
     };
-    return csvBytes({ cells(43, { { 0, u"xw"_s + kind + u'b' }, { 1, u"ID"_s } }),
+    return csvBytes({ sheetRow(43, { { 0, u"xw"_s + kind + u'b' }, { 1, u"ID"_s } }),
         item(u"1"_s, u"fén"_s, u"Koupelna"_s, u"vyhovuje"_s, u"1.6.2024"_s),
         item(u"2"_s, u"pračka"_s, u"Koupelna"_s, u"nevyhovuje"_s, u"31.2.2020"_s),
         item(u"3"_s, u"lednice"_s, u"Kuchyň"_s, u"vyhovuje"_s, {}) });
@@ -198,13 +190,13 @@ TEST_F(FormImpSpotTest, TheImportButtonReplacesTheRegisterFromEachLayout)
         int measurements;
         QStringList problems;
     };
-    const QByteArray foreign = csvBytes({ cells(1, { { 0, u"cmDLG"_s } }),
-        cells(39,
+    const QByteArray foreign = csvBytes({ sheetRow(1, { { 0, u"cmDLG"_s } }),
+        sheetRow(39,
             { { 2, u"elektrického spotřebiče"_s }, { 4, u"konvice ETA 4150"_s }, { 6, u"Kuchyň"_s }, { 7, u"I"_s },
                 { 8, u"přenosný"_s }, { 9, u"B"_s }, { 24, u"2.5.2024"_s }, { 32, u"vyhovuje"_s },
                 { 33, u"2.5.2026"_s } }) });
-    const QByteArray older = csvBytes({ cells(28 + 22, { { 0, u"xwsa"_s } }),
-        cells(28 + 22,
+    const QByteArray older = csvBytes({ sheetRow(28 + 22, { { 0, u"xwsa"_s } }),
+        sheetRow(28 + 22,
             { { 2, u"vysavač"_s }, { 3, u"Chodba"_s }, { 5, u"nevyhovuje"_s }, { 10, u"I"_s }, { 11, u"C"_s },
                 { 12, u"přenosný"_s }, { 13, u"1.1.2024"_s }, { 15, u"1.1.2025"_s }, { 28, u"1.1.2023"_s },
                 { 39, u"1.1.2024"_s }, { 47, u"nevyhovuje"_s } }) });
@@ -340,9 +332,9 @@ TEST_F(FormImpSpotTest, NoSecondImportOrLeavingWhileTheImportRuns)
 {
     writeRegister();
     TForm9SpNar &w = open();
-    std::vector<QStringList> rows = { cells(43, { { 0, u"xwsb"_s } }) };
+    std::vector<QStringList> rows = { sheetRow(43, { { 0, u"xwsb"_s } }) };
     for (int i = 0; i < 300; ++i)
-        rows.push_back(cells(43,
+        rows.push_back(sheetRow(43,
             { { 2, u"položka %1"_s.arg(i) }, { 3, u"Dílna"_s }, { 5, u"vyhovuje"_s }, { 10, u"I"_s }, { 11, u"A"_s },
                 { 12, u"přenosný"_s }, { 13, u"1.1.2024"_s }, { 16, u"1.1.2025"_s }, { 30, u"1.1.2024"_s },
                 { 31, u"R"_s }, { 39, u"vyhovuje"_s }, { 40, u"1.1.2025"_s }, { 41, u"R"_s } }));

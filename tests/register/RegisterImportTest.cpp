@@ -18,18 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Cells of one sheet row: `width` empty cells with some set.
-QStringList sheetRow(int width, const std::vector<std::pair<int, QString>> &cells)
-{
-    QStringList row(width);
-    for (const auto &[column, text] : cells) {
-        if (column >= row.size())
-            row.resize(column + 1);
-        row[column] = text;
-    }
-    return row;
-}
-
 // A valid item row of the exchange layout (kind s) with one measurement group.
 std::vector<std::pair<int, QString>> exchangeItem()
 {
