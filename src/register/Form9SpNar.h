@@ -220,6 +220,10 @@ public:
     bool ExportRegisterCsv(QString *error = nullptr);
     // Where an export-only window shows its progress: the web export's status label.
     QLabel *ExportProgressLabel = nullptr;
+    // Replaces the whole register by the rows of an import (numbered from 1), then shows the first
+    // room, its first item and that item's last measurement with the counters of the new register.
+    // The job's files are written when the window saves, as after any change.
+    void TakeImportedRegister(const RegisterTables &imported);
 
     // ---- Components -----------------------------------------------------------------------
     QWidget *Panel1 = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/SafeFile.h"
 #include "platform/WaitCursor.h"
 #include "register/RegisterCsv.h"
+#include "register/RegisterImport.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -96,4 +97,27 @@ void TForm9SpNar::nxbImportClick()
         u"Excel, CSV (*.xls *.xlsx *.csv);;všechny soubory (*)"_s);
     if (!file.isEmpty())
         RegisterImportWindowOpener(*this, file);
+}
+
+void TForm9SpNar::TakeImportedRegister(const RegisterTables &imported)
+{
+    postCardEdits();
+    closeListEditors();
+    {
+        const Quiet quiet(*this);
+        ReplaceRegisterRows(imported, { *cdsMist, *cdsSpot, *cdsMer });
+        cdsMist->First();
+    }
+    // The filters as chosen, over the new rows; then what the window shows of its current rows.
+    dbeMistPomCisloChange();
+    ApplyItemFilter();
+    {
+        const Quiet quiet(*this);
+        cdsSpot->First();
+    }
+    dbeSpotPomCisloChange();
+    cdsMer->Last();
+    dbeMerPomCisloChange();
+    FillRoomCombo();
+    CountItems();
 }

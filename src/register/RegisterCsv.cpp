@@ -36,6 +36,8 @@ QString text(const RowView &row, const QString &field)
     QString value = row.text(field);
     value.replace(lineBreak, RegisterCsvLineBreak);
     value.replace(u';', u',');
+    if (value.startsWith(u'"'))
+        return u'"' + value.replace(u'"', u"\"\""_s) + u'"';
     return value;
 }
 

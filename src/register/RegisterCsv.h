@@ -13,7 +13,9 @@ class ClientDataSet;
 // export sends it, and the spreadsheet program opens it.
 //
 // A ";" inside a value is written as ","; a line break inside a text as the marker "<!xw-n!>", so
-// that an item never takes more than one line; an empty date gives an empty cell.
+// that an item never takes more than one line; an empty date gives an empty cell. A text that
+// begins with a quote is written quoted (its quotes doubled), as spreadsheet programs would
+// otherwise take that quote for the start of a quoted cell running on over the following cells.
 
 // The line break of texts in the file.
 inline const QString RegisterCsvLineBreak = QStringLiteral("<!xw-n!>");

@@ -1,8 +1,10 @@
 #include "register/RegisterPages.h"
 
 #include "core/PageFactory.h"
+#include "platform/Dialogs.h"
 #include "print/PrintRegistration.h"
 #include "register/Form9SpNar.h"
+#include "register/FormImpSpot.h"
 
 #include <QWidget>
 
@@ -15,5 +17,9 @@ void RegisterRegisterWindow()
         [](const PageWindow &) -> std::unique_ptr<QWidget> { return std::make_unique<TForm9SpNar>(); });
     RegisterPrintWindowOpener = [](TForm9SpNar &window, int printMode) {
         ShowPrintWindow(printMode, &window, &window.PrintContext);
+    };
+    RegisterImportWindowOpener = [](TForm9SpNar &window, const QString &file) {
+        TFormImpSpot form(window, file, &window);
+        ShowModal(form);
     };
 }

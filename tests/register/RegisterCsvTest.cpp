@@ -206,3 +206,18 @@ TEST_F(RegisterCsvTest, AnExportOnlyWindowWritesIntoTheUploadFolderAndNeverAnUnr
     EXPECT_TRUE(error.contains(u"000008"_s));
     EXPECT_FALSE(QFileInfo::exists(Globals.UploadDir + u"9-000008.csv"_s));
 }
+
+TEST_F(RegisterCsvTest, ATextBeginningWithAQuoteIsWrittenQuoted)
+{
+    AppendRow(rooms, { { u"NazevMist"_s, u"\"Sklad\" 2"_s } });
+    AppendRow(items,
+        { { u"idMist"_s, 1 }, { u"Nazev"_s, u"\"stolní lampa"_s }, { u"Vyrobce"_s, u"5\" kabel"_s },
+            { u"Stav"_s, 1 } });
+    const QStringList lines = RegisterCsvLines(u"s"_s, rooms, items, measurements);
+    ASSERT_EQ(lines.size(), 2);
+    const QStringList cells = lines[1].split(u';');
+    EXPECT_EQ(cells[2], u"\"\"\"stolní lampa\""_s);
+    EXPECT_EQ(cells[3], u"\"\"\"Sklad\"\" 2\""_s);
+    // A quote inside a text is no start of a quoted cell.
+    EXPECT_EQ(cells[6], u"5\" kabel"_s);
+}

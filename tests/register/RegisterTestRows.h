@@ -12,6 +12,8 @@
 #include <QVariant>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 using RowValues = std::map<QString, QVariant>;
 
@@ -37,4 +39,16 @@ inline QStringList shownNames(ClientDataSet &items)
     for (int p = 0; p < items.visibleCount(); ++p)
         names.append(items.visibleRow(p).text(QStringLiteral("Nazev")));
     return names;
+}
+
+// Cells of one spreadsheet row: `width` empty cells with some set (the row grows to hold them).
+inline QStringList sheetRow(int width, const std::vector<std::pair<int, QString>> &cells)
+{
+    QStringList row(width);
+    for (const auto &[column, text] : cells) {
+        if (column >= row.size())
+            row.resize(column + 1);
+        row[column] = text;
+    }
+    return row;
 }

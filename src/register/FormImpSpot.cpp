@@ -1,0 +1,278 @@
+#include "register/FormImpSpot.h"
+
+#include "core/WindowControls.h"
+#include "core/WindowPlacement.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/WaitCursor.h"
+#include "register/Form9SpNar.h"
+#include "register/RegisterImport.h"
+#include "register/RegisterTables.h"
+
+#include <QAbstractTableModel>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <new>
+
+using namespace Qt::StringLiterals;
+
+std::function<void(TFormImpSpot &window)> TFormImpSpot::ProgressHook;
+
+// The cells of the sheet as text, row 0 being the sheet's first row; no widget per cell, so a
+// sheet of many rows costs no more than its texts.
+class SheetGridModel : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setSheet(const SpreadsheetContent *sheet)
+    {
+        beginResetModel();
+        m_sheet = sheet;
+        m_columns = 0;
+        if (m_sheet)
+            for (const QStringList &row : m_sheet->rows)
+                m_columns = std::max(m_columns, int(row.size()));
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() || !m_sheet ? 0 : m_sheet->rowCount();
+    }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!m_sheet || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+            return {};
+        return m_sheet->cell(index.row() + 1, index.column() + 1);
+    }
+
+private:
+    const SpreadsheetContent *m_sheet = nullptr;
+    int m_columns = 0;
+};
+
+namespace {
+
+const QString ImportCaption = u"Spustit import - POZOR - VYMAŽE všechny údaje zadané v této akci !"_s;
+
+} // namespace
+
+TFormImpSpot::TFormImpSpot(TForm9SpNar &owner, const QString &file, QWidget *parent)
+    : QDialog(parent), m_owner(owner), m_file(file)
+{
+    setObjectName(u"FormImpSpot"_s);
+    setWindowTitle(u"xw Tessora - Import"_s);
+    setMinimumSize(1026, 740);
+    setSizeGripEnabled(true);
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(u"Panel1"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(panel);
+    auto *layout = new QVBoxLayout(panel);
+
+    auto *top = new QHBoxLayout;
+    lTxt = new QLabel(u"Čekejte prosím, soubor se načítá..."_s, panel);
+    lTxt->setObjectName(u"lTxt"_s);
+    lPoc = new QLabel(panel);
+    lPoc->setObjectName(u"lPoc"_s);
+    lPoc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lPoc->hide();
+    top->addWidget(lTxt, 1);
+    top->addWidget(lPoc);
+    layout->addLayout(top);
+
+    m_model = new SheetGridModel(this);
+    sg = new QTableView(panel);
+    sg->setObjectName(u"sg"_s);
+    sg->setModel(m_model);
+    sg->verticalHeader()->hide();
+    sg->verticalHeader()->setMinimumSectionSize(15);
+    sg->verticalHeader()->setDefaultSectionSize(15);
+    sg->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    sg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sg->hide();
+    layout->addWidget(sg, 3);
+
+    Label1 = new QLabel(u"Seznam problémů při importu:"_s, panel);
+    Label1->setObjectName(u"Label1"_s);
+    layout->addWidget(Label1);
+    lb = new QListWidget(panel);
+    lb->setObjectName(u"lb"_s);
+    layout->addWidget(lb, 1);
+    lbVyr = new QListWidget(panel);
+    lbVyr->setObjectName(u"lbVyr"_s);
+    lbVyr->addItems(ForeignLayoutMakers());
+    lbVyr->hide();
+    layout->addWidget(lbVyr);
+
+    auto *buttons = new QHBoxLayout;
+    nxbImport = NamedButton(u"nxbImport"_s, ImportCaption, panel);
+    nxbImport->setEnabled(false);
+    nxbZpet = NamedButton(u"nxbZpet"_s, u"Zpět"_s, panel);
+    buttons->addWidget(nxbImport, 1);
+    buttons->addWidget(nxbZpet);
+    layout->addLayout(buttons);
+
+    connect(nxbImport, &QPushButton::clicked, this, &TFormImpSpot::nxbImportClick);
+    connect(nxbZpet, &QPushButton::clicked, this, &TFormImpSpot::reject);
+}
+
+TFormImpSpot::~TFormImpSpot()
+{
+    // The grid's model reads the sheet: it lets go of it before the sheet goes.
+    m_model->setSheet(nullptr);
+    FormClose();
+}
+
+void TFormImpSpot::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        // Read once the window is on the screen, so that the waiting text shows meanwhile.
+        QTimer::singleShot(0, this, &TFormImpSpot::FormActivate);
+    }
+}
+
+void TFormImpSpot::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        FormClose();
+}
+
+void TFormImpSpot::closeEvent(QCloseEvent *event)
+{
+    if (m_importing) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFormImpSpot::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && isMaximized())
+        HandleSizeLimitedMaximize(*this);
+    QDialog::changeEvent(event);
+}
+
+void TFormImpSpot::reject()
+{
+    // "Zpět", Esc and the close box wait until the import has ended.
+    if (m_importing)
+        return;
+    QDialog::reject();
+}
+
+void TFormImpSpot::FormActivate()
+{
+    QCoreApplication::processEvents();
+    m_ownerWasVisible = m_owner.isVisible();
+    m_ownerHidden = true;
+    m_owner.hide();
+    QString error;
+    bool read = false;
+    {
+        const WaitCursor cursor;
+        read = ReadExcelIntoGrid(m_file, &error);
+    }
+    if (read) {
+        lPoc->setText(QString::number(std::max(0, m_sheet.rowCount() - 1)));
+        lPoc->show();
+        sg->show();
+        nxbImport->setEnabled(true);
+    } else {
+        lTxt->setStyleSheet(u"color: red;"_s);
+        lTxt->setText(u"Při načítání souboru došlo k chybě."_s);
+        if (!error.isEmpty())
+            lb->addItem(error);
+        nxbImport->setEnabled(false);
+    }
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFormImpSpot::FormClose()
+{
+    if (!std::exchange(m_ownerHidden, false))
+        return;
+    if (m_ownerWasVisible)
+        m_owner.show();
+}
+
+bool TFormImpSpot::ReadExcelIntoGrid(const QString &file, QString *error)
+{
+    m_model->setSheet(nullptr);
+    const bool read = ReadSpreadsheetFile(file, &m_sheet, error);
+    m_model->setSheet(&m_sheet);
+    return read;
+}
+
+void TFormImpSpot::showRemaining(int remaining)
+{
+    // Shown and painted a few times a second: a sheet of many rows is not slowed by its countdown.
+    if (m_shown.isValid() && m_shown.elapsed() < 100 && remaining > 0)
+        return;
+    m_shown.start();
+    nxbImport->setText(QString::number(remaining));
+    // Only painting and timers: clicks and keys wait until the import has ended.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (ProgressHook)
+        ProgressHook(*this);
+}
+
+void TFormImpSpot::nxbImportClick()
+{
+    if (m_importing || !nxbImport->isEnabled())
+        return;
+    m_importing = true;
+    nxbImport->setEnabled(false);
+    nxbZpet->setEnabled(false);
+    lb->clear();
+
+    ClientDataSet rooms, items, measurements;
+    DefineRoomTable(rooms);
+    DefineItemTable(items);
+    DefineMeasurementTable(measurements);
+    const RegisterTables fresh { rooms, items, measurements };
+    RegisterImportResult result;
+    QString failure;
+    try {
+        result = ImportRegisterSheet(m_sheet, m_owner.job().kind, m_owner.TechnicianName(), fresh,
+            [this](int remaining) { showRemaining(remaining); });
+    } catch (const TessoraError &error) {
+        failure = error.message();
+    } catch (const std::bad_alloc &) {
+        failure = u"Na import tak velkého souboru nestačí paměť. Registr zůstal beze změny."_s;
+    }
+
+    m_importing = false;
+    nxbZpet->setEnabled(true);
+    if (!failure.isEmpty() || !result.imported()) {
+        // Nothing of the register has changed.
+        nxbImport->setText(ImportCaption);
+        nxbImport->setEnabled(true);
+        ShowMessageBox(failure.isEmpty() ? result.message : failure, mkError, mbOK);
+        return;
+    }
+    m_owner.TakeImportedRegister(fresh);
+    lb->addItems(result.problems);
+    nxbImport->setText(u"DOKONČENO"_s);
+    nxbZpet->setFocus();
+}

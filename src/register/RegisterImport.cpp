@@ -1,0 +1,634 @@
+#include "register/RegisterImport.h"
+
+#include "core/JobTypes.h"
+#include "core/RowOperations.h"
+#include "core/TextHelpers.h"
+#include "platform/ClientDataSet.h"
+#include "platform/DateTime.h"
+#include "platform/Numbers.h"
+#include "platform/SpreadsheetReader.h"
+#include "register/Intervals.h"
+#include "register/RegisterCsv.h"
+
+#include <QHash>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How a cell becomes a field's value.
+enum class Rule { Text, Date, State, Type, Number, Whole, Validated };
+
+constexpr int NotRead = -1;
+
+// A field read from one cell of the row: its column in layouts 0, 1 and 2 (NotRead: the field
+// gets its empty value), and whether a cell that does not fit is listed (dates and states; the
+// other rules always list).
+struct Column
+{
+    const char16_t *field;
+    Rule rule;
+    std::array<int, 3> at;
+    bool reported = true;
+};
+
+// In the order the item's fields are read (and their problems listed). Layout 0 takes Nazev,
+// Vyrobce and TypoveOznaceni from its one name cell.
+constexpr int ForeignNameColumn = 4;
+const Column ItemColumns[] = {
+    { u"Nazev", Rule::Text, { ForeignNameColumn, 2, 2 } },
+    { u"Vyrobce", Rule::Text, { ForeignNameColumn, 6, 6 } },
+    { u"TypoveOznaceni", Rule::Text, { ForeignNameColumn, 7, 7 } },
+    { u"DatMerPosl", Rule::Date, { 24, 13, 13 } },
+    { u"DatMerPristi", Rule::Date, { 33, 15, 16 } },
+    { u"Stav", Rule::State, { 32, 5, 5 } },
+    { u"TridaOchr", Rule::Validated, { 7, 10, 10 } },
+    { u"Skupina", Rule::Validated, { 9, 11, 11 } },
+    { u"DruhSpot", Rule::Validated, { 8, 12, 12 } },
+    { u"CisloKarty", Rule::Text, { 1, 1, 1 } },
+    { u"InvCislo", Rule::Text, { 5, 4, 4 } },
+    { u"VyrobniCislo", Rule::Text, { 13, 8, 8 } },
+    { u"RokVyroby", Rule::Text, { 12, 9, 9 } },
+    { u"PrivodTyp", Rule::Text, { NotRead, 21, 23 } },
+    { u"PrivodDelka", Rule::Number, { 11, 23, 25 } },
+    { u"PrivodPrurez", Rule::Number, { 10, 22, 24 } },
+    { u"Napeti", Rule::Text, { 14, 18, 20 } },
+    { u"Prikon", Rule::Whole, { 15, 19, 21 } },
+    { u"Proud", Rule::Number, { 16, 20, 22 } },
+    { u"Poznamka", Rule::Text, { NotRead, 27, 29 } },
+    { u"Majitel", Rule::Text, { NotRead, 16, 18 } },
+    { u"Provozovatel", Rule::Text, { NotRead, 17, 19 } },
+    { u"mpNazev", Rule::Text, { 36, 24, 26 } },
+    { u"mpCislo", Rule::Text, { 37, 25, 27 } },
+    { u"mpKalibrace", Rule::Text, { 38, 26, 28 } },
+    { u"ri1", Rule::Type, { NotRead, NotRead, 14 } },
+    { u"ri2", Rule::Type, { NotRead, NotRead, 17 } },
+};
+constexpr std::array<int, 3> RoomColumn = { 6, 3, 3 };
+
+// Layout 0: columns of the row; layouts 1 and 2: offsets within the group. The technician's
+// name of layout 0 is no column.
+constexpr int Technician = -2;
+const Column MeasurementColumns[] = {
+    { u"DatMer", Rule::Date, { 24, 0, 0 } },
+    { u"ri1", Rule::Type, { NotRead, NotRead, 1 } },
+    { u"OdporOV", Rule::Number, { 25, 1, 2 } },
+    { u"IzolOdpor", Rule::Number, { 26, 2, 3 } },
+    { u"M1", Rule::Number, { 28, 3, 4 } },
+    { u"M2", Rule::Number, { NotRead, 4, 5 } },
+    { u"M3", Rule::Number, { NotRead, 5, 6 } },
+    { u"M4", Rule::Number, { NotRead, 6, 7 } },
+    { u"Zjisteno", Rule::Text, { 23, 7, 8 } },
+    { u"Stav", Rule::State, { 32, 8, 9 } },
+    { u"DatPristi", Rule::Date, { 33, 9, 10 } },
+    { u"ri2", Rule::Type, { NotRead, NotRead, 11 } },
+    { u"RT", Rule::Text, { Technician, 10, 12 } },
+};
+
+struct GroupShape
+{
+    int first;
+    int width;
+};
+constexpr GroupShape Groups[] = { { 0, 0 }, { 28, 11 }, { 30, 13 } };
+
+const QString NoRoomName = u"(bez názvu)"_s;
+
+QString withoutSpaces(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text)
+        if (!c.isSpace())
+            result += c;
+    return result;
+}
+
+// Upper case character by character, so that positions stay those of the text.
+QString upperInPlace(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result)
+        c = c.toUpper();
+    return result;
+}
+
+QString rowNumberText(int sheetRow)
+{
+    return sheetRow < 10000 ? ZeroPadNumber(4, sheetRow) : QString::number(sheetRow);
+}
+
+// The listed problems, bounded: past the limit they are only counted.
+class ProblemList
+{
+public:
+    void add(int sheetRow, const QString &field, const QString &text)
+    {
+        if (m_lines.size() >= MaxListedImportProblems) {
+            ++m_unlisted;
+            return;
+        }
+        QString shown = text;
+        if (shown.size() > MaxProblemTextLength)
+            shown = shown.left(MaxProblemTextLength) + u'…';
+        m_lines.append(rowNumberText(sheetRow) + u" ["_s + field + u"] "_s + shown);
+    }
+
+    QStringList take()
+    {
+        if (m_unlisted > 0)
+            m_lines.append(u"… a dalších %1 problémů, které se do seznamu nevešly."_s.arg(m_unlisted));
+        return std::exchange(m_lines, {});
+    }
+
+private:
+    QStringList m_lines;
+    qint64 m_unlisted = 0;
+};
+
+// One table's fields by name, looked up once.
+class FieldIndex
+{
+public:
+    explicit FieldIndex(ClientDataSet &table) : m_table(table)
+    {
+        for (int f = 0; f < table.fieldCount(); ++f)
+            m_index.insert(table.fieldDefs().at(f).name, f);
+    }
+
+    Field operator[](const QString &name) const { return m_table.fieldAt(m_index.value(name)); }
+    // The size of a text field; 0 for a field without a size (memo, numbers).
+    int textSize(const QString &name) const
+    {
+        const FieldDef &def = m_table.fieldDefs().at(m_index.value(name));
+        return def.type == FieldType::Text ? def.size : 0;
+    }
+
+private:
+    ClientDataSet &m_table;
+    QHash<QString, int> m_index;
+};
+
+class SheetImport
+{
+public:
+    SheetImport(const SpreadsheetContent &sheet, const RegisterSheetLayout &layout, const QString &technician,
+        const RegisterTables &tables)
+        : m_sheet(sheet), m_layout(layout), m_technician(technician), m_tables(tables), m_roomFields(tables.rooms),
+          m_itemFields(tables.items), m_measurementFields(tables.measurements)
+    {
+    }
+
+    void run(RegisterImportResult &result, const std::function<void(int remaining)> &progress)
+    {
+        int columns = 0;
+        for (const QStringList &row : m_sheet.rows)
+            columns = std::max(columns, int(row.size()));
+        const GroupShape shape = Groups[m_layout.layout];
+        // A group is read when any of its cells is within the sheet: a reader leaves out empty
+        // cells at the end of a row, so a last group without a technician still counts.
+        const int groups = shape.width > 0 ? std::max(0, (columns - shape.first + shape.width - 1) / shape.width) : 0;
+
+        // The measurements are sorted once at the end rather than placed one by one.
+        const QString measurementIndex = m_tables.measurements.indexFieldNames();
+        m_tables.measurements.setIndexFieldNames({});
+        const int rows = m_sheet.rowCount();
+        for (int r = 1; r < rows; ++r) {
+            if (progress)
+                progress(rows - r - 1);
+            m_cells = &m_sheet.rows[size_t(r)];
+            m_sheetRow = r + 1;
+            importRow(groups, shape, result);
+        }
+        m_tables.measurements.setIndexFieldNames(measurementIndex);
+        writeRoomCounts();
+        result.problems = m_problems.take();
+    }
+
+private:
+    struct Room
+    {
+        qint64 id = 0;
+        int position = 0;
+        qint64 items = 0;
+        qint64 defective = 0;
+    };
+
+    QString cell(int column) const { return column >= 0 && column < m_cells->size() ? m_cells->at(column) : QString(); }
+
+    void problem(const QString &field, const QString &text) { m_problems.add(m_sheetRow, field, text); }
+
+    // The text rule: the cell as it is, cut to the field's size with a problem line. The
+    // exchange file keeps a text's line breaks as a marker: they come back as line breaks.
+    QString text(const FieldIndex &fields, const QString &field, QString value)
+    {
+        if (m_layout.layout == 2)
+            value.replace(RegisterCsvLineBreak, u"\r\n"_s);
+        const int size = fields.textSize(field);
+        if (size <= 0 || value.size() <= size)
+            return value;
+        problem(field, QString::number(value.size()) + u'>' + QString::number(size) + u' ' + value);
+        return value.left(size);
+    }
+
+    double date(const QString &field, const QString &value, bool reported)
+    {
+        const QString examined = withoutSpaces(value);
+        if (const auto day = TryStrToDate(examined); day && DateOfDayNumber(*day).isValid())
+            return *day;
+        if (reported)
+            problem(field, examined);
+        return Today();
+    }
+
+    int state(const QString &field, const QString &value, bool reported)
+    {
+        const QString examined = withoutSpaces(value).toLower();
+        if (examined == u"vyhovuje"_s)
+            return 1;
+        if (examined == u"nevyhovuje"_s)
+            return 2;
+        if (reported)
+            problem(field, examined);
+        return 1;
+    }
+
+    int type(const QString &field, const QString &value)
+    {
+        const QString examined = withoutSpaces(value).toLower();
+        if (examined == u"r"_s)
+            return 0;
+        if (examined == u"zk"_s)
+            return 1;
+        problem(field, examined);
+        return 0;
+    }
+
+    QVariant number(const QString &field, const QString &value)
+    {
+        if (value.isEmpty())
+            return {};
+        const QString examined = withoutSpaces(value);
+        if (const auto parsed = TryStrToFloat(examined))
+            return *parsed;
+        problem(field, examined);
+        return {};
+    }
+
+    QVariant whole(const QString &field, const QString &value)
+    {
+        if (value.isEmpty())
+            return {};
+        const QString examined = withoutSpaces(value);
+        if (const auto parsed = TryStrToInt(examined))
+            return *parsed;
+        problem(field, examined);
+        return {};
+    }
+
+    // The checks of the texts chosen from a list; the default and a problem line otherwise.
+    QString validated(const QString &field, const QString &value)
+    {
+        const QString examined = value.trimmed();
+        const QString &kind = m_layout.kind;
+        bool accepted = false;
+        QString fallback;
+        if (field == u"TridaOchr"_s) {
+            accepted = examined == u"I"_s || examined == u"II"_s || examined == u"III"_s;
+            fallback = u"II"_s;
+        } else if (field == u"Skupina"_s) {
+            if (kind == u"s"_s) {
+                static const QStringList groups
+                    = { u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"P"_s, u"B1"_s, u"B2"_s, u"B3"_s, u"B4"_s };
+                accepted = groups.contains(examined);
+                fallback = u"C"_s;
+            } else if (kind == u"n"_s) {
+                // The intervals of hand tools know the groups A to C only.
+                accepted = examined == u"A"_s || examined == u"B"_s || examined == u"C"_s;
+                fallback = u"B"_s;
+            } else {
+                fallback = kind == u"v"_s ? u"S"_s : u"Z"_s;
+                accepted = examined == fallback;
+            }
+        } else {
+            const bool fits = examined.size() <= m_itemFields.textSize(field);
+            if (kind == u"s"_s) {
+                accepted
+                    = fits && (examined.startsWith(u'd') || examined.startsWith(u'n') || examined.startsWith(u'p'));
+                fallback = u"přenosný"_s;
+            } else {
+                accepted = fits;
+            }
+        }
+        if (accepted)
+            return examined;
+        problem(field, examined);
+        return fallback;
+    }
+
+    QVariant read(const FieldIndex &fields, const Column &column, const QString &value, bool reported)
+    {
+        const QString field = QString::fromUtf16(column.field);
+        switch (column.rule) {
+        case Rule::Text:
+            return text(fields, field, value);
+        case Rule::Date:
+            return date(field, value, reported);
+        case Rule::State:
+            return state(field, value, reported);
+        case Rule::Type:
+            return type(field, value);
+        case Rule::Number:
+            return number(field, value);
+        case Rule::Whole:
+            return whole(field, value);
+        case Rule::Validated:
+            return validated(field, value);
+        }
+        return {};
+    }
+
+    Room &roomOfRow()
+    {
+        QString name = cell(RoomColumn[size_t(m_layout.layout)]);
+        if (name.trimmed().isEmpty())
+            name = NoRoomName;
+        const int size = m_roomFields.textSize(u"NazevMist"_s);
+        if (name.size() > size) {
+            problem(u"NazevMist"_s, QString::number(name.size()) + u'>' + QString::number(size) + u' ' + name);
+            name.truncate(size);
+        }
+        const auto found = m_roomByName.constFind(name);
+        if (found != m_roomByName.constEnd())
+            return m_rooms[size_t(*found)];
+
+        ClientDataSet &rooms = m_tables.rooms;
+        rooms.Append();
+        m_roomFields[u"Sort"_s].setAsString(NewSortKey());
+        m_roomFields[u"TlacitkoCopy"_s].setAsInteger(0);
+        m_roomFields[u"NazevMist"_s].setAsString(name);
+        m_roomFields[u"Spotrebicu"_s].setAsInteger(0);
+        m_roomFields[u"Vadnych"_s].setAsInteger(0);
+        for (const QString &reserve : { u"rs1"_s, u"rs2"_s, u"rs3"_s })
+            m_roomFields[reserve].setAsString({});
+        rooms.Post();
+        Room room;
+        room.id = m_roomFields[u"idMist"_s].asInteger();
+        room.position = int(m_rooms.size());
+        m_roomByName.insert(name, int(m_rooms.size()));
+        m_rooms.push_back(room);
+        return m_rooms.back();
+    }
+
+    void writeRoomCounts()
+    {
+        ClientDataSet &rooms = m_tables.rooms;
+        // The rooms stand in the order they were added: their Sort keys grow.
+        for (const Room &room : m_rooms) {
+            rooms.setRecNo(room.position + 1);
+            rooms.Edit();
+            m_roomFields[u"Spotrebicu"_s].setAsInteger(room.items);
+            m_roomFields[u"Vadnych"_s].setAsInteger(room.defective);
+            rooms.Post();
+        }
+        rooms.First();
+    }
+
+    void importRow(int groups, const GroupShape &shape, RegisterImportResult &result)
+    {
+        Room &room = roomOfRow();
+        ++room.items;
+
+        const int layout = m_layout.layout;
+        SplitItemName split;
+        if (layout == 0)
+            split = SplitForeignItemName(cell(ForeignNameColumn));
+
+        ClientDataSet &items = m_tables.items;
+        items.Append();
+        const FieldIndex &f = m_itemFields;
+        f[u"TimeStamp"_s].setAsInteger(0);
+        f[u"idMist"_s].setAsInteger(room.id);
+        f[u"Sort"_s].setAsString(NewSortKey());
+        f[u"TlacitkoCopy"_s].setAsInteger(0);
+        for (const QString &name : { u"ZkFunkcni"_s, u"ZkVizualni"_s, u"Zk3"_s })
+            f[name].setAsInteger(0);
+        for (const QString &name : { u"rs1"_s, u"rs2"_s, u"rs3"_s, u"mp2Nazev"_s, u"mp2Cislo"_s, u"mp2Kalibrace"_s,
+                 u"mp3Nazev"_s, u"mp3Cislo"_s, u"mp3Kalibrace"_s })
+            f[name].setAsString({});
+
+        for (const Column &column : ItemColumns) {
+            const QString field = QString::fromUtf16(column.field);
+            const int at = column.at[size_t(layout)];
+            if (at == NotRead) {
+                if (column.rule == Rule::Text)
+                    f[field].setAsString({});
+                continue;
+            }
+            QString value = cell(at);
+            if (layout == 0 && at == ForeignNameColumn)
+                value = field == u"Nazev"_s ? split.Nazev
+                    : field == u"Vyrobce"_s ? split.Vyrobce
+                                            : split.TypoveOznaceni;
+            QVariant stored = read(f, column, value, column.reported);
+            if (field == u"Skupina"_s)
+                stored = GroupLabelToCode(stored.toString());
+            if (field == u"Stav"_s && stored.toInt() != 1)
+                ++room.defective;
+            f[field].setValue(stored);
+        }
+        // The interval from the table; the dates and types stay as read.
+        try {
+            f[u"Interval"_s].setAsInteger(IntervalMonths(
+                m_layout.kind, f[u"TridaOchr"_s].asString(), f[u"Skupina"_s].asString(), f[u"DruhSpot"_s].asString()));
+        } catch (const IntervalLookupError &) {
+            f[u"Interval"_s].setAsInteger(0);
+        }
+        items.Post();
+        ++result.items;
+        const qint64 itemId = f[u"idSpot"_s].asInteger();
+
+        if (layout == 0) {
+            appendMeasurement(
+                itemId, [this](int at) { return cell(at); }, result);
+            return;
+        }
+        for (int g = 0; g < groups; ++g) {
+            const int base = shape.first + g * shape.width;
+            bool empty = true;
+            for (int c = base; c < base + shape.width && empty; ++c)
+                empty = cell(c).isEmpty();
+            if (!empty)
+                appendMeasurement(
+                    itemId, [this, base](int offset) { return cell(base + offset); }, result);
+        }
+    }
+
+    template<typename CellOf> void appendMeasurement(qint64 itemId, const CellOf &cellOf, RegisterImportResult &result)
+    {
+        const int layout = m_layout.layout;
+        ClientDataSet &measurements = m_tables.measurements;
+        const FieldIndex &f = m_measurementFields;
+        measurements.Append();
+        f[u"idSpot"_s].setAsInteger(itemId);
+        f[u"Sort"_s].setAsString(NewSortKey());
+        f[u"TlacitkoCopy"_s].setAsInteger(0);
+        for (const QString &name : { u"ZkFunkcni"_s, u"ZkVizualni"_s, u"Zk3"_s })
+            f[name].setAsInteger(0);
+        for (const QString &name : { u"rs1"_s, u"rs2"_s, u"rs3"_s })
+            f[name].setAsString({});
+        for (const Column &column : MeasurementColumns) {
+            const QString field = QString::fromUtf16(column.field);
+            const int at = column.at[size_t(layout)];
+            if (at == NotRead)
+                continue;
+            const QString value = at == Technician ? m_technician : cellOf(at);
+            f[field].setValue(read(f, column, value, layout != 0));
+        }
+        measurements.Post();
+        ++result.measurements;
+    }
+
+    const SpreadsheetContent &m_sheet;
+    const RegisterSheetLayout m_layout;
+    const QString m_technician;
+    const RegisterTables &m_tables;
+    FieldIndex m_roomFields;
+    FieldIndex m_itemFields;
+    FieldIndex m_measurementFields;
+    ProblemList m_problems;
+    std::vector<Room> m_rooms;
+    QHash<QString, int> m_roomByName;
+    const QStringList *m_cells = nullptr;
+    int m_sheetRow = 0;
+};
+
+} // namespace
+
+std::optional<RegisterSheetLayout> RecognizeRegisterLayout(const SpreadsheetContent &sheet)
+{
+    const QString first = sheet.cell(1, 1);
+    if (first == u"cmDLG"_s) {
+        const QString subject = sheet.cell(2, 3);
+        if (subject == u"elektrického spotřebiče"_s)
+            return RegisterSheetLayout { 0, u"s"_s };
+        if (subject == u"elektrického ručního nářadí"_s)
+            return RegisterSheetLayout { 0, u"n"_s };
+        return std::nullopt;
+    }
+    if (first.size() == 4 && first.startsWith(u"xw"_s)) {
+        if (first.at(3) == u'a')
+            return RegisterSheetLayout { 1, first.mid(2, 1) };
+        if (first.at(3) == u'b')
+            return RegisterSheetLayout { 2, first.mid(2, 1) };
+    }
+    return std::nullopt;
+}
+
+const QStringList &ForeignLayoutMakers()
+{
+    static const QStringList makers
+        = { u"Lidokov"_s, u"ETA"_s, u"Polar"_s, u"Rendl"_s, u"Olympia"_s, u"Bravo"_s, u"Calex"_s, u"Optima"_s,
+              u"Solac"_s, u"Clatronic"_s, u"Bimar"_s, u"Tescoma"_s, u"Arcus"_s, u"Hancon"_s, u"Sencor"_s, u"Comfort"_s,
+              u"Comfort"_s, u"Hanson"_s, u"Novilux"_s, u"Kelner"_s, u"Mos"_s, u"Taros"_s, u"Moulinex"_s, u"Samsung"_s,
+              u"Concept"_s, u"Seimens"_s, u"Zanussi"_s, u"Minsk"_s, u"Inspira"_s, u"Brother"_s, u"Cobra"_s, u"Casio"_s,
+              u"Lival"_s, u"Panasonic"_s, u"Technotherm"_s, u"Anita"_s, u"Hyundai"_s, u"Dahle"_s, u"Burg"_s };
+    return makers;
+}
+
+SplitItemName SplitForeignItemName(const QString &cell)
+{
+    const QString searched = upperInPlace(cell) + u' ';
+    for (const QString &maker : ForeignLayoutMakers()) {
+        const qsizetype hit = searched.indexOf(u' ' + upperInPlace(maker) + u' ');
+        if (hit < 0)
+            continue;
+        QString name = cell.left(hit);
+        while (!name.isEmpty() && name.back() == u' ')
+            name.chop(1);
+        QString type = cell.mid(hit + 1 + maker.size()).left(255);
+        qsizetype lead = 0;
+        while (lead < type.size() && type.at(lead) == u' ')
+            ++lead;
+        return { name, maker, type.mid(lead) };
+    }
+    return { cell, {}, {} };
+}
+
+RegisterImportResult ImportRegisterSheet(const SpreadsheetContent &sheet, const QString &kind,
+    const QString &technician, const RegisterTables &fresh, const std::function<void(int remaining)> &progress)
+{
+    RegisterImportResult result;
+    if (sheet.rowCount() < 2) {
+        result.status = RegisterImportResult::NoDataRows;
+        result.message = u"Soubor neobsahuje žádné řádky s daty."_s;
+        return result;
+    }
+    const std::optional<RegisterSheetLayout> layout = RecognizeRegisterLayout(sheet);
+    if (!layout) {
+        result.status = RegisterImportResult::UnknownLayout;
+        result.message = u"Neznámý formát dat."_s;
+        return result;
+    }
+    result.layout = *layout;
+    if (layout->kind != kind) {
+        result.status = RegisterImportResult::KindMismatch;
+        result.message = u"Nesouhlasí typ dat.\r\n\r\nOtevřená akce: "_s + JobTypeName(kind)
+            + u"\r\nImportovaná data: "_s + JobTypeName(layout->kind);
+        return result;
+    }
+    SheetImport(sheet, *layout, technician, fresh).run(result, progress);
+    return result;
+}
+
+namespace {
+
+// Empties `to` and appends the rows of `from`, keys included.
+void copyRows(ClientDataSet &from, ClientDataSet &to)
+{
+    to.setFiltered(false);
+    // Rows are sorted once at the end rather than placed one by one.
+    const QString index = to.indexFieldNames();
+    to.setIndexFieldNames({});
+    to.EmptyDataSet();
+    to.restartAutoIncrement();
+    const ShowAllRows all(from);
+    // Fields by name: the target's field of each source field, -1 for none.
+    std::vector<int> fieldOf;
+    for (const FieldDef &def : from.fieldDefs())
+        fieldOf.push_back(to.fieldIndex(def.name));
+    for (int p = 0; p < from.visibleCount(); ++p) {
+        const RowView row = from.visibleRow(p);
+        to.Append();
+        for (int f = 0; f < int(fieldOf.size()); ++f)
+            if (fieldOf[size_t(f)] >= 0)
+                to.fieldAt(fieldOf[size_t(f)]).setValue(row.value(f));
+        to.Post();
+    }
+    to.setIndexFieldNames(index);
+    to.First();
+}
+
+} // namespace
+
+void ReplaceRegisterRows(const RegisterTables &source, const RegisterTables &target)
+{
+    const auto replace = [](ClientDataSet &from, ClientDataSet &to) {
+        to.DisableControls();
+        {
+            // What follows the target's rows one by one (its owner's handlers) waits for the
+            // whole: the views read it again when the controls are enabled.
+            const QSignalBlocker quiet(to);
+            copyRows(from, to);
+        }
+        to.EnableControls();
+    };
+    replace(source.rooms, target.rooms);
+    replace(source.items, target.items);
+    replace(source.measurements, target.measurements);
+}
