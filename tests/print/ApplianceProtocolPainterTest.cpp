@@ -16,7 +16,7 @@ namespace {
 const QString Arial = u"Arial CE"_s;
 const QString Courier = u"Courier New"_s;
 
-constexpr double SpecCentre = (107.5 + 107.5 + 77.5 / 3) / 2;
+constexpr double ClassCentre = (107.5 + 107.5 + 77.5 / 3) / 2;
 constexpr double ParamCentre = (107.5 + 77.5 / 3 + 5 + 107.5 + 2 * 77.5 / 3 + 5) / 2;
 constexpr double ParamRight = 107.5 + 2 * 77.5 / 3 + 5;
 constexpr double LeadCentre = (ParamRight + 5 + 195) / 2;
@@ -82,10 +82,10 @@ TEST_F(ProtocolTest, CardOfAnItemShowsItsDataAndLastMeasurementInTheirCells)
             { u"Výrobní číslo"_s, DrawnText::Left, 16.2, DrawnText::Top, 112.8, Arial, 8 },
             { u"SN-100"_s, DrawnText::Left, 20.2, DrawnText::Top, 116.5, Arial, 10 },
             { u"2020"_s, DrawnText::Centre, 90, DrawnText::Top, 116.5, Arial, 10 },
-            { u"I"_s, DrawnText::Centre, SpecCentre, DrawnText::Top, 94.5, Arial, 10 },
-            { u"B2"_s, DrawnText::Centre, SpecCentre, DrawnText::Top, 105.5, Arial, 10 },
+            { u"I"_s, DrawnText::Centre, ClassCentre, DrawnText::Top, 94.5, Arial, 10 },
+            { u"B2"_s, DrawnText::Centre, ClassCentre, DrawnText::Top, 105.5, Arial, 10 },
             { u"Druh"_s, DrawnText::Left, 108.7, DrawnText::Top, 112.8, Arial, 8 },
-            { u"přenosný"_s, DrawnText::Centre, SpecCentre, DrawnText::Top, 116.5, Arial, 10 },
+            { u"přenosný"_s, DrawnText::Centre, ClassCentre, DrawnText::Top, 116.5, Arial, 10 },
             { u"230"_s, DrawnText::Centre, ParamCentre - 1, DrawnText::Top, 94.5, Arial, 10 },
             { u"V"_s, DrawnText::Centre, ParamRight - 3.4, DrawnText::Top, 94.5, Arial, 10 },
             { u"150"_s, DrawnText::Centre, ParamCentre - 1, DrawnText::Top, 105.5, Arial, 10 },

@@ -117,7 +117,7 @@ TEST_F(ProposalTest, DiscardProposalShowsTheTechnicianTheSubjectAndTheItemInItsC
             { u"SN-100"_s, DrawnText::Left, 87.9, DrawnText::Top, valueTop(3), Arial, 9 },
             { u"Rok výroby"_s, DrawnText::Left, 119.9, DrawnText::Top, captionTop(3), Arial, 6 },
             { u"2020"_s, DrawnText::Centre, 125.7, DrawnText::Top, valueTop(3), Arial, 9 },
-            // Specification
+            // Class, group and kind
             { u"Třída"_s, DrawnText::Left, 133.6, DrawnText::Top, captionTop(1), Arial, 6 },
             { u"I"_s, DrawnText::Centre, 144.9, DrawnText::Top, valueTop(1), Arial, 9 },
             { u"B2"_s, DrawnText::Centre, 144.9, DrawnText::Top, valueTop(2), Arial, 9 },

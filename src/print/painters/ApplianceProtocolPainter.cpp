@@ -30,9 +30,9 @@ const QString CourierNew = u"Courier New"_s;
 // The band edges of the card: three sections of the second band 77.5 / 3 mm wide from x 107.5,
 // and in the lowest band the dates 170 / 3 - 16 mm and the two others 170 / 3 + 8 mm wide, all
 // with 5 mm gaps.
-constexpr double SpecLeft = 107.5;
-constexpr double SpecRight = SpecLeft + 77.5 / 3;
-constexpr double ParamLeft = SpecRight + 5;
+constexpr double ClassLeft = 107.5;
+constexpr double ClassRight = ClassLeft + 77.5 / 3;
+constexpr double ParamLeft = ClassRight + 5;
 constexpr double ParamRight = ParamLeft + 77.5 / 3;
 constexpr double LeadLeft = ParamRight + 5;
 constexpr double DatesRight = 15 + 170.0 / 3 - 16;
@@ -125,7 +125,7 @@ void ProtocolPainter::paintSections()
     m_canvas.setBrushStyle(BrushStyle::Clear);
     m_cells.DrawCardSection(15, 52, 195, 85, 3);
     m_cells.DrawCardSection(15, 90, 102.5, 123, 3);
-    m_cells.DrawCardSection(SpecLeft, 90, SpecRight, 123, 3);
+    m_cells.DrawCardSection(ClassLeft, 90, ClassRight, 123, 3);
     m_cells.DrawCardSection(ParamLeft, 90, ParamRight, 123, 3);
     m_cells.DrawCardSection(LeadLeft, 90, 195, 123, 3);
     m_cells.DrawCardSection(15, 142, 195, 173, 0);
@@ -198,7 +198,7 @@ void ProtocolPainter::paintCells()
     c.DrawCardCell(2, CardAlign::L, u"Typové označení"_s, 90, 15, 102.5, item(u"TypoveOznaceni"_s));
     c.DrawCardCell(3, CardAlign::L, m_reg.SerialNumberCaption, 90, 15, 77.5, item(u"VyrobniCislo"_s));
     c.DrawCardCell(3, CardAlign::C, u"Rok výroby"_s, 90, 77.5, 102.5, item(u"RokVyroby"_s));
-    paintTechnicalDataCells(90, { SpecLeft, SpecRight, ParamLeft, ParamRight, LeadLeft, 195 });
+    paintTechnicalDataCells(90, { ClassLeft, ClassRight, ParamLeft, ParamRight, LeadLeft, 195 });
 
     // The dates of the last measurement are left out, label and all, when it has none.
     const QString &word = roles.InspectionWordGenitive;

@@ -38,7 +38,7 @@ constexpr double DottedPen = 0.05;
 // edge, so that their thick frames overlap.
 constexpr double BasicLeft = 13, BasicRight = 87;
 constexpr double MakerLeft = 86.7, MakerRight = 132.7;
-constexpr double SpecLeft = 132.4, SpecRight = 157.4;
+constexpr double ClassLeft = 132.4, ClassRight = 157.4;
 constexpr double ParamLeft = 157.1, ParamRight = 174.1;
 constexpr double LeadLeft = 173.8, LeadRight = 196.8;
 // Column rules: 60 % into the basic group, and 14 mm before the maker group's right edge.
@@ -94,7 +94,7 @@ void ApplianceIdentification::paint()
     m_canvas.setBrushStyle(BrushStyle::Clear);
     DrawIdentGroup(3, BasicLeft, GroupTop, BasicRight, GroupBottom);
     DrawIdentGroup(3, MakerLeft, GroupTop, MakerRight, GroupBottom);
-    DrawIdentGroup(3, SpecLeft, GroupTop, SpecRight, GroupBottom);
+    DrawIdentGroup(3, ClassLeft, GroupTop, ClassRight, GroupBottom);
     DrawIdentGroup(3, ParamLeft, GroupTop, ParamRight, GroupBottom);
     DrawIdentGroup(3, LeadLeft, GroupTop, LeadRight, GroupBottom);
     m_canvas.setPen({ Qt::black, ThinPen, PenStyle::Solid });
@@ -112,7 +112,7 @@ void ApplianceIdentification::paint()
     DrawIdentCell(2, CardAlign::L, u"Typové označení"_s, t, MakerLeft, MakerRight, item(u"TypoveOznaceni"_s));
     DrawIdentCell(3, CardAlign::L, m_reg.SerialNumberCaption, t, MakerLeft, MakerSplit, item(u"VyrobniCislo"_s));
     DrawIdentCell(3, CardAlign::C, u"Rok výroby"_s, t, MakerSplit, MakerRight, item(u"RokVyroby"_s));
-    paintTechnicalDataCells(t, { SpecLeft, SpecRight, ParamLeft, ParamRight, LeadLeft, LeadRight });
+    paintTechnicalDataCells(t, { ClassLeft, ClassRight, ParamLeft, ParamRight, LeadLeft, LeadRight });
 
     // The findings of the last measurement; an item never measured has none.
     m_canvas.setFont({ m_canvas.font().name, 9, {}, m_window.DataColor });

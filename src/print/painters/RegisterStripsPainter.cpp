@@ -1,5 +1,5 @@
 // The strips of a register (print mode 12): every item is a band of three rows and twelve columns
-// with its identification, maker, specification, parameters, supply lead and its last
+// with its identification, maker, class and group, parameters, supply lead and its last
 // measurement with the verdict, twenty items a page under a heading strip that carries the
 // column captions, with a title line and the foot of four confirmation blocks.
 
