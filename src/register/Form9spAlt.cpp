@@ -126,6 +126,8 @@ TForm9spAlt::TForm9spAlt(const RegisterJob &job, QWidget *owner) : m_job(job), m
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     buildWindow();
     FormCreate();
+    // The opener centres the picker by its size before it shows; the layout settles it only then.
+    adjustSize();
 }
 
 void TForm9spAlt::buildWindow()
