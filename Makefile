@@ -49,7 +49,8 @@ bench: deps
 
 # Each fuzz target runs for FUZZ_SECONDS, starting from the sample inputs in fuzz/corpus/<target>/
 # (when there are any); what it finds grows a corpus of its own in build-fuzz/corpus/<target>/.
-FUZZ_TARGETS := layouter_fuzz paradox_fuzz oldreport_fuzz textdump_fuzz rozv_fuzz normfile_fuzz translation_fuzz spreadsheet_fuzz registerimport_fuzz
+# Every fuzz/<name>_fuzz.cpp is a target.
+FUZZ_TARGETS := $(sort $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp))))
 FUZZ_SECONDS ?= 60
 
 fuzz: deps
