@@ -1,16 +1,13 @@
 #include "register/RegisterImport.h"
 
 #include "core/JobTypes.h"
-#include "core/RowOperations.h"
 #include "core/TextHelpers.h"
 #include "platform/ClientDataSet.h"
-#include "platform/DateTime.h"
 #include "platform/Numbers.h"
 #include "platform/SpreadsheetReader.h"
 #include "register/Intervals.h"
 #include "register/RegisterCsv.h"
 
-#include <QHash>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -97,18 +94,6 @@ struct GroupShape
 };
 constexpr GroupShape Groups[] = { { 0, 0 }, { 28, 11 }, { 30, 13 } };
 
-const QString NoRoomName = u"(bez názvu)"_s;
-
-QString withoutSpaces(const QString &text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text)
-        if (!c.isSpace())
-            result += c;
-    return result;
-}
-
 // Upper case character by character, so that positions stay those of the text.
 QString upperInPlace(const QString &text)
 {
@@ -118,69 +103,12 @@ QString upperInPlace(const QString &text)
     return result;
 }
 
-QString rowNumberText(int sheetRow)
-{
-    return sheetRow < 10000 ? ZeroPadNumber(4, sheetRow) : QString::number(sheetRow);
-}
-
-// The listed problems, bounded: past the limit they are only counted.
-class ProblemList
-{
-public:
-    void add(int sheetRow, const QString &field, const QString &text)
-    {
-        if (m_lines.size() >= MaxListedImportProblems) {
-            ++m_unlisted;
-            return;
-        }
-        QString shown = text;
-        if (shown.size() > MaxProblemTextLength)
-            shown = shown.left(MaxProblemTextLength) + u'…';
-        m_lines.append(rowNumberText(sheetRow) + u" ["_s + field + u"] "_s + shown);
-    }
-
-    QStringList take()
-    {
-        if (m_unlisted > 0)
-            m_lines.append(u"… a dalších %1 problémů, které se do seznamu nevešly."_s.arg(m_unlisted));
-        return std::exchange(m_lines, {});
-    }
-
-private:
-    QStringList m_lines;
-    qint64 m_unlisted = 0;
-};
-
-// One table's fields by name, looked up once.
-class FieldIndex
-{
-public:
-    explicit FieldIndex(ClientDataSet &table) : m_table(table)
-    {
-        for (int f = 0; f < table.fieldCount(); ++f)
-            m_index.insert(table.fieldDefs().at(f).name, f);
-    }
-
-    Field operator[](const QString &name) const { return m_table.fieldAt(m_index.value(name)); }
-    // The size of a text field; 0 for a field without a size (memo, numbers).
-    int textSize(const QString &name) const
-    {
-        const FieldDef &def = m_table.fieldDefs().at(m_index.value(name));
-        return def.type == FieldType::Text ? def.size : 0;
-    }
-
-private:
-    ClientDataSet &m_table;
-    QHash<QString, int> m_index;
-};
-
-class SheetImport
+class SheetImport : public RegisterRowImport
 {
 public:
     SheetImport(const SpreadsheetContent &sheet, const RegisterSheetLayout &layout, const QString &technician,
         const RegisterTables &tables)
-        : m_sheet(sheet), m_layout(layout), m_technician(technician), m_tables(tables), m_roomFields(tables.rooms),
-          m_itemFields(tables.items), m_measurementFields(tables.measurements)
+        : RegisterRowImport(tables), m_sheet(sheet), m_layout(layout), m_technician(technician)
     {
     }
 
@@ -194,73 +122,33 @@ public:
         // cells at the end of a row, so a last group without a technician still counts.
         const int groups = shape.width > 0 ? std::max(0, (columns - shape.first + shape.width - 1) / shape.width) : 0;
 
-        // The measurements are sorted once at the end rather than placed one by one.
-        const QString measurementIndex = m_tables.measurements.indexFieldNames();
-        m_tables.measurements.setIndexFieldNames({});
+        begin();
         const int rows = m_sheet.rowCount();
         for (int r = 1; r < rows; ++r) {
             if (progress)
                 progress(rows - r - 1);
             m_cells = &m_sheet.rows[size_t(r)];
-            m_sheetRow = r + 1;
+            setSheetRow(r + 1);
             importRow(groups, shape, result);
         }
-        m_tables.measurements.setIndexFieldNames(measurementIndex);
-        writeRoomCounts();
-        result.problems = m_problems.take();
+        result.problems = finish();
     }
 
 private:
-    struct Room
-    {
-        qint64 id = 0;
-        int position = 0;
-        qint64 items = 0;
-        qint64 defective = 0;
-    };
-
     QString cell(int column) const { return column >= 0 && column < m_cells->size() ? m_cells->at(column) : QString(); }
 
-    void problem(const QString &field, const QString &text) { m_problems.add(m_sheetRow, field, text); }
-
-    // The text rule: the cell as it is, cut to the field's size with a problem line. The
-    // exchange file keeps a text's line breaks as a marker: they come back as line breaks.
-    QString text(const FieldIndex &fields, const QString &field, QString value)
+    // The text rule. The exchange file keeps a text's line breaks as a marker: they come back as
+    // line breaks.
+    QString text(const ImportFieldIndex &fields, const QString &field, QString value)
     {
         if (m_layout.layout == 2)
             value.replace(RegisterCsvLineBreak, u"\r\n"_s);
-        const int size = fields.textSize(field);
-        if (size <= 0 || value.size() <= size)
-            return value;
-        problem(field, QString::number(value.size()) + u'>' + QString::number(size) + u' ' + value);
-        return value.left(size);
-    }
-
-    double date(const QString &field, const QString &value, bool reported)
-    {
-        const QString examined = withoutSpaces(value);
-        if (const auto day = TryStrToDate(examined); day && DateOfDayNumber(*day).isValid())
-            return *day;
-        if (reported)
-            problem(field, examined);
-        return Today();
-    }
-
-    int state(const QString &field, const QString &value, bool reported)
-    {
-        const QString examined = withoutSpaces(value).toLower();
-        if (examined == u"vyhovuje"_s)
-            return 1;
-        if (examined == u"nevyhovuje"_s)
-            return 2;
-        if (reported)
-            problem(field, examined);
-        return 1;
+        return RegisterRowImport::text(fields, field, value);
     }
 
     int type(const QString &field, const QString &value)
     {
-        const QString examined = withoutSpaces(value).toLower();
+        const QString examined = WithoutSpaces(value).toLower();
         if (examined == u"r"_s)
             return 0;
         if (examined == u"zk"_s)
@@ -273,7 +161,7 @@ private:
     {
         if (value.isEmpty())
             return {};
-        const QString examined = withoutSpaces(value);
+        const QString examined = WithoutSpaces(value);
         if (const auto parsed = TryStrToFloat(examined))
             return *parsed;
         problem(field, examined);
@@ -284,7 +172,7 @@ private:
     {
         if (value.isEmpty())
             return {};
-        const QString examined = withoutSpaces(value);
+        const QString examined = WithoutSpaces(value);
         if (const auto parsed = TryStrToInt(examined))
             return *parsed;
         problem(field, examined);
@@ -331,7 +219,7 @@ private:
         return fallback;
     }
 
-    QVariant read(const FieldIndex &fields, const Column &column, const QString &value, bool reported)
+    QVariant read(const ImportFieldIndex &fields, const Column &column, const QString &value, bool reported)
     {
         const QString field = QString::fromUtf16(column.field);
         switch (column.rule) {
@@ -353,55 +241,9 @@ private:
         return {};
     }
 
-    Room &roomOfRow()
-    {
-        QString name = cell(RoomColumn[size_t(m_layout.layout)]);
-        if (name.trimmed().isEmpty())
-            name = NoRoomName;
-        const int size = m_roomFields.textSize(u"NazevMist"_s);
-        if (name.size() > size) {
-            problem(u"NazevMist"_s, QString::number(name.size()) + u'>' + QString::number(size) + u' ' + name);
-            name.truncate(size);
-        }
-        const auto found = m_roomByName.constFind(name);
-        if (found != m_roomByName.constEnd())
-            return m_rooms[size_t(*found)];
-
-        ClientDataSet &rooms = m_tables.rooms;
-        rooms.Append();
-        m_roomFields[u"Sort"_s].setAsString(NewSortKey());
-        m_roomFields[u"TlacitkoCopy"_s].setAsInteger(0);
-        m_roomFields[u"NazevMist"_s].setAsString(name);
-        m_roomFields[u"Spotrebicu"_s].setAsInteger(0);
-        m_roomFields[u"Vadnych"_s].setAsInteger(0);
-        for (const QString &reserve : { u"rs1"_s, u"rs2"_s, u"rs3"_s })
-            m_roomFields[reserve].setAsString({});
-        rooms.Post();
-        Room room;
-        room.id = m_roomFields[u"idMist"_s].asInteger();
-        room.position = int(m_rooms.size());
-        m_roomByName.insert(name, int(m_rooms.size()));
-        m_rooms.push_back(room);
-        return m_rooms.back();
-    }
-
-    void writeRoomCounts()
-    {
-        ClientDataSet &rooms = m_tables.rooms;
-        // The rooms stand in the order they were added: their Sort keys grow.
-        for (const Room &room : m_rooms) {
-            rooms.setRecNo(room.position + 1);
-            rooms.Edit();
-            m_roomFields[u"Spotrebicu"_s].setAsInteger(room.items);
-            m_roomFields[u"Vadnych"_s].setAsInteger(room.defective);
-            rooms.Post();
-        }
-        rooms.First();
-    }
-
     void importRow(int groups, const GroupShape &shape, RegisterImportResult &result)
     {
-        Room &room = roomOfRow();
+        Room &room = roomNamed(cell(RoomColumn[size_t(m_layout.layout)]));
         ++room.items;
 
         const int layout = m_layout.layout;
@@ -411,16 +253,8 @@ private:
 
         ClientDataSet &items = m_tables.items;
         items.Append();
-        const FieldIndex &f = m_itemFields;
-        f[u"TimeStamp"_s].setAsInteger(0);
-        f[u"idMist"_s].setAsInteger(room.id);
-        f[u"Sort"_s].setAsString(NewSortKey());
-        f[u"TlacitkoCopy"_s].setAsInteger(0);
-        for (const QString &name : { u"ZkFunkcni"_s, u"ZkVizualni"_s, u"Zk3"_s })
-            f[name].setAsInteger(0);
-        for (const QString &name : { u"rs1"_s, u"rs2"_s, u"rs3"_s, u"mp2Nazev"_s, u"mp2Cislo"_s, u"mp2Kalibrace"_s,
-                 u"mp3Nazev"_s, u"mp3Cislo"_s, u"mp3Kalibrace"_s })
-            f[name].setAsString({});
+        const ImportFieldIndex &f = m_itemFields;
+        startItem(room.id);
 
         for (const Column &column : ItemColumns) {
             const QString field = QString::fromUtf16(column.field);
@@ -473,15 +307,9 @@ private:
     {
         const int layout = m_layout.layout;
         ClientDataSet &measurements = m_tables.measurements;
-        const FieldIndex &f = m_measurementFields;
+        const ImportFieldIndex &f = m_measurementFields;
         measurements.Append();
-        f[u"idSpot"_s].setAsInteger(itemId);
-        f[u"Sort"_s].setAsString(NewSortKey());
-        f[u"TlacitkoCopy"_s].setAsInteger(0);
-        for (const QString &name : { u"ZkFunkcni"_s, u"ZkVizualni"_s, u"Zk3"_s })
-            f[name].setAsInteger(0);
-        for (const QString &name : { u"rs1"_s, u"rs2"_s, u"rs3"_s })
-            f[name].setAsString({});
+        startMeasurement(itemId);
         for (const Column &column : MeasurementColumns) {
             const QString field = QString::fromUtf16(column.field);
             const int at = column.at[size_t(layout)];
@@ -497,15 +325,7 @@ private:
     const SpreadsheetContent &m_sheet;
     const RegisterSheetLayout m_layout;
     const QString m_technician;
-    const RegisterTables &m_tables;
-    FieldIndex m_roomFields;
-    FieldIndex m_itemFields;
-    FieldIndex m_measurementFields;
-    ProblemList m_problems;
-    std::vector<Room> m_rooms;
-    QHash<QString, int> m_roomByName;
     const QStringList *m_cells = nullptr;
-    int m_sheetRow = 0;
 };
 
 } // namespace

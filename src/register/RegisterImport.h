@@ -1,5 +1,6 @@
 #pragma once
 
+#include "register/RegisterImportRules.h"
 #include "register/RegisterTables.h"
 
 #include <QString>
@@ -46,11 +47,6 @@ struct SplitItemName
     bool operator==(const SplitItemName &) const = default;
 };
 SplitItemName SplitForeignItemName(const QString &cell);
-
-// The listed problems stop here; one closing line says how many more there were.
-inline constexpr int MaxListedImportProblems = 5000;
-// A problem line shows at most this much of the offending text.
-inline constexpr int MaxProblemTextLength = 255;
 
 struct RegisterImportResult
 {

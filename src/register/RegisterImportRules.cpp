@@ -1,0 +1,188 @@
+#include "register/RegisterImportRules.h"
+
+#include "core/RowOperations.h"
+#include "core/TextHelpers.h"
+#include "platform/ClientDataSet.h"
+#include "platform/DateTime.h"
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+QString WithoutSpaces(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text)
+        if (!c.isSpace())
+            result += c;
+    return result;
+}
+
+QString ImportRowNumberText(int sheetRow)
+{
+    return sheetRow < 10000 ? ZeroPadNumber(4, sheetRow) : QString::number(sheetRow);
+}
+
+// ---- ImportProblemList -----------------------------------------------------------------------
+
+void ImportProblemList::addLine(const QString &line)
+{
+    if (m_lines.size() >= MaxListedImportProblems) {
+        ++m_unlisted;
+        return;
+    }
+    m_lines.append(line);
+}
+
+void ImportProblemList::add(int sheetRow, const QString &field, const QString &text)
+{
+    if (m_lines.size() >= MaxListedImportProblems) {
+        ++m_unlisted;
+        return;
+    }
+    QString shown = text;
+    if (shown.size() > MaxProblemTextLength)
+        shown = shown.left(MaxProblemTextLength) + u'…';
+    m_lines.append(ImportRowNumberText(sheetRow) + u" ["_s + field + u"] "_s + shown);
+}
+
+QStringList ImportProblemList::take()
+{
+    if (m_unlisted > 0)
+        m_lines.append(u"… a dalších %1 problémů, které se do seznamu nevešly."_s.arg(m_unlisted));
+    m_unlisted = 0;
+    return std::exchange(m_lines, {});
+}
+
+// ---- ImportFieldIndex ------------------------------------------------------------------------
+
+ImportFieldIndex::ImportFieldIndex(ClientDataSet &table) : m_table(table)
+{
+    for (int f = 0; f < table.fieldCount(); ++f)
+        m_index.insert(table.fieldDefs().at(f).name, f);
+}
+
+int ImportFieldIndex::textSize(const QString &name) const
+{
+    const FieldDef &def = m_table.fieldDefs().at(m_index.value(name));
+    return def.type == FieldType::Text ? def.size : 0;
+}
+
+// ---- RegisterRowImport -----------------------------------------------------------------------
+
+RegisterRowImport::RegisterRowImport(const RegisterTables &tables)
+    : m_tables(tables), m_roomFields(tables.rooms), m_itemFields(tables.items), m_measurementFields(tables.measurements)
+{
+}
+
+void RegisterRowImport::begin()
+{
+    // The measurements are sorted once at the end rather than placed one by one.
+    m_measurementIndex = m_tables.measurements.indexFieldNames();
+    m_tables.measurements.setIndexFieldNames({});
+}
+
+QStringList RegisterRowImport::finish()
+{
+    m_tables.measurements.setIndexFieldNames(m_measurementIndex);
+    ClientDataSet &rooms = m_tables.rooms;
+    // The rooms stand in the order they were added: their Sort keys grow.
+    for (const Room &room : m_rooms) {
+        rooms.setRecNo(room.position + 1);
+        rooms.Edit();
+        m_roomFields[u"Spotrebicu"_s].setAsInteger(room.items);
+        m_roomFields[u"Vadnych"_s].setAsInteger(room.defective);
+        rooms.Post();
+    }
+    rooms.First();
+    return m_problems.take();
+}
+
+RegisterRowImport::Room &RegisterRowImport::roomNamed(QString name)
+{
+    if (name.trimmed().isEmpty())
+        name = NoRoomName;
+    const int size = m_roomFields.textSize(u"NazevMist"_s);
+    if (name.size() > size) {
+        problem(u"NazevMist"_s, QString::number(name.size()) + u'>' + QString::number(size) + u' ' + name);
+        name.truncate(size);
+    }
+    const auto found = m_roomByName.constFind(name);
+    if (found != m_roomByName.constEnd())
+        return m_rooms[size_t(*found)];
+
+    ClientDataSet &rooms = m_tables.rooms;
+    rooms.Append();
+    m_roomFields[u"Sort"_s].setAsString(NewSortKey());
+    m_roomFields[u"TlacitkoCopy"_s].setAsInteger(0);
+    m_roomFields[u"NazevMist"_s].setAsString(name);
+    m_roomFields[u"Spotrebicu"_s].setAsInteger(0);
+    m_roomFields[u"Vadnych"_s].setAsInteger(0);
+    for (const QString &reserve : { u"rs1"_s, u"rs2"_s, u"rs3"_s })
+        m_roomFields[reserve].setAsString({});
+    rooms.Post();
+    Room room;
+    room.id = m_roomFields[u"idMist"_s].asInteger();
+    room.position = int(m_rooms.size());
+    m_roomByName.insert(name, int(m_rooms.size()));
+    m_rooms.push_back(room);
+    return m_rooms.back();
+}
+
+QString RegisterRowImport::text(const ImportFieldIndex &fields, const QString &field, const QString &value)
+{
+    const int size = fields.textSize(field);
+    if (size <= 0 || value.size() <= size)
+        return value;
+    problem(field, QString::number(value.size()) + u'>' + QString::number(size) + u' ' + value);
+    return value.left(size);
+}
+
+double RegisterRowImport::date(const QString &field, const QString &value, bool reported)
+{
+    const QString examined = WithoutSpaces(value);
+    if (const auto day = TryStrToDate(examined); day && DateOfDayNumber(*day).isValid())
+        return *day;
+    if (reported)
+        problem(field, examined);
+    return Today();
+}
+
+int RegisterRowImport::state(const QString &field, const QString &value, bool reported)
+{
+    const QString examined = WithoutSpaces(value).toLower();
+    if (examined == u"vyhovuje"_s)
+        return 1;
+    if (examined == u"nevyhovuje"_s)
+        return 2;
+    if (reported)
+        problem(field, examined);
+    return 1;
+}
+
+void RegisterRowImport::startItem(qint64 roomId)
+{
+    const ImportFieldIndex &f = m_itemFields;
+    f[u"TimeStamp"_s].setAsInteger(0);
+    f[u"idMist"_s].setAsInteger(roomId);
+    f[u"Sort"_s].setAsString(NewSortKey());
+    f[u"TlacitkoCopy"_s].setAsInteger(0);
+    for (const QString &name : { u"ZkFunkcni"_s, u"ZkVizualni"_s, u"Zk3"_s })
+        f[name].setAsInteger(0);
+    for (const QString &name : { u"rs1"_s, u"rs2"_s, u"rs3"_s, u"mp2Nazev"_s, u"mp2Cislo"_s, u"mp2Kalibrace"_s,
+             u"mp3Nazev"_s, u"mp3Cislo"_s, u"mp3Kalibrace"_s })
+        f[name].setAsString({});
+}
+
+void RegisterRowImport::startMeasurement(qint64 itemId)
+{
+    const ImportFieldIndex &f = m_measurementFields;
+    f[u"idSpot"_s].setAsInteger(itemId);
+    f[u"Sort"_s].setAsString(NewSortKey());
+    f[u"TlacitkoCopy"_s].setAsInteger(0);
+    for (const QString &name : { u"ZkFunkcni"_s, u"ZkVizualni"_s, u"Zk3"_s })
+        f[name].setAsInteger(0);
+    for (const QString &name : { u"rs1"_s, u"rs2"_s, u"rs3"_s })
+        f[name].setAsString({});
+}
