@@ -413,6 +413,8 @@ public slots:
     void nxbMerAutoClick();
     void nxbExportClick();
     void nxbImportClick();
+    // The import of another inspection program's register export (appliance registers only).
+    void nxbImportWTClick();
 
     // The barcode lookup (nxbHledat, F11) and the serial-number search (F10).
     void nxbHledatClick();

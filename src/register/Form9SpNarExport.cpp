@@ -1,10 +1,14 @@
 #include "register/Form9SpNar.h"
 
 #include "core/AppGlobals.h"
+#include "core/DataLayout.h"
 #include "core/TextHelpers.h"
+#include "core/WindowPlacement.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 #include "platform/WaitCursor.h"
+#include "register/FormImpSpotWT.h"
 #include "register/RegisterCsv.h"
 #include "register/RegisterImport.h"
 
@@ -97,6 +101,26 @@ void TForm9SpNar::nxbImportClick()
         u"Excel, CSV (*.xls *.xlsx *.csv);;všechny soubory (*)"_s);
     if (!file.isEmpty())
         RegisterImportWindowOpener(*this, file);
+}
+
+void TForm9SpNar::nxbImportWTClick()
+{
+    // The folder and file chosen last time, remembered in the program's settings.
+    const QString section = u"WINTESSORA"_s;
+    IniFile settings(Globals.DataDir + DataLayout::SettingsFile);
+    const QString folder = settings.ReadString(section, u"InitialDir"_s, Globals.ProgramDir + u"Export/"_s);
+    const QString name = settings.ReadString(section, u"InitialFileName"_s, u"data.csv"_s);
+    const QString start = folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+    const QString file = GetOpenFileName(
+        u"Import registru"_s, start, u"Data exportovaná z WinTessora (*.xls *.xlsx *.csv);;všechny soubory (*)"_s);
+    if (file.isEmpty())
+        return;
+    const QFileInfo chosen(file);
+    settings.WriteString(section, u"InitialDir"_s, chosen.absolutePath() + u'/');
+    settings.WriteString(section, u"InitialFileName"_s, chosen.fileName());
+    TFormImpSpotWT form(*this, file, this);
+    CenterForm(form, this);
+    ShowModal(form);
 }
 
 void TForm9SpNar::TakeImportedRegister(const RegisterTables &imported)

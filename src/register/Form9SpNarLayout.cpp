@@ -362,6 +362,7 @@ void TForm9SpNar::buildExportPanel(QWidget *parent)
     connect(nxbVykaz, &QPushButton::clicked, this, &TForm9SpNar::nxbVykazClick);
     connect(nxbExport, &QPushButton::clicked, this, &TForm9SpNar::nxbExportClick);
     connect(nxbImport, &QPushButton::clicked, this, &TForm9SpNar::nxbImportClick);
+    connect(nxbImportWT, &QPushButton::clicked, this, &TForm9SpNar::nxbImportWTClick);
     static_cast<QHBoxLayout *>(parent->layout())->addWidget(panel);
 }
 

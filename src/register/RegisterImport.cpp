@@ -1,6 +1,7 @@
 #include "register/RegisterImport.h"
 
 #include "core/JobTypes.h"
+#include "core/RowOperations.h"
 #include "core/TextHelpers.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Numbers.h"
