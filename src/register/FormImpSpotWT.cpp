@@ -164,7 +164,7 @@ void TFormImpSpotWT::showEvent(QShowEvent *event)
     if (!m_started) {
         m_started = true;
         // Read once the window is on the screen, so that the waiting text shows meanwhile.
-        QTimer::singleShot(1, this, &TFormImpSpotWT::TimerStartTimer);
+        QTimer::singleShot(0, this, &TFormImpSpotWT::TimerStartTimer);
     }
 }
 

@@ -160,7 +160,7 @@ void TFormImpSpotWT2::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_started) {
         m_started = true;
-        QTimer::singleShot(1, this, &TFormImpSpotWT2::TimerStartTimer);
+        QTimer::singleShot(0, this, &TFormImpSpotWT2::TimerStartTimer);
     }
 }
 
