@@ -286,3 +286,67 @@ TEST_F(OtherRegisterRowsTest, PowerInputIsKilowattsInWholeWattsAHalfToTheEvenNum
         EXPECT_EQ(i.FieldByName(u"Prikon"_s).asString(), watts) << cell.toStdString();
     }
 }
+
+TEST_F(OtherRegisterRowsTest, BadExportsAreRefusedOrReadSafely)
+{
+    const QByteArray header = ExportColumnNames().join(u';').toUtf8() + "\r\n";
+    const QByteArray longCell = QByteArray(40000, 'x');
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes; // empty with `missingFile`: no file at all
+        bool missingFile = false;
+        bool read = true;
+        int missing = 0;
+        int reports = 0;
+        int rows = 0;
+    };
+    const std::vector<Case> cases = {
+        { "no file", {}, true, false },
+        { "empty file", {}, false, false },
+        { "binary bytes", QByteArray("\x00\x01\xff\xfe;\x80\r\n\x00", 9), false, false },
+        { "another sheet", QByteArray("Název;Místnost\r\nfén;Koupelna\r\n"), false, true, 46 },
+        { "damaged workbook", QByteArray("PK\x03\x04 poškozený"), false, false },
+        { "names only", header, false, true, 0, 0, 0 },
+        { "a byte order mark and quoted names",
+            "\xEF\xBB\xBF\"" + header.left(header.size() - 2).replace(";", "\";\"") + "\"\r\nR;x\r\n", false, true, 0,
+            1, 1 },
+        { "short rows", header + "R-1\r\n\r\nR-2;;;;;;;;;;Sklad\r\n", false, true, 0, 3, 3 },
+        { "cells longer than a sheet holds", header + "R-1" + QByteArray(16, ';') + longCell + "\r\n", false, true, 0,
+            1, 1 },
+    };
+    for (const Case &c : cases) {
+        const QString path = programDir() + u"/export-"_s + QString::fromLatin1(c.name) + u".csv"_s;
+        if (!c.missingFile)
+            writeFile(path, c.bytes);
+        OtherExportSheet sheet;
+        QString error;
+        ASSERT_EQ(ReadWtExport(path, &sheet, &error), c.read) << c.name;
+        if (!c.read) {
+            EXPECT_FALSE(error.isEmpty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(sheet.missing().size(), c.missing) << c.name;
+        if (c.missing > 0)
+            continue;
+        const std::vector<OtherExportReport> reports = ListWtReports(sheet);
+        EXPECT_EQ(int(reports.size()), c.reports) << c.name;
+        std::vector<int> rows;
+        for (int r = 2; r <= sheet.rowCount(); ++r) {
+            rows.push_back(r);
+            EXPECT_TRUE(CheckWtRow(sheet, r).isError()) << c.name;
+        }
+        EXPECT_EQ(int(rows.size()), c.rows) << c.name;
+        ClientDataSet r, i, m;
+        DefineRoomTable(r);
+        DefineItemTable(i);
+        DefineMeasurementTable(m);
+        const OtherImportResult result = ImportWtRows(sheet, rows, { r, i, m });
+        EXPECT_EQ(i.RecordCount(), c.rows) << c.name;
+        EXPECT_EQ(m.RecordCount(), c.rows) << c.name;
+        for (const QString &line : result.problems)
+            EXPECT_LE(line.size(), 300) << c.name;
+        for (int p = 0; p < i.RecordCount(); ++p)
+            EXPECT_LE(i.visibleRow(p).text(u"Nazev"_s).size(), 50) << c.name;
+    }
+}
