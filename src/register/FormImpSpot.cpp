@@ -4,16 +4,15 @@
 #include "core/WindowPlacement.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
-#include "platform/Errors.h"
 #include "platform/WaitCursor.h"
 #include "register/Form9SpNar.h"
+#include "register/ImportWindowParts.h"
 #include "register/RegisterImport.h"
 #include "register/RegisterTables.h"
 
 #include <QAbstractTableModel>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <new>
 
 using namespace Qt::StringLiterals;
 
@@ -224,19 +222,6 @@ bool TFormImpSpot::ReadExcelIntoGrid(const QString &file, QString *error)
     return read;
 }
 
-void TFormImpSpot::showRemaining(int remaining)
-{
-    // Shown and painted a few times a second: a sheet of many rows is not slowed by its countdown.
-    if (m_shown.isValid() && m_shown.elapsed() < 100 && remaining > 0)
-        return;
-    m_shown.start();
-    nxbImport->setText(QString::number(remaining));
-    // Only painting and timers: clicks and keys wait until the import has ended.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (ProgressHook)
-        ProgressHook(*this);
-}
-
 void TFormImpSpot::nxbImportClick()
 {
     if (m_importing || !nxbImport->isEnabled())
@@ -246,21 +231,17 @@ void TFormImpSpot::nxbImportClick()
     nxbZpet->setEnabled(false);
     lb->clear();
 
-    ClientDataSet rooms, items, measurements;
-    DefineRoomTable(rooms);
-    DefineItemTable(items);
-    DefineMeasurementTable(measurements);
-    const RegisterTables fresh { rooms, items, measurements };
+    FreshRegister fresh;
     RegisterImportResult result;
-    QString failure;
-    try {
-        result = ImportRegisterSheet(m_sheet, m_owner.job().kind, m_owner.TechnicianName(), fresh,
-            [this](int remaining) { showRemaining(remaining); });
-    } catch (const TessoraError &error) {
-        failure = error.message();
-    } catch (const std::bad_alloc &) {
-        failure = u"Na import tak velkého souboru nestačí paměť. Registr zůstal beze změny."_s;
-    }
+    const QString failure = RunImport([&] {
+        result = ImportRegisterSheet(
+            m_sheet, m_owner.job().kind, m_owner.TechnicianName(), fresh.tables(), [this](int remaining) {
+                m_countdown.show(*nxbImport, remaining, [this] {
+                    if (ProgressHook)
+                        ProgressHook(*this);
+                });
+            });
+    });
 
     m_importing = false;
     nxbZpet->setEnabled(true);
@@ -271,7 +252,7 @@ void TFormImpSpot::nxbImportClick()
         ShowMessageBox(failure.isEmpty() ? result.message : failure, mkError, mbOK);
         return;
     }
-    m_owner.TakeImportedRegister(fresh);
+    m_owner.TakeImportedRegister(fresh.tables());
     lb->addItems(result.problems);
     nxbImport->setText(u"DOKONČENO"_s);
     nxbZpet->setFocus();

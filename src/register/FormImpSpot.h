@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/SpreadsheetReader.h"
+#include "register/ImportWindowParts.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -62,7 +62,6 @@ protected:
 private:
     void FormActivate();
     void FormClose();
-    void showRemaining(int remaining);
 
     TForm9SpNar &m_owner;
     const QString m_file;
@@ -72,5 +71,5 @@ private:
     bool m_importing = false;
     bool m_ownerWasVisible = false;
     bool m_ownerHidden = false;
-    QElapsedTimer m_shown;
+    ImportCountdown m_countdown;
 };

@@ -4,10 +4,10 @@
 #include "core/WindowControls.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
-#include "platform/Errors.h"
 #include "platform/WaitCursor.h"
 #include "register/Form9SpNar.h"
 #include "register/FormImpSpotWT.h"
+#include "register/ImportWindowParts.h"
 #include "register/OtherRegisterImport.h"
 #include "register/RegisterImportRules.h"
 #include "register/RegisterTables.h"
@@ -24,8 +24,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <new>
 
 using namespace Qt::StringLiterals;
 
@@ -246,19 +244,6 @@ void TFormImpSpotWT2::showCount(QLabel *label, int count)
     label->setPalette(palette);
 }
 
-void TFormImpSpotWT2::showRemaining(int remaining)
-{
-    // Shown and painted a few times a second: a sheet of many rows is not slowed by its countdown.
-    if (m_shown.isValid() && m_shown.elapsed() < 100 && remaining > 0)
-        return;
-    m_shown.start();
-    nxbImport->setText(QString::number(remaining));
-    // Only painting and timers: clicks and keys wait until the import has ended.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (ProgressHook)
-        ProgressHook(*this);
-}
-
 void TFormImpSpotWT2::nxbImportClick()
 {
     if (m_importing || !nxbImport->isEnabled() || m_errors > 0 || m_rows.empty())
@@ -267,20 +252,16 @@ void TFormImpSpotWT2::nxbImportClick()
     nxbImport->setEnabled(false);
     nxbZpet->setEnabled(false);
 
-    ClientDataSet rooms, items, measurements;
-    DefineRoomTable(rooms);
-    DefineItemTable(items);
-    DefineMeasurementTable(measurements);
-    const RegisterTables fresh { rooms, items, measurements };
+    FreshRegister fresh;
     OtherImportResult result;
-    QString failure;
-    try {
-        result = ImportWtRows(m_first.sheet(), m_rows, fresh, [this](int remaining) { showRemaining(remaining); });
-    } catch (const TessoraError &error) {
-        failure = error.message();
-    } catch (const std::bad_alloc &) {
-        failure = u"Na import tak velkého souboru nestačí paměť. Registr zůstal beze změny."_s;
-    }
+    const QString failure = RunImport([&] {
+        result = ImportWtRows(m_first.sheet(), m_rows, fresh.tables(), [this](int remaining) {
+            m_countdown.show(*nxbImport, remaining, [this] {
+                if (ProgressHook)
+                    ProgressHook(*this);
+            });
+        });
+    });
 
     m_importing = false;
     nxbZpet->setEnabled(true);
@@ -291,7 +272,7 @@ void TFormImpSpotWT2::nxbImportClick()
         ShowMessageBox(failure, mkError, mbOK);
         return;
     }
-    m_first.owner().TakeImportedRegister(fresh);
+    m_first.owner().TakeImportedRegister(fresh.tables());
     SetJobFromWtExport();
     if (!result.problems.isEmpty())
         mLog->appendPlainText(result.problems.join(u'\n'));

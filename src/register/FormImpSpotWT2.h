@@ -1,7 +1,8 @@
 #pragma once
 
+#include "register/ImportWindowParts.h"
+
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -61,7 +62,6 @@ private:
     void FillCheckGrid();
     void SetJobFromWtExport();
     void showCount(QLabel *label, int count);
-    void showRemaining(int remaining);
 
     TFormImpSpotWT &m_first;
     CheckGridModel *m_model = nullptr;
@@ -71,5 +71,5 @@ private:
     int m_unclear = 0;
     bool m_started = false;
     bool m_importing = false;
-    QElapsedTimer m_shown;
+    ImportCountdown m_countdown;
 };

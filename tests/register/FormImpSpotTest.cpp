@@ -3,7 +3,6 @@
 #include "core/JobTypes.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Clock.h"
-#include "platform/CodePages.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -32,31 +31,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A csv file as a spreadsheet program saves it: cells joined by ";", lines ended by CR LF.
-QByteArray csvBytes(const std::vector<QStringList> &rows)
-{
-    QByteArray bytes;
-    for (const QStringList &row : rows)
-        bytes += EncodeCp1250(row.join(u';')) + "\r\n";
-    return bytes;
-}
-
-// Every stored row of a table: the values of the fields, whatever the filter.
-std::vector<QStringList> tableRows(ClientDataSet &table, const QStringList &fields)
-{
-    std::vector<QStringList> rows;
-    const bool filtered = table.filtered();
-    table.setFiltered(false);
-    for (int p = 0; p < table.visibleCount(); ++p) {
-        QStringList row;
-        for (const QString &field : fields)
-            row << table.visibleRow(p).text(field);
-        rows.push_back(row);
-    }
-    table.setFiltered(filtered);
-    return rows;
-}
 
 const QStringList RoomFields = { u"idMist"_s, u"NazevMist"_s, u"Spotrebicu"_s, u"Vadnych"_s };
 
@@ -148,9 +122,9 @@ protected:
     // The register as the window holds it: rooms, items and measurements, keys included.
     std::tuple<std::vector<QStringList>, std::vector<QStringList>, std::vector<QStringList>> snapshot(TForm9SpNar &w)
     {
-        return { tableRows(*w.cdsMist, RoomFields),
-            tableRows(*w.cdsSpot, { u"idSpot"_s, u"idMist"_s, u"Nazev"_s, u"Stav"_s, u"Interval"_s }),
-            tableRows(*w.cdsMer, { u"idMer"_s, u"idSpot"_s, u"DatMer"_s, u"M1"_s }) };
+        return { StoredRows(*w.cdsMist, RoomFields),
+            StoredRows(*w.cdsSpot, { u"idSpot"_s, u"idMist"_s, u"Nazev"_s, u"Stav"_s, u"Interval"_s }),
+            StoredRows(*w.cdsMer, { u"idMer"_s, u"idSpot"_s, u"DatMer"_s, u"M1"_s }) };
     }
 
 private:
@@ -171,7 +145,7 @@ QByteArray exchangeSheet(const QString &kind = u"s"_s)
                 values.emplace_back(30 + offset, text);
         return sheetRow(43, values);
     };
-    return csvBytes({ sheetRow(43, { { 0, u"xw"_s + kind + u'b' }, { 1, u"ID"_s } }),
+    return CsvFileBytes({ sheetRow(43, { { 0, u"xw"_s + kind + u'b' }, { 1, u"ID"_s } }),
         item(u"1"_s, u"fén"_s, u"Koupelna"_s, u"vyhovuje"_s, u"1.6.2024"_s),
         item(u"2"_s, u"pračka"_s, u"Koupelna"_s, u"nevyhovuje"_s, u"31.2.2020"_s),
         item(u"3"_s, u"lednice"_s, u"Kuchyň"_s, u"vyhovuje"_s, {}) });
@@ -190,12 +164,12 @@ TEST_F(FormImpSpotTest, TheImportButtonReplacesTheRegisterFromEachLayout)
         int measurements;
         QStringList problems;
     };
-    const QByteArray foreign = csvBytes({ sheetRow(1, { { 0, u"cmDLG"_s } }),
+    const QByteArray foreign = CsvFileBytes({ sheetRow(1, { { 0, u"cmDLG"_s } }),
         sheetRow(39,
             { { 2, u"elektrického spotřebiče"_s }, { 4, u"konvice ETA 4150"_s }, { 6, u"Kuchyň"_s }, { 7, u"I"_s },
                 { 8, u"přenosný"_s }, { 9, u"B"_s }, { 24, u"2.5.2024"_s }, { 32, u"vyhovuje"_s },
                 { 33, u"2.5.2026"_s } }) });
-    const QByteArray older = csvBytes({ sheetRow(28 + 22, { { 0, u"xwsa"_s } }),
+    const QByteArray older = CsvFileBytes({ sheetRow(28 + 22, { { 0, u"xwsa"_s } }),
         sheetRow(28 + 22,
             { { 2, u"vysavač"_s }, { 3, u"Chodba"_s }, { 5, u"nevyhovuje"_s }, { 10, u"I"_s }, { 11, u"C"_s },
                 { 12, u"přenosný"_s }, { 13, u"1.1.2024"_s }, { 15, u"1.1.2025"_s }, { 28, u"1.1.2023"_s },
@@ -232,13 +206,13 @@ TEST_F(FormImpSpotTest, TheImportButtonReplacesTheRegisterFromEachLayout)
             EXPECT_EQ(listed.mid(0, c.problems.size()), c.problems) << c.name;
         });
 
-        EXPECT_EQ(tableRows(*w.cdsMist, RoomFields), c.rooms) << c.name;
+        EXPECT_EQ(StoredRows(*w.cdsMist, RoomFields), c.rooms) << c.name;
         // The first room, its first item and that item's last measurement.
         EXPECT_EQ(w.cdsMist->RecNo(), 1);
         EXPECT_EQ(shownNames(*w.cdsSpot), c.firstRoomItems) << c.name;
         EXPECT_EQ(w.cdsSpot->RecNo(), 1);
         EXPECT_EQ(w.cdsMer->RecNo(), w.cdsMer->RecordCount());
-        EXPECT_EQ(int(tableRows(*w.cdsMer, { u"idMer"_s }).size()), c.measurements) << c.name;
+        EXPECT_EQ(int(StoredRows(*w.cdsMer, { u"idMer"_s }).size()), c.measurements) << c.name;
         EXPECT_EQ(w.cbMist->itemText(0), c.rooms.front().at(1));
         const int defective = int(std::count_if(
             c.rooms.begin(), c.rooms.end(), [](const QStringList &room) { return room.at(3) != u"0"_s; }));
@@ -259,9 +233,9 @@ TEST_F(FormImpSpotTest, AnExportedRegisterReadsBackThroughRealFiles)
         u"Proud"_s, u"PrivodPrurez"_s, u"PrivodDelka"_s, u"Napeti"_s, u"Majitel"_s, u"mpNazev"_s };
     const QStringList measurementFields = { u"DatMer"_s, u"DatPristi"_s, u"Stav"_s, u"ri1"_s, u"ri2"_s, u"OdporOV"_s,
         u"IzolOdpor"_s, u"M1"_s, u"M2"_s, u"Zjisteno"_s, u"RT"_s };
-    std::vector<QStringList> items = tableRows(*w.cdsSpot, itemFields);
-    const std::vector<QStringList> oldKeys = tableRows(*w.cdsSpot, { u"idSpot"_s });
-    std::vector<QStringList> measurements = tableRows(*w.cdsMer, QStringList { u"idSpot"_s } + measurementFields);
+    std::vector<QStringList> items = StoredRows(*w.cdsSpot, itemFields);
+    const std::vector<QStringList> oldKeys = StoredRows(*w.cdsSpot, { u"idSpot"_s });
+    std::vector<QStringList> measurements = StoredRows(*w.cdsMer, QStringList { u"idSpot"_s } + measurementFields);
     // The computer's two oldest measurements are not exported.
     measurements.erase(measurements.begin(), measurements.begin() + 2);
 
@@ -275,18 +249,18 @@ TEST_F(FormImpSpotTest, AnExportedRegisterReadsBackThroughRealFiles)
     });
 
     // Rooms with items only, numbered anew.
-    EXPECT_EQ(tableRows(*w.cdsMist, RoomFields),
+    EXPECT_EQ(StoredRows(*w.cdsMist, RoomFields),
         (std::vector<QStringList> {
             { u"1"_s, u"Kancelář"_s, u"2"_s, u"0"_s }, { u"2"_s, u"Sklad"_s, u"1"_s, u"1"_s } }));
-    EXPECT_EQ(tableRows(*w.cdsSpot, itemFields), items);
-    EXPECT_EQ(tableRows(*w.cdsSpot, { u"CisloKarty"_s }), oldKeys);
-    EXPECT_EQ(tableRows(*w.cdsSpot, { u"idSpot"_s, u"idMist"_s }),
+    EXPECT_EQ(StoredRows(*w.cdsSpot, itemFields), items);
+    EXPECT_EQ(StoredRows(*w.cdsSpot, { u"CisloKarty"_s }), oldKeys);
+    EXPECT_EQ(StoredRows(*w.cdsSpot, { u"idSpot"_s, u"idMist"_s }),
         (std::vector<QStringList> { { u"1"_s, u"1"_s }, { u"2"_s, u"2"_s }, { u"3"_s, u"1"_s } }));
     const QString interval = QString::number(IntervalMonths(u"s"_s, u"I"_s, u"3"_s, u"přenosný"_s));
-    EXPECT_EQ(tableRows(*w.cdsSpot, { u"Interval"_s }),
+    EXPECT_EQ(StoredRows(*w.cdsSpot, { u"Interval"_s }),
         (std::vector<QStringList> { { interval }, { interval }, { interval } }));
-    EXPECT_EQ(tableRows(*w.cdsSpot, { u"Poznamka"_s }).front().front(), u"řádek 1\r\nřádek 2"_s);
-    EXPECT_EQ(tableRows(*w.cdsMer, QStringList { u"idSpot"_s } + measurementFields), measurements);
+    EXPECT_EQ(StoredRows(*w.cdsSpot, { u"Poznamka"_s }).front().front(), u"řádek 1\r\nřádek 2"_s);
+    EXPECT_EQ(StoredRows(*w.cdsMer, QStringList { u"idSpot"_s } + measurementFields), measurements);
 }
 
 TEST_F(FormImpSpotTest, FailingImportsLeaveTheRegisterAsItWas)
@@ -301,9 +275,9 @@ TEST_F(FormImpSpotTest, FailingImportsLeaveTheRegisterAsItWas)
     const std::vector<Case> cases = {
         { "other kind", 5, exchangeSheet(u"s"_s),
             u"Nesouhlasí typ dat.\r\n\r\nOtevřená akce: Nářadí\r\nImportovaná data: Spotřebiče"_s },
-        { "unknown", 4, csvBytes({ { u"Název"_s, u"Místnost"_s }, { u"fén"_s, u"Koupelna"_s } }),
+        { "unknown", 4, CsvFileBytes({ { u"Název"_s, u"Místnost"_s }, { u"fén"_s, u"Koupelna"_s } }),
             u"Neznámý formát dat."_s },
-        { "heading only", 4, csvBytes({ { u"xwsb"_s, u"ID"_s } }), u"Soubor neobsahuje žádné řádky s daty."_s },
+        { "heading only", 4, CsvFileBytes({ { u"xwsb"_s, u"ID"_s } }), u"Soubor neobsahuje žádné řádky s daty."_s },
         { "damaged workbook", 4, QByteArray("PK\x03\x04 damaged"), {} },
     };
     for (const Case &c : cases) {
@@ -338,7 +312,7 @@ TEST_F(FormImpSpotTest, NoSecondImportOrLeavingWhileTheImportRuns)
             { { 2, u"položka %1"_s.arg(i) }, { 3, u"Dílna"_s }, { 5, u"vyhovuje"_s }, { 10, u"I"_s }, { 11, u"A"_s },
                 { 12, u"přenosný"_s }, { 13, u"1.1.2024"_s }, { 16, u"1.1.2025"_s }, { 30, u"1.1.2024"_s },
                 { 31, u"R"_s }, { 39, u"vyhovuje"_s }, { 40, u"1.1.2025"_s }, { 41, u"R"_s } }));
-    const QString path = writeSheet(u"velky.csv"_s, csvBytes(rows));
+    const QString path = writeSheet(u"velky.csv"_s, CsvFileBytes(rows));
     int hooked = 0;
     importThroughWindow(w, path, [&](TFormImpSpot &form) {
         TFormImpSpot::ProgressHook = [&](TFormImpSpot &running) {
@@ -358,10 +332,10 @@ TEST_F(FormImpSpotTest, NoSecondImportOrLeavingWhileTheImportRuns)
         EXPECT_TRUE(form.isVisible());
     });
     EXPECT_GT(hooked, 0);
-    EXPECT_EQ(tableRows(*w.cdsSpot, { u"idSpot"_s }).size(), 300u);
-    EXPECT_EQ(tableRows(*w.cdsMer, { u"idMer"_s }).size(), 300u);
+    EXPECT_EQ(StoredRows(*w.cdsSpot, { u"idSpot"_s }).size(), 300u);
+    EXPECT_EQ(StoredRows(*w.cdsMer, { u"idMer"_s }).size(), 300u);
     EXPECT_EQ(
-        tableRows(*w.cdsMist, RoomFields), (std::vector<QStringList> { { u"1"_s, u"Dílna"_s, u"300"_s, u"0"_s } }));
+        StoredRows(*w.cdsMist, RoomFields), (std::vector<QStringList> { { u"1"_s, u"Dílna"_s, u"300"_s, u"0"_s } }));
 }
 
 TEST_F(FormImpSpotTest, TheWindowHoldsItsControlsAndTheMakerList)

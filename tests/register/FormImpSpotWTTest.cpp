@@ -4,7 +4,6 @@
 #include "core/FormMain.h"
 #include "core/JobTypes.h"
 #include "platform/ClientDataSet.h"
-#include "platform/CodePages.h"
 #include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -15,6 +14,7 @@
 #include "register/RegisterTables.h"
 
 #include "register/OtherExportRows.h"
+#include "register/RegisterTestRows.h"
 #include "support/RegisterFixtures.h"
 
 #include <QComboBox>
@@ -33,29 +33,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray csvBytes(const std::vector<QStringList> &rows)
-{
-    QByteArray bytes;
-    for (const QStringList &row : rows)
-        bytes += EncodeCp1250(row.join(u';')) + "\r\n";
-    return bytes;
-}
-
-std::vector<QStringList> storedRows(ClientDataSet &table, const QStringList &fields)
-{
-    std::vector<QStringList> rows;
-    const bool filtered = table.filtered();
-    table.setFiltered(false);
-    for (int p = 0; p < table.visibleCount(); ++p) {
-        QStringList row;
-        for (const QString &field : fields)
-            row << table.visibleRow(p).text(field);
-        rows.push_back(row);
-    }
-    table.setFiltered(filtered);
-    return rows;
-}
 
 QString cellText(const QAbstractItemModel &model, int row, int column)
 {
@@ -83,7 +60,7 @@ protected:
         const QStringList &names = ExportColumnNames() + QStringList { u"poznamka"_s })
     {
         const QString path = programDir() + u"/prenos/"_s + name;
-        writeFile(path, csvBytes(ExportSheetRows(names, rows)));
+        writeFile(path, CsvFileBytes(ExportSheetRows(names, rows)));
         return path;
     }
 
@@ -136,9 +113,9 @@ protected:
     std::tuple<std::vector<QStringList>, std::vector<QStringList>, std::vector<QStringList>, QString, QString>
     snapshot()
     {
-        return { storedRows(*reg().cdsMist, { u"idMist"_s, u"NazevMist"_s, u"Spotrebicu"_s, u"Vadnych"_s }),
-            storedRows(*reg().cdsSpot, { u"idSpot"_s, u"idMist"_s, u"Nazev"_s, u"Stav"_s }),
-            storedRows(*reg().cdsMer, { u"idMer"_s, u"idSpot"_s, u"DatMer"_s }),
+        return { StoredRows(*reg().cdsMist, { u"idMist"_s, u"NazevMist"_s, u"Spotrebicu"_s, u"Vadnych"_s }),
+            StoredRows(*reg().cdsSpot, { u"idSpot"_s, u"idMist"_s, u"Nazev"_s, u"Stav"_s }),
+            StoredRows(*reg().cdsMer, { u"idMer"_s, u"idSpot"_s, u"DatMer"_s }),
             FormMain->cdsAkce->FieldByName(u"NazevAkce"_s).asString(), reg().mObjekt->toPlainText() };
     }
 };
@@ -292,13 +269,13 @@ TEST_F(FormImpSpotWTTest, TickedReportsAreCheckedAndReplaceTheRegister)
     });
 
     TForm9SpNar &w = reg();
-    EXPECT_EQ(storedRows(*w.cdsMist, { u"idMist"_s, u"NazevMist"_s, u"Spotrebicu"_s, u"Vadnych"_s }),
+    EXPECT_EQ(StoredRows(*w.cdsMist, { u"idMist"_s, u"NazevMist"_s, u"Spotrebicu"_s, u"Vadnych"_s }),
         (std::vector<QStringList> { { u"1"_s, u"Sklad"_s, u"1"_s, u"0"_s }, { u"2"_s, u"Prádelna"_s, u"1"_s, u"0"_s },
             { u"3"_s, u"Dílna"_s, u"2"_s, u"0"_s } }));
-    EXPECT_EQ(storedRows(*w.cdsSpot, { u"idSpot"_s, u"idMist"_s, u"Nazev"_s, u"Interval"_s }),
+    EXPECT_EQ(StoredRows(*w.cdsSpot, { u"idSpot"_s, u"idMist"_s, u"Nazev"_s, u"Interval"_s }),
         (std::vector<QStringList> { { u"1"_s, u"1"_s, u"fén"_s, u"6"_s }, { u"2"_s, u"2"_s, u"pračka"_s, u"6"_s },
             { u"3"_s, u"3"_s, u"vrtačka"_s, u"6"_s }, { u"4"_s, u"3"_s, u"pila"_s, u"6"_s } }));
-    EXPECT_EQ(storedRows(*w.cdsMer, { u"idSpot"_s }).size(), 4u);
+    EXPECT_EQ(StoredRows(*w.cdsMer, { u"idSpot"_s }).size(), 4u);
     // The job takes the operator of the first imported row.
     EXPECT_EQ(FormMain->cdsAkce->FieldByName(u"NazevAkce"_s).asString(), u"Pekárna Novák"_s);
     EXPECT_EQ(w.dbeAkceNazevAkce->text(), u"Pekárna Novák"_s);
@@ -310,7 +287,7 @@ TEST_F(FormImpSpotWTTest, TickedReportsAreCheckedAndReplaceTheRegister)
     ASSERT_TRUE(w.SaveRegister());
     ClientDataSet saved;
     ASSERT_TRUE(saved.LoadFromFile(w.job().files().items).ok());
-    EXPECT_EQ(storedRows(saved, { u"Nazev"_s }),
+    EXPECT_EQ(StoredRows(saved, { u"Nazev"_s }),
         (std::vector<QStringList> { { u"fén"_s }, { u"pračka"_s }, { u"vrtačka"_s }, { u"pila"_s } }));
 }
 
@@ -347,9 +324,9 @@ TEST_F(FormImpSpotWTTest, AWorkbookWithoutUnclearPointsIsImportedAndTheWindowsCl
             EXPECT_FALSE(second.isVisible());
         });
     });
-    EXPECT_EQ(storedRows(*reg().cdsSpot, { u"Nazev"_s, u"Prikon"_s, u"Stav"_s }),
+    EXPECT_EQ(StoredRows(*reg().cdsSpot, { u"Nazev"_s, u"Prikon"_s, u"Stav"_s }),
         (std::vector<QStringList> { { u"konvice"_s, u"2200"_s, u"1"_s }, { u"mixér"_s, u"2200"_s, u"2"_s } }));
-    EXPECT_EQ(storedRows(*reg().cdsMist, { u"NazevMist"_s, u"Spotrebicu"_s, u"Vadnych"_s }),
+    EXPECT_EQ(StoredRows(*reg().cdsMist, { u"NazevMist"_s, u"Spotrebicu"_s, u"Vadnych"_s }),
         (std::vector<QStringList> { { u"Sklad"_s, u"2"_s, u"1"_s } }));
     EXPECT_EQ(reg().pPocKO->text(), u"1"_s);
 }

@@ -14,23 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Every stored row of a table: the values of the fields.
-std::vector<QStringList> rowsOf(ClientDataSet &table, const QStringList &fields)
-{
-    std::vector<QStringList> rows;
-    for (int p = 0; p < table.visibleCount(); ++p) {
-        QStringList row;
-        for (const QString &field : fields)
-            row << table.visibleRow(p).text(field);
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-} // namespace
-
 TEST(OtherRegisterImport, ColumnsAreFoundByTheirExactNamesWhereverTheyStand)
 {
     QStringList reordered = ExportColumnNames();
@@ -231,11 +214,11 @@ TEST_F(OtherRegisterRowsTest, EachRowBecomesAnItemWithItsMeasurementByTheValueRu
         (QStringList { u"0003 [DatMerPosl] 31.2.2024"_s, u"0003 [Proud] abc"_s, u"0004 [Nazev] 60>50 "_s + longName,
             u"0004 [Stav] ok"_s, u"0004 [Prikon] x"_s, u"0004 [mpNazev] 31>20 Přístroj s velmi dlouhým názvem"_s }));
 
-    EXPECT_EQ(rowsOf(rooms, { u"idMist"_s, u"NazevMist"_s, u"Spotrebicu"_s, u"Vadnych"_s }),
+    EXPECT_EQ(StoredRows(rooms, { u"idMist"_s, u"NazevMist"_s, u"Spotrebicu"_s, u"Vadnych"_s }),
         (std::vector<QStringList> {
             { u"1"_s, u"Sklad"_s, u"2"_s, u"0"_s }, { u"2"_s, u"(bez názvu)"_s, u"1"_s, u"1"_s } }));
     const QString today = FormatDateTime(u"dd.mm.yyyy"_s, Today());
-    EXPECT_EQ(rowsOf(items,
+    EXPECT_EQ(StoredRows(items,
                   { u"idSpot"_s, u"idMist"_s, u"Nazev"_s, u"DatMerPosl"_s, u"DatMerPristi"_s, u"Stav"_s, u"TridaOchr"_s,
                       u"Skupina"_s, u"DruhSpot"_s, u"Interval"_s, u"InvCislo"_s, u"CisloKarty"_s, u"VyrobniCislo"_s,
                       u"Prikon"_s, u"Proud"_s, u"PrivodDelka"_s, u"PrivodPrurez"_s, u"Majitel"_s, u"Provozovatel"_s,
@@ -251,7 +234,7 @@ TEST_F(OtherRegisterRowsTest, EachRowBecomesAnItemWithItsMeasurementByTheValueRu
                 u"přenosný"_s, u"6"_s, u"0001"_s, u"K3"_s, u"S3"_s, {}, u"0,5"_s, u"2"_s, {}, u"Pekárna Novák"_s,
                 u"Pekárna Novák"_s, u"Přístroj s velmi dlo"_s, u"1"_s, u"2"_s, u"0"_s, u"0"_s, {} } }));
     // In the table's order: by date, then Sort.
-    EXPECT_EQ(rowsOf(measurements,
+    EXPECT_EQ(StoredRows(measurements,
                   { u"idSpot"_s, u"DatMer"_s, u"DatPristi"_s, u"Stav"_s, u"OdporOV"_s, u"IzolOdpor"_s, u"M1"_s, u"M3"_s,
                       u"M4"_s, u"Zjisteno"_s, u"RT"_s, u"ri1"_s, u"ri2"_s }),
         (std::vector<QStringList> { { u"1"_s, u"15.03.2024"_s, u"15.09.2024"_s, u"1"_s, u"0,2"_s, u"150"_s, {},

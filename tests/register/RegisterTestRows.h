@@ -4,8 +4,10 @@
 
 #include "core/RowOperations.h"
 #include "platform/ClientDataSet.h"
+#include "platform/CodePages.h"
 #include "platform/DateTime.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -51,4 +53,30 @@ inline QStringList sheetRow(int width, const std::vector<std::pair<int, QString>
         row[column] = text;
     }
     return row;
+}
+
+// A csv file as a spreadsheet program saves it: cells joined by ";", lines ended by CR LF, in
+// Windows-1250.
+inline QByteArray CsvFileBytes(const std::vector<QStringList> &rows)
+{
+    QByteArray bytes;
+    for (const QStringList &row : rows)
+        bytes += EncodeCp1250(row.join(u';')) + "\r\n";
+    return bytes;
+}
+
+// Every stored row of a table: the values of the fields, whatever the filter.
+inline std::vector<QStringList> StoredRows(ClientDataSet &table, const QStringList &fields)
+{
+    std::vector<QStringList> rows;
+    const bool filtered = table.filtered();
+    table.setFiltered(false);
+    for (int p = 0; p < table.visibleCount(); ++p) {
+        QStringList row;
+        for (const QString &field : fields)
+            row << table.visibleRow(p).text(field);
+        rows.push_back(row);
+    }
+    table.setFiltered(filtered);
+    return rows;
 }

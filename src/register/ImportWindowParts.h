@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/ClientDataSet.h"
+#include "register/RegisterTables.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+
+class QPushButton;
+
+// What the register's import windows share while an import runs.
+
+// Shows the rows still to come on the import button a few times a second and lets the window
+// paint meanwhile; clicks and keys wait until the import has ended.
+class ImportCountdown
+{
+public:
+    // `shown` runs after each time the count was shown (tests drive the window from there).
+    void show(QPushButton &button, int remaining, const std::function<void()> &shown);
+
+private:
+    QElapsedTimer m_shown;
+};
+
+// Three register tables as an import fills them before they replace the register's: defined,
+// empty and numbered from 1.
+struct FreshRegister
+{
+    FreshRegister();
+    RegisterTables tables() { return { rooms, items, measurements }; }
+
+    ClientDataSet rooms;
+    ClientDataSet items;
+    ClientDataSet measurements;
+};
+
+// Runs an import into fresh tables. Empty when it ran through, else the Czech reason it stopped
+// (a reading error or too little memory); the register has not changed either way.
+QString RunImport(const std::function<void()> &import);
