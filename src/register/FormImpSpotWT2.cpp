@@ -4,6 +4,7 @@
 #include "core/WindowControls.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/WaitCursor.h"
 #include "register/Form9SpNar.h"
 #include "register/FormImpSpotWT.h"
@@ -14,7 +15,6 @@
 
 #include <QAbstractTableModel>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <new>
 
 using namespace Qt::StringLiterals;
 
@@ -119,6 +121,11 @@ TFormImpSpotWT2::TFormImpSpotWT2(TFormImpSpotWT &first, QWidget *parent) : QDial
     lPocChyb = label(u"lPocChyb"_s, {});
     Label5 = label(u"Label5"_s, u"Počet nejasností:"_s);
     lPocProblemu = label(u"lPocProblemu"_s, {});
+    for (QLabel *count : { lPocChyb, lPocProblemu }) {
+        QFont font = count->font();
+        font.setBold(true);
+        count->setFont(font);
+    }
     counts->addStretch(1);
     layout->addLayout(counts);
 
@@ -236,9 +243,6 @@ void TFormImpSpotWT2::FillCheckGrid()
 void TFormImpSpotWT2::showCount(QLabel *label, int count)
 {
     label->setText(QString::number(count));
-    QFont font = label->font();
-    font.setBold(count > 0);
-    label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, count > 0 ? LightRed : lPocSel->palette().color(QPalette::WindowText));
     label->setPalette(palette);

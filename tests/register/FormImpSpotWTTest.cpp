@@ -252,7 +252,10 @@ TEST_F(FormImpSpotWTTest, TickedReportsAreCheckedAndReplaceTheRegister)
             EXPECT_EQ(second.lPocChyb->text(), u"0"_s);
             EXPECT_EQ(second.lPocProblemu->text(), u"1"_s);
             EXPECT_TRUE(second.lPocProblemu->font().bold());
-            EXPECT_FALSE(second.lPocChyb->font().bold());
+            // Light red for a count above 0, else the colour of the selection count.
+            const auto colour = [](const QLabel *label) { return label->palette().color(QPalette::WindowText); };
+            EXPECT_EQ(colour(second.lPocProblemu), QColor(255, 80, 80));
+            EXPECT_EQ(colour(second.lPocChyb), colour(second.lPocSel));
             EXPECT_EQ(second.mLog->toPlainText(), u"00004: ? termín II/B/p=>6<>12"_s);
             EXPECT_EQ(second.nxbImport->text(),
                 u"Spustit import - POZOR - před importem se VYMAŽOU všechna stávající data v této akci !"_s);
@@ -344,7 +347,7 @@ TEST_F(FormImpSpotWTTest, RowsWithErrorsKeepTheImportClosedAndTheRegisterAsItWas
             [&](TFormImpSpotWT2 &second) {
                 EXPECT_EQ(dialogs().shownMessages().back().kind, mkInformation);
                 EXPECT_EQ(second.lPocChyb->text(), u"2"_s);
-                EXPECT_TRUE(second.lPocChyb->font().bold());
+                EXPECT_EQ(second.lPocChyb->palette().color(QPalette::WindowText), QColor(255, 80, 80));
                 EXPECT_EQ(second.lPocProblemu->text(), u"1"_s);
                 EXPECT_EQ(second.mLog->toPlainText(), u"00002: třída\n00003: skupina\n00004: ? termín II/B/p=>6<>24"_s);
                 EXPECT_EQ(cellText(*second.sg->model(), 1, 2), u"skupina"_s);
