@@ -413,6 +413,7 @@ public slots:
     void nxbMerAutoClick();
     void nxbExportClick();
     void nxbImportClick();
+    void nxbTabImpClick();
 
     // The barcode lookup (nxbHledat, F11) and the serial-number search (F10).
     void nxbHledatClick();

@@ -2,9 +2,11 @@
 
 #include "core/AppGlobals.h"
 #include "core/TextHelpers.h"
+#include "core/WindowPlacement.h"
 #include "platform/Dialogs.h"
 #include "platform/SafeFile.h"
 #include "platform/WaitCursor.h"
+#include "register/FormImpSpotTab.h"
 #include "register/RegisterCsv.h"
 #include "register/RegisterImport.h"
 
@@ -97,6 +99,13 @@ void TForm9SpNar::nxbImportClick()
         u"Excel, CSV (*.xls *.xlsx *.csv);;všechny soubory (*)"_s);
     if (!file.isEmpty())
         RegisterImportWindowOpener(*this, file);
+}
+
+void TForm9SpNar::nxbTabImpClick()
+{
+    TFormImpSpotTab form(*this, this);
+    CenterForm(form, this);
+    ShowModal(form);
 }
 
 void TForm9SpNar::TakeImportedRegister(const RegisterTables &imported)

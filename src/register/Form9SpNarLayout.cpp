@@ -350,7 +350,6 @@ void TForm9SpNar::buildExportPanel(QWidget *parent)
     nxbImportIllko = button(u"nxbImportIllko"_s, u"imp.<"_s, panel);
     nxbVykaz = button(u"nxbVykaz"_s, TranslateUiText(u"Výkaz"_s), panel);
     nxbTabImp = button(u"nxbTabImp"_s, u"z tabletu"_s, panel);
-    nxbTabImp->hide();
     grid->addWidget(nxbExport, 1, 0);
     grid->addWidget(nxbImport, 1, 1);
     grid->addWidget(nxbImportWT, 2, 1);
@@ -362,6 +361,7 @@ void TForm9SpNar::buildExportPanel(QWidget *parent)
     connect(nxbVykaz, &QPushButton::clicked, this, &TForm9SpNar::nxbVykazClick);
     connect(nxbExport, &QPushButton::clicked, this, &TForm9SpNar::nxbExportClick);
     connect(nxbImport, &QPushButton::clicked, this, &TForm9SpNar::nxbImportClick);
+    connect(nxbTabImp, &QPushButton::clicked, this, &TForm9SpNar::nxbTabImpClick);
     static_cast<QHBoxLayout *>(parent->layout())->addWidget(panel);
 }
 
