@@ -33,17 +33,8 @@ void require(bool condition, const char *what)
     }
 }
 
-struct Tables
+struct Tables : FreshRegisterTables
 {
-    ClientDataSet rooms, items, measurements;
-
-    Tables()
-    {
-        DefineRoomTable(rooms);
-        DefineItemTable(items);
-        DefineMeasurementTable(measurements);
-    }
-    RegisterTables view() { return { rooms, items, measurements }; }
     int rows() const { return rooms.RecordCount() + items.RecordCount() + measurements.RecordCount(); }
 };
 
@@ -133,8 +124,8 @@ void checkList(const QByteArray &bytes)
         const QUrl url(u"https://host"_s + location->urlPath, QUrl::StrictMode);
         require(url.isValid() && url.host() == u"host"_s && !url.hasQuery() && !url.hasFragment(),
             "a download address that is no plain path");
-        require(url.path(QUrl::FullyDecoded) == u"/xwt-tab/import/"_s + record.path,
-            "a download address of another path");
+        require(
+            url.path(QUrl::FullyDecoded) == u"/xwt-tab/import/"_s + record.path, "a download address of another path");
     }
 }
 

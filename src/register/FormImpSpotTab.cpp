@@ -8,7 +8,6 @@
 #include "exchange/ExchangeWidgets.h"
 #include "exchange/FormPost.h"
 #include "exchange/WebSettings.h"
-#include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/WaitCursor.h"
@@ -317,14 +316,10 @@ bool TFormImpSpotTab::downloadAndImport()
 
 std::optional<TabletImportResult> TFormImpSpotTab::ImportTabletFile(const QString &localFile, QString *error)
 {
-    ClientDataSet rooms, items, measurements;
-    DefineRoomTable(rooms);
-    DefineItemTable(items);
-    DefineMeasurementTable(measurements);
-    const RegisterTables fresh { rooms, items, measurements };
+    FreshRegisterTables fresh;
     TabletImportResult result;
     try {
-        result = ReadTabletExportFile(ReadFileText(localFile), m_owner.job().kind, fresh);
+        result = ReadTabletExportFile(ReadFileText(localFile), m_owner.job().kind, fresh.view());
     } catch (const TessoraError &failure) {
         *error = failure.message() + u"\n\n"_s + Unchanged;
         return std::nullopt;
@@ -336,7 +331,7 @@ std::optional<TabletImportResult> TFormImpSpotTab::ImportTabletFile(const QStrin
             + Unchanged;
         return std::nullopt;
     }
-    m_owner.TakeImportedRegister(fresh);
+    m_owner.TakeImportedRegister(fresh.view());
     lbLog->addItems(result.skipped);
     return result;
 }

@@ -1,18 +1,14 @@
 #include "register/FormImpSpotTab.h"
 
-#include "core/AppGlobals.h"
 #include "core/FormMain.h"
 #include "platform/ClientDataSet.h"
-#include "platform/Clock.h"
 #include "platform/CodePages.h"
 #include "platform/Dialogs.h"
 #include "register/Form9SpNar.h"
 #include "register/RegisterTables.h"
 
 #include "register/TabletFiles.h"
-#include "support/JobFixtures.h"
 #include "support/RegisterFixtures.h"
-#include "support/TessoraTest.h"
 #include "support/TestWebServer.h"
 
 #include <QCoreApplication>
@@ -84,22 +80,15 @@ QStringList column(ClientDataSet &table, const QString &field)
 
 // An appliance register "Dílna" of technician 42 with one room and one item, the tablet service
 // on the test's own server; today is 1.6.2024.
-class FormImpSpotTabTest : public TessoraTest
+class FormImpSpotTabTest : public RegisterPrintTest
 {
 protected:
     void SetUp() override
     {
-        TessoraTest::SetUp();
-        Clock::setFixed(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
-        SkipIntroductionWindow(dataDir());
-        WriteJobTables(dataDir(), { u"Dílna s.r.o."_s }, { { 1, u"Dílna"_s, 4, 2024 } });
-        m_main = std::make_unique<TFormMain>();
-        FormMain = m_main.get();
-        ClientDataSet &technicians = *m_main->cdsTechnici;
-        technicians.First();
+        RegisterPrintTest::SetUp();
+        ClientDataSet &technicians = *FormMain->cdsTechnici;
         technicians.Edit();
         technicians.FieldByName(u"EvidencniCislo"_s).setAsString(u"42"_s);
-        technicians.FieldByName(u"Jmeno"_s).setAsString(u"Jan Čížek"_s);
         technicians.Post();
         m_server = std::make_unique<TestWebServer>();
         m_setup = std::make_unique<TestWebSetup>(*m_server, programDir());
@@ -109,23 +98,17 @@ protected:
         content.items = { { { u"idMist"_s, 1 }, { u"Nazev"_s, u"stará pila"_s }, { u"Stav"_s, 1 },
             { u"TridaOchr"_s, u"I"_s }, { u"Skupina"_s, u"A"_s }, { u"DruhSpot"_s, u"přenosný"_s } } };
         content.measurements = { { { u"idSpot"_s, 1 }, { u"DatMer"_s, Day(2024, 1, 2) }, { u"Stav"_s, 1 } } };
-        WriteRegisterFiles(content);
-        m_register = std::make_unique<TForm9SpNar>();
-        m_register->show();
+        openRegister(content).show();
         QCoreApplication::processEvents();
     }
 
     void TearDown() override
     {
-        m_register.reset();
-        FormMain = nullptr;
-        m_main.reset();
         m_setup.reset();
         m_server.reset();
-        TessoraTest::TearDown();
+        RegisterPrintTest::TearDown();
     }
 
-    TForm9SpNar &reg() { return *m_register; }
     TestWebServer &server() { return *m_server; }
 
     // Clicks "z tabletu" and runs `use` in the tablet window once its list has come; "Zpět"
@@ -171,10 +154,8 @@ protected:
     }
 
 private:
-    std::unique_ptr<TFormMain> m_main;
     std::unique_ptr<TestWebServer> m_server;
     std::unique_ptr<TestWebSetup> m_setup;
-    std::unique_ptr<TForm9SpNar> m_register;
 };
 
 } // namespace

@@ -20,17 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Tables
+struct Tables : FreshRegisterTables
 {
-    ClientDataSet rooms, items, measurements;
-
-    Tables()
-    {
-        DefineRoomTable(rooms);
-        DefineItemTable(items);
-        DefineMeasurementTable(measurements);
-    }
-    RegisterTables view() { return { rooms, items, measurements }; }
     int rows() const { return rooms.RecordCount() + items.RecordCount() + measurements.RecordCount(); }
 };
 
