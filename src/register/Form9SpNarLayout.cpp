@@ -349,6 +349,7 @@ void TForm9SpNar::buildExportPanel(QWidget *parent)
     nxbExportIllko = button(u"nxbExportIllko"_s, u"exp.>"_s, panel);
     nxbImportIllko = button(u"nxbImportIllko"_s, u"imp.<"_s, panel);
     nxbVykaz = button(u"nxbVykaz"_s, TranslateUiText(u"Výkaz"_s), panel);
+    // Shown for every register: it is the one way to the tablet import.
     nxbTabImp = button(u"nxbTabImp"_s, u"z tabletu"_s, panel);
     grid->addWidget(nxbExport, 1, 0);
     grid->addWidget(nxbImport, 1, 1);
