@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
 #include "platform/SafeFile.h"
+#include "platform/WebPost.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -202,6 +203,7 @@ QString DownloadToFile(const QString &url, const QString &target)
     QNetworkAccessManager manager;
     QNetworkRequest request(address);
     request.setTransferTimeout(TimeLimitMs);
+    request.setSslConfiguration(WebPost::sslConfiguration());
     QNetworkReply *reply = manager.get(request); // owned by the manager
 
     QEventLoop loop;

@@ -249,11 +249,18 @@ void TFormPost::PostMultipartForm(
     } else {
         m_reply = WebPost::post(url, settings.token, fields, files);
     }
-    if (!m_reply.received)
-        LogPostStep(u"chyba: "_s + m_reply.failure);
-    else if (m_reply.status >= 400)
-        LogPostStep(u"chyba: server odpověděl kódem "_s + QString::number(m_reply.status));
+    if (const QString failure = PostFailure(); !failure.isEmpty())
+        LogPostStep(u"chyba: "_s + failure);
     wb->setPlainText(ReplyTextLines(m_reply).join(u'\n'));
+}
+
+QString TFormPost::PostFailure() const
+{
+    if (!m_reply.received)
+        return m_reply.failure;
+    if (m_reply.status >= 400)
+        return u"server odpověděl kódem "_s + QString::number(m_reply.status);
+    return {};
 }
 
 void TFormPost::setReplyLines(const QStringList &lines)

@@ -59,6 +59,9 @@ public:
     // The lines of mX, and its first line (empty when it has none).
     QStringList ReplyLines() const { return m_replyLines; }
     QString ReplyLine1() const { return m_replyLines.isEmpty() ? QString() : m_replyLines.first(); }
+    // Why the last post got no answer to go by, in Czech: nothing came back, or the server
+    // answered with an error status. Empty when it answered.
+    QString PostFailure() const;
 
     QLabel *Label1 = nullptr;
     QListWidget *lbLog = nullptr;

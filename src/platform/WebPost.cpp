@@ -166,6 +166,14 @@ void setTrustedTestCertificates(const QList<QSslCertificate> &certificates)
     testCertificates = certificates;
 }
 
+QSslConfiguration sslConfiguration()
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    if (!testCertificates.isEmpty())
+        tls.addCaCertificates(testCertificates);
+    return tls;
+}
+
 WebPostReply post(const QUrl &url, const QByteArray &bearerToken, const QList<MultipartField> &fields,
     const QList<MultipartFile> &files)
 {
@@ -190,11 +198,7 @@ WebPostReply post(const QUrl &url, const QByteArray &bearerToken, const QList<Mu
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(limitMs);
-    if (!testCertificates.isEmpty()) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.addCaCertificates(testCertificates);
-        request.setSslConfiguration(tls);
-    }
+    request.setSslConfiguration(sslConfiguration());
 
     QNetworkAccessManager manager;
     manager.setCookieJar(nullptr);

@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -104,6 +105,10 @@ WebPostReply post(const QUrl &url, const QByteArray &bearerToken, const QList<Mu
 // The longest wait without any data moving, in milliseconds (60 s unless changed).
 int timeLimit();
 void setTimeLimit(int milliseconds);
+
+// The TLS settings of every connection to the web: the system's certificates, and the test
+// certificates while they are set. The downloads of the service's files use them too.
+QSslConfiguration sslConfiguration();
 
 // Tests only: certificates trusted besides the system's, so that a test server of the test's
 // own can be reached with certificate checks on. An empty list trusts the system's alone.

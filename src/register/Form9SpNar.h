@@ -415,6 +415,7 @@ public slots:
     void nxbImportClick();
     // The import of another inspection program's register export (appliance registers only).
     void nxbImportWTClick();
+    void nxbTabImpClick();
 
     // The barcode lookup (nxbHledat, F11) and the serial-number search (F10).
     void nxbHledatClick();

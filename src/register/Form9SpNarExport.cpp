@@ -9,6 +9,7 @@
 #include "platform/SafeFile.h"
 #include "platform/WaitCursor.h"
 #include "register/FormImpSpotWT.h"
+#include "register/FormImpSpotTab.h"
 #include "register/RegisterCsv.h"
 #include "register/RegisterImport.h"
 
@@ -119,6 +120,13 @@ void TForm9SpNar::nxbImportWTClick()
     settings.WriteString(section, u"InitialDir"_s, chosen.absolutePath() + u'/');
     settings.WriteString(section, u"InitialFileName"_s, chosen.fileName());
     TFormImpSpotWT form(*this, file, this);
+    CenterForm(form, this);
+    ShowModal(form);
+}
+
+void TForm9SpNar::nxbTabImpClick()
+{
+    TFormImpSpotTab form(*this, this);
     CenterForm(form, this);
     ShowModal(form);
 }

@@ -349,8 +349,8 @@ void TForm9SpNar::buildExportPanel(QWidget *parent)
     nxbExportIllko = button(u"nxbExportIllko"_s, u"exp.>"_s, panel);
     nxbImportIllko = button(u"nxbImportIllko"_s, u"imp.<"_s, panel);
     nxbVykaz = button(u"nxbVykaz"_s, TranslateUiText(u"Výkaz"_s), panel);
+    // Shown for every register: it is the one way to the tablet import.
     nxbTabImp = button(u"nxbTabImp"_s, u"z tabletu"_s, panel);
-    nxbTabImp->hide();
     grid->addWidget(nxbExport, 1, 0);
     grid->addWidget(nxbImport, 1, 1);
     grid->addWidget(nxbImportWT, 2, 1);
@@ -363,6 +363,7 @@ void TForm9SpNar::buildExportPanel(QWidget *parent)
     connect(nxbExport, &QPushButton::clicked, this, &TForm9SpNar::nxbExportClick);
     connect(nxbImport, &QPushButton::clicked, this, &TForm9SpNar::nxbImportClick);
     connect(nxbImportWT, &QPushButton::clicked, this, &TForm9SpNar::nxbImportWTClick);
+    connect(nxbTabImp, &QPushButton::clicked, this, &TForm9SpNar::nxbTabImpClick);
     static_cast<QHBoxLayout *>(parent->layout())->addWidget(panel);
 }
 

@@ -231,11 +231,11 @@ void TFormImpSpot::nxbImportClick()
     nxbZpet->setEnabled(false);
     lb->clear();
 
-    FreshRegister fresh;
+    FreshRegisterTables fresh;
     RegisterImportResult result;
     const QString failure = RunImport([&] {
         result = ImportRegisterSheet(
-            m_sheet, m_owner.job().kind, m_owner.TechnicianName(), fresh.tables(), [this](int remaining) {
+            m_sheet, m_owner.job().kind, m_owner.TechnicianName(), fresh.view(), [this](int remaining) {
                 m_countdown.show(*nxbImport, remaining, [this] {
                     if (ProgressHook)
                         ProgressHook(*this);
@@ -252,7 +252,7 @@ void TFormImpSpot::nxbImportClick()
         ShowMessageBox(failure.isEmpty() ? result.message : failure, mkError, mbOK);
         return;
     }
-    m_owner.TakeImportedRegister(fresh.tables());
+    m_owner.TakeImportedRegister(fresh.view());
     lb->addItems(result.problems);
     nxbImport->setText(u"DOKONČENO"_s);
     nxbZpet->setFocus();

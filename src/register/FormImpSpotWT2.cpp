@@ -256,10 +256,10 @@ void TFormImpSpotWT2::nxbImportClick()
     nxbImport->setEnabled(false);
     nxbZpet->setEnabled(false);
 
-    FreshRegister fresh;
+    FreshRegisterTables fresh;
     OtherImportResult result;
     const QString failure = RunImport([&] {
-        result = ImportWtRows(m_first.sheet(), m_rows, fresh.tables(), [this](int remaining) {
+        result = ImportWtRows(m_first.sheet(), m_rows, fresh.view(), [this](int remaining) {
             m_countdown.show(*nxbImport, remaining, [this] {
                 if (ProgressHook)
                     ProgressHook(*this);
@@ -276,7 +276,7 @@ void TFormImpSpotWT2::nxbImportClick()
         ShowMessageBox(failure, mkError, mbOK);
         return;
     }
-    m_first.owner().TakeImportedRegister(fresh.tables());
+    m_first.owner().TakeImportedRegister(fresh.view());
     SetJobFromWtExport();
     if (!result.problems.isEmpty())
         mLog->appendPlainText(result.problems.join(u'\n'));

@@ -21,13 +21,6 @@ void ImportCountdown::show(QPushButton &button, int remaining, const std::functi
         shown();
 }
 
-FreshRegister::FreshRegister()
-{
-    DefineRoomTable(rooms);
-    DefineItemTable(items);
-    DefineMeasurementTable(measurements);
-}
-
 QString RunImport(const std::function<void()> &import)
 {
     try {

@@ -24,18 +24,6 @@ private:
     QElapsedTimer m_shown;
 };
 
-// Three register tables as an import fills them before they replace the register's: defined,
-// empty and numbered from 1.
-struct FreshRegister
-{
-    FreshRegister();
-    RegisterTables tables() { return { rooms, items, measurements }; }
-
-    ClientDataSet rooms;
-    ClientDataSet items;
-    ClientDataSet measurements;
-};
-
 // Runs an import into fresh tables. Empty when it ran through, else the Czech reason it stopped
 // (a reading error or too little memory); the register has not changed either way.
 QString RunImport(const std::function<void()> &import);

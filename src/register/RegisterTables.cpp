@@ -281,6 +281,13 @@ void DefineMeasurementTable(ClientDataSet &measurements)
     defineTable(measurements, MeasurementFieldDefs(), u"DatMer;Sort"_s);
 }
 
+FreshRegisterTables::FreshRegisterTables()
+{
+    DefineRoomTable(rooms);
+    DefineItemTable(items);
+    DefineMeasurementTable(measurements);
+}
+
 // ---- Where a register lives ------------------------------------------------------------------
 
 RegisterJob RegisterJob::current()

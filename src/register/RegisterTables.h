@@ -36,6 +36,18 @@ struct RegisterTables
     ClientDataSet &measurements; // cdsMer
 };
 
+// Three tables of their own, defined, empty and numbering from 1: what an import reads a whole
+// register into before it replaces the register's rows.
+struct FreshRegisterTables
+{
+    ClientDataSet rooms;
+    ClientDataSet items;
+    ClientDataSet measurements;
+
+    FreshRegisterTables();
+    RegisterTables view() { return { rooms, items, measurements }; }
+};
+
 // ---- Where a register lives ------------------------------------------------------------------
 
 struct RegisterFiles
