@@ -8,7 +8,6 @@ extern "C" const char *__lsan_default_suppressions()
     return "leak:libfontconfig\n"
            "leak:libdbus\n"
            "leak:libglib\n"
-           "leak:libQt6Gui\n"
            "leak:libQt6XcbQpa\n"
            "leak:libxcb\n"
            "leak:libX11\n"
