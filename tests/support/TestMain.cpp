@@ -3,12 +3,12 @@
 
 // One-time allocations of the system libraries that live until the process ends, left out of the
 // leak report of the sanitizer builds (the X and D-Bus clients of the desktop tests among them).
+// Only libraries that never call back into the program are named: a library that runs the
+// program's code (Qt, the GLib event loop) would hide the program's own leaks behind its name.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libfontconfig\n"
            "leak:libdbus\n"
-           "leak:libglib\n"
-           "leak:libQt6XcbQpa\n"
            "leak:libxcb\n"
            "leak:libX11\n"
            "leak:libxkbcommon\n";
