@@ -137,8 +137,8 @@ bool TFormDopis::saveLetterParts()
         staged.append({ TemporaryPathFor(file), file });
         QString error;
         if (!WritePageText(staged.last().temporary, PageText::fromLines(memos()[i]->lines()), &error))
-            return fail(error.replace(
-                QDir::toNativeSeparators(staged.last().temporary), QDir::toNativeSeparators(file)));
+            return fail(
+                error.replace(QDir::toNativeSeparators(staged.last().temporary), QDir::toNativeSeparators(file)));
     }
     QString error;
     return ReplaceFilesTogether(staged, &error) || fail(error);

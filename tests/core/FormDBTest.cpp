@@ -634,9 +634,8 @@ TEST_F(FormDBTest, AFailedSwapPutsBackTheTablesSavedWithIt)
             for (Table table : { pair.master, pair.detail })
                 old[table] = readFile(pathOf(table));
         const Pair &failing = pairs[size_t(swapsBefore / 4)];
-        dialogs().expectMessage(QDir::toNativeSeparators(pathOf(swapsBefore % 4 == 1 || swapsBefore % 4 == 3
-                                        ? failing.detail
-                                        : failing.master)),
+        dialogs().expectMessage(QDir::toNativeSeparators(pathOf(
+                                    swapsBefore % 4 == 1 || swapsBefore % 4 == 3 ? failing.detail : failing.master)),
             mrOk);
         {
             TFormDB db;

@@ -14,6 +14,7 @@
 #include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
 #include "support/TextFit.h"
+#include "support/WriteFaultCases.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -215,17 +216,9 @@ TEST_F(MainWindowTest, NewCustomerAsksAboutADuplicateNameInAnyLetterCase)
 
 TEST_F(MainWindowTest, AFailedSaveOfTheListsKeepsTheirFilesAndNamesEach)
 {
-    WriteJobTables(dataDir(), {u"Škola"_s}, standardJobs);
-    const QStringList files = {u"odberatl.xw"_s, u"akce.xw"_s, u"tessora.ini"_s};
-    const struct {
-        const char *name;
-        std::function<void()> arm;
-    } faults[] = {
-        {"no room", [] { WriteFaults::failAfterBytes(0); }},
-        {"read-only folder", [] { WriteFaults::refuseNewFiles(); }},
-        {"the swaps fail", [] { WriteFaults::failReplace(); }},
-    };
-    for (const auto &fault : faults) {
+    WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
+    const QStringList files = { u"odberatl.xw"_s, u"akce.xw"_s, u"tessora.ini"_s };
+    for (const WriteFaultCase &fault : WriteFaultCases()) {
         SCOPED_TRACE(fault.name);
         TFormMain window;
         // The new customer is saved at once, and again when its editor closes: the second save
@@ -240,14 +233,14 @@ TEST_F(MainWindowTest, AFailedSaveOfTheListsKeepsTheirFilesAndNamesEach)
             return int(mrOk);
         });
         // The settings have nothing new to write.
-        for (const QString &file : {u"odberatl.xw"_s, u"akce.xw"_s})
+        for (const QString &file : { u"odberatl.xw"_s, u"akce.xw"_s })
             dialogs().expectMessage(QDir::toNativeSeparators(dataPath(file)), mrOk);
         window.nxbOdberNew->click();
         WriteFaults::clear();
         dialogs().verifyAllConsumed();
         for (const QString &file : files)
             EXPECT_EQ(readFile(dataPath(file)), stored[file]) << file.toStdString();
-        EXPECT_EQ(QDir(dataDir()).entryList({u"*.tmp-*"_s}, QDir::Files), QStringList());
+        EXPECT_EQ(QDir(dataDir()).entryList({ u"*.tmp-*"_s }, QDir::Files), QStringList());
         // Nothing typed is lost: the next save writes the new customer.
         EXPECT_TRUE(window.SaveJobLists());
         ClientDataSet saved;

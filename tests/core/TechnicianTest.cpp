@@ -1,5 +1,5 @@
-#include "core/AppGlobals.h"
 #include "core/Technician.h"
+#include "core/AppGlobals.h"
 #include "platform/ClientDataSet.h"
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
@@ -194,21 +194,22 @@ TEST_F(TechnicianTest, AStampThatCannotBeStoredKeepsTheOldOneAndSaysWhy)
     const QString png = dataPath(u"../new.png"_s);
     writeFile(png, picture("PNG"));
 
-    const struct {
+    const struct
+    {
         const char *name;
         std::function<void()> arm;
         QString namedFile;
     } faults[] = {
-        {"no room", [] { WriteFaults::failAfterBytes(0); }, dataPath(u"x-Init/razitko.png"_s)},
-        {"read-only folder", [] { WriteFaults::refuseNewFiles(); }, dataPath(u"x-Init/razitko.png"_s)},
-        {"the picture cannot be swapped in", [] { WriteFaults::failReplace(); }, dataPath(u"x-Init/razitko.png"_s)},
-        {"the settings cannot be swapped in", [] { WriteFaults::failReplaceAfter(1); }, dataPath(u"tessora.ini"_s)},
+        { "no room", [] { WriteFaults::failAfterBytes(0); }, dataPath(u"x-Init/razitko.png"_s) },
+        { "read-only folder", [] { WriteFaults::refuseNewFiles(); }, dataPath(u"x-Init/razitko.png"_s) },
+        { "the picture cannot be swapped in", [] { WriteFaults::failReplace(); }, dataPath(u"x-Init/razitko.png"_s) },
+        { "the settings cannot be swapped in", [] { WriteFaults::failReplaceAfter(1); }, dataPath(u"tessora.ini"_s) },
     };
     for (const auto &fault : faults) {
         SCOPED_TRACE(fault.name);
         const QByteArray settings = readFile(dataPath(u"tessora.ini"_s));
-        dialogs().expectMessage(u"Razítko se nepodařilo uložit. Soubor "_s + QDir::toNativeSeparators(fault.namedFile),
-                                mrOk);
+        dialogs().expectMessage(
+            u"Razítko se nepodařilo uložit. Soubor "_s + QDir::toNativeSeparators(fault.namedFile), mrOk);
         fault.arm();
         EXPECT_FALSE(StoreStampPicture(png));
         WriteFaults::clear();
@@ -218,7 +219,8 @@ TEST_F(TechnicianTest, AStampThatCannotBeStoredKeepsTheOldOneAndSaysWhy)
         EXPECT_EQ(readFile(stamp), stored);
     }
 
-    dialogs().expectMessage(u"Razítko se nepodařilo odebrat. Soubor "_s + QDir::toNativeSeparators(dataPath(u"tessora.ini"_s)), mrOk);
+    dialogs().expectMessage(
+        u"Razítko se nepodařilo odebrat. Soubor "_s + QDir::toNativeSeparators(dataPath(u"tessora.ini"_s)), mrOk);
     WriteFaults::failAfterBytes(0);
     RemoveStampPicture();
     WriteFaults::clear();

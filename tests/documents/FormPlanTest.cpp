@@ -596,7 +596,8 @@ TEST_F(FormPlanTest, LetterEditorKeepsItsLineLimitsAndAsksBeforeLosingChanges)
 TEST_F(FormPlanTest, ALetterThatCannotBeSavedWholeStaysAsItWasAndTheEditorKeepsTheText)
 {
     for (const LetterPart &part : LetterParts)
-        ASSERT_TRUE(WritePageText(LetterPartFile(part.number), PageText::fromLines({ u"stará %1"_s.arg(part.number) })));
+        ASSERT_TRUE(
+            WritePageText(LetterPartFile(part.number), PageText::fromLines({ u"stará %1"_s.arg(part.number) })));
     std::map<int, QByteArray> stored;
     for (const LetterPart &part : LetterParts)
         stored[part.number] = readFile(LetterPartFile(part.number));

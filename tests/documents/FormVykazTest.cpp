@@ -28,6 +28,7 @@
 
 #include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
+#include "support/WriteFaultCases.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -471,9 +472,8 @@ TEST_F(WorkStatementTest, TheStatementTheInvoiceAndThePriceListKeepTheirFilesWhe
         QString file;
         std::function<void(TFormVykaz &, const QString &value, bool fails)> save;
     };
-    const auto expectFailure = [this](const QString &file) {
-        dialogs().expectMessage(QDir::toNativeSeparators(file), mrOk);
-    };
+    const auto expectFailure
+        = [this](const QString &file) { dialogs().expectMessage(QDir::toNativeSeparators(file), mrOk); };
     const std::vector<Document> documents = {
         { "statement", statementFile(),
             [&](TFormVykaz &w, const QString &value, bool fails) {
@@ -520,15 +520,6 @@ TEST_F(WorkStatementTest, TheStatementTheInvoiceAndThePriceListKeepTheirFilesWhe
                 w.nxbNastaveni->click();
             } },
     };
-    const struct
-    {
-        const char *name;
-        std::function<void()> arm;
-    } faults[] = {
-        { "no room", [] { WriteFaults::failAfterBytes(0); } },
-        { "read-only folder", [] { WriteFaults::refuseNewFiles(); } },
-        { "the swap fails", [] { WriteFaults::failReplace(); } },
-    };
 
     const auto closeStatement = [this] {
         if (navigator().CurrentPage == PageCodes::WorkStatement)
@@ -540,7 +531,7 @@ TEST_F(WorkStatementTest, TheStatementTheInvoiceAndThePriceListKeepTheirFilesWhe
         closeStatement();
         const QByteArray stored = readFile(document.file);
         ASSERT_FALSE(stored.isEmpty());
-        for (const auto &fault : faults) {
+        for (const WriteFaultCase &fault : WriteFaultCases()) {
             SCOPED_TRACE(fault.name);
             TFormVykaz &w = openStatement();
             fault.arm();

@@ -12,6 +12,7 @@
 
 #include "support/PdfTools.h"
 #include "support/TypeText.h"
+#include "support/WriteFaultCases.h"
 
 #include "TablePageFixture.h"
 
@@ -456,16 +457,7 @@ TEST_F(FormTabTest, AFailedSaveKeepsTheStoredTableAndTheEditorWithWhatWasTyped)
     ASSERT_FALSE(stored.isEmpty());
     const QStringList text = page->pmText->lines();
 
-    const struct
-    {
-        const char *name;
-        std::function<void()> arm;
-    } faults[] = {
-        { "no room", [] { WriteFaults::failAfterBytes(0); } },
-        { "read-only folder", [] { WriteFaults::refuseNewFiles(); } },
-        { "the swap fails", [] { WriteFaults::failReplace(); } },
-    };
-    for (const auto &fault : faults) {
+    for (const WriteFaultCase &fault : WriteFaultCases()) {
         SCOPED_TRACE(fault.name);
         dialogs().expectModal(u"FormTab"_s, [&](QDialog &dialog) {
             TFormTab &tab = asTab(dialog);

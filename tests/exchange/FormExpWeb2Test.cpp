@@ -9,6 +9,7 @@
 #include "platform/SafeFile.h"
 
 #include "exchange/ExchangeTest.h"
+#include "support/WriteFaultCases.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -122,16 +123,7 @@ TEST_F(FormExpWeb2Test, TicksThatCannotBeSavedAreSaidAndTheOldListStays)
 {
     const QString ticks = Globals.UploadStateDir + u"cb.xwi"_s;
     writeFile(ticks, "2\r\n");
-    const struct
-    {
-        const char *name;
-        std::function<void()> arm;
-    } faults[] = {
-        { "no room", [] { WriteFaults::failAfterBytes(0); } },
-        { "read-only folder", [] { WriteFaults::refuseNewFiles(); } },
-        { "the swap fails", [] { WriteFaults::failReplace(); } },
-    };
-    for (const auto &fault : faults) {
+    for (const WriteFaultCase &fault : WriteFaultCases()) {
         SCOPED_TRACE(fault.name);
         bulk([&](TFormExpWeb2 &window) {
             tickAll(window);

@@ -1,10 +1,9 @@
 #include "platform/SafeFile.h"
 
 #include "support/TessoraTest.h"
+#include "support/WriteFaultCases.h"
 
 #include <QDir>
-
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -12,20 +11,11 @@ namespace {
 
 using SafeFileTest = TessoraTest;
 
-struct Fault
+// The faults of one file, with a disk that fills up half way through it.
+std::vector<WriteFaultCase> faultsOfOneFile()
 {
-    const char *name;
-    std::function<void()> arm;
-};
-
-const std::vector<Fault> &faultsOfOneFile()
-{
-    static const std::vector<Fault> faults = {
-        { "no room at once", [] { WriteFaults::failAfterBytes(0); } },
-        { "no room half way", [] { WriteFaults::failAfterBytes(70'000); } },
-        { "read-only folder", [] { WriteFaults::refuseNewFiles(); } },
-        { "the swap fails", [] { WriteFaults::failReplace(); } },
-    };
+    std::vector<WriteFaultCase> faults = WriteFaultCases();
+    faults.push_back({ "no room half way", [] { WriteFaults::failAfterBytes(70'000); } });
     return faults;
 }
 
@@ -41,7 +31,7 @@ TEST_F(SafeFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryAndNamesTheFile)
     const QString path = dataPath(u"tabulka.txt"_s);
     const QByteArray old = "stará verze\r\n";
     const QByteArray fresh(200'000, 'n');
-    for (const Fault &fault : faultsOfOneFile()) {
+    for (const WriteFaultCase &fault : faultsOfOneFile()) {
         SCOPED_TRACE(fault.name);
         writeFile(path, old);
         fault.arm();
