@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <gtest/gtest.h>
 
 // One-time allocations of the system libraries that live until the process ends, left out of the
@@ -22,6 +24,16 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || (qgetenv("QT_QPA_PLATFORM") == "xcb" && noDisplay))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The JPEG plugin's library keeps thread-local data. Loaded late, after other libraries, its
+    // block can confuse the leak checker of the sanitizer builds at exit ("Tracer caught signal
+    // 11"); loaded first, at a fixed point, it does not.
+    {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(1, 1, QImage::Format_RGB32).save(&buffer, "JPG");
+        QImage::fromData(jpeg, "JPG");
+    }
     QApplication::setApplicationName(QStringLiteral("xw Tessora"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
