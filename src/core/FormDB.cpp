@@ -433,48 +433,40 @@ bool TFormDB::maySave(const TableFile &file)
 
 bool TFormDB::saveGroup(std::initializer_list<Table> group)
 {
-    struct Staged
-    {
-        const TableFile *file;
-        QString temporary;
-    };
-    std::vector<Staged> staged;
+    std::vector<const TableFile *> tables;
+    QList<StagedFile> staged;
     bool complete = true;
     for (Table table : group) {
         const TableFile &entry = file(table);
-        if (maySave(entry))
-            staged.push_back({ &entry, TemporaryPathFor(entry.path) });
-        else
+        if (maySave(entry)) {
+            tables.push_back(&entry);
+            staged.append({ TemporaryPathFor(entry.path), entry.path });
+        } else {
             complete = false;
+        }
     }
-    const auto discardFrom = [&staged](size_t first) {
-        for (size_t i = first; i < staged.size(); ++i)
-            QFile::remove(staged[i].temporary);
-    };
-    const auto report = [&staged](QString error, const Staged &failed) {
-        // The message names the table's own file, not the temporary one beside it.
-        error.replace(QDir::toNativeSeparators(failed.temporary), QDir::toNativeSeparators(failed.file->path));
+    const auto report = [&staged](QString error) {
         if (staged.size() > 1)
             error += u"\nSouvisející tabulky proto zůstaly beze změny."_s;
         ShowMessageBox(error, mkError, mbOK);
+        return false;
     };
 
-    for (const Staged &entry : staged) {
+    // Every table is written before the first old file is replaced.
+    for (size_t i = 0; i < tables.size(); ++i) {
         QString error;
-        if (!entry.file->table->SaveToFile(entry.temporary, &error)) {
-            discardFrom(0);
-            report(error, entry);
-            return false;
+        if (!tables[i]->table->SaveToFile(staged[qsizetype(i)].temporary, &error)) {
+            for (const StagedFile &entry : std::as_const(staged))
+                QFile::remove(entry.temporary);
+            // The message names the table's own file, not the temporary one beside it.
+            error.replace(QDir::toNativeSeparators(staged[qsizetype(i)].temporary),
+                QDir::toNativeSeparators(staged[qsizetype(i)].target));
+            return report(error);
         }
     }
-    for (size_t i = 0; i < staged.size(); ++i) {
-        QString error;
-        if (!ReplaceFile(staged[i].temporary, staged[i].file->path, &error)) {
-            discardFrom(i);
-            report(error, staged[i]);
-            return false;
-        }
-    }
+    QString error;
+    if (!ReplaceFilesTogether(staged, &error))
+        return report(error);
     return complete;
 }
 

@@ -256,7 +256,7 @@ bool copyFile(const QString &sourceFile, const QString &targetFile, qint64 block
         setError(error, u"Soubor %1 se nepodařilo zapsat (plný disk nebo chybějící oprávnění)."_s.arg(shown(targetFile)));
         return false;
     };
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (WriteFaults::shouldRefuseNewFile() || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return writeFailed();
 
     qint64 written = 0;

@@ -274,9 +274,17 @@ bool StoreStampPicture(const QString &chosenFile)
     QImage picture;
     if (stampExtensions.contains(extension) && !bytes.isEmpty())
         picture = QImage::fromData(bytes);
-    if (picture.isNull() || !WriteFileAtomically(Globals.DataDir + DataLayout::StampFileBase + extension, bytes)
-        || !IniFile(settingsPath()).WriteString(u"RAZITKO"_s, u"Ext"_s, extension)) {
+    if (picture.isNull()) {
         ShowMessageBox(u"Razítko se bohužel nepodařilo načíst. Zkuste jiný formát."_s, mkInformation, mbOK);
+        return false;
+    }
+    // The settings name the new picture only once it is stored, so a failure keeps the old stamp.
+    QString error;
+    IniFile settings(settingsPath());
+    if (!WriteFileAtomically(Globals.DataDir + DataLayout::StampFileBase + extension, bytes, &error)
+        || !settings.WriteString(u"RAZITKO"_s, u"Ext"_s, extension)) {
+        ShowMessageBox(
+            u"Razítko se nepodařilo uložit. "_s + (error.isEmpty() ? settings.lastError() : error), mkError, mbOK);
         return false;
     }
     return true;
@@ -284,5 +292,7 @@ bool StoreStampPicture(const QString &chosenFile)
 
 void RemoveStampPicture()
 {
-    IniFile(settingsPath()).WriteString(u"RAZITKO"_s, u"Ext"_s, u".del"_s);
+    IniFile settings(settingsPath());
+    if (!settings.WriteString(u"RAZITKO"_s, u"Ext"_s, u".del"_s))
+        ShowMessageBox(u"Razítko se nepodařilo odebrat. "_s + settings.lastError(), mkError, mbOK);
 }

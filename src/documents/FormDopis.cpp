@@ -6,10 +6,13 @@
 #include "editor/Form1txt.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/SafeFile.h"
 #include "platform/StyledMemo.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -116,23 +119,39 @@ void TFormDopis::buildWindow()
     connect(nxbZpet, &QPushButton::clicked, this, &TFormDopis::nxbZpetClick);
 }
 
+bool TFormDopis::saveLetterParts()
+{
+    // The parts make one letter: all are written first and swapped in together, so a failed save
+    // leaves the letter as it was.
+    QList<StagedFile> staged;
+    const auto fail = [&](const QString &error) {
+        for (const StagedFile &part : std::as_const(staged))
+            QFile::remove(part.temporary);
+        ShowMessageBox(error + u"\nDopis proto zůstal beze změny."_s, mkError, mbOK);
+        return false;
+    };
+    for (size_t i = 0; i < std::size(LetterParts); ++i) {
+        if (m_unreadable[i])
+            continue;
+        const QString file = LetterPartFile(LetterParts[i].number);
+        staged.append({ TemporaryPathFor(file), file });
+        QString error;
+        if (!WritePageText(staged.last().temporary, PageText::fromLines(memos()[i]->lines()), &error))
+            return fail(
+                error.replace(QDir::toNativeSeparators(staged.last().temporary), QDir::toNativeSeparators(file)));
+    }
+    QString error;
+    return ReplaceFilesTogether(staged, &error) || fail(error);
+}
+
 bool TFormDopis::TransferLetterParts(bool save)
 {
-    m_loading = !save;
-    bool ok = true;
+    if (save)
+        return saveLetterParts();
+    m_loading = true;
     for (size_t i = 0; i < std::size(LetterParts); ++i) {
         StyledMemo &memo = *memos()[i];
         const QString file = LetterPartFile(LetterParts[i].number);
-        if (save) {
-            if (m_unreadable[i])
-                continue;
-            QString error;
-            if (!WritePageText(file, PageText::fromLines(memo.lines()), &error)) {
-                ShowMessageBox(error, mkError, mbOK);
-                ok = false;
-            }
-            continue;
-        }
         try {
             memo.setLines(ReadPageText(file).lines());
         } catch (const TessoraError &error) {
@@ -144,7 +163,7 @@ bool TFormDopis::TransferLetterParts(bool save)
     }
     m_loading = false;
     pmXStyleChange();
-    return ok;
+    return true;
 }
 
 void TFormDopis::pmXChange(StyledMemo &memo)

@@ -59,6 +59,7 @@ private:
     void pmXChange(StyledMemo &memo);
     // FormCloseQuery: true when the window may close.
     bool mayClose();
+    bool saveLetterParts();
     StyledMemo *focusedMemo() const;
     std::array<StyledMemo *, 3> memos() const { return { pm1, pm2, pm3 }; }
 

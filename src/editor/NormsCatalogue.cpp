@@ -153,10 +153,14 @@ bool NormsCatalogue::Save(QString *error)
         if (!entry.table->SaveToFile(entry.temporary, &message))
             return fail(message, entry);
     }
-    for (size_t i = 0; i < staged.size(); ++i) {
-        QString message;
-        if (!ReplaceFile(staged[i].temporary, staged[i].path, &message))
-            return fail(message, staged[i]);
+    QList<StagedFile> swaps;
+    for (const Staged &entry : staged)
+        swaps.append({ entry.temporary, entry.path });
+    QString message;
+    if (!ReplaceFilesTogether(swaps, &message)) {
+        if (error)
+            *error = message;
+        return false;
     }
     return true;
 }

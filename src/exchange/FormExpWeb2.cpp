@@ -427,7 +427,9 @@ void TFormExpWeb2::SaveSendTicks()
             lines << QString::number(row.cisloAkce);
     }
     const QString text = lines.isEmpty() ? QString() : lines.join(u"\r\n"_s) + u"\r\n"_s;
-    WriteFileAtomically(EnsureFolderFor(Globals.UploadStateDir + u"cb.xwi"_s), EncodeCp1250(text));
+    QString error;
+    if (!WriteFileAtomically(EnsureFolderFor(Globals.UploadStateDir + u"cb.xwi"_s), EncodeCp1250(text), &error))
+        ShowMessageBox(u"Zaškrtnuté akce se nepodařilo uložit. "_s + error, mkError, mbOK);
 }
 
 QString TFormExpWeb2::ReadReportNumber(int typAkce, double datVytvoreni, qint64 cisloAkce)
@@ -702,7 +704,11 @@ bool TFormExpWeb2::sendJob(TFormPost &post, JobRow &row)
         return false;
     row.odeslat = false;
     row.stav = Sent;
-    m_sent->WriteInteger(QString::number(row.cisloAkce), u"s"_s, 1);
+    // The job was sent whatever the disk says; a mark that cannot be kept is said once a run.
+    if (!m_sent->WriteInteger(QString::number(row.cisloAkce), u"s"_s, 1) && !m_sentMarkErrorShown) {
+        m_sentMarkErrorShown = true;
+        ShowMessageBox(u"Odeslání akce se nepodařilo zaznamenat. "_s + m_sent->lastError(), mkError, mbOK);
+    }
     return true;
 }
 

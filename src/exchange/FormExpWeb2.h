@@ -141,6 +141,7 @@ private:
     std::unique_ptr<IniFile> m_sent; // "odeslane.xwi"
     bool m_sending = false;
     bool m_interrupt = false;
+    bool m_sentMarkErrorShown = false;
     bool m_suppress = false; // while the window sets its own filters or rows
     QDateTime m_logStart;
 };

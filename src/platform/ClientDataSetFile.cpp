@@ -355,7 +355,7 @@ bool ClientDataSet::SaveToFile(const QString &path, QString *error)
     bool written = false;
     {
         Database db;
-        if (!db.open(tempPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+        if (WriteFaults::shouldRefuseNewFile() || !db.open(tempPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
             return fail(u"soubor nelze vytvořit."_s);
         // A fresh temporary file needs no journal: if anything fails, it is simply thrown away.
         db.exec("PRAGMA journal_mode=OFF");

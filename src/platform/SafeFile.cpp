@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -20,7 +21,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 qint64 failAfter = -1;
-bool failSwap = false;
+bool failEverySwap = false;
+int swapsBeforeFailure = -1; // of the one swap that fails; -1: none
+bool refuseCreate = false;
 
 QString nativeName(const QString &path)
 {
@@ -49,13 +52,30 @@ void failAfterBytes(qint64 bytes)
 
 void failReplace()
 {
-    failSwap = true;
+    failEverySwap = true;
+}
+
+void failReplaceAfter(int swaps)
+{
+    swapsBeforeFailure = std::max(swaps, 0);
+}
+
+void refuseNewFiles()
+{
+    refuseCreate = true;
 }
 
 void clear()
 {
     failAfter = -1;
-    failSwap = false;
+    failEverySwap = false;
+    swapsBeforeFailure = -1;
+    refuseCreate = false;
+}
+
+bool shouldRefuseNewFile()
+{
+    return refuseCreate;
 }
 
 bool shouldFailWrite(qint64 bytesWrittenSoFar)
@@ -65,7 +85,11 @@ bool shouldFailWrite(qint64 bytesWrittenSoFar)
 
 bool shouldFailReplace()
 {
-    return failSwap;
+    if (failEverySwap)
+        return true;
+    if (swapsBeforeFailure < 0)
+        return false;
+    return swapsBeforeFailure-- == 0;
 }
 
 } // namespace WriteFaults
@@ -119,6 +143,79 @@ bool ReplaceFile(const QString &temporaryPath, const QString &targetPath, QStrin
     return true;
 }
 
+namespace {
+
+bool renameFile(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A second name for an old file while the new versions are swapped in. It is no temporary of an
+// unfinished save, which a start removes: should it not be put back, it is the only copy of the
+// old version.
+QString keptNameFor(const QString &target)
+{
+    static QAtomicInteger<quint64> counter;
+    return target + u".old-"_s + QString::number(QCoreApplication::applicationPid()) + u'-'
+        + QString::number(counter.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+bool ReplaceFilesTogether(const QList<StagedFile> &files, QString *error)
+{
+    struct Swap
+    {
+        const StagedFile *file;
+        QString kept; // the old version's second name, empty where there was no old file
+    };
+    std::vector<Swap> swapped;
+    const auto removeTemporaries = [&] {
+        for (const StagedFile &file : files)
+            QFile::remove(file.temporary);
+    };
+
+    for (const StagedFile &file : files) {
+        const bool hadOld = QFileInfo::exists(file.target);
+        QString kept;
+        if (hadOld) {
+            kept = keptNameFor(file.target);
+            // A hard link keeps the old version without copying it.
+            if (::link(QFile::encodeName(file.target).constData(), QFile::encodeName(kept).constData()) != 0
+                && !QFile::copy(file.target, kept))
+                kept.clear();
+        }
+        QString failure = u"Soubor %1 se nepodařilo přepsat novou verzí."_s.arg(nativeName(file.target));
+        if ((!hadOld || !kept.isEmpty()) && ReplaceFile(file.temporary, file.target, &failure)) {
+            swapped.push_back({ &file, kept });
+            continue;
+        }
+        if (!kept.isEmpty())
+            QFile::remove(kept);
+
+        // Back to the old versions, the last swapped first.
+        QStringList stranded;
+        for (auto it = swapped.rbegin(); it != swapped.rend(); ++it) {
+            if (it->kept.isEmpty())
+                QFile::remove(it->file->target);
+            else if (!renameFile(it->kept, it->file->target))
+                stranded << u"%1 (předchozí verze zůstala v souboru %2)"_s.arg(
+                    nativeName(it->file->target), nativeName(it->kept));
+        }
+        removeTemporaries();
+        if (error) {
+            *error = failure;
+            if (!stranded.isEmpty())
+                *error += u" Předchozí verzi souborů %1 se nepodařilo vrátit."_s.arg(stranded.join(u", "_s));
+        }
+        return false;
+    }
+    for (const Swap &swap : swapped)
+        if (!swap.kept.isEmpty())
+            QFile::remove(swap.kept);
+    return true;
+}
+
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     const auto fail = [&](const QString &tempPath) {
@@ -133,7 +230,7 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
         return fail({});
     const QString tempPath = TemporaryPathFor(path);
     QFile file(tempPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (WriteFaults::shouldRefuseNewFile() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail({});
 
     constexpr qint64 chunk = 1 << 16;

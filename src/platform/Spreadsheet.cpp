@@ -145,7 +145,7 @@ bool Spreadsheet::SaveAs(const QString &path, QString *error) const
         return fail(u"složku nelze vytvořit"_s);
     const QString temporary = TemporaryPathFor(path);
     const QByteArray name = QFile::encodeName(temporary);
-    lxw_workbook *workbook = workbook_new(name.constData());
+    lxw_workbook *workbook = WriteFaults::shouldRefuseNewFile() ? nullptr : workbook_new(name.constData());
     if (!workbook)
         return fail(u"soubor nelze vytvořit"_s);
     // One bold format per font size, made when first needed.

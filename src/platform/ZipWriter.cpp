@@ -80,7 +80,9 @@ bool ZipWriter::open(const QString &archivePath, QString *error)
     discard();
     m_path = archivePath;
     int code = 0;
-    m_archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    m_archive = WriteFaults::shouldRefuseNewFile()
+        ? nullptr
+        : zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!m_archive)
         return fail(error, u"Archiv %1 nelze vytvořit."_s.arg(native(archivePath)));
     return true;

@@ -1121,12 +1121,27 @@ void TFormTisk::nxbTiskClick()
             // Written beside the target and swapped in whole, so that a failed run leaves no
             // half file and an older file of that name stays as it was.
             temporaryPdf = TemporaryPathFor(pdfTarget);
+            // A folder that takes no new file is said with the file's name before anything is
+            // drawn.
+            QFile probe(temporaryPdf);
+            if (WriteFaults::shouldRefuseNewFile() || !probe.open(QIODevice::WriteOnly)) {
+                ShowMessageBox(u"Soubor %1 nelze vytvořit (chybějící oprávnění nebo plný disk)."_s.arg(
+                                   QDir::toNativeSeparators(pdfTarget)),
+                    mkError, mbOK);
+                return;
+            }
+            probe.close();
             printer.setOutputFileName(temporaryPdf);
         }
         printed = printSheets(printer, first, last);
         if (!temporaryPdf.isEmpty()) {
             QString error;
-            if (printed && !ReplaceFile(temporaryPdf, pdfTarget, &error)) {
+            if (printed && !SyncFile(temporaryPdf))
+                error = u"Soubor %1 se nepodařilo uložit (plný disk nebo chybějící oprávnění)."_s.arg(
+                    QDir::toNativeSeparators(pdfTarget));
+            else if (printed)
+                ReplaceFile(temporaryPdf, pdfTarget, &error);
+            if (!error.isEmpty()) {
                 printed = false;
                 ShowMessageBox(error, mkError, mbOK);
             }

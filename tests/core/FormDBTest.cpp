@@ -5,8 +5,10 @@
 #include "core/PageTables.h"
 #include "platform/ClientDataSet.h"
 #include "platform/IniFile.h"
+#include "platform/SafeFile.h"
 #include "support/TessoraTest.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QVariantMap>
 
@@ -612,6 +614,51 @@ TEST_F(FormDBTest, FailedWriteIsReportedAndTheOtherTablesAreStillSaved)
     for (Table table : { Table::Mist2, Table::Mist1x, Table::Mist2x, Table::Zav, Table::Texty1, Table::Texty2 })
         EXPECT_TRUE(QFileInfo::exists(pathOf(table))) << pathOf(table).toStdString();
     EXPECT_EQ(duplKey(), u"1"_s) << "the marks are cleared again at the next opening";
+}
+
+TEST_F(FormDBTest, AFailedSwapPutsBackTheTablesSavedWithIt)
+{
+    // Each table of a pair is written beside its file (one swap there) before the pair is swapped
+    // in (two more): a failure at any of them leaves both tables of the pair as they were.
+    struct Pair
+    {
+        Table master;
+        Table detail;
+    };
+    const std::vector<Pair> pairs = { { Table::Rozv1, Table::Rozv2 }, { Table::Mist1, Table::Mist2 } };
+    for (int swapsBefore = 0; swapsBefore < 8; ++swapsBefore) {
+        SCOPED_TRACE(swapsBefore);
+        writeElectricalJob();
+        std::map<Table, QByteArray> old;
+        for (const Pair &pair : pairs)
+            for (Table table : { pair.master, pair.detail })
+                old[table] = readFile(pathOf(table));
+        const Pair &failing = pairs[size_t(swapsBefore / 4)];
+        dialogs().expectMessage(QDir::toNativeSeparators(pathOf(
+                                    swapsBefore % 4 == 1 || swapsBefore % 4 == 3 ? failing.detail : failing.master)),
+            mrOk);
+        {
+            TFormDB db;
+            appendRow(*db.cdsRozv1, { { u"CisloMista"_s, 3 } });
+            appendRow(*db.cdsRozv2, { { u"CisloMista"_s, 3 } });
+            appendRow(*db.cdsMist1, { { u"CisloMist"_s, 3 } });
+            appendRow(*db.cdsMist2, { { u"CisloMist"_s, 3 } });
+            WriteFaults::failReplaceAfter(swapsBefore);
+        }
+        WriteFaults::clear();
+        dialogs().verifyAllConsumed();
+        EXPECT_TRUE(dialogs().shownMessages().last().text.contains(u"zůstaly beze změny"_s));
+        for (const Pair &pair : pairs) {
+            const bool isFailing = pair.master == failing.master;
+            EXPECT_EQ(readFile(pathOf(pair.master)) == old[pair.master], isFailing);
+            EXPECT_EQ(readFile(pathOf(pair.detail)) == old[pair.detail], isFailing);
+            for (Table table : { pair.master, pair.detail })
+                EXPECT_EQ(QDir(QFileInfo(pathOf(table)).absolutePath())
+                              .entryList({ u"*.tmp-*"_s, u"*.old-*"_s }, QDir::Files),
+                    QStringList())
+                    << "no temporary or second name is left beside " << pathOf(table).toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -9,10 +9,12 @@
 #include "platform/DataGrid.h"
 #include "platform/IniFile.h"
 #include "platform/PositionLabel.h"
+#include "platform/SafeFile.h"
 
 #include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
 #include "support/TextFit.h"
+#include "support/WriteFaultCases.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +28,9 @@
 #include <QTimer>
 
 #include <sqlite3.h>
+
+#include <functional>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -207,6 +212,42 @@ TEST_F(MainWindowTest, NewCustomerAsksAboutADuplicateNameInAnyLetterCase)
     DefineCustomerFields(saved);
     saved.LoadFromFile(dataPath(u"odberatl.xw"_s));
     EXPECT_EQ(saved.RecordCount(), 2);
+}
+
+TEST_F(MainWindowTest, AFailedSaveOfTheListsKeepsTheirFilesAndNamesEach)
+{
+    WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
+    const QStringList files = { u"odberatl.xw"_s, u"akce.xw"_s, u"tessora.ini"_s };
+    for (const WriteFaultCase &fault : WriteFaultCases()) {
+        SCOPED_TRACE(fault.name);
+        TFormMain window;
+        // The new customer is saved at once, and again when its editor closes: the second save
+        // fails.
+        std::map<QString, QByteArray> stored;
+        const QString customer = u"Firma "_s + QString::fromUtf8(fault.name);
+        answerInput(customer);
+        dialogs().expectModal(u"FormEodb"_s, [&](QDialog &) {
+            for (const QString &file : files)
+                stored[file] = readFile(dataPath(file));
+            fault.arm();
+            return int(mrOk);
+        });
+        // The settings have nothing new to write.
+        for (const QString &file : { u"odberatl.xw"_s, u"akce.xw"_s })
+            dialogs().expectMessage(QDir::toNativeSeparators(dataPath(file)), mrOk);
+        window.nxbOdberNew->click();
+        WriteFaults::clear();
+        dialogs().verifyAllConsumed();
+        for (const QString &file : files)
+            EXPECT_EQ(readFile(dataPath(file)), stored[file]) << file.toStdString();
+        EXPECT_EQ(QDir(dataDir()).entryList({ u"*.tmp-*"_s }, QDir::Files), QStringList());
+        // Nothing typed is lost: the next save writes the new customer.
+        EXPECT_TRUE(window.SaveJobLists());
+        ClientDataSet saved;
+        DefineCustomerFields(saved);
+        ASSERT_TRUE(saved.LoadFromFile(dataPath(u"odberatl.xw"_s)).ok());
+        EXPECT_TRUE(saved.Locate(u"Firma"_s, customer));
+    }
 }
 
 TEST_F(MainWindowTest, DeletingACustomerWithHiddenJobsAsksTwiceAndDeletesThemAll)

@@ -1,13 +1,17 @@
-#include "core/AppGlobals.h"
 #include "core/Technician.h"
+#include "core/AppGlobals.h"
 #include "platform/ClientDataSet.h"
 #include "platform/IniFile.h"
+#include "platform/SafeFile.h"
 
 #include "support/TessoraTest.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -177,4 +181,48 @@ TEST_F(TechnicianTest, StampPictureIsStoredOnlyWhenItCanBeRead)
     ASSERT_TRUE(StoreStampPicture(png));
     EXPECT_EQ(StampExtension(), u".png"_s);
     EXPECT_FALSE(LoadStampPicture().isNull());
+}
+
+TEST_F(TechnicianTest, AStampThatCannotBeStoredKeepsTheOldOneAndSaysWhy)
+{
+    const QString jpeg = dataPath(u"../stamp.jpg"_s);
+    writeFile(jpeg, picture("JPG"));
+    ASSERT_TRUE(StoreStampPicture(jpeg));
+    const QString stamp = dataPath(u"x-Init/razitko.jpg"_s);
+    const QByteArray stored = readFile(stamp);
+    ASSERT_FALSE(stored.isEmpty());
+    const QString png = dataPath(u"../new.png"_s);
+    writeFile(png, picture("PNG"));
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> arm;
+        QString namedFile;
+    } faults[] = {
+        { "no room", [] { WriteFaults::failAfterBytes(0); }, dataPath(u"x-Init/razitko.png"_s) },
+        { "read-only folder", [] { WriteFaults::refuseNewFiles(); }, dataPath(u"x-Init/razitko.png"_s) },
+        { "the picture cannot be swapped in", [] { WriteFaults::failReplace(); }, dataPath(u"x-Init/razitko.png"_s) },
+        { "the settings cannot be swapped in", [] { WriteFaults::failReplaceAfter(1); }, dataPath(u"tessora.ini"_s) },
+    };
+    for (const auto &fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const QByteArray settings = readFile(dataPath(u"tessora.ini"_s));
+        dialogs().expectMessage(
+            u"Razítko se nepodařilo uložit. Soubor "_s + QDir::toNativeSeparators(fault.namedFile), mrOk);
+        fault.arm();
+        EXPECT_FALSE(StoreStampPicture(png));
+        WriteFaults::clear();
+        dialogs().verifyAllConsumed();
+        EXPECT_EQ(readFile(dataPath(u"tessora.ini"_s)), settings);
+        EXPECT_EQ(StampExtension(), u".jpg"_s);
+        EXPECT_EQ(readFile(stamp), stored);
+    }
+
+    dialogs().expectMessage(
+        u"Razítko se nepodařilo odebrat. Soubor "_s + QDir::toNativeSeparators(dataPath(u"tessora.ini"_s)), mrOk);
+    WriteFaults::failAfterBytes(0);
+    RemoveStampPicture();
+    WriteFaults::clear();
+    EXPECT_EQ(StampExtension(), u".jpg"_s);
 }

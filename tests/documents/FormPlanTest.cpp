@@ -20,6 +20,7 @@
 #include "platform/CodePages.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
+#include "platform/SafeFile.h"
 #include "platform/Spreadsheet.h"
 #include "platform/StyledMemo.h"
 #include "print/FormTisk.h"
@@ -51,6 +52,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -587,6 +589,59 @@ TEST_F(FormPlanTest, LetterEditorKeepsItsLineLimitsAndAsksBeforeLosingChanges)
         });
         plan.nxbDopis->click();
         EXPECT_EQ(ReadPageText(LetterPartFile(3)).lines(), QStringList { u"Prijedeme [datum]."_s });
+        return int(mrCancel);
+    });
+}
+
+TEST_F(FormPlanTest, ALetterThatCannotBeSavedWholeStaysAsItWasAndTheEditorKeepsTheText)
+{
+    for (const LetterPart &part : LetterParts)
+        ASSERT_TRUE(
+            WritePageText(LetterPartFile(part.number), PageText::fromLines({ u"stará %1"_s.arg(part.number) })));
+    std::map<int, QByteArray> stored;
+    for (const LetterPart &part : LetterParts)
+        stored[part.number] = readFile(LetterPartFile(part.number));
+
+    // Each part is written beside its file (two swaps: the new text, then into place), and the
+    // parts are then swapped in together.
+    const int parts = int(std::size(LetterParts));
+    struct Fault
+    {
+        std::string name;
+        std::function<void()> arm;
+        int failedPart;
+    };
+    std::vector<Fault> faults = {
+        { "no room", [] { WriteFaults::failAfterBytes(0); }, 1 },
+        { "read-only folder", [] { WriteFaults::refuseNewFiles(); }, 1 },
+    };
+    for (int swap = 0; swap < 2 * parts; ++swap)
+        faults.push_back({ "swap " + std::to_string(swap), [swap] { WriteFaults::failReplaceAfter(swap); },
+            LetterParts[swap < parts ? swap : swap - parts].number });
+
+    openPlan([&](TFormPlan &plan) {
+        for (const Fault &fault : faults) {
+            SCOPED_TRACE(fault.name);
+            dialogs().expectModal(u"FormDopis"_s, [&](QDialog &dialog) {
+                auto &editor = static_cast<TFormDopis &>(dialog);
+                for (StyledMemo *memo : { editor.pm1, editor.pm2, editor.pm3 })
+                    memo->setLines({ u"nová"_s });
+                dialogs().expectMessage(QDir::toNativeSeparators(LetterPartFile(fault.failedPart)), mrOk);
+                fault.arm();
+                editor.nxbUlozit->click();
+                WriteFaults::clear();
+                EXPECT_TRUE(editor.isVisible());
+                EXPECT_EQ(editor.pm2->lines(), QStringList { u"nová"_s });
+                editor.nxbZpet->click();
+                return DialogScript::UseDialogResult;
+            });
+            plan.nxbDopis->click();
+            dialogs().verifyAllConsumed();
+            for (const LetterPart &part : LetterParts)
+                EXPECT_EQ(readFile(LetterPartFile(part.number)), stored[part.number]) << part.number;
+            EXPECT_EQ(QDir(QFileInfo(LetterPartFile(1)).absolutePath()).entryList({ u"*.tmp-*"_s, u"*.old-*"_s }),
+                QStringList());
+        }
         return int(mrCancel);
     });
 }

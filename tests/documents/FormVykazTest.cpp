@@ -20,6 +20,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/PropertyList.h"
+#include "platform/SafeFile.h"
 #include "print/FormTisk.h"
 #include "print/PrintPainters.h"
 #include "print/RecordingCanvas.h"
@@ -27,11 +28,13 @@
 
 #include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
+#include "support/WriteFaultCases.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -46,6 +49,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -452,6 +456,95 @@ TEST_F(WorkStatementTest, TheInvoiceOpensFromTheStatementAndPrintsItsItems)
     EXPECT_TRUE(printed.contains(u" Prohlídka a revize rozváděče"_s));
     EXPECT_TRUE(printed.contains(u"~šestsetdvacetdevět~"_s)) << printed.join(u" | "_s).toStdString();
     backToTitlePage(w);
+}
+
+TEST_F(WorkStatementTest, TheStatementTheInvoiceAndThePriceListKeepTheirFilesWhenASaveFails)
+{
+    openMainWindow();
+    openJob();
+    addBoards(1, 0, 0);
+
+    // How the user saves each document from the statement, typing the value; a failed save is
+    // to be told. The statement itself is saved when it closes.
+    struct Document
+    {
+        const char *name;
+        QString file;
+        std::function<void(TFormVykaz &, const QString &value, bool fails)> save;
+    };
+    const auto expectFailure
+        = [this](const QString &file) { dialogs().expectMessage(QDir::toNativeSeparators(file), mrOk); };
+    const std::vector<Document> documents = {
+        { "statement", statementFile(),
+            [&](TFormVykaz &w, const QString &value, bool fails) {
+                typeIntoCell(*w.nxg, rowOfCode(w, u"902"_s), w.nxcMn, value);
+                if (fails)
+                    expectFailure(statementFile());
+                backToTitlePage(w);
+            } },
+        { "invoice", dataPath(u"Elektro/F-Fa/F-000001.xwi"_s),
+            [&](TFormVykaz &w, const QString &value, bool fails) {
+                dialogs().expectModal(u"FormFa"_s, [&](QDialog &dialog) {
+                    auto &invoice = static_cast<TFormFa &>(dialog);
+                    invoice.niFa->setValue(u"nxtiCisFa"_s, value);
+                    if (fails)
+                        expectFailure(dataPath(u"Elektro/F-Fa/F-000001.xwi"_s));
+                    else
+                        dialogs().expectModal(u"FormTisk"_s, [](QDialog &print) {
+                            static_cast<TFormTisk &>(print).nxbZpet->click();
+                            return DialogScript::UseDialogResult;
+                        });
+                    invoice.nxbTisk->click();
+                    invoice.nxbZpet->click();
+                    return DialogScript::UseDialogResult;
+                });
+                w.nxbFa->click();
+            } },
+        { "price list", dataPath(u"x-Init/Vykazy/ceny.xwi"_s),
+            [&](TFormVykaz &w, const QString &value, bool fails) {
+                dialogs().expectModal(u"FormVykazN"_s, [&](QDialog &dialog) {
+                    auto &settings = static_cast<TFormVykazN &>(dialog);
+                    int row = 0;
+                    while (settings.Cell(settings.nxcKod, row) != u"101"_s)
+                        ++row;
+                    typeIntoCell(*settings.nxg, row, settings.nxcKc1, value);
+                    if (fails)
+                        expectFailure(dataPath(u"x-Init/Vykazy/ceny.xwi"_s));
+                    settings.nxbOK->click();
+                    // A failed save keeps the window open with what was typed.
+                    EXPECT_EQ(settings.isVisible(), fails);
+                    if (fails)
+                        settings.nxbZpet->click();
+                    return DialogScript::UseDialogResult;
+                });
+                w.nxbNastaveni->click();
+            } },
+    };
+
+    const auto closeStatement = [this] {
+        if (navigator().CurrentPage == PageCodes::WorkStatement)
+            backToTitlePage(*statement());
+    };
+    for (const Document &document : documents) {
+        SCOPED_TRACE(document.name);
+        document.save(openStatement(), u"7"_s, false);
+        closeStatement();
+        const QByteArray stored = readFile(document.file);
+        ASSERT_FALSE(stored.isEmpty());
+        for (const WriteFaultCase &fault : WriteFaultCases()) {
+            SCOPED_TRACE(fault.name);
+            TFormVykaz &w = openStatement();
+            fault.arm();
+            document.save(w, u"8"_s, true);
+            WriteFaults::clear();
+            dialogs().verifyAllConsumed();
+            EXPECT_EQ(readFile(document.file), stored);
+            closeStatement();
+        }
+        document.save(openStatement(), u"9"_s, false);
+        closeStatement();
+        EXPECT_NE(readFile(document.file), stored);
+    }
 }
 
 TEST_F(WorkStatementTest, AnInvoiceOfAJobWithoutAFromDateOpens)

@@ -26,6 +26,7 @@
 #include "support/TessoraTest.h"
 #include "support/TextFit.h"
 #include "support/TypeText.h"
+#include "support/WriteFaultCases.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -880,6 +881,39 @@ TEST_F(Form0titulTest, StoredVerdictsArePerTypeAndPosition)
     page()->nxbPosXClick(2);
     EXPECT_EQ(page()->mCelkovyPosudek->text(), u"beze změny"_s);
     dialogs().verifyAllConsumed();
+}
+
+TEST_F(Form0titulTest, AVerdictThatCannotBeStoredKeepsTheStoredOnesAndIsStoredNextTime)
+{
+    openMainWindow({ { 1, u"Rozvodna"_s } });
+    openJob(1);
+    TForm0titul *p = page();
+    p->mCelkovyPosudek->setText(u"první"_s);
+    dialogs().expectMessage(u"na pozici 1?"_s, mrYes);
+    dialogs().expectMessage(u"Uloženo."_s, mrOk);
+    p->nxbPosXRightClick(1);
+    const QString file = dataPath(u"posudky.xw"_s);
+    const QByteArray stored = readFile(file);
+
+    for (const WriteFaultCase &fault : WriteFaultCases()) {
+        SCOPED_TRACE(fault.name);
+        p->mCelkovyPosudek->setText(u"druhý"_s);
+        dialogs().expectMessage(u"na pozici 1?"_s, mrYes);
+        dialogs().expectMessage(QDir::toNativeSeparators(file), mrOk);
+        fault.arm();
+        p->nxbPosXRightClick(1);
+        WriteFaults::clear();
+        dialogs().verifyAllConsumed();
+        EXPECT_EQ(readFile(file), stored);
+        EXPECT_EQ(p->mCelkovyPosudek->text(), u"druhý"_s);
+    }
+    dialogs().expectMessage(u"na pozici 1?"_s, mrYes);
+    dialogs().expectMessage(u"Uloženo."_s, mrOk);
+    p->nxbPosXRightClick(1);
+    ClientDataSet verdicts;
+    ASSERT_TRUE(verdicts.LoadFromFile(file).ok());
+    ASSERT_TRUE(verdicts.Locate(u"kod"_s, u"E1"_s));
+    EXPECT_EQ(verdicts.FieldByName(u"text"_s).asString(), u"druhý"_s);
 }
 
 TEST_F(Form0titulTest, AttachmentsAreAddedRenamedAndTheLastOneTakesItsFolder)

@@ -3,6 +3,7 @@
 #include "core/FormInput.h"
 #include "core/PageTextFiles.h"
 #include "editor/Form1txt.h"
+#include "platform/SafeFile.h"
 #include "platform/StyledMemo.h"
 #include "print/FormTisk.h"
 #include "print/PrintPainters.h"
@@ -11,10 +12,12 @@
 
 #include "support/PdfTools.h"
 #include "support/TypeText.h"
+#include "support/WriteFaultCases.h"
 
 #include "TablePageFixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -438,6 +441,42 @@ TEST_F(FormTabTest, StoredFilesLoadByTheirCountsAndDamagedOnesStayBounded)
     ASSERT_TRUE(table);
     EXPECT_EQ(table->rowCount, MaxTableRows);
     EXPECT_EQ(table->columns.size(), 1u);
+}
+
+TEST_F(FormTabTest, AFailedSaveKeepsTheStoredTableAndTheEditorWithWhatWasTyped)
+{
+    TForm1txt *page = openTextPage();
+    ASSERT_NE(page, nullptr);
+    clickTable(*page, [](TFormTab &tab) {
+        typeCell(tab, 2, 0, u"první"_s);
+        tab.nxbUlozit->click();
+        return int(DialogScript::UseDialogResult);
+    });
+    const QString file = PageTableFile(page->textFile(), 1);
+    const QByteArray stored = readFile(file);
+    ASSERT_FALSE(stored.isEmpty());
+    const QStringList text = page->pmText->lines();
+
+    for (const WriteFaultCase &fault : WriteFaultCases()) {
+        SCOPED_TRACE(fault.name);
+        dialogs().expectModal(u"FormTab"_s, [&](QDialog &dialog) {
+            TFormTab &tab = asTab(dialog);
+            typeCell(tab, 2, 0, u"druhý"_s);
+            dialogs().expectMessage(QDir::toNativeSeparators(file), mrOk);
+            fault.arm();
+            tab.nxbUlozit->click();
+            WriteFaults::clear();
+            EXPECT_TRUE(tab.isVisible());
+            EXPECT_EQ(tab.cellText(2, 0), u"druhý"_s);
+            tab.nxbZpet2->click();
+            return int(DialogScript::UseDialogResult);
+        });
+        page->pmText->setCaret(0, 0);
+        page->pmTextDblClick();
+        dialogs().verifyAllConsumed();
+        EXPECT_EQ(readFile(file), stored);
+        EXPECT_EQ(page->pmText->lines(), text);
+    }
 }
 
 TEST_F(FormTabTest, AnEmptyTableSavesTwoFilledRows)

@@ -5,7 +5,10 @@
 
 #include "support/TessoraTest.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -231,14 +234,32 @@ TEST_F(NormsCatalogueTest, AFailedSaveLeavesBothStoredFilesAsTheyWere)
     catalogue.cdsZav1->FieldByName(u"Norma"_s).setAsString(u"ČSN 33 2000 ed. 2"_s);
     catalogue.cdsZav1->Post();
 
-    WriteFaults::failAfterBytes(0);
-    QString error;
-    EXPECT_FALSE(catalogue.Save(&error));
-    WriteFaults::clear();
-    EXPECT_TRUE(error.contains(u"zavady.xw1"_s)) << error.toStdString();
-    EXPECT_FALSE(error.contains(u".tmp-"_s)) << error.toStdString();
-    EXPECT_EQ(readFile(dataPath(u"zavady.xw1"_s)), norms);
-    EXPECT_EQ(readFile(dataPath(u"zavady.xw2"_s)), defects);
+    // Each file is written beside itself (one swap each), then both are swapped in.
+    const struct
+    {
+        const char *name;
+        std::function<void()> arm;
+        QString failedFile;
+    } faults[] = {
+        { "no room", [] { WriteFaults::failAfterBytes(0); }, u"zavady.xw1"_s },
+        { "read-only folder", [] { WriteFaults::refuseNewFiles(); }, u"zavady.xw1"_s },
+        { "the norms cannot be written", [] { WriteFaults::failReplaceAfter(0); }, u"zavady.xw1"_s },
+        { "the defects cannot be written", [] { WriteFaults::failReplaceAfter(1); }, u"zavady.xw2"_s },
+        { "the norms cannot be swapped in", [] { WriteFaults::failReplaceAfter(2); }, u"zavady.xw1"_s },
+        { "the defects cannot be swapped in", [] { WriteFaults::failReplaceAfter(3); }, u"zavady.xw2"_s },
+    };
+    for (const auto &fault : faults) {
+        SCOPED_TRACE(fault.name);
+        fault.arm();
+        QString error;
+        EXPECT_FALSE(catalogue.Save(&error));
+        WriteFaults::clear();
+        EXPECT_TRUE(error.contains(fault.failedFile)) << error.toStdString();
+        EXPECT_FALSE(error.contains(u".tmp-"_s)) << error.toStdString();
+        EXPECT_EQ(readFile(dataPath(u"zavady.xw1"_s)), norms);
+        EXPECT_EQ(readFile(dataPath(u"zavady.xw2"_s)), defects);
+        EXPECT_EQ(QDir(dir()).entryList({ u"*.tmp-*"_s, u"*.old-*"_s }, QDir::Files), QStringList());
+    }
 
     ASSERT_TRUE(catalogue.Save());
     NormsCatalogue reloaded;

@@ -6,10 +6,13 @@
 #include "platform/DataGrid.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
+#include "platform/SafeFile.h"
 
 #include "exchange/ExchangeTest.h"
+#include "support/WriteFaultCases.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -114,6 +117,48 @@ TEST_F(FormExpWeb2Test, TicksAreKeptBetweenRunsAndTheSendButtonCountsThem)
         EXPECT_EQ(window.nxbOdeslat->text(), u"ODESLAT 1 AKCI  (včetně odběratele)"_s);
     });
     EXPECT_EQ(readFile(Globals.UploadStateDir + u"cb.xwi"_s), QByteArray("1\r\n"));
+}
+
+TEST_F(FormExpWeb2Test, TicksThatCannotBeSavedAreSaidAndTheOldListStays)
+{
+    const QString ticks = Globals.UploadStateDir + u"cb.xwi"_s;
+    writeFile(ticks, "2\r\n");
+    for (const WriteFaultCase &fault : WriteFaultCases()) {
+        SCOPED_TRACE(fault.name);
+        bulk([&](TFormExpWeb2 &window) {
+            tickAll(window);
+            dialogs().expectMessage(QDir::toNativeSeparators(ticks), mrOk);
+            fault.arm();
+        });
+        WriteFaults::clear();
+        dialogs().verifyAllConsumed();
+        EXPECT_EQ(readFile(ticks), QByteArray("2\r\n"));
+    }
+}
+
+TEST_F(FormExpWeb2Test, ASentJobThatCannotBeMarkedIsSaidOnceARun)
+{
+    // Something that is no file holds the name of the sent marks.
+    const QString sent = Globals.UploadStateDir + u"odeslane.xwi"_s;
+    writeFile(sent + u"/obsah"_s, "x");
+    server().enqueue(TestWebServer::Reply::json(okReply()));
+    server().enqueue(TestWebServer::Reply::json(okReply()));
+    bulk([&](TFormExpWeb2 &window) {
+        window.nxbFiltryVypnout->click();
+        for (int i = 0; i < 2; ++i) {
+            window.cdsRows->setRecNo(i + 1);
+            window.cdsRows->Edit();
+            window.cdsRows->FieldByName(u"Odeslat"_s).setAsBoolean(true);
+            window.cdsRows->Post();
+        }
+        dialogs().expectMessage(
+            u"Odeslání akce se nepodařilo zaznamenat. Soubor "_s + QDir::toNativeSeparators(sent), mrOk);
+        dialogs().expectMessage(u"ODESÍLÁNÍ BYLO DOKONČENO."_s, mrOk);
+        window.nxbOdeslat->click();
+        EXPECT_EQ(column(window, u"Stav"_s).count(u"odeslaná"_s), 2);
+    });
+    dialogs().verifyAllConsumed();
+    EXPECT_EQ(server().requests().size(), 2);
 }
 
 TEST_F(FormExpWeb2Test, EachJobGetsTheResultOfItsReplyAndSuccessesAreRemembered)

@@ -10,6 +10,7 @@
 #include "core/Technician.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/SafeFile.h"
 #include "print/FormTiskD.h"
 #include "print/PainterCanvas.h"
 #include "print/PrintPainters.h"
@@ -485,6 +486,37 @@ TEST_F(FormTiskTest, OnlyThePageShownIsPrintedWhenTicked)
     const QString text = run(u"pdftotext"_s, { pdfPath(), u"-"_s });
     EXPECT_TRUE(text.contains(u"Strana 2"_s)) << text.toStdString();
     EXPECT_FALSE(text.contains(u"Strana 1"_s) || text.contains(u"Strana 3"_s)) << text.toStdString();
+}
+
+TEST_F(FormTiskTest, APdfThatCannotBeStoredKeepsTheOlderFileAndNamesIt)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> arm;
+    } faults[] = {
+        { "read-only folder", [] { WriteFaults::refuseNewFiles(); } },
+        { "the swap fails", [] { WriteFaults::failReplace(); } },
+    };
+    for (const auto &fault : faults) {
+        SCOPED_TRACE(fault.name);
+        writeFile(pdfPath(), "older");
+        open(3);
+        form().SetPrinterName(PdfPrinterName);
+        form().show();
+        dialogs().expectFile(pdfPath());
+        dialogs().expectMessage(QDir::toNativeSeparators(pdfPath()), mrOk);
+        fault.arm();
+        form().nxbTisk->click();
+        WriteFaults::clear();
+        dialogs().verifyAllConsumed();
+        EXPECT_TRUE(form().isVisible());
+        EXPECT_TRUE(form().nxbTisk->isEnabled());
+        EXPECT_EQ(readFile(pdfPath()), QByteArray("older"));
+        QStringList files = QDir(dataDir()).entryList(QDir::Files | QDir::Hidden);
+        files.removeAll(u"tessora.ini"_s);
+        EXPECT_EQ(files, QStringList { u"tisk.pdf"_s }) << "no temporary file is left behind";
+    }
 }
 
 TEST_F(FormTiskTest, APageThatFailsAbortsTheJobAndKeepsTheWindow)
