@@ -426,7 +426,8 @@ QString RelativeDaysText(double moment)
 
 QString TransferDateText(double day)
 {
-    return QString::number(day, 'g', QLocale::FloatingPointShortest);
+    // Never with an exponent, which the reader refuses: the shortest form of 100000 is "1e+05".
+    return QString::number(day, 'f', QLocale::FloatingPointShortest);
 }
 
 std::optional<double> ParseTransferDate(const QString &text)
