@@ -41,9 +41,21 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
+// A table that takes its fields from the file keeps their names as the file's text encoding
+// gives them (a noncharacter may come back as a replacement character): fields compare by type.
+bool sameFields(const ClientDataSet &a, const ClientDataSet &b)
+{
+    if (a.fieldCount() != b.fieldCount())
+        return false;
+    for (int f = 0; f < a.fieldCount(); ++f)
+        if (a.fieldDefs()[f].type != b.fieldDefs()[f].type || a.fieldDefs()[f].size != b.fieldDefs()[f].size)
+            return false;
+    return true;
+}
+
 bool sameRows(const ClientDataSet &a, const ClientDataSet &b)
 {
-    if (a.RecordCount() != b.RecordCount() || a.fieldDefs() != b.fieldDefs())
+    if (a.RecordCount() != b.RecordCount() || !sameFields(a, b))
         return false;
     for (int p = 0; p < a.RecordCount(); ++p)
         for (int f = 0; f < a.fieldCount(); ++f) {

@@ -9,6 +9,7 @@
 #include "core/JobLists.h"
 #include "core/JobTransfer.h"
 #include "platform/ClientDataSet.h"
+#include "platform/CodePages.h"
 #include "platform/Errors.h"
 
 #include <QDir>
@@ -86,7 +87,12 @@ void checkExportedAgain(ClientDataSet &jobs)
         require(value.isNull == field.isNull(), "a null value not kept");
         if (value.isNull)
             continue;
-        require(value.value == field.value(), "a value not kept");
+        // The file is in the code page: a character it lacks (from a file with a byte order mark)
+        // is exported as "?".
+        const QVariant exported = field.value().typeId() == QMetaType::QString
+            ? QVariant(DecodeCp1250(EncodeCp1250(field.value().toString())))
+            : field.value();
+        require(value.value == exported, "a value not kept");
     }
     QFile::remove(path);
 }
