@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRectF>
+#include <QtGlobal>
 
 #include <cmath>
 
@@ -49,7 +50,7 @@ public:
 
 void checkPlace(const QSize &size)
 {
-    for (const double height : { 20.0, 30.0, 45.0 }) {
+    for (const double height : { 20.0, 27.0, 50.0 }) {
         const QRectF area = StampRect(size, 100, 200, height);
         require(std::isfinite(area.left()) && std::isfinite(area.right()), "a place that is not finite");
         require(area.top() == 201 && area.bottom() == 200 + height - 1, "a stamp outside its band");
@@ -63,6 +64,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     static CountingDialogs dialogs;
     setDialogHandler(&dialogs);
+    // The picture readers warn about every damaged picture; the checks say what matters.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     return 0;
 }
 

@@ -60,19 +60,28 @@ void fillRow(ClientDataSet &jobs, const TransferRecord &record)
     jobs.Append();
     jobs.FieldByName(u"TypTessora"_s).setAsInteger(record.typTessora);
     jobs.FieldByName(u"TypAkce"_s).setAsInteger(record.typAkce);
+    jobs.Post();
     try {
-        for (const TransferValue &value : record.values) {
-            Field field = jobs.FieldByName(value.field);
-            if (value.isNull)
-                field.clear();
-            else
-                field.setValue(value.value);
-        }
+        FillJobRecord(jobs, record, record.sort);
     } catch (const TessoraError &) {
         require(false, "an accepted value does not fit its field");
     }
-    jobs.FieldByName(u"Sort"_s).setAsString(record.sort);
-    jobs.Post();
+}
+
+// A text as the transfer file gives it back. The file is in the code page, where a character it
+// lacks (from a file with a byte order mark) becomes "?"; and an ini value is read trimmed of
+// blanks and tabs and without one pair of quotes around it, which a text cut to its field's size
+// can end up with.
+QString asReadBack(const QString &text)
+{
+    QString value = DecodeCp1250(EncodeCp1250(text));
+    while (!value.isEmpty() && (value.front() == u' ' || value.front() == u'\t'))
+        value.remove(0, 1);
+    while (!value.isEmpty() && (value.back() == u' ' || value.back() == u'\t'))
+        value.chop(1);
+    if (value.size() >= 2 && value.front() == value.back() && (value.front() == u'"' || value.front() == u'\''))
+        value = value.sliced(1, value.size() - 2);
+    return value;
 }
 
 void checkExportedAgain(ClientDataSet &jobs)
@@ -87,10 +96,8 @@ void checkExportedAgain(ClientDataSet &jobs)
         require(value.isNull == field.isNull(), "a null value not kept");
         if (value.isNull)
             continue;
-        // The file is in the code page: a character it lacks (from a file with a byte order mark)
-        // is exported as "?".
         const QVariant exported = field.value().typeId() == QMetaType::QString
-            ? QVariant(DecodeCp1250(EncodeCp1250(field.value().toString())))
+            ? QVariant(asReadBack(field.value().toString()))
             : field.value();
         require(value.value == exported, "a value not kept");
     }

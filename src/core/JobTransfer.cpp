@@ -360,22 +360,6 @@ void selectJob(TFormMain &window, qint64 customer, qint64 job)
     window.UpdateJobContext();
 }
 
-void fillJobRecord(ClientDataSet &jobs, const TransferRecord &record, const QString &sort)
-{
-    const qint64 own = jobs.FieldByName(JobKey).asInteger();
-    jobs.Edit();
-    for (const TransferValue &value : record.values) {
-        Field field = jobs.FieldByName(value.field);
-        if (value.isNull)
-            field.clear();
-        else
-            field.setValue(value.value);
-    }
-    jobs.FieldByName(SortKey).setAsString(sort);
-    jobs.FieldByName(u"Serie"_s).setAsInteger(own);
-    jobs.Post();
-}
-
 void reportBadImport(const QString &why, const QString &consequence)
 {
     ShowMessageBox(u"Import akce se nezdařil:\r\n%1\r\n\r\n%2"_s.arg(why, consequence), mkError, mbOK);
@@ -525,6 +509,22 @@ std::optional<TransferRecord> ReadTransferRecord(
     return record;
 }
 
+void FillJobRecord(ClientDataSet &jobs, const TransferRecord &record, const QString &sort)
+{
+    const qint64 own = jobs.FieldByName(JobKey).asInteger();
+    jobs.Edit();
+    for (const TransferValue &value : record.values) {
+        Field field = jobs.FieldByName(value.field);
+        if (value.isNull)
+            field.clear();
+        else
+            field.setValue(value.value);
+    }
+    jobs.FieldByName(SortKey).setAsString(sort);
+    jobs.FieldByName(u"Serie"_s).setAsInteger(own);
+    jobs.Post();
+}
+
 QList<TransferListEntry> ListTransferFiles(const QString &transferFolder)
 {
     QList<TransferListEntry> entries;
@@ -665,7 +665,7 @@ bool ImportJob(TFormMain &window, const QString &transferFolder, int number, boo
     }
 
     window.JobListUpdateLocked = true;
-    fillJobRecord(jobs, *record, sort);
+    FillJobRecord(jobs, *record, sort);
     window.JobListUpdateLocked = false;
     selectJob(window, target->customer, target->number);
     window.SaveJobLists();
