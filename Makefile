@@ -49,9 +49,11 @@ bench: deps
 
 # Each fuzz target runs for FUZZ_SECONDS, starting from the sample inputs in fuzz/corpus/<target>/
 # (when there are any); what it finds grows a corpus of its own in build-fuzz/corpus/<target>/.
-# Every fuzz/<name>_fuzz.cpp is a target.
+# Every fuzz/<name>_fuzz.cpp is a target. A run fails on a crash, a failed check, a leak or an
+# input that takes longer than FUZZ_TIMEOUT seconds; the input that did it is left in build-fuzz/.
 FUZZ_TARGETS := $(sort $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp))))
 FUZZ_SECONDS ?= 60
+FUZZ_TIMEOUT ?= 10
 
 fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSORA_FUZZ=ON
@@ -60,7 +62,8 @@ fuzz: deps
 		echo "== $$t"; \
 		mkdir -p build-fuzz/corpus/$$t; \
 		samples=""; [ -d fuzz/corpus/$$t ] && samples=fuzz/corpus/$$t; \
-		build-fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=16384 build-fuzz/corpus/$$t $$samples || exit 1; \
+		build-fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -detect_leaks=1 \
+			-max_len=16384 -artifact_prefix=build-fuzz/$$t- build-fuzz/corpus/$$t $$samples || exit 1; \
 	done
 
 # Removes what the builds made; a data folder build/Data is the user's and stays.

@@ -360,22 +360,6 @@ void selectJob(TFormMain &window, qint64 customer, qint64 job)
     window.UpdateJobContext();
 }
 
-void fillJobRecord(ClientDataSet &jobs, const TransferRecord &record, const QString &sort)
-{
-    const qint64 own = jobs.FieldByName(JobKey).asInteger();
-    jobs.Edit();
-    for (const TransferValue &value : record.values) {
-        Field field = jobs.FieldByName(value.field);
-        if (value.isNull)
-            field.clear();
-        else
-            field.setValue(value.value);
-    }
-    jobs.FieldByName(SortKey).setAsString(sort);
-    jobs.FieldByName(u"Serie"_s).setAsInteger(own);
-    jobs.Post();
-}
-
 void reportBadImport(const QString &why, const QString &consequence)
 {
     ShowMessageBox(u"Import akce se nezdařil:\r\n%1\r\n\r\n%2"_s.arg(why, consequence), mkError, mbOK);
@@ -426,7 +410,8 @@ QString RelativeDaysText(double moment)
 
 QString TransferDateText(double day)
 {
-    return QString::number(day, 'g', QLocale::FloatingPointShortest);
+    // Never with an exponent, which the reader refuses: the shortest form of 100000 is "1e+05".
+    return QString::number(day, 'f', QLocale::FloatingPointShortest);
 }
 
 std::optional<double> ParseTransferDate(const QString &text)
@@ -522,6 +507,22 @@ std::optional<TransferRecord> ReadTransferRecord(
         record.values.append({ def.name, false, *value });
     }
     return record;
+}
+
+void FillJobRecord(ClientDataSet &jobs, const TransferRecord &record, const QString &sort)
+{
+    const qint64 own = jobs.FieldByName(JobKey).asInteger();
+    jobs.Edit();
+    for (const TransferValue &value : record.values) {
+        Field field = jobs.FieldByName(value.field);
+        if (value.isNull)
+            field.clear();
+        else
+            field.setValue(value.value);
+    }
+    jobs.FieldByName(SortKey).setAsString(sort);
+    jobs.FieldByName(u"Serie"_s).setAsInteger(own);
+    jobs.Post();
 }
 
 QList<TransferListEntry> ListTransferFiles(const QString &transferFolder)
@@ -664,7 +665,7 @@ bool ImportJob(TFormMain &window, const QString &transferFolder, int number, boo
     }
 
     window.JobListUpdateLocked = true;
-    fillJobRecord(jobs, *record, sort);
+    FillJobRecord(jobs, *record, sort);
     window.JobListUpdateLocked = false;
     selectJob(window, target->customer, target->number);
     window.SaveJobLists();

@@ -81,6 +81,10 @@ struct TransferRecord
 std::optional<TransferRecord> ReadTransferRecord(
     const QString &transferFile, const QList<FieldDef> &jobFields, QString *error);
 
+// Puts the record into the current row of the job table, with that row key; the row's own job
+// number goes into Serie. The record must have been read against this table's fields.
+void FillJobRecord(ClientDataSet &jobs, const TransferRecord &record, const QString &sort);
+
 // One exported job as the import list shows it.
 struct TransferListEntry
 {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 #include <QtEndian>
 
@@ -188,6 +189,14 @@ ClientDataSet::LoadResult ClientDataSet::LoadFromFile(const QString &path)
     if (rc != SQLITE_DONE || fileDefs.isEmpty())
         return unreadable(u"soubor je poškozený."_s);
     if (m_defs.isEmpty()) {
+        // Two fields of one name would make the field list throw: such a file is damaged.
+        QSet<QString> names;
+        for (const FieldDef &def : fileDefs) {
+            const QString name = def.name.toLower();
+            if (names.contains(name))
+                return unreadable(u"soubor je poškozený."_s);
+            names.insert(name);
+        }
         setFieldDefs(fileDefs);
     } else {
         bool same = fileDefs.size() == m_defs.size();
@@ -204,7 +213,9 @@ ClientDataSet::LoadResult ClientDataSet::LoadFromFile(const QString &path)
     sqlite3_stmt *rows = db.prepare(select);
     if (!rows)
         return unreadable(u"soubor je poškozený."_s);
-    sqlite3_stmt *count = db.prepare("SELECT max(rowid) FROM tessora_rows");
+    // The rows there are, not the largest row number: a damaged file may number its few rows in
+    // the hundreds of millions, and the columns are reserved for this many.
+    sqlite3_stmt *count = db.prepare("SELECT count(*) FROM tessora_rows");
     const qsizetype expected = count && sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : 0;
 
     // Read into a fresh store so that a file failing half-way leaves no half table behind.

@@ -277,12 +277,28 @@ QStringList IniFile::Document::keyNames(const QString &section) const
     return found ? found->keyNames : QStringList();
 }
 
+bool IniFile::Document::isKeyLine(const QString &line, const QString &key)
+{
+    return !headerName(line) && keyOfLine(line) == key;
+}
+
 void IniFile::Document::appendSection(const QString &section, const QString &key, const QString &value)
 {
     if (!m_lines.isEmpty() && !trimBlanks(m_lines.last()).isEmpty())
         m_lines.append(QString());
+    const qsizetype header = m_lines.size();
     m_lines.append(u'[' + section + u']');
     m_lines.append(key + u'=' + value);
+    // A file written section by section grows at its end: the index grows with it rather than
+    // being built anew for every section, unless the names would read otherwise.
+    if (headerName(m_lines.at(header)) != QStringView(section) || !isKeyLine(m_lines.last(), key)) {
+        reindex();
+        return;
+    }
+    if (!m_sections.empty())
+        m_sections.back().end = header;
+    m_firstSection.insert(folded(section), qsizetype(m_sections.size()));
+    m_sections.push_back({section, header, header + 2, header + 1, {{folded(key), header + 1}}, {key}});
 }
 
 bool IniFile::Document::setValue(const QString &section, const QString &key, const QString &value)
@@ -290,7 +306,6 @@ bool IniFile::Document::setValue(const QString &section, const QString &key, con
     const Section *found = find(section);
     if (!found) {
         appendSection(section, key, value);
-        reindex();
         return true;
     }
     if (const auto line = keyLine(section, key)) {
@@ -303,7 +318,17 @@ bool IniFile::Document::setValue(const QString &section, const QString &key, con
     }
     const qsizetype at = found->lastKeyLine >= 0 ? found->lastKeyLine + 1 : found->header + 1;
     m_lines.insert(at, key + u'=' + value);
-    reindex();
+    // A new key of the last section moves no indexed line: the index takes it as it is, so that
+    // writing a long section key by key does not rebuild the index at every key.
+    if (found != &m_sections.back() || !isKeyLine(m_lines.at(at), key)) {
+        reindex();
+        return true;
+    }
+    Section &last = m_sections.back();
+    last.end += 1;
+    last.lastKeyLine = at;
+    last.keyLines.insert(folded(key), at);
+    last.keyNames.append(key);
     return true;
 }
 

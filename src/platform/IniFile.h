@@ -137,6 +137,8 @@ private:
         };
 
         void reindex();
+        // Whether the line reads as a line of that key.
+        static bool isKeyLine(const QString &line, const QString &key);
         const Section *find(const QString &section) const;
         std::optional<qsizetype> keyLine(const QString &section, const QString &key) const;
         void appendSection(const QString &section, const QString &key, const QString &value);

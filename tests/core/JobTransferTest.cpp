@@ -211,7 +211,8 @@ TEST_F(JobTransferTest, DatesReadWithEitherSeparatorAndNothingElse)
     for (const auto &c : cases)
         EXPECT_EQ(ParseTransferDate(c.text), c.day) << c.text.toStdString();
 
-    for (const double day : { 45432.4375, 2.0, 0.0, 45432.999988425923 }) {
+    // Round day numbers and tiny fractions, whose shortest forms would have an exponent.
+    for (const double day : { 45432.4375, 2.0, 0.0, 45432.999988425923, 100000.0, -100000.0, 2000000.0, 0.00001 }) {
         const QString text = TransferDateText(day);
         EXPECT_FALSE(text.contains(u',')) << text.toStdString();
         EXPECT_EQ(ParseTransferDate(text), day) << text.toStdString();

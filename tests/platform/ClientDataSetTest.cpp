@@ -844,6 +844,39 @@ TEST_F(ClientDataSetTest, AKeyAtTheTopOfTheRangeTakesNoNewRows)
     EXPECT_THROW(addRow(last, u"2"_s, u"none"_s), DataSetError);
 }
 
+TEST_F(ClientDataSetTest, RowsNumberedFarApartInTheFileLoadInTheirOrder)
+{
+    for (const QString &name : { u"a"_s, u"b"_s, u"c"_s })
+        addRow(ds, name, name);
+    const QString path = dataPath(u"odberatl.xw"_s);
+    ASSERT_TRUE(ds.SaveToFile(path));
+    // A damaged file: three rows, the last numbered as if the table had hundreds of millions.
+    writeSqlite(path,
+        "UPDATE tessora_rows SET rowid = 268435328 WHERE rowid = 3;"
+        "UPDATE tessora_rows SET rowid = 70000 WHERE rowid = 1");
+
+    ClientDataSet loaded;
+    defineCustomers(loaded);
+    ASSERT_EQ(loaded.LoadFromFile(path).status, ClientDataSet::LoadResult::Loaded);
+    EXPECT_EQ(column(loaded, u"Firma"_s), (QStringList { u"b"_s, u"a"_s, u"c"_s }));
+}
+
+TEST_F(ClientDataSetTest, ATableTakingItsFieldsFromTheFileRefusesTwoFieldsOfOneName)
+{
+    addRow(ds, u"1"_s, u"a"_s);
+    const QString path = dataPath(u"odberatl.xw"_s);
+    ASSERT_TRUE(ds.SaveToFile(path));
+    writeSqlite(path, "UPDATE tessora_fields SET name = 'CISLO' WHERE pos = 1");
+    const QByteArray before = readFile(path);
+
+    ClientDataSet loaded;
+    const auto result = loaded.LoadFromFile(path);
+    EXPECT_EQ(result.status, ClientDataSet::LoadResult::Unreadable);
+    EXPECT_TRUE(result.error.contains(QDir::toNativeSeparators(path))) << result.error.toStdString();
+    EXPECT_TRUE(loaded.IsEmpty());
+    EXPECT_EQ(readFile(path), before);
+}
+
 TEST_F(ClientDataSetTest, AStrayJournalBesideAGoodTableNeitherBlocksNorChangesIt)
 {
     addRow(ds, u"1"_s, u"vlastní"_s);

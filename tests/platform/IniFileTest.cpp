@@ -272,6 +272,50 @@ TEST_F(IniFileTest, WritesLeaveTheFileInThisShape)
     }
 }
 
+// Writes keep the index of the file up to date as they go; after every write the object reads
+// what a reader of the written file reads, names that the file reads otherwise included.
+TEST_F(IniFileTest, WritesReadAsTheWrittenFileReads)
+{
+    struct Write
+    {
+        QString section, key, value;
+    };
+    const std::vector<Write> writes = {
+        { u"A"_s, u"x"_s, u"1"_s },
+        { u"A"_s, u"y"_s, u"2"_s },
+        { u"B]c"_s, u"k"_s, u"3"_s },
+        { u"B]c"_s, u"[k"_s, u"4"_s },
+        { u"D"_s, u"a=b"_s, u"5"_s },
+        { u"D"_s, u"z"_s, u"6"_s },
+        { u"A"_s, u"w"_s, u"7"_s },
+        { u"d"_s, u"Z"_s, u"8"_s },
+        { u"E"_s, u"q"_s, u"9"_s },
+        { u"[F"_s, u"r"_s, u"10"_s },
+        { u"E"_s, u"s"_s, u"11"_s },
+    };
+    writeIni("; hlavi\xE8ka\r\n"_ba);
+    IniFile ini(iniPath());
+    for (const Write &w : writes) {
+        SCOPED_TRACE(w.section.toStdString() + " " + w.key.toStdString());
+        ASSERT_TRUE(ini.WriteString(w.section, w.key, w.value));
+        const IniFile fresh(iniPath());
+        EXPECT_EQ(contents(ini), contents(fresh));
+    }
+    EXPECT_EQ(ini.ReadSection(u"E"_s), QStringList({ u"q"_s, u"s"_s }));
+    EXPECT_EQ(ini.ReadString(u"d"_s, u"z"_s, {}), u"8"_s);
+
+    // The same writes in one batch.
+    QFile::remove(iniPath());
+    IniFile batched(iniPath());
+    {
+        IniFile::Batch batch(batched);
+        for (const Write &w : writes)
+            batched.WriteString(w.section, w.key, w.value);
+        ASSERT_TRUE(batch.flush());
+    }
+    EXPECT_EQ(contents(batched), contents(IniFile(iniPath())));
+}
+
 TEST_F(IniFileTest, CzechTextIsWindows1250OnTheDisk)
 {
     IniFile ini(iniPath());
