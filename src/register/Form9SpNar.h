@@ -413,6 +413,9 @@ public slots:
     void nxbMerAutoClick();
     void nxbExportClick();
     void nxbImportClick();
+    // The file for the instrument software, and the import of what it exported.
+    void nxbExportIllkoClick();
+    void nxbImportIllkoClick();
 
     // The barcode lookup (nxbHledat, F11) and the serial-number search (F10).
     void nxbHledatClick();
@@ -578,6 +581,8 @@ private:
     void fillPrintContext(int printType, bool oneItem, qint64 currentId);
     // Makes this register's job the current job, for the windows it opens over itself.
     void useOwnJobContext() const;
+    // Czech: the register could not be read when the window opened, so it cannot be `action`.
+    QString unreadableRegisterText(const QString &action) const;
 
     RegisterJob m_job;
     LoadedRegister m_loaded;

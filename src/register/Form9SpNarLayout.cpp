@@ -362,6 +362,8 @@ void TForm9SpNar::buildExportPanel(QWidget *parent)
     connect(nxbVykaz, &QPushButton::clicked, this, &TForm9SpNar::nxbVykazClick);
     connect(nxbExport, &QPushButton::clicked, this, &TForm9SpNar::nxbExportClick);
     connect(nxbImport, &QPushButton::clicked, this, &TForm9SpNar::nxbImportClick);
+    connect(nxbExportIllko, &QPushButton::clicked, this, &TForm9SpNar::nxbExportIllkoClick);
+    connect(nxbImportIllko, &QPushButton::clicked, this, &TForm9SpNar::nxbImportIllkoClick);
     static_cast<QHBoxLayout *>(parent->layout())->addWidget(panel);
 }
 

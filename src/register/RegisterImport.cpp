@@ -118,39 +118,6 @@ QString upperInPlace(const QString &text)
     return result;
 }
 
-QString rowNumberText(int sheetRow)
-{
-    return sheetRow < 10000 ? ZeroPadNumber(4, sheetRow) : QString::number(sheetRow);
-}
-
-// The listed problems, bounded: past the limit they are only counted.
-class ProblemList
-{
-public:
-    void add(int sheetRow, const QString &field, const QString &text)
-    {
-        if (m_lines.size() >= MaxListedImportProblems) {
-            ++m_unlisted;
-            return;
-        }
-        QString shown = text;
-        if (shown.size() > MaxProblemTextLength)
-            shown = shown.left(MaxProblemTextLength) + u'…';
-        m_lines.append(rowNumberText(sheetRow) + u" ["_s + field + u"] "_s + shown);
-    }
-
-    QStringList take()
-    {
-        if (m_unlisted > 0)
-            m_lines.append(u"… a dalších %1 problémů, které se do seznamu nevešly."_s.arg(m_unlisted));
-        return std::exchange(m_lines, {});
-    }
-
-private:
-    QStringList m_lines;
-    qint64 m_unlisted = 0;
-};
-
 // One table's fields by name, looked up once.
 class FieldIndex
 {
@@ -501,7 +468,7 @@ private:
     FieldIndex m_roomFields;
     FieldIndex m_itemFields;
     FieldIndex m_measurementFields;
-    ProblemList m_problems;
+    ImportProblemList m_problems;
     std::vector<Room> m_rooms;
     QHash<QString, int> m_roomByName;
     const QStringList *m_cells = nullptr;
@@ -509,6 +476,31 @@ private:
 };
 
 } // namespace
+
+QString ImportRowNumberText(int sheetRow)
+{
+    return sheetRow < 10000 ? ZeroPadNumber(4, sheetRow) : QString::number(sheetRow);
+}
+
+void ImportProblemList::add(int sheetRow, const QString &field, const QString &text)
+{
+    if (m_lines.size() >= MaxListedImportProblems) {
+        ++m_unlisted;
+        return;
+    }
+    QString shown = text;
+    if (shown.size() > MaxProblemTextLength)
+        shown = shown.left(MaxProblemTextLength) + u'…';
+    m_lines.append(ImportRowNumberText(sheetRow) + u" ["_s + field + u"] "_s + shown);
+}
+
+QStringList ImportProblemList::take()
+{
+    if (m_unlisted > 0)
+        m_lines.append(u"… a dalších %1 problémů, které se do seznamu nevešly."_s.arg(m_unlisted));
+    m_unlisted = 0;
+    return std::exchange(m_lines, {});
+}
 
 std::optional<RegisterSheetLayout> RecognizeRegisterLayout(const SpreadsheetContent &sheet)
 {

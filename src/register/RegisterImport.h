@@ -52,6 +52,23 @@ inline constexpr int MaxListedImportProblems = 5000;
 // A problem line shows at most this much of the offending text.
 inline constexpr int MaxProblemTextLength = 255;
 
+// A sheet row as an import shows it: four digits with leading zeros, more for rows from 10000 on.
+QString ImportRowNumberText(int sheetRow);
+
+// The problem list of an import, bounded: past MaxListedImportProblems lines further problems
+// are only counted. A line is the sheet row as four digits, " [", the field, "] " and the text.
+class ImportProblemList
+{
+public:
+    void add(int sheetRow, const QString &field, const QString &text);
+    // The lines, with the closing line when some were left out; the list is empty afterwards.
+    QStringList take();
+
+private:
+    QStringList m_lines;
+    qint64 m_unlisted = 0;
+};
+
 struct RegisterImportResult
 {
     enum Status { Imported, NoDataRows, UnknownLayout, KindMismatch };
