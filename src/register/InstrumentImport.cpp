@@ -125,8 +125,8 @@ InstrumentMatchCounts MatchIllkoRows(
 {
     const ShowAllRows allItems(tables.items);
     const ShowAllRows allMeasurements(tables.measurements);
-    // The first item of each inventory number in the register's order, and the first
-    // measurement of each item and day.
+    // The first item of each inventory number in the register's order, and the measurement of
+    // each item and day.
     QHash<QString, qint64> itemOf;
     for (int p = 0; p < tables.items.visibleCount(); ++p) {
         const RowView item = tables.items.visibleRow(p);
@@ -139,9 +139,9 @@ InstrumentMatchCounts MatchIllkoRows(
         const RowView measurement = tables.measurements.visibleRow(p);
         if (measurement.isNull(u"DatMer"_s))
             continue;
-        const QPair key(measurement.integer(u"idSpot"_s), dayOf(measurement.number(u"DatMer"_s)));
-        if (!measurementOf.contains(key))
-            measurementOf.insert(key, measurement.integer(u"idMer"_s));
+        // Of several on one day the last one, which the export writes.
+        measurementOf.insert(QPair(measurement.integer(u"idSpot"_s), dayOf(measurement.number(u"DatMer"_s))),
+            measurement.integer(u"idMer"_s));
     }
 
     InstrumentMatchCounts counts;

@@ -72,7 +72,8 @@ struct InstrumentMatchCounts
 // Writes grid columns 0 to 2 of every data row from the register's items and measurements (all
 // of them, whatever the filters show; filters and current rows are as before afterwards). An
 // inventory number matches when both, without leading and trailing blanks, are the same text and
-// not empty; a measurement when it is the matched item's and its date is the row's "Date".
+// not empty; a measurement when it is the matched item's and its date is the row's "Date" (of
+// several on that day the last one, the one the export writes).
 InstrumentMatchCounts MatchIllkoRows(
     InstrumentImportGrid &grid, const InstrumentColumns &columns, const RegisterTables &tables);
 
