@@ -6,6 +6,7 @@
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 #include "register/Intervals.h"
+#include "register/RegisterImport.h"
 #include "register/RegisterTables.h"
 
 #include "register/RegisterTestRows.h"
@@ -131,6 +132,7 @@ TEST_F(InstrumentImportTest, RowsMatchByTrimmedInventoryNumberAndByDate)
     const std::vector<Case> cases = {
         { u"12"_s, u"20.5.2024"_s, u"1"_s, u"1"_s }, // blanks around either number do not count
         { u" 12"_s, u"01. 01. 2024"_s, u"1"_s, u"2"_s }, // the date is compared as a date
+        { u"12"_s, u"20.5.2024 10:30"_s, u"1"_s, u"1"_s }, // a workbook's date with its time
         { u"12 "_s, u"21.05.2024"_s, u"1"_s, u"nové"_s },
         { u"x-5"_s, u"1.1.2024"_s, u"nový"_s, u"nové"_s }, // letter case counts
         { u"X -5"_s, {}, u"nový"_s, u"neměřeno"_s }, // so do blanks inside
@@ -148,13 +150,13 @@ TEST_F(InstrumentImportTest, RowsMatchByTrimmedInventoryNumberAndByDate)
     EXPECT_TRUE(columns.missingRequired().isEmpty());
 
     const InstrumentMatchCounts counts = MatchIllkoRows(grid, columns, tables());
-    EXPECT_EQ(counts, (InstrumentMatchCounts { 5, 3, 2, 3 }));
+    EXPECT_EQ(counts, (InstrumentMatchCounts { 6, 3, 3, 3 }));
     EXPECT_EQ(grid.cell(0, 0), u"0001"_s);
     EXPECT_EQ(grid.cell(0, 1), u"xw id Spotř."_s);
     EXPECT_EQ(grid.cell(0, 2), u"xw id Měření"_s);
     for (int r = 1; r <= int(cases.size()); ++r) {
         const Case &c = cases[size_t(r - 1)];
-        EXPECT_EQ(grid.cell(r, 0), u"000"_s + QString::number(r + 1));
+        EXPECT_EQ(grid.cell(r, 0), ZeroPadNumber(4, r + 1));
         EXPECT_EQ(grid.cell(r, 1), c.item) << qPrintable(c.idText);
         EXPECT_EQ(grid.cell(r, 2), c.measurement) << qPrintable(c.idText) << qPrintable(c.date);
     }
@@ -368,6 +370,55 @@ TEST_F(InstrumentImportTest, ValuesThatDoNotFitAreReplacedAndListed)
         else
             stored = newest(items, u"idSpot"_s, c.field);
         EXPECT_EQ(stored, c.stored) << c.name;
+        TearDown();
+    }
+}
+
+TEST_F(InstrumentImportTest, BadFilesAreReadSafely)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        QString missing;
+        int addedItems;
+        QString problem; // the beginning of a listed problem; empty: none expected
+    };
+    const QByteArray longCell(40000, 'x');
+    const std::vector<Case> cases = {
+        { "empty", {}, u" - IdText\r\n - Date"_s, 0, {} },
+        { "heading only, with a byte order mark", "\xEF\xBB\xBFIdText;Date\r\n", {}, 0, {} },
+        { "binary", QByteArray("\x00\xFF\xFE;\x01\r\n\x7F", 8), u" - IdText\r\n - Date"_s, 1, u"0002 [LastRev] "_s },
+        { "the first of two equal headings counts", "IdText;Date;IdText\r\n12;;N-9\r\n", {}, 0, {} },
+        { "an impossible date", "IdText;Date\r\n12;99.99.9999\r\n", {}, 0, u"0002 [Date] 99.99.9999"_s },
+        { "a row longer than the heading", "IdText;Date\r\nN-1;;a;b;c;d\r\n", {}, 1, u"0002 [LastRev] "_s },
+        { "an unclosed quote", "IdText;Date\r\n\"N-1;1.6.2024\r\nN-2;1.6.2024\r\n", {}, 1, u"0002 [LastRev] "_s },
+        { "a cell longer than any field", "IdText;Date\r\n" + longCell + ";\r\n", {}, 1,
+            u"0002 [CisloKarty] 32773>25 Illko/xxx"_s },
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        SpreadsheetContent sheet;
+        ASSERT_TRUE(ParseCsvText(c.bytes, &sheet)) << c.name;
+        InstrumentImportGrid grid(sheet);
+        const InstrumentColumns columns(grid);
+        EXPECT_EQ(columns.missingRequired(), c.missing) << c.name;
+        MatchIllkoRows(grid, columns, tables());
+        const InstrumentImportResult result = ImportIllkoRows(grid, columns, tables(), u"s"_s, true);
+        EXPECT_EQ(result.addedItems, c.addedItems) << c.name;
+        EXPECT_EQ(items.RecordCount(), 3 + c.addedItems) << c.name;
+        if (!c.problem.isEmpty()) {
+            const auto listed = std::find_if(result.problems.begin(), result.problems.end(),
+                [&](const QString &line) { return line.startsWith(c.problem); });
+            ASSERT_NE(listed, result.problems.end()) << c.name;
+            // A problem line shows a bounded part of the text.
+            EXPECT_LE(listed->size(), 20 + MaxProblemTextLength) << c.name;
+        }
+        // The rooms' counts still add up.
+        qint64 counted = 0;
+        for (const QStringList &room : rowsOf(rooms, { u"Spotrebicu"_s }))
+            counted += room.front().toLongLong();
+        EXPECT_EQ(counted, items.RecordCount()) << c.name;
         TearDown();
     }
 }
