@@ -8,12 +8,12 @@
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
+#include "register/RegisterTables.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -118,12 +118,7 @@ QStringList InstrumentCsvLines(ClientDataSet &rooms, ClientDataSet &items, Clien
     for (int i = 0; i < measurements.visibleCount(); ++i)
         lastMeasurement.insert(measurements.visibleRow(i).integer(u"idSpot"_s), i);
 
-    std::vector<int> order(size_t(items.visibleCount()));
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return items.visibleRow(a).integer(u"idSpot"_s) < items.visibleRow(b).integer(u"idSpot"_s);
-    });
+    const std::vector<int> order = RowsInKeyOrder(items, u"idSpot"_s);
 
     QStringList lines;
     const int count = int(order.size());

@@ -6,9 +6,10 @@
 #include "platform/DateTime.h"
 #include "platform/Numbers.h"
 #include "register/Intervals.h"
+#include "register/RegisterEditing.h"
 #include "register/RegisterImport.h"
 
-#include <QPair>
+#include <utility>
 
 #include <cmath>
 #include <optional>
@@ -134,13 +135,13 @@ InstrumentMatchCounts MatchIllkoRows(
         if (!number.isEmpty() && !itemOf.contains(number))
             itemOf.insert(number, item.integer(u"idSpot"_s));
     }
-    QHash<QPair<qint64, qint64>, qint64> measurementOf;
+    QHash<std::pair<qint64, qint64>, qint64> measurementOf;
     for (int p = 0; p < tables.measurements.visibleCount(); ++p) {
         const RowView measurement = tables.measurements.visibleRow(p);
         if (measurement.isNull(u"DatMer"_s))
             continue;
         // Of several on one day the last one, which the export writes.
-        measurementOf.insert(QPair(measurement.integer(u"idSpot"_s), dayOf(measurement.number(u"DatMer"_s))),
+        measurementOf.insert(std::pair<qint64, qint64>(measurement.integer(u"idSpot"_s), dayOf(measurement.number(u"DatMer"_s))),
             measurement.integer(u"idMer"_s));
     }
 
@@ -171,7 +172,7 @@ InstrumentMatchCounts MatchIllkoRows(
             grid.setOwnCell(r, 2, u"datum?"_s);
             continue;
         }
-        const auto measurement = measurementOf.constFind(QPair(*item, dayOf(*day)));
+        const auto measurement = measurementOf.constFind(std::pair<qint64, qint64>(*item, dayOf(*day)));
         if (measurement == measurementOf.constEnd()) {
             ++counts.newMeasurements;
             grid.setOwnCell(r, 2, u"nové"_s);
@@ -401,17 +402,8 @@ private:
     {
         if (const auto found = m_roomByName.constFind(name); found != m_roomByName.constEnd())
             return *found;
-        ClientDataSet &rooms = m_tables.rooms;
-        rooms.Append();
-        rooms.FieldByName(u"Sort"_s).setAsString(NewSortKey());
-        rooms.FieldByName(u"TlacitkoCopy"_s).setAsInteger(0);
-        rooms.FieldByName(u"NazevMist"_s).setAsString(name);
-        rooms.FieldByName(u"Spotrebicu"_s).setAsInteger(0);
-        rooms.FieldByName(u"Vadnych"_s).setAsInteger(0);
-        for (const QString &reserve : { u"rs1"_s, u"rs2"_s, u"rs3"_s })
-            rooms.FieldByName(reserve).setAsString({});
-        rooms.Post();
-        const qint64 id = rooms.FieldByName(u"idMist"_s).asInteger();
+        AppendRoom(m_tables.rooms, name);
+        const qint64 id = m_tables.rooms.FieldByName(u"idMist"_s).asInteger();
         m_roomByName.insert(name, id);
         ++m_result.addedRooms;
         return id;
