@@ -268,6 +268,9 @@ void TFormImpSpotIllko::FormClose()
 void TFormImpSpotIllko::TimerStartTimer()
 {
     TimerStart->stop();
+    // Left before it could load: nothing to do.
+    if (!isVisible())
+        return;
     QCoreApplication::processEvents();
     m_ownerWasVisible = m_owner.isVisible();
     m_ownerHidden = true;

@@ -40,6 +40,9 @@ bool noDate(const QString &cell)
     return RemoveSpaces(cell).isEmpty();
 }
 
+// An item's key and a whole day.
+using ItemDay = std::pair<qint64, qint64>;
+
 qint64 dayOf(double value)
 {
     return qint64(std::floor(value));
@@ -135,13 +138,13 @@ InstrumentMatchCounts MatchIllkoRows(
         if (!number.isEmpty() && !itemOf.contains(number))
             itemOf.insert(number, item.integer(u"idSpot"_s));
     }
-    QHash<std::pair<qint64, qint64>, qint64> measurementOf;
+    QHash<ItemDay, qint64> measurementOf;
     for (int p = 0; p < tables.measurements.visibleCount(); ++p) {
         const RowView measurement = tables.measurements.visibleRow(p);
         if (measurement.isNull(u"DatMer"_s))
             continue;
         // Of several on one day the last one, which the export writes.
-        measurementOf.insert(std::pair<qint64, qint64>(measurement.integer(u"idSpot"_s), dayOf(measurement.number(u"DatMer"_s))),
+        measurementOf.insert(ItemDay(measurement.integer(u"idSpot"_s), dayOf(measurement.number(u"DatMer"_s))),
             measurement.integer(u"idMer"_s));
     }
 
@@ -172,7 +175,7 @@ InstrumentMatchCounts MatchIllkoRows(
             grid.setOwnCell(r, 2, u"datum?"_s);
             continue;
         }
-        const auto measurement = measurementOf.constFind(std::pair<qint64, qint64>(*item, dayOf(*day)));
+        const auto measurement = measurementOf.constFind(ItemDay(*item, dayOf(*day)));
         if (measurement == measurementOf.constEnd()) {
             ++counts.newMeasurements;
             grid.setOwnCell(r, 2, u"nové"_s);
