@@ -268,10 +268,10 @@ void TFormImpSpotIllko::FormClose()
 void TFormImpSpotIllko::TimerStartTimer()
 {
     TimerStart->stop();
+    QCoreApplication::processEvents();
     // Left before it could load: nothing to do.
     if (!isVisible())
         return;
-    QCoreApplication::processEvents();
     m_ownerWasVisible = m_owner.isVisible();
     m_ownerHidden = true;
     m_owner.hide();
