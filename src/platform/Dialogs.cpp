@@ -126,7 +126,8 @@ public:
         case FileDialogRequest::Open:
             return QFileDialog::getOpenFileName(parent, request.caption, request.directory, request.filter);
         case FileDialogRequest::Save:
-            return QFileDialog::getSaveFileName(parent, request.caption, request.directory, request.filter);
+            return QFileDialog::getSaveFileName(parent, request.caption, request.directory, request.filter, nullptr,
+                request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
         case FileDialogRequest::Folder:
             return chooseFolder(parent, request);
         case FileDialogRequest::OpenMany:
@@ -145,14 +146,15 @@ public:
 RealDialogs realDialogs;
 DialogHandler *installedHandler = nullptr;
 
-QString chooseFile(
-    FileDialogRequest::Mode mode, const QString &caption, const QString &directory, const QString &filter)
+QString chooseFile(FileDialogRequest::Mode mode, const QString &caption, const QString &directory,
+    const QString &filter, bool confirmOverwrite = true)
 {
     FileDialogRequest request;
     request.mode = mode;
     request.caption = caption;
     request.directory = directory;
     request.filter = filter;
+    request.confirmOverwrite = confirmOverwrite;
     return dialogHandler().chooseFile(request);
 }
 
@@ -269,9 +271,9 @@ QStringList GetOpenFileNames(const QString &caption, const QString &directory, c
     return dialogHandler().chooseFiles(request);
 }
 
-QString GetSaveFileName(const QString &caption, const QString &directory, const QString &filter)
+QString GetSaveFileName(const QString &caption, const QString &directory, const QString &filter, bool confirmOverwrite)
 {
-    return chooseFile(FileDialogRequest::Save, caption, directory, filter);
+    return chooseFile(FileDialogRequest::Save, caption, directory, filter, confirmOverwrite);
 }
 
 QString GetExistingDirectory(const QString &caption, const QString &directory)

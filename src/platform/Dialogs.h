@@ -60,6 +60,7 @@ struct FileDialogRequest
     QString directory;
     QString filter;
     QString acceptLabel; // the caption of the OK button; empty for the chooser's own
+    bool confirmOverwrite = true; // a save chooser asks before it names an existing file
 };
 
 // Answers the dialogs. The default handler shows real windows.
@@ -105,7 +106,10 @@ int ShowModal(QDialog &dialog);
 QString GetOpenFileName(const QString &caption, const QString &directory, const QString &filter);
 // An open chooser that takes several existing files at once; none when the user cancelled.
 QStringList GetOpenFileNames(const QString &caption, const QString &directory, const QString &filter);
-QString GetSaveFileName(const QString &caption, const QString &directory, const QString &filter);
+// With `confirmOverwrite` false the chooser names an existing file without asking: the caller
+// asks its own question.
+QString GetSaveFileName(
+    const QString &caption, const QString &directory, const QString &filter, bool confirmOverwrite = true);
 QString GetExistingDirectory(const QString &caption, const QString &directory);
 
 // The folder browser: shows the prompt as its title, starts at `folder`, names its OK button

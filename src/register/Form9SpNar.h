@@ -416,6 +416,9 @@ public slots:
     // The import of another inspection program's register export (appliance registers only).
     void nxbImportWTClick();
     void nxbTabImpClick();
+    // The file for the instrument software, and the import of what it exported.
+    void nxbExportIllkoClick();
+    void nxbImportIllkoClick();
 
     // The barcode lookup (nxbHledat, F11) and the serial-number search (F10).
     void nxbHledatClick();
@@ -581,6 +584,8 @@ private:
     void fillPrintContext(int printType, bool oneItem, qint64 currentId);
     // Makes this register's job the current job, for the windows it opens over itself.
     void useOwnJobContext() const;
+    // Czech: the register could not be read when the window opened, so it cannot be `action`.
+    QString unreadableRegisterText(const QString &action) const;
 
     RegisterJob m_job;
     LoadedRegister m_loaded;

@@ -37,8 +37,7 @@ bool TForm9SpNar::ExportRegisterCsv(QString *error)
 {
     if (!m_loaded.ok()) {
         if (error)
-            *error = u"Registr akce %1 nelze exportovat, jeho soubory se nepodařilo přečíst:\n\n"_s.arg(m_job.jobNumber)
-                + m_loaded.errors.join(u"\n"_s);
+            *error = unreadableRegisterText(u"exportovat"_s);
         return false;
     }
     QStringList lines;
@@ -85,6 +84,12 @@ bool TForm9SpNar::ExportRegisterCsv(QString *error)
     if (!ExportOnly)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     return true;
+}
+
+QString TForm9SpNar::unreadableRegisterText(const QString &action) const
+{
+    return u"Registr akce %1 nelze %2, jeho soubory se nepodařilo přečíst:\n\n"_s.arg(m_job.jobNumber, action)
+        + m_loaded.errors.join(u"\n"_s);
 }
 
 void TForm9SpNar::nxbExportClick()

@@ -364,6 +364,8 @@ void TForm9SpNar::buildExportPanel(QWidget *parent)
     connect(nxbImport, &QPushButton::clicked, this, &TForm9SpNar::nxbImportClick);
     connect(nxbImportWT, &QPushButton::clicked, this, &TForm9SpNar::nxbImportWTClick);
     connect(nxbTabImp, &QPushButton::clicked, this, &TForm9SpNar::nxbTabImpClick);
+    connect(nxbExportIllko, &QPushButton::clicked, this, &TForm9SpNar::nxbExportIllkoClick);
+    connect(nxbImportIllko, &QPushButton::clicked, this, &TForm9SpNar::nxbImportIllkoClick);
     static_cast<QHBoxLayout *>(parent->layout())->addWidget(panel);
 }
 

@@ -7,11 +7,11 @@
 #include "platform/DateTime.h"
 #include "platform/Numbers.h"
 #include "register/Form9SpNar.h"
+#include "register/RegisterTables.h"
 
 #include <QHash>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -118,12 +118,7 @@ QStringList RegisterCsvLines(const QString &kind, ClientDataSet &rooms, ClientDa
     for (int i = 0; i < measurements.visibleCount(); ++i)
         measurementsOf[measurements.visibleRow(i).integer(u"idSpot"_s)].push_back(i);
 
-    std::vector<int> order(size_t(items.visibleCount()));
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return items.visibleRow(a).integer(u"idSpot"_s) < items.visibleRow(b).integer(u"idSpot"_s);
-    });
+    const std::vector<int> order = RowsInKeyOrder(items, u"idSpot"_s);
 
     QStringList lines;
     const int count = int(order.size());

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -615,4 +616,15 @@ bool WritePresetList(const RegisterJob &job, const QString &field, const QString
 QStringList PresetDropDownItems(const QStringList &entries)
 {
     return entries + QStringList { QString(), PresetSettingsEntry };
+}
+
+std::vector<int> RowsInKeyOrder(const ClientDataSet &table, const QString &keyField)
+{
+    std::vector<int> order(size_t(table.visibleCount()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    const int key = table.fieldIndex(keyField);
+    std::stable_sort(order.begin(), order.end(),
+        [&](int a, int b) { return table.visibleRow(a).integer(key) < table.visibleRow(b).integer(key); });
+    return order;
 }

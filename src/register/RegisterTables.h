@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 // The data of a register job (appliances "s", hand tools "n", welders "v", medical devices "z"):
 // the rooms, items and measurements tables with their files, the register's keys of the job
@@ -47,6 +48,9 @@ struct FreshRegisterTables
     FreshRegisterTables();
     RegisterTables view() { return { rooms, items, measurements }; }
 };
+// The positions of the table's shown rows in the ascending order of their key field (idSpot,
+// idMist …): the order the register's exchange files list them in.
+std::vector<int> RowsInKeyOrder(const ClientDataSet &table, const QString &keyField);
 
 // ---- Where a register lives ------------------------------------------------------------------
 
@@ -182,7 +186,8 @@ bool WriteSerialNumberCaption(const QString &settingsFile, const QString &captio
 bool WriteShowSerialHint(const QString &settingsFile, bool show, QString *error = nullptr);
 // Writes the alternative heading and norm of the register report (section 1153), empty ones too:
 // the printouts use their defaults for an empty text.
-bool WriteAltHeading(const QString &settingsFile, const QString &heading, const QString &norm, QString *error = nullptr);
+bool WriteAltHeading(
+    const QString &settingsFile, const QString &heading, const QString &norm, QString *error = nullptr);
 
 // "R" + kind + "-" + the last two digits of the year of DatVykonanoOd + "-" + the job number
 // from its third digit: kind s, 2024, job 000123 give "Rs-24-0123".
