@@ -11,8 +11,8 @@
 #include "register/RegisterTables.h"
 
 #include <QAbstractTableModel>
-#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -70,7 +70,7 @@ const QString ImportCaption = u"Spustit import - POZOR - VYMAŽE všechny údaje
 } // namespace
 
 TFormImpSpot::TFormImpSpot(TForm9SpNar &owner, const QString &file, QWidget *parent)
-    : QDialog(parent), m_owner(owner), m_file(file)
+    : ImportDialog(parent), m_owner(owner), m_file(file)
 {
     setObjectName(u"FormImpSpot"_s);
     setWindowTitle(u"xw Tessora - Import"_s);
@@ -140,7 +140,7 @@ TFormImpSpot::~TFormImpSpot()
 
 void TFormImpSpot::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ImportDialog::showEvent(event);
     if (!m_activated) {
         m_activated = true;
         // Read once the window is on the screen, so that the waiting text shows meanwhile.
@@ -150,33 +150,16 @@ void TFormImpSpot::showEvent(QShowEvent *event)
 
 void TFormImpSpot::hideEvent(QHideEvent *event)
 {
-    QDialog::hideEvent(event);
+    ImportDialog::hideEvent(event);
     if (!event->spontaneous())
         FormClose();
-}
-
-void TFormImpSpot::closeEvent(QCloseEvent *event)
-{
-    if (m_importing) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 void TFormImpSpot::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::WindowStateChange && isMaximized())
         HandleSizeLimitedMaximize(*this);
-    QDialog::changeEvent(event);
-}
-
-void TFormImpSpot::reject()
-{
-    // "Zpět", Esc and the close box wait until the import has ended.
-    if (m_importing)
-        return;
-    QDialog::reject();
+    ImportDialog::changeEvent(event);
 }
 
 void TFormImpSpot::FormActivate()

@@ -21,7 +21,7 @@ class TForm9SpNar;
 // RegisterImport), listing what did not fit. The register window is hidden while this window
 // shows; its tables change only when the whole sheet was read, and reach the disk when the
 // register window saves.
-class TFormImpSpot : public QDialog
+class TFormImpSpot : public ImportDialog
 {
     Q_OBJECT
 
@@ -34,7 +34,6 @@ public:
 
     // The sheet shown in sg.
     const SpreadsheetContent &sheet() const { return m_sheet; }
-    bool importing() const { return m_importing; }
 
     QLabel *lTxt = nullptr;
     QTableView *sg = nullptr;
@@ -51,12 +50,10 @@ public:
 
 public slots:
     void nxbImportClick();
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -68,7 +65,6 @@ private:
     SpreadsheetContent m_sheet;
     SheetGridModel *m_model = nullptr;
     bool m_activated = false;
-    bool m_importing = false;
     bool m_ownerWasVisible = false;
     bool m_ownerHidden = false;
     ImportCountdown m_countdown;

@@ -12,8 +12,8 @@
 #include "register/RegisterTables.h"
 
 #include <QAbstractTableModel>
-#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHideEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -85,7 +85,7 @@ QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent)
 } // namespace
 
 TFormImpSpotIllko::TFormImpSpotIllko(TForm9SpNar &owner, const QString &file, QWidget *parent)
-    : QDialog(parent), m_owner(owner), m_file(file)
+    : ImportDialog(parent), m_owner(owner), m_file(file)
 {
     setObjectName(u"FormImpSpotIllko"_s);
     setWindowTitle(u"xw Tessora - Import - Illko"_s);
@@ -219,7 +219,7 @@ void TFormImpSpotIllko::FormCreate()
 
 void TFormImpSpotIllko::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ImportDialog::showEvent(event);
     if (!m_activated) {
         m_activated = true;
         FormActivate();
@@ -235,26 +235,9 @@ void TFormImpSpotIllko::FormActivate()
 
 void TFormImpSpotIllko::hideEvent(QHideEvent *event)
 {
-    QDialog::hideEvent(event);
+    ImportDialog::hideEvent(event);
     if (!event->spontaneous())
         FormClose();
-}
-
-void TFormImpSpotIllko::closeEvent(QCloseEvent *event)
-{
-    if (m_importing) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TFormImpSpotIllko::reject()
-{
-    // "Zpět", Esc and the close box wait until the import has ended.
-    if (m_importing)
-        return;
-    QDialog::reject();
 }
 
 void TFormImpSpotIllko::FormClose()

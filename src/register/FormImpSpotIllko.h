@@ -25,7 +25,7 @@ class TForm9SpNar;
 // (InstrumentImport), listing what did not fit. The register window is hidden while this window
 // shows; its tables change only when the whole file was taken, and reach the disk when the
 // register window saves.
-class TFormImpSpotIllko : public QDialog
+class TFormImpSpotIllko : public ImportDialog
 {
     Q_OBJECT
 
@@ -38,7 +38,6 @@ public:
 
     enum class State { Loading, Loaded, LoadFailed, Imported };
     State state() const { return m_state; }
-    bool importing() const { return m_importing; }
     const InstrumentImportGrid &grid() const { return m_grid; }
 
     QLabel *lTxt = nullptr;
@@ -56,12 +55,10 @@ public:
 
 public slots:
     void nxbImportClick();
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormCreate();
@@ -83,7 +80,6 @@ private:
     QString m_missingColumns;
     State m_state = State::Loading;
     bool m_activated = false;
-    bool m_importing = false;
     bool m_ownerWasVisible = false;
     bool m_ownerHidden = false;
     ImportCountdown m_countdown;

@@ -14,7 +14,6 @@
 #include "register/Form9SpNar.h"
 #include "register/RegisterTables.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -71,7 +70,7 @@ QString outcomeMessage(const TabletImportResult &result, const QString &acknowle
 
 } // namespace
 
-TFormImpSpotTab::TFormImpSpotTab(TForm9SpNar &owner, QWidget *parent) : QDialog(parent), m_owner(owner)
+TFormImpSpotTab::TFormImpSpotTab(TForm9SpNar &owner, QWidget *parent) : ImportDialog(parent), m_owner(owner)
 {
     setObjectName(u"FormImpSpotTab"_s);
     setWindowTitle(u"xw Tessora - import spotřebičů z tabletu"_s);
@@ -139,7 +138,7 @@ QString TFormImpSpotTab::DownloadFolder()
 
 void TFormImpSpotTab::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ImportDialog::showEvent(event);
     m_hiddenOpener.hideFor(*this);
 }
 
@@ -147,23 +146,7 @@ void TFormImpSpotTab::hideEvent(QHideEvent *event)
 {
     if (QWidget *opener = m_hiddenOpener.take())
         opener->show();
-    QDialog::hideEvent(event);
-}
-
-void TFormImpSpotTab::closeEvent(QCloseEvent *event)
-{
-    if (m_busy > 0) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TFormImpSpotTab::reject()
-{
-    // "Zpět", Esc and the close box wait for the list or the import.
-    if (m_busy == 0)
-        QDialog::reject();
+    ImportDialog::hideEvent(event);
 }
 
 void TFormImpSpotTab::LogStep(const QString &text)

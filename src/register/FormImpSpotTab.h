@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/HiddenOpener.h"
+#include "register/ImportWindowParts.h"
 #include "register/TabletImport.h"
 
 #include <QDialog>
@@ -21,7 +22,7 @@ class TForm9SpNar;
 // file was read as a tablet export, and the service hears of it only then; anything else leaves
 // the register and the service's list as they were and tells the technician why. The register
 // window is hidden while this window shows; its tables reach the disk when it saves.
-class TFormImpSpotTab : public QDialog
+class TFormImpSpotTab : public ImportDialog
 {
     Q_OBJECT
 
@@ -55,12 +56,11 @@ public slots:
     void TimerAutoTimer();
     void nxbAktualizovatClick();
     void nxbImportClick();
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    bool mustStay() const override { return m_busy > 0; }
 
 private:
     // The steps of nxbImportClick up to the acknowledgement; true when the register was replaced.

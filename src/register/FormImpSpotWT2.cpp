@@ -14,7 +14,6 @@
 #include "register/RegisterTables.h"
 
 #include <QAbstractTableModel>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -100,7 +99,7 @@ const QColor LightRed(255, 80, 80);
 
 } // namespace
 
-TFormImpSpotWT2::TFormImpSpotWT2(TFormImpSpotWT &first, QWidget *parent) : QDialog(parent), m_first(first)
+TFormImpSpotWT2::TFormImpSpotWT2(TFormImpSpotWT &first, QWidget *parent) : ImportDialog(parent), m_first(first)
 {
     setObjectName(u"FormImpSpotWT2"_s);
     setWindowTitle(u"xw Tessora - Import - WT - 2"_s);
@@ -162,28 +161,11 @@ TFormImpSpotWT2::~TFormImpSpotWT2()
 
 void TFormImpSpotWT2::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ImportDialog::showEvent(event);
     if (!m_started) {
         m_started = true;
         QTimer::singleShot(0, this, &TFormImpSpotWT2::TimerStartTimer);
     }
-}
-
-void TFormImpSpotWT2::closeEvent(QCloseEvent *event)
-{
-    if (m_importing) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TFormImpSpotWT2::reject()
-{
-    // "ZAVŘÍT", Esc and the close box wait until the import has ended.
-    if (m_importing)
-        return;
-    QDialog::reject();
 }
 
 void TFormImpSpotWT2::TimerStartTimer()

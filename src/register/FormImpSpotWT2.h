@@ -21,7 +21,7 @@ class TFormImpSpotWT;
 // error, the import that replaces the whole register by these rows. It reads the sheet the first
 // window holds. The register changes only when every row was read, and reaches the disk when the
 // register window saves.
-class TFormImpSpotWT2 : public QDialog
+class TFormImpSpotWT2 : public ImportDialog
 {
     Q_OBJECT
 
@@ -32,7 +32,6 @@ public:
     // Runs whenever the import has processed pending events, that is while it is under way.
     static std::function<void(TFormImpSpotWT2 &window)> ProgressHook;
 
-    bool importing() const { return m_importing; }
     // The sheet row of each grid row below the headings, and the checks' counts.
     const std::vector<int> &sheetRows() const { return m_rows; }
     int errorCount() const { return m_errors; }
@@ -51,11 +50,9 @@ public:
 
 public slots:
     void nxbImportClick();
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void TimerStartTimer();
@@ -70,6 +67,5 @@ private:
     int m_errors = 0;
     int m_unclear = 0;
     bool m_started = false;
-    bool m_importing = false;
     ImportCountdown m_countdown;
 };

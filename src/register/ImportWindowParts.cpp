@@ -2,12 +2,28 @@
 
 #include "platform/Errors.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPushButton>
 
 #include <new>
 
 using namespace Qt::StringLiterals;
+
+void ImportDialog::reject()
+{
+    if (!mustStay())
+        QDialog::reject();
+}
+
+void ImportDialog::closeEvent(QCloseEvent *event)
+{
+    if (mustStay()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
 
 void ImportCountdown::show(QPushButton &button, int remaining, const std::function<void()> &shown)
 {

@@ -3,14 +3,38 @@
 #include "platform/ClientDataSet.h"
 #include "register/RegisterTables.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
 
+class QCloseEvent;
 class QPushButton;
 
 // What the register's import windows share while an import runs.
+
+// An import window that cannot be left while it works: "Zpět", Esc and the close box wait until
+// the import has ended.
+class ImportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using QDialog::QDialog;
+
+    bool importing() const { return m_importing; }
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    // True while the window must stay open.
+    virtual bool mustStay() const { return m_importing; }
+
+    bool m_importing = false;
+};
 
 // Shows the rows still to come on the import button a few times a second and lets the window
 // paint meanwhile; clicks and keys wait until the import has ended.
