@@ -6,6 +6,8 @@
 // exported again gives one line of 34 fields per appliance.
 
 #include "core/RowOperations.h"
+#include "RegisterFuzzChecks.h"
+
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
 #include "platform/SpreadsheetReader.h"
@@ -29,13 +31,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void require(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "instrumentimport_fuzz: %s\n", what);
-        std::abort();
-    }
-}
+using Fuzz::require;
 
 void append(ClientDataSet &table, const QList<std::pair<QString, QVariant>> &values)
 {
@@ -47,15 +43,10 @@ void append(ClientDataSet &table, const QList<std::pair<QString, QVariant>> &val
 }
 
 // Two rooms, three items (numbers "1", " 2 " and none, one defective), three measurements.
-struct Register
+struct Register : FreshRegisterTables
 {
-    ClientDataSet rooms, items, measurements;
-
     Register()
     {
-        DefineRoomTable(rooms);
-        DefineItemTable(items);
-        DefineMeasurementTable(measurements);
         append(rooms, { { u"NazevMist"_s, u"Dílna"_s }, { u"Spotrebicu"_s, 2 }, { u"Vadnych"_s, 1 } });
         append(rooms, { { u"NazevMist"_s, u"Sklad"_s }, { u"Spotrebicu"_s, 1 }, { u"Vadnych"_s, 0 } });
         const double day = DayNumber(QDate(2024, 5, 20));
@@ -67,7 +58,6 @@ struct Register
         for (const qint64 item : { 1, 1, 2 })
             append(measurements, { { u"idSpot"_s, item }, { u"DatMer"_s, day }, { u"Stav"_s, 1 } });
     }
-    RegisterTables view() { return { rooms, items, measurements }; }
 };
 
 QSet<qint64> keys(const ClientDataSet &table, const QString &key)
@@ -78,14 +68,6 @@ QSet<qint64> keys(const ClientDataSet &table, const QString &key)
     return found;
 }
 
-void requireTextsFit(const ClientDataSet &table)
-{
-    const QList<FieldDef> &defs = table.fieldDefs();
-    for (int p = 0; p < table.visibleCount(); ++p)
-        for (int f = 0; f < defs.size(); ++f)
-            if (defs[f].type == FieldType::Text)
-                require(table.visibleRow(p).text(f).size() <= defs[f].size, "a text longer than its field");
-}
 
 void check(const InstrumentImportGrid &grid, const InstrumentMatchCounts &counts, const InstrumentImportResult &result,
     Register &merged, bool addNewItems)
@@ -104,33 +86,11 @@ void check(const InstrumentImportGrid &grid, const InstrumentMatchCounts &counts
     require(merged.measurements.RecordCount() == original.measurements.RecordCount() + result.addedMeasurements,
         "measurements lost or doubled");
 
-    QHash<qint64, std::pair<qint64, qint64>> counted; // room: items, defective
-    for (int p = 0; p < merged.rooms.visibleCount(); ++p) {
-        const RowView room = merged.rooms.visibleRow(p);
-        counted.insert(room.integer(u"idMist"_s), { room.integer(u"Spotrebicu"_s), room.integer(u"Vadnych"_s) });
-    }
-    for (int p = 0; p < merged.items.visibleCount(); ++p) {
-        const RowView item = merged.items.visibleRow(p);
-        const qint64 state = item.integer(u"Stav"_s);
-        require(state == 1 || state == 2, "an item state other than 1 or 2");
-        const auto room = counted.find(item.integer(u"idMist"_s));
-        require(room != counted.end(), "an item without its room");
-        room->first -= 1;
-        if (state == 2)
-            room->second -= 1;
-    }
-    for (const auto &[items, defective] : counted)
-        require(items == 0 && defective == 0, "room counts that do not add up");
-    const QSet<qint64> itemIds = keys(merged.items, u"idSpot"_s);
+    Fuzz::requireWholeRegister(merged.view());
     for (int p = 0; p < merged.measurements.visibleCount(); ++p) {
-        const RowView measurement = merged.measurements.visibleRow(p);
-        require(itemIds.contains(measurement.integer(u"idSpot"_s)), "a measurement without its item");
-        const qint64 state = measurement.integer(u"Stav"_s);
+        const qint64 state = merged.measurements.visibleRow(p).integer(u"Stav"_s);
         require(state == 1 || state == 2, "a measurement state other than 1 or 2");
     }
-    requireTextsFit(merged.rooms);
-    requireTextsFit(merged.items);
-    requireTextsFit(merged.measurements);
 
     for (const QString &line : InstrumentCsvLines(merged.rooms, merged.items, merged.measurements))
         require(line.count(u';') == 33 && !line.contains(u'\r') && !line.contains(u'\n'),

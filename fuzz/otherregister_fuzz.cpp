@@ -7,6 +7,8 @@
 // are read once as they are and once below a row of the 46 names, so that the deeper steps are
 // reached without the fuzzer having to spell every name.
 
+#include "RegisterFuzzChecks.h"
+
 #include "platform/ClientDataSet.h"
 #include "platform/SpreadsheetReader.h"
 #include "register/OtherRegisterImport.h"
@@ -28,22 +30,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void require(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "otherregister_fuzz: %s\n", what);
-        std::abort();
-    }
-}
+using Fuzz::require;
 
-void requireTextsFit(const ClientDataSet &table)
-{
-    const QList<FieldDef> &defs = table.fieldDefs();
-    for (int p = 0; p < table.visibleCount(); ++p)
-        for (int f = 0; f < defs.size(); ++f)
-            if (defs[f].type == FieldType::Text)
-                require(table.visibleRow(p).text(f).size() <= defs[f].size, "a text longer than its field");
-}
 
 void checkReports(const OtherExportSheet &sheet, const std::vector<OtherExportReport> &reports)
 {
@@ -67,35 +55,15 @@ void checkReports(const OtherExportSheet &sheet, const std::vector<OtherExportRe
 
 void checkImport(const OtherExportSheet &sheet, const std::vector<int> &rows)
 {
-    ClientDataSet rooms, items, measurements;
-    DefineRoomTable(rooms);
-    DefineItemTable(items);
-    DefineMeasurementTable(measurements);
-    const OtherImportResult result = ImportWtRows(sheet, rows, { rooms, items, measurements });
+    FreshRegisterTables fresh;
+    ClientDataSet &items = fresh.items;
+    ClientDataSet &measurements = fresh.measurements;
+    const OtherImportResult result = ImportWtRows(sheet, rows, fresh.view());
     require(result.items == int(rows.size()) && items.RecordCount() == result.items, "not one item per row");
     require(measurements.RecordCount() == result.items, "not one measurement per item");
     require(result.problems.size() <= MaxListedImportProblems + 1, "an unbounded problem list");
 
-    QHash<qint64, std::pair<qint64, qint64>> counts; // room: items, defective
-    for (int p = 0; p < rooms.RecordCount(); ++p) {
-        const RowView room = rooms.visibleRow(p);
-        counts.insert(room.integer(u"idMist"_s), { room.integer(u"Spotrebicu"_s), room.integer(u"Vadnych"_s) });
-    }
-    for (int p = 0; p < items.RecordCount(); ++p) {
-        const RowView item = items.visibleRow(p);
-        const auto room = counts.find(item.integer(u"idMist"_s));
-        require(room != counts.end(), "an item without its room");
-        room->first -= 1;
-        const qint64 state = item.integer(u"Stav"_s);
-        require(state == 1 || state == 2, "a state other than 1 or 2");
-        if (state == 2)
-            room->second -= 1;
-    }
-    for (const auto &[left, defective] : counts)
-        require(left == 0 && defective == 0, "room counts that do not add up");
-    requireTextsFit(rooms);
-    requireTextsFit(items);
-    requireTextsFit(measurements);
+    Fuzz::requireWholeRegister(fresh.view());
 }
 
 void checkSheet(const OtherExportSheet &sheet)

@@ -5,6 +5,8 @@
 // within its field and codes from their lists; a listed path is either refused or fetched from
 // exactly that path under the service's folder and stored directly in the download folder.
 
+#include "RegisterFuzzChecks.h"
+
 #include "platform/ClientDataSet.h"
 #include "register/RegisterTables.h"
 #include "register/TabletImport.h"
@@ -25,27 +27,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void require(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "tabletimport_fuzz: %s\n", what);
-        std::abort();
-    }
-}
+using Fuzz::require;
 
 struct Tables : FreshRegisterTables
 {
     int rows() const { return rooms.RecordCount() + items.RecordCount() + measurements.RecordCount(); }
 };
 
-void requireTextsFit(const ClientDataSet &table)
-{
-    const QList<FieldDef> &defs = table.fieldDefs();
-    for (int p = 0; p < table.visibleCount(); ++p)
-        for (int f = 0; f < defs.size(); ++f)
-            if (defs[f].type == FieldType::Text)
-                require(table.visibleRow(p).text(f).size() <= defs[f].size, "a text longer than its field");
-}
 
 void checkFile(const QByteArray &bytes)
 {
@@ -59,12 +47,9 @@ void checkFile(const QByteArray &bytes)
     require(result.items == tables.items.RecordCount(), "items counted wrong");
     require(tables.measurements.RecordCount() == tables.items.RecordCount(), "not one measurement per item");
 
-    QHash<qint64, std::pair<qint64, qint64>> counts; // room: items, failing
-    for (int p = 0; p < tables.rooms.RecordCount(); ++p) {
-        const RowView room = tables.rooms.visibleRow(p);
-        require(!room.text(u"NazevMist"_s).isEmpty(), "a room without a name");
-        counts.insert(room.integer(u"idMist"_s), { room.integer(u"Spotrebicu"_s), room.integer(u"Vadnych"_s) });
-    }
+    Fuzz::requireWholeRegister(tables.view());
+    for (int p = 0; p < tables.rooms.RecordCount(); ++p)
+        require(!tables.rooms.visibleRow(p).text(u"NazevMist"_s).isEmpty(), "a room without a name");
     static const QSet<QString> groups
         = { u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"P"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s };
     static const QSet<QString> kinds = { u"držený v ruce"_s, u"nepřenosný"_s, u"přenosný"_s };
@@ -73,13 +58,6 @@ void checkFile(const QByteArray &bytes)
     QHash<qint64, double> itemDates;
     for (int p = 0; p < tables.items.RecordCount(); ++p) {
         const RowView item = tables.items.visibleRow(p);
-        const auto room = counts.find(item.integer(u"idMist"_s));
-        require(room != counts.end(), "an item without its room");
-        room->first -= 1;
-        const qint64 state = item.integer(u"Stav"_s);
-        require(state == 1 || state == 2, "a state other than 1 or 2");
-        if (state == 2)
-            room->second -= 1;
         require(groups.contains(item.text(u"Skupina"_s)), "a group outside its list");
         require(kinds.contains(item.text(u"DruhSpot"_s)), "an item kind outside its list");
         require(supplies.contains(item.text(u"PrivodTyp"_s)), "a supply type outside its list");
@@ -89,8 +67,6 @@ void checkFile(const QByteArray &bytes)
         require(item.number(u"DatMerPristi"_s) >= measured, "a next date before the measurement");
         itemDates.insert(item.integer(u"idSpot"_s), measured);
     }
-    for (const auto &[items, failing] : counts)
-        require(items == 0 && failing == 0, "room counts that do not add up");
     QSet<qint64> measured;
     for (int p = 0; p < tables.measurements.RecordCount(); ++p) {
         const RowView row = tables.measurements.visibleRow(p);
@@ -100,9 +76,6 @@ void checkFile(const QByteArray &bytes)
         measured.insert(item);
         require(row.number(u"DatMer"_s) == itemDates.value(item), "a measurement dated unlike its item");
     }
-    requireTextsFit(tables.rooms);
-    requireTextsFit(tables.items);
-    requireTextsFit(tables.measurements);
 }
 
 void checkList(const QByteArray &bytes)
