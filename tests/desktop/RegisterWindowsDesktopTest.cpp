@@ -1,16 +1,27 @@
 #include "core/JobTypes.h"
 #include "platform/Clock.h"
 #include "platform/CodePages.h"
+#include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
 #include "register/Form9SpNar.h"
 #include "register/Form9spAlt.h"
 #include "register/FormImpSpot.h"
+#include "register/FormImpSpotIllko.h"
+#include "register/FormImpSpotTab.h"
+#include "register/FormImpSpotWT.h"
+#include "register/FormImpSpotWT2.h"
 #include "register/RegisterPages.h"
 
+#include "register/OtherExportRows.h"
+#include "register/RegisterTestRows.h"
 #include "support/RegisterFixtures.h"
 #include "support/TessoraTest.h"
+#include "support/TestWebServer.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -19,9 +30,9 @@
 
 using namespace Qt::StringLiterals;
 
-// The register window's import window and heading picker under a real window manager: where the
-// frames are the window manager's, the import window must fill the work area and the picker must
-// stand over the register window it replaces for a while.
+// The register window's import windows and heading picker under a real window manager: where the
+// frames are the window manager's, the maximised import windows must fill the work area and the
+// others must stand over the register window they replace for a while.
 
 namespace {
 
@@ -66,6 +77,24 @@ protected:
         QTest::qWait(300);
     }
 
+    // The window's frame stands centred over the frame the register window had.
+    static void expectCentredOver(const QWidget &window, const QRect &owner)
+    {
+        const QRect frame = window.frameGeometry();
+        EXPECT_NEAR(frame.center().x(), owner.center().x(), 1) << frame.x() << "," << frame.y();
+        // The frame of a window not framed yet is an estimate of the window manager's.
+        EXPECT_NEAR(frame.center().y(), owner.center().y(), 3) << frame.x() << "," << frame.y();
+    }
+
+    // The register window framed and moved to where a window centred over it fits the screen.
+    TForm9SpNar &openFramedAt(const QPoint &place)
+    {
+        TForm9SpNar &w = openFramed();
+        w.move(place);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().topLeft() == place; }, 2000));
+        return w;
+    }
+
 private:
     std::unique_ptr<TForm9SpNar> m_window;
 };
@@ -82,6 +111,8 @@ TEST_F(RegisterWindowsDesktopTest, ImportWindowFillsTheWorkAreaInPlaceOfTheRegis
     dialogs().expectFile(sheet);
     dialogs().expectModal(u"FormImpSpot"_s, [&](QDialog &dialog) {
         waitFramed(dialog);
+        // The window manager may still be placing the maximised frame.
+        (void)QTest::qWaitFor([&] { return dialog.frameGeometry() == workArea; }, 2000);
         EXPECT_TRUE(dialog.isMaximized());
         EXPECT_EQ(dialog.frameGeometry(), workArea);
         EXPECT_GE(dialog.width(), 1026);
@@ -108,10 +139,7 @@ TEST_F(RegisterWindowsDesktopTest, HeadingPickerStandsCentredOverTheRegisterWind
 
     dialogs().expectModal(u"Form9spAlt"_s, [&](QDialog &dialog) {
         waitFramed(dialog);
-        const QRect picker = dialog.frameGeometry();
-        EXPECT_NEAR(picker.center().x(), owner.center().x(), 1) << picker.x() << "," << picker.y();
-        // The frame of a window not framed yet is an estimate of the window manager's.
-        EXPECT_NEAR(picker.center().y(), owner.center().y(), 3) << picker.x() << "," << picker.y();
+        expectCentredOver(dialog, owner);
         EXPECT_FALSE(w.isVisible());
         return int(mrCancel);
     });
@@ -119,6 +147,96 @@ TEST_F(RegisterWindowsDesktopTest, HeadingPickerStandsCentredOverTheRegisterWind
     dialogs().verifyAllConsumed();
     ASSERT_TRUE(w.isVisible());
     // Shown again where it stood.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(300);
+    EXPECT_EQ(w.geometry(), ownerClient);
+}
+
+TEST_F(RegisterWindowsDesktopTest, TabletWindowStandsCentredOverTheRegisterWindowAtItsFixedSize)
+{
+    TestWebServer server;
+    const TestWebSetup setup(server, programDir());
+    server.enqueue(TestWebServer::Reply::json("[Seznam-v-1]\r\n[konec]"));
+    TForm9SpNar &w = openFramedAt(QPoint(60, 40));
+    const QRect owner = w.frameGeometry();
+    const QRect ownerClient = w.geometry();
+
+    dialogs().expectModal(u"FormImpSpotTab"_s, [&](QDialog &dialog) {
+        auto &form = dynamic_cast<TFormImpSpotTab &>(dialog);
+        waitFramed(form);
+        expectCentredOver(form, owner);
+        EXPECT_EQ(form.size(), QSize(750, 492));
+        EXPECT_FALSE(w.isVisible());
+        const QDeadlineTimer deadline(10'000);
+        while (form.lTxt->text() != u"Seznam akcí z tabletu:"_s && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        form.nxbZpet->click();
+        return DialogScript::UseDialogResult;
+    });
+    w.nxbTabImp->click();
+    dialogs().verifyAllConsumed();
+    ASSERT_TRUE(w.isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(300);
+    EXPECT_EQ(w.geometry(), ownerClient);
+}
+
+TEST_F(RegisterWindowsDesktopTest, OtherProgramsImportIsCentredThenItsCheckFillsTheWorkArea)
+{
+    const QString path = programDir() + u"/prenos/data.csv"_s;
+    writeFile(path, CsvFileBytes(ExportSheetRows(ExportColumnNames(), { GoodExportRow(u"R-1"_s, u"fén"_s) })));
+    TForm9SpNar &w = openFramedAt(QPoint(10, 10));
+    const QRect owner = w.frameGeometry();
+    const QRect workArea = w.screen()->availableGeometry();
+
+    dialogs().expectFile(path);
+    dialogs().expectModal(u"FormImpSpotWT"_s, [&](QDialog &dialog) {
+        auto &first = dynamic_cast<TFormImpSpotWT &>(dialog);
+        waitFramed(first);
+        expectCentredOver(first, owner);
+        EXPECT_EQ(first.size(), QSize(1111, 740));
+        dialogs().expectModal(u"FormImpSpotWT2"_s, [&](QDialog &second) {
+            waitFramed(second);
+            (void)QTest::qWaitFor([&] { return second.frameGeometry() == workArea; }, 2000);
+            EXPECT_TRUE(second.isMaximized());
+            EXPECT_EQ(second.frameGeometry(), workArea);
+            return int(mrCancel);
+        });
+        DataGrid &reports = *first.ngSeznamRevizi;
+        const QModelIndex tick = reports.model()->index(0, reports.columnIndex(u"nxcbImportovat"_s));
+        QTest::mouseClick(reports.viewport(), Qt::LeftButton, {}, reports.visualRect(tick).center());
+        first.nxbPokracovat->click();
+        return DialogScript::UseDialogResult;
+    });
+    w.nxbImportWT->click();
+    dialogs().verifyAllConsumed();
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(RegisterWindowsDesktopTest, InstrumentImportWindowFillsTheWorkAreaInPlaceOfTheRegister)
+{
+    const QString path = programDir() + u"/data.csv"_s;
+    writeFile(path, CsvFileBytes({ { u"IdText"_s, u"Date"_s }, { u"12"_s, u"1.6.2024"_s } }));
+    TForm9SpNar &w = openFramed();
+    const QRect workArea = w.screen()->availableGeometry();
+    const QRect ownerClient = w.geometry();
+
+    dialogs().expectFile(path);
+    dialogs().expectModal(u"FormImpSpotIllko"_s, [&](QDialog &dialog) {
+        auto &form = dynamic_cast<TFormImpSpotIllko &>(dialog);
+        waitFramed(form);
+        // The window manager may still be placing the maximised frame.
+        (void)QTest::qWaitFor([&] { return form.frameGeometry() == workArea; }, 2000);
+        EXPECT_TRUE(form.isMaximized());
+        EXPECT_EQ(form.frameGeometry(), workArea);
+        EXPECT_FALSE(w.isVisible());
+        (void)QTest::qWaitFor([&] { return form.state() != TFormImpSpotIllko::State::Loading; }, 5000);
+        form.nxbZpet->click();
+        return DialogScript::UseDialogResult;
+    });
+    w.nxbImportIllko->click();
+    dialogs().verifyAllConsumed();
+    ASSERT_TRUE(w.isVisible());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTest::qWait(300);
     EXPECT_EQ(w.geometry(), ownerClient);
