@@ -41,29 +41,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::vector<QStringList> tableRows(ClientDataSet &table, const QStringList &fields)
-{
-    std::vector<QStringList> rows;
-    const bool filtered = table.filtered();
-    table.setFiltered(false);
-    for (int p = 0; p < table.visibleCount(); ++p) {
-        QStringList row;
-        for (const QString &field : fields)
-            row << table.visibleRow(p).text(field);
-        rows.push_back(row);
-    }
-    table.setFiltered(filtered);
-    return rows;
-}
-
-QByteArray csvBytes(const std::vector<QStringList> &rows)
-{
-    QByteArray bytes;
-    for (const QStringList &row : rows)
-        bytes += EncodeCp1250(row.join(u';')) + "\r\n";
-    return bytes;
-}
-
 QString illkoFolderSetting()
 {
     return IniFile(Globals.DataDir + DataLayout::SettingsFile).ReadString(u"ILLKO"_s, u"InitialDir"_s, u"-"_s);
@@ -170,9 +147,9 @@ protected:
 
     std::tuple<std::vector<QStringList>, std::vector<QStringList>, std::vector<QStringList>> snapshot(TForm9SpNar &w)
     {
-        return { tableRows(*w.cdsMist, { u"idMist"_s, u"NazevMist"_s, u"Spotrebicu"_s, u"Vadnych"_s }),
-            tableRows(*w.cdsSpot, { u"idSpot"_s, u"Stav"_s, u"DatMerPosl"_s, u"mpNazev"_s }),
-            tableRows(*w.cdsMer, { u"idMer"_s, u"idSpot"_s, u"DatMer"_s, u"Stav"_s, u"OdporOV"_s }) };
+        return { StoredRows(*w.cdsMist, { u"idMist"_s, u"NazevMist"_s, u"Spotrebicu"_s, u"Vadnych"_s }),
+            StoredRows(*w.cdsSpot, { u"idSpot"_s, u"Stav"_s, u"DatMerPosl"_s, u"mpNazev"_s }),
+            StoredRows(*w.cdsMer, { u"idMer"_s, u"idSpot"_s, u"DatMer"_s, u"Stav"_s, u"OdporOV"_s }) };
     }
 
 private:
@@ -340,18 +317,18 @@ TEST_F(InstrumentExchangeTest, AWorkbookOfTheInstrumentSoftwareIsMergedThroughTh
     EXPECT_EQ(dialogs().shownFileRequests().back().directory, Globals.ProgramDir + u"Export/data.csv"_s);
     EXPECT_EQ(illkoFolderSetting(), programDir() + u"/Mereni/"_s);
 
-    EXPECT_EQ(tableRows(*w.cdsMist, { u"NazevMist"_s, u"Spotrebicu"_s, u"Vadnych"_s }),
+    EXPECT_EQ(StoredRows(*w.cdsMist, { u"NazevMist"_s, u"Spotrebicu"_s, u"Vadnych"_s }),
         (std::vector<QStringList> {
             { u"Dílna"_s, u"3"_s, u"1"_s }, { u"Sklad"_s, u"1"_s, u"0"_s }, { u"Koupelna"_s, u"2"_s, u"1"_s } }));
-    EXPECT_EQ(tableRows(*w.cdsSpot, { u"idSpot"_s, u"InvCislo"_s, u"Stav"_s }),
+    EXPECT_EQ(StoredRows(*w.cdsSpot, { u"idSpot"_s, u"InvCislo"_s, u"Stav"_s }),
         // A state that is neither compliant nor defective changes only when the row says defective.
         (std::vector<QStringList> { { u"4"_s, u"B9"_s, u"0"_s }, { u"1"_s, u" 12 "_s, u"2"_s },
             { u"2"_s, u"   "_s, u"1"_s }, { u"3"_s, u"A7"_s, u"1"_s }, { u"50"_s, u"NEW-1"_s, u"2"_s },
             { u"51"_s, u"NEW-2"_s, u"1"_s } }));
     EXPECT_EQ(w.cdsSpot->nextAutoIncrement(), 52);
-    EXPECT_EQ(tableRows(*w.cdsMer, { u"idMer"_s, u"idSpot"_s, u"DatMer"_s, u"Stav"_s, u"OdporOV"_s }).size(), 7u);
+    EXPECT_EQ(StoredRows(*w.cdsMer, { u"idMer"_s, u"idSpot"_s, u"DatMer"_s, u"Stav"_s, u"OdporOV"_s }).size(), 7u);
     // Of the two measurements of 20.5.2024 the last one, which the export writes.
-    EXPECT_EQ(tableRows(*w.cdsMer, { u"idMer"_s, u"Stav"_s, u"OdporOV"_s }).at(4),
+    EXPECT_EQ(StoredRows(*w.cdsMer, { u"idMer"_s, u"Stav"_s, u"OdporOV"_s }).at(4),
         (QStringList { u"1"_s, u"2"_s, u"0,2"_s }));
     // The window shows the first room, its first item and the counters of the merged register.
     EXPECT_EQ(w.cdsMist->RecNo(), 1);
@@ -393,7 +370,7 @@ TEST_F(InstrumentExchangeTest, AnExportEditedByTheInstrumentSoftwareComesBackInt
     set(kettle, u"Date"_s, u"01.06.2024"_s);
     sheet.rows.push_back(kettle);
     const QString edited = programDir() + u"/Prenos/data.csv"_s;
-    writeFile(edited, csvBytes(sheet.rows));
+    writeFile(edited, CsvFileBytes(sheet.rows));
 
     importThroughWindow(w, edited, [&](TFormImpSpotIllko &form) {
         // The drill's number was written trimmed and still finds its appliance.
@@ -410,14 +387,14 @@ TEST_F(InstrumentExchangeTest, AnExportEditedByTheInstrumentSoftwareComesBackInt
     });
     EXPECT_EQ(dialogs().shownFileRequests().back().directory, programDir() + u"/Prenos/data.csv"_s);
 
-    EXPECT_EQ(tableRows(*w.cdsMist, { u"NazevMist"_s, u"Spotrebicu"_s, u"Vadnych"_s }),
+    EXPECT_EQ(StoredRows(*w.cdsMist, { u"NazevMist"_s, u"Spotrebicu"_s, u"Vadnych"_s }),
         (std::vector<QStringList> {
             { u"Dílna"_s, u"3"_s, u"0"_s }, { u"Sklad"_s, u"1"_s, u"0"_s }, { u"Kuchyňka"_s, u"1"_s, u"0"_s } }));
-    EXPECT_EQ(tableRows(*w.cdsSpot, { u"idSpot"_s, u"Stav"_s, u"DatMerPosl"_s, u"Interval"_s }),
+    EXPECT_EQ(StoredRows(*w.cdsSpot, { u"idSpot"_s, u"Stav"_s, u"DatMerPosl"_s, u"Interval"_s }),
         (std::vector<QStringList> { { u"4"_s, u"0"_s, u"01.06.2024"_s, {} },
             { u"1"_s, u"1"_s, u"20.05.2024"_s, u"6"_s }, { u"2"_s, u"1"_s, {}, {} }, { u"3"_s, u"1"_s, {}, {} },
             { u"5"_s, u"1"_s, u"01.06.2024"_s, u"24"_s } }));
-    EXPECT_EQ(tableRows(*w.cdsMer, { u"idMer"_s, u"idSpot"_s, u"DatMer"_s, u"DatPristi"_s, u"Stav"_s, u"OdporOV"_s }),
+    EXPECT_EQ(StoredRows(*w.cdsMer, { u"idMer"_s, u"idSpot"_s, u"DatMer"_s, u"DatPristi"_s, u"Stav"_s, u"OdporOV"_s }),
         (std::vector<QStringList> { { u"3"_s, u"1"_s, u"01.01.2024"_s, {}, u"2"_s, {} },
             { u"5"_s, u"4"_s, u"01.03.2024"_s, u"01.03.2024"_s, u"1"_s, {} },
             { u"4"_s, u"2"_s, u"01.05.2024"_s, {}, u"1"_s, {} },
@@ -437,12 +414,12 @@ TEST_F(InstrumentExchangeTest, AFileThatCannotBeTakenLeavesTheRegisterAsItWas)
         QString message; // empty: the file cannot be read
     };
     const std::vector<Case> cases = {
-        { "no inventory number", u"bez.csv"_s, csvBytes({ { u"Name"_s, u"Date"_s }, { u"fén"_s, u"1.6.2024"_s } }),
+        { "no inventory number", u"bez.csv"_s, CsvFileBytes({ { u"Name"_s, u"Date"_s }, { u"fén"_s, u"1.6.2024"_s } }),
             u"Nebyly nalezeny všechny sloupce:\r\n - IdText"_s },
-        { "neither column", u"nic.csv"_s, csvBytes({ { u"Id"_s, u"Datum"_s }, { u"12"_s, u"1.6.2024"_s } }),
+        { "neither column", u"nic.csv"_s, CsvFileBytes({ { u"Id"_s, u"Datum"_s }, { u"12"_s, u"1.6.2024"_s } }),
             u"Nebyly nalezeny všechny sloupce:\r\n - IdText\r\n - Date"_s },
         { "damaged workbook", u"poskozeny.xlsx"_s, QByteArray("PK\x03\x04 damaged"), {} },
-        { "left with Zpět", u"dobry.csv"_s, csvBytes({ { u"IdText"_s, u"Date"_s }, { u"12"_s, u"1.6.2024"_s } }), {} },
+        { "left with Zpět", u"dobry.csv"_s, CsvFileBytes({ { u"IdText"_s, u"Date"_s }, { u"12"_s, u"1.6.2024"_s } }), {} },
     };
     for (const Case &c : cases) {
         writeRegister();
@@ -480,7 +457,7 @@ TEST_F(InstrumentExchangeTest, NoSecondImportOrLeavingWhileTheImportRuns)
     for (int i = 0; i < 300; ++i)
         rows.push_back({ u"N-%1"_s.arg(i), u"1.5.2024"_s, u"Sklad"_s, u"1.5.2024"_s, u"1.5.2025"_s });
     const QString path = programDir() + u"/velky.csv"_s;
-    writeFile(path, csvBytes(rows));
+    writeFile(path, CsvFileBytes(rows));
     int hooked = 0;
     importThroughWindow(w, path, [&](TFormImpSpotIllko &form) {
         TFormImpSpotIllko::ProgressHook = [&](TFormImpSpotIllko &running) {
@@ -499,8 +476,8 @@ TEST_F(InstrumentExchangeTest, NoSecondImportOrLeavingWhileTheImportRuns)
         form.nxbImportClick();
     });
     EXPECT_GT(hooked, 0);
-    EXPECT_EQ(tableRows(*w.cdsSpot, { u"idSpot"_s }).size(), 304u);
-    EXPECT_EQ(tableRows(*w.cdsMist, { u"Spotrebicu"_s }).at(1), QStringList { u"301"_s });
+    EXPECT_EQ(StoredRows(*w.cdsSpot, { u"idSpot"_s }).size(), 304u);
+    EXPECT_EQ(StoredRows(*w.cdsMist, { u"Spotrebicu"_s }).at(1), QStringList { u"301"_s });
 }
 
 TEST_F(InstrumentExchangeTest, AnUnreadableRegisterIsNeitherExportedNorMerged)
