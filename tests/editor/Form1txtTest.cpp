@@ -15,11 +15,13 @@
 #include "platform/ClientDataSet.h"
 #include "platform/CodePages.h"
 #include "platform/IniFile.h"
+#include "platform/SafeFile.h"
 #include "platform/StyledMemo.h"
 
 #include "support/TessoraTest.h"
 #include "support/TextFit.h"
 #include "support/TypeText.h"
+#include "support/WriteFaultCases.h"
 
 #include <QDir>
 #include <QFile>
@@ -572,6 +574,48 @@ TEST_F(Form1txtTest, TheTextOfAnotherJobComesAfterThePageTextWithItsTables)
     EXPECT_EQ(shownJobNames(mainWindow()).size(), 3);
     EXPECT_EQ(Globals.Job.CurrentJobNumber, u"000001"_s);
     EXPECT_TRUE(page()->isVisible());
+}
+
+TEST_F(Form1txtTest, ATableOfAnotherJobThatCannotBeCopiedLeavesThePageAsItWas)
+{
+    openJob({ 1, 1, 2 });
+    FormMain = &mainWindow();
+    useOtherJobCopy();
+    goTo(2);
+    const QString ownFile = page()->textFile();
+    writeFile(PageTableFile(ownFile, 1), "[own]\r\n");
+    const QStringList pageText = { u"Vlastní text"_s, placeholder(1, u"1 řádek, 1 sloupec"_s) };
+    JobContext other = Globals.Job;
+    other.CurrentJobNumber = u"000002"_s;
+    const QString otherFile = PageTextFile(other, 2);
+    writeFile(otherFile, EncodeCp1250(u"Popis\r\n"_s + placeholder(5, u"2 řádky, 1 sloupec"_s)));
+    writeFile(PageTableFile(otherFile, 5), "[other]\r\n");
+    const QString copiedTable = PageTableFile(ownFile, 2);
+
+    for (const WriteFaultCase &fault : WriteFaultCases()) {
+        SCOPED_TRACE(fault.name);
+        page()->pmText->setLines(pageText);
+        dialogs().expectModal(u"FormTextyA"_s, [&](QDialog &dialog) {
+            auto &form = static_cast<TFormTextyA &>(dialog);
+            EXPECT_TRUE(mainWindow().cdsAkce->Locate(u"CisloAkce"_s, 2));
+            fault.arm();
+            form.nxbVlozit->click();
+            WriteFaults::clear();
+            // The window stays for another try or for "Zpět".
+            EXPECT_TRUE(form.isVisible());
+            form.nxbZpet->click();
+            return DialogScript::UseDialogResult;
+        });
+        dialogs().expectMessage(QDir::toNativeSeparators(copiedTable), mrOk);
+        QTest::mouseClick(page()->lJinaAkce, Qt::LeftButton);
+        dialogs().verifyAllConsumed();
+
+        EXPECT_EQ(page()->pmText->lines(), pageText);
+        EXPECT_EQ(readFile(PageTableFile(ownFile, 1)), "[own]\r\n");
+        EXPECT_FALSE(QFileInfo::exists(copiedTable));
+        EXPECT_EQ(QDir(QFileInfo(ownFile).absolutePath()).entryList({ u"*.tmp-*"_s }, QDir::Files), QStringList());
+        EXPECT_EQ(Globals.Job.CurrentJobNumber, u"000001"_s);
+    }
 }
 
 TEST_F(Form1txtTest, AnotherJobsTextCanReplaceThePageTextAndBackChangesNothing)
