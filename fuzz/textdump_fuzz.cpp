@@ -1,7 +1,8 @@
 // Feeds random bytes, as a library dump in the import folder could hold them, through the dump
 // reader and merges what it reads into empty library tables. Checks what the merge relies on:
-// no more chapters or paragraphs than the file has sections, every text ended by its line end,
-// flags of the program's range, and a second merge of the same dump adding nothing.
+// no more chapters or paragraphs than the file has sections (and one for all the numbers it has
+// none for), every text ended by its line end, flags of the program's range, and a second merge of
+// the same dump adding nothing.
 
 #include "core/AppGlobals.h"
 #include "core/PageTables.h"
@@ -53,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(dump.has_value(), "a readable file not read");
     const qsizetype lines = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)).count('\n')
         + QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)).count('\r') + 1;
-    require(qsizetype(dump->chapters.size()) <= lines, "more chapters than sections");
+    require(qsizetype(dump->chapters.size()) <= lines + 1, "more chapters than sections");
     for (const TextDumpChapter &chapter : dump->chapters) {
-        require(qsizetype(chapter.paragraphs.size()) <= lines, "more paragraphs than sections");
+        require(qsizetype(chapter.paragraphs.size()) <= lines + 1, "more paragraphs than sections");
         for (int flag : chapter.flags)
             require(flag >= 0 && flag <= 18, "a chapter flag out of range");
         for (const TextDumpParagraph &paragraph : chapter.paragraphs) {

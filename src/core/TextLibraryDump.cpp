@@ -6,7 +6,10 @@
 #include "platform/IniFile.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -26,20 +29,72 @@ CategoryFlags readFlags(const IniFile &ini, const QString &section)
     return flags;
 }
 
-// The highest number that ends a section name prefix + number + suffix (case folded), within count.
-int lastIndex(const QSet<QString> &sections, const QString &prefix, const QString &suffix, int count)
+// The number right after prefix at the start of a section name, written as the program writes it
+// (no sign, no leading zero); 0 when there is none. *rest is what follows the number.
+int leadingNumber(QStringView name, QStringView prefix, QStringView *rest)
 {
-    int last = 0;
-    for (const QString &name : sections) {
-        if (!name.startsWith(prefix) || !name.endsWith(suffix) || name.size() <= prefix.size() + suffix.size())
+    if (!name.startsWith(prefix))
+        return 0;
+    qsizetype end = prefix.size();
+    while (end < name.size() && name[end] >= u'0' && name[end] <= u'9')
+        ++end;
+    const QStringView digits = name.sliced(prefix.size(), end - prefix.size());
+    bool ok = false;
+    const int n = digits.toInt(&ok);
+    if (!ok || n <= 0 || digits.startsWith(u'0'))
+        return 0;
+    *rest = name.sliced(end);
+    return n;
+}
+
+// The chapters and paragraphs the file has sections for (names case folded).
+struct SectionNumbers
+{
+    QSet<int> chapters;
+    QHash<int, QSet<int>> paragraphs;
+};
+
+SectionNumbers sectionNumbers(const QStringList &sections)
+{
+    SectionNumbers numbers;
+    for (const QString &section : sections) {
+        const QString name = section.toCaseFolded();
+        QStringView rest;
+        const int chapter = leadingNumber(name, u"k", &rest);
+        if (chapter == 0)
             continue;
-        const QString digits = name.sliced(prefix.size(), name.size() - prefix.size() - suffix.size());
-        bool ok = false;
-        const int n = digits.toInt(&ok);
-        if (ok && n > last && n <= count && QString::number(n) == digits)
-            last = n;
+        if (rest.isEmpty() || rest == u"-odstavce") {
+            numbers.chapters.insert(chapter);
+            continue;
+        }
+        QStringView after;
+        const int paragraph = leadingNumber(rest, u"-o", &after);
+        if (paragraph > 0 && after.isEmpty()) {
+            numbers.chapters.insert(chapter);
+            numbers.paragraphs[chapter].insert(paragraph);
+        }
     }
-    return last;
+    return numbers;
+}
+
+// The numbers from 1 to count worth reading, in order, up to the last one the file has a section
+// for. Every number without a section reads the same (the defaults, nothing below it), and the
+// merge finds such an entry again by its name, so only the first of them is read: a count or a
+// section number in the millions costs no more than the sections there are.
+QList<int> numbersToRead(const QSet<int> &present, int count)
+{
+    QList<int> numbers;
+    for (int n : present)
+        if (n <= count)
+            numbers << n;
+    std::sort(numbers.begin(), numbers.end());
+    for (qsizetype k = 0; k < numbers.size(); ++k) {
+        if (numbers[k] != k + 1) {
+            numbers.insert(k, int(k + 1));
+            break;
+        }
+    }
+    return numbers;
 }
 
 void setFlags(ClientDataSet &data, const CategoryFlags &flags)
@@ -84,25 +139,22 @@ bool holdsParagraph(const ClientDataSet &paragraphs, qint64 chapter, const QStri
 std::optional<TextDump> ReadTextDump(const QString &path, QString *error)
 {
     const IniFile ini(path);
-    QSet<QString> sections;
-    for (const QString &section : ini.ReadSections())
-        sections.insert(section.toCaseFolded());
+    const QStringList sections = ini.ReadSections();
     if (!ini.lastError().isEmpty()) {
         if (error)
             *error = ini.lastError();
         return std::nullopt;
     }
+    const SectionNumbers present = sectionNumbers(sections);
     TextDump dump;
-    const int chapterCount = lastIndex(sections, u"k"_s, QString(), ini.ReadInteger(u"Kapitoly"_s, u"Pocet"_s, 0));
-    for (int i = 1; i <= chapterCount; ++i) {
+    for (int i : numbersToRead(present.chapters, ini.ReadInteger(u"Kapitoly"_s, u"Pocet"_s, 0))) {
         const QString section = u"K"_s + QString::number(i);
         TextDumpChapter chapter;
         chapter.name = ini.ReadString(section, u"NazevKapitoly"_s, NoName);
         chapter.proStranu = ini.ReadString(section, u"ProStranu"_s, {});
         chapter.flags = readFlags(ini, section);
-        const int count = lastIndex(sections, section.toCaseFolded() + u"-o"_s, QString(),
-            ini.ReadInteger(section + u"-Odstavce"_s, u"Pocet"_s, 0));
-        for (int j = 1; j <= count; ++j) {
+        const int count = ini.ReadInteger(section + u"-Odstavce"_s, u"Pocet"_s, 0);
+        for (int j : numbersToRead(present.paragraphs.value(i), count)) {
             const QString paragraphSection = section + u"-O"_s + QString::number(j);
             TextDumpParagraph paragraph;
             paragraph.name = ini.ReadString(paragraphSection, u"NazevOdstavce"_s, NoName);

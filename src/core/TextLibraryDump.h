@@ -39,9 +39,10 @@ struct TextDump
     std::vector<TextDumpChapter> chapters;
 };
 
-// Reads a dump. Missing keys take their defaults (name "(bez názvu)", flag n); a count is held to
-// the sections the file holds, so a huge or negative Pocet reads only what is there. Nothing,
-// with a Czech message in *error, when the file cannot be read.
+// Reads a dump. Missing keys take their defaults (name "(bez názvu)", flag n). A count is held to
+// the last section the file holds, and of the chapters or paragraphs without a section (all alike)
+// only the first is read, so a huge or negative Pocet or a far section number reads only what is
+// there. Nothing, with a Czech message in *error, when the file cannot be read.
 std::optional<TextDump> ReadTextDump(const QString &path, QString *error = nullptr);
 
 // Merges a dump into the library tables, whatever their filters (they are as they were after):

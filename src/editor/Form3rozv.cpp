@@ -262,12 +262,12 @@ QWidget *TForm3rozv::buildCircuits()
         if (service)
             service(*this);
     };
-    connect(nxbExp1, &QPushButton::clicked, this, [this, run] {
+    connect(nxbExp1, &QPushButton::clicked, this, [run] {
         run(SwitchboardPageServices::exportTransferFile
                 ? Services([](TForm3rozv &page) { SwitchboardPageServices::exportTransferFile(page, true); })
                 : Services());
     });
-    connect(nxbExpVse, &QPushButton::clicked, this, [this, run] {
+    connect(nxbExpVse, &QPushButton::clicked, this, [run] {
         run(SwitchboardPageServices::exportTransferFile
                 ? Services([](TForm3rozv &page) { SwitchboardPageServices::exportTransferFile(page, false); })
                 : Services());

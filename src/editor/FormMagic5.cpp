@@ -227,7 +227,7 @@ QStringList TFormMagic5::wizardLines(bool pageHasLines)
 {
     if (m_firstPageShown)
         storeFirstPageMeasures();
-    const auto ticked = [this](const QTableWidget &grid) {
+    const auto ticked = [](const QTableWidget &grid) {
         QList<int> rows;
         for (int row = 0; row < grid.rowCount(); ++row)
             if (isTicked(grid, row, ColInsert))

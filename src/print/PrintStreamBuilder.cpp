@@ -119,7 +119,6 @@ private:
     bool m_printRoomNotes = false;
     // Room print mode 2: the board whose rooms are listed, and the rooms already listed.
     QString m_currentBoard;
-    bool m_restPass = false;
     std::vector<char> m_roomPrinted;
     bool m_anyRoomPrinted = false;
     // The detail rows by master, gathered once per build: a board-by-board report reads them

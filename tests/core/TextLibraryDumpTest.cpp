@@ -61,6 +61,14 @@ TEST_F(TextLibraryDumpTest, DamagedDumpsReadWhatTheyHoldWithDefaults)
         { "a missing chapter section is a chapter without a name", "[Kapitoly]\r\nPocet=2\r\n[K2]\r\n",
             { u"(bez názvu)"_s, u"(bez názvu)"_s }, { 0, 0 } },
         { "a count that is no number", "[Kapitoly]\r\nPocet=abc\r\n[K1]\r\n", {}, {} },
+        { "far section numbers read one chapter and one paragraph for all the gap",
+            "[Kapitoly]\r\nPocet=2000000000\r\n[K2000000000]\r\nNazevKapitoly=B\r\n"
+            "[K2000000000-Odstavce]\r\nPocet=2000000000\r\n[K2000000000-O1999999999]\r\n",
+            { u"(bez názvu)"_s, u"B"_s }, { 0, 2 } },
+        { "paragraphs without their chapter section", "[Kapitoly]\r\nPocet=1\r\n[K1-Odstavce]\r\nPocet=1\r\n[K1-O1]\r\n",
+            { u"(bez názvu)"_s }, { 1 } },
+        { "numbers written otherwise are no sections of the dump",
+            "[Kapitoly]\r\nPocet=3\r\n[K01]\r\n[K+2]\r\n[K3x]\r\n[K-O1]\r\n", {}, {} },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
