@@ -106,6 +106,20 @@ QString columnText(sqlite3_stmt *statement, int column)
     return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
 }
 
+// SQLite reads a UTF-16 text that starts with a byte-order mark as that mark: it drops a leading
+// U+FEFF and takes a text that starts with U+FFFE for the other byte order, every character
+// swapped. Such a text goes in behind a mark of its own, which SQLite drops, so it is stored as
+// it stands.
+void bindText(sqlite3_stmt *statement, int column, QStringView text)
+{
+    if (!text.isEmpty() && (text.front() == QChar(0xFEFF) || text.front() == QChar(0xFFFE))) {
+        const QString marked = QChar(0xFEFF) + text.toString();
+        sqlite3_bind_text16(statement, column, marked.utf16(), int(marked.size() * 2), SQLITE_TRANSIENT);
+        return;
+    }
+    sqlite3_bind_text16(statement, column, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
+}
+
 QString nativeName(const QString &path)
 {
     return QDir::toNativeSeparators(path);
@@ -440,7 +454,7 @@ bool ClientDataSet::SaveToFile(const QString &path, QString *error)
                 switch (column.kind) {
                 case Kind::Text: {
                     const QStringView text = column.texts.view(r);
-                    sqlite3_bind_text16(row, f + 1, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
+                    bindText(row, f + 1, text);
                     bytes += text.size();
                     break;
                 }

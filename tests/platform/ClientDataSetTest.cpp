@@ -557,6 +557,29 @@ TEST_F(ClientDataSetTest, FileKeepsTypesNullsAndOrder)
     EXPECT_EQ(bare.RecordCount(), 2);
 }
 
+TEST_F(ClientDataSetTest, TextsThatStartLikeAByteOrderMarkAreStoredAsTheyStand)
+{
+    const QStringList texts = {
+        QString(QChar(0xFEFF)) + u"neviditelný začátek"_s,
+        QString(QChar(0xFFFE)) + u"text"_s,
+        QString(QChar(0xFEFF)) + QChar(0xFEFF),
+        QString(QChar(0xFFFE)),
+        u"obyčejný text"_s + QChar(0xFFFE),
+        QString(),
+    };
+    for (const QString &text : texts) {
+        ds.Append();
+        ds.FieldByName(u"Poznamka"_s).setAsString(text);
+        ds.Post();
+    }
+    const QString path = dataPath(u"texty.xw"_s);
+    ASSERT_TRUE(ds.SaveToFile(path));
+    ClientDataSet loaded;
+    defineCustomers(loaded);
+    ASSERT_EQ(loaded.LoadFromFile(path).status, ClientDataSet::LoadResult::Loaded);
+    EXPECT_EQ(column(loaded, u"Poznamka"_s), texts);
+}
+
 TEST_F(ClientDataSetTest, TextsChangedAgainAndAgainKeepEveryValueAndSoDoesTheFile)
 {
     // Each round gives every row a longer, a shorter, an empty or no text, so old texts are
