@@ -121,6 +121,20 @@ protected:
             << "page " << code;
     }
 
+    // The description page of job 1 with a table of its own (number 1), open beside job 2 of the
+    // same customer; returns the file of job 2's description page, for its text to be copied.
+    QString openPageBesideAnotherJob()
+    {
+        openJob({ 1, 1, 2 });
+        FormMain = &mainWindow();
+        TextPageServices::copyFromOtherJob = CopyTextFromOtherJob;
+        goTo(2);
+        writeFile(PageTableFile(page()->textFile(), 1), "[own]\r\n");
+        JobContext other = Globals.Job;
+        other.CurrentJobNumber = u"000002"_s;
+        return PageTextFile(other, 2);
+    }
+
     // A chapter with two paragraphs in the library, the first with a text file.
     qint64 addLibraryChapter(const QString &chapter)
     {
@@ -529,17 +543,10 @@ QStringList shownJobNames(const TFormMain &window)
 
 TEST_F(Form1txtTest, TheTextOfAnotherJobComesAfterThePageTextWithItsTables)
 {
-    openJob({ 1, 1, 2 });
-    FormMain = &mainWindow();
-    useOtherJobCopy();
-    goTo(2);
+    const QString otherFile = openPageBesideAnotherJob();
     const QString ownFile = page()->textFile();
-    writeFile(PageTableFile(ownFile, 1), "[own]\r\n");
     page()->pmText->setLines({ u"Vlastní text"_s, placeholder(1, u"1 řádek, 1 sloupec"_s), QString() });
     page()->pmText->moveCursor(QTextCursor::End);
-    JobContext other = Globals.Job;
-    other.CurrentJobNumber = u"000002"_s;
-    const QString otherFile = PageTextFile(other, 2);
     writeFile(otherFile, EncodeCp1250(u"Popis \x02instalace\x02\r\n"_s + placeholder(5, u"2 řádky, 1 sloupec"_s)));
     writeFile(PageTableFile(otherFile, 5), "[other]\r\n");
 
@@ -578,16 +585,9 @@ TEST_F(Form1txtTest, TheTextOfAnotherJobComesAfterThePageTextWithItsTables)
 
 TEST_F(Form1txtTest, ATableOfAnotherJobThatCannotBeCopiedLeavesThePageAsItWas)
 {
-    openJob({ 1, 1, 2 });
-    FormMain = &mainWindow();
-    useOtherJobCopy();
-    goTo(2);
+    const QString otherFile = openPageBesideAnotherJob();
     const QString ownFile = page()->textFile();
-    writeFile(PageTableFile(ownFile, 1), "[own]\r\n");
     const QStringList pageText = { u"Vlastní text"_s, placeholder(1, u"1 řádek, 1 sloupec"_s) };
-    JobContext other = Globals.Job;
-    other.CurrentJobNumber = u"000002"_s;
-    const QString otherFile = PageTextFile(other, 2);
     writeFile(otherFile, EncodeCp1250(u"Popis\r\n"_s + placeholder(5, u"2 řádky, 1 sloupec"_s)));
     writeFile(PageTableFile(otherFile, 5), "[other]\r\n");
     const QString copiedTable = PageTableFile(ownFile, 2);
