@@ -78,9 +78,9 @@ SectionNumbers sectionNumbers(const QStringList &sections)
 }
 
 // The numbers from 1 to count worth reading, in order, up to the last one the file has a section
-// for. Every number without a section reads the same (the defaults, nothing below it), and the
-// merge finds such an entry again by its name, so only the first of them is read: a count or a
-// section number in the millions costs no more than the sections there are.
+// for. Every number without a section reads the same entry (its defaults, and for a chapter no
+// paragraphs), which the merge finds again by its name, so only the first of them is read: a
+// count or a section number in the millions costs no more than the sections there are.
 QList<int> numbersToRead(const QSet<int> &present, int count)
 {
     QList<int> numbers;

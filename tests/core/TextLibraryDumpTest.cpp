@@ -65,8 +65,8 @@ TEST_F(TextLibraryDumpTest, DamagedDumpsReadWhatTheyHoldWithDefaults)
             "[Kapitoly]\r\nPocet=2000000000\r\n[K2000000000]\r\nNazevKapitoly=B\r\n"
             "[K2000000000-Odstavce]\r\nPocet=2000000000\r\n[K2000000000-O1999999999]\r\n",
             { u"(bez názvu)"_s, u"B"_s }, { 0, 2 } },
-        { "paragraphs without their chapter section", "[Kapitoly]\r\nPocet=1\r\n[K1-Odstavce]\r\nPocet=1\r\n[K1-O1]\r\n",
-            { u"(bez názvu)"_s }, { 1 } },
+        { "paragraphs without their chapter section",
+            "[Kapitoly]\r\nPocet=1\r\n[K1-Odstavce]\r\nPocet=1\r\n[K1-O1]\r\n", { u"(bez názvu)"_s }, { 1 } },
         { "numbers written otherwise are no sections of the dump",
             "[Kapitoly]\r\nPocet=3\r\n[K01]\r\n[K+2]\r\n[K3x]\r\n[K-O1]\r\n", {}, {} },
     };
