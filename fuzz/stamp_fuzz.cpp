@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "print/FormTisk.h"
 
+#include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,16 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     static CountingDialogs dialogs;
     setDialogHandler(&dialogs);
+    // The JPEG plugin's library keeps thread-local data. Loaded at the first JPEG input, after
+    // other libraries, its block can confuse the leak checker at exit ("Tracer caught signal 11");
+    // loaded first, at a fixed point, it does not.
+    {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(1, 1, QImage::Format_RGB32).save(&buffer, "JPG");
+        require(!QImage::fromData(jpeg, "JPG").isNull(), "no JPEG support");
+    }
     // The picture readers warn about every damaged picture; the checks say what matters.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     return 0;
