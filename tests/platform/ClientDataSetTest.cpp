@@ -61,6 +61,16 @@ protected:
         TessoraTest::SetUp();
         defineCustomers(ds);
     }
+
+    // Saves the table to that file of the data folder and loads the file into a fresh table.
+    void saveAndLoad(const QString &file, ClientDataSet &loaded)
+    {
+        const QString path = dataPath(file);
+        ASSERT_TRUE(ds.SaveToFile(path));
+        defineCustomers(loaded);
+        ASSERT_EQ(loaded.LoadFromFile(path).status, ClientDataSet::LoadResult::Loaded);
+    }
+
     ClientDataSet ds;
 };
 
@@ -224,11 +234,8 @@ TEST_F(ClientDataSetTest, AutoIncrementIsNeverReusedAcrossDeleteEmptySaveAndLoad
     EXPECT_EQ(ds.FieldByName(u"Cislo"_s).asInteger(), 3);
     ds.Delete();
 
-    const QString path = dataPath(u"akce.xw"_s);
-    ASSERT_TRUE(ds.SaveToFile(path));
     ClientDataSet loaded;
-    defineCustomers(loaded);
-    ASSERT_EQ(loaded.LoadFromFile(path).status, ClientDataSet::LoadResult::Loaded);
+    saveAndLoad(u"akce.xw"_s, loaded);
     EXPECT_TRUE(loaded.IsEmpty());
     addRow(loaded, u"4"_s, u"d"_s);
     EXPECT_EQ(loaded.FieldByName(u"Cislo"_s).asInteger(), 4);
@@ -572,11 +579,8 @@ TEST_F(ClientDataSetTest, TextsThatStartLikeAByteOrderMarkAreStoredAsTheyStand)
         ds.FieldByName(u"Poznamka"_s).setAsString(text);
         ds.Post();
     }
-    const QString path = dataPath(u"texty.xw"_s);
-    ASSERT_TRUE(ds.SaveToFile(path));
     ClientDataSet loaded;
-    defineCustomers(loaded);
-    ASSERT_EQ(loaded.LoadFromFile(path).status, ClientDataSet::LoadResult::Loaded);
+    saveAndLoad(u"texty.xw"_s, loaded);
     EXPECT_EQ(column(loaded, u"Poznamka"_s), texts);
 }
 
