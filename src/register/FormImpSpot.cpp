@@ -10,11 +10,10 @@
 #include "register/RegisterImport.h"
 #include "register/RegisterTables.h"
 
-#include <QAbstractTableModel>
 #include <QCoreApplication>
-#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -27,41 +26,6 @@
 using namespace Qt::StringLiterals;
 
 std::function<void(TFormImpSpot &window)> TFormImpSpot::ProgressHook;
-
-// The cells of the sheet as text, row 0 being the sheet's first row; no widget per cell, so a
-// sheet of many rows costs no more than its texts.
-class SheetGridModel : public QAbstractTableModel
-{
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setSheet(const SpreadsheetContent *sheet)
-    {
-        beginResetModel();
-        m_sheet = sheet;
-        m_columns = 0;
-        if (m_sheet)
-            for (const QStringList &row : m_sheet->rows)
-                m_columns = std::max(m_columns, int(row.size()));
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() || !m_sheet ? 0 : m_sheet->rowCount();
-    }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!m_sheet || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
-            return {};
-        return m_sheet->cell(index.row() + 1, index.column() + 1);
-    }
-
-private:
-    const SpreadsheetContent *m_sheet = nullptr;
-    int m_columns = 0;
-};
 
 namespace {
 
@@ -95,7 +59,7 @@ TFormImpSpot::TFormImpSpot(TForm9SpNar &owner, const QString &file, QWidget *par
     top->addWidget(lPoc);
     layout->addLayout(top);
 
-    m_model = new SheetGridModel(this);
+    m_model = new SheetCellsModel(this);
     sg = new QTableView(panel);
     sg->setObjectName(u"sg"_s);
     sg->setModel(m_model);
@@ -134,7 +98,7 @@ TFormImpSpot::TFormImpSpot(TForm9SpNar &owner, const QString &file, QWidget *par
 TFormImpSpot::~TFormImpSpot()
 {
     // The grid's model reads the sheet: it lets go of it before the sheet goes.
-    m_model->setSheet(nullptr);
+    m_model->clear();
     FormClose();
 }
 
@@ -199,9 +163,13 @@ void TFormImpSpot::FormClose()
 
 bool TFormImpSpot::ReadExcelIntoGrid(const QString &file, QString *error)
 {
-    m_model->setSheet(nullptr);
+    m_model->clear();
     const bool read = ReadSpreadsheetFile(file, &m_sheet, error);
-    m_model->setSheet(&m_sheet);
+    int columns = 0;
+    for (const QStringList &row : m_sheet.rows)
+        columns = std::max(columns, int(row.size()));
+    m_model->showCells(
+        m_sheet.rowCount(), columns, [this](int row, int column) { return m_sheet.cell(row + 1, column + 1); });
     return read;
 }
 
@@ -209,34 +177,22 @@ void TFormImpSpot::nxbImportClick()
 {
     if (m_importing || !nxbImport->isEnabled())
         return;
-    m_importing = true;
-    nxbImport->setEnabled(false);
-    nxbZpet->setEnabled(false);
     lb->clear();
-
     FreshRegisterTables fresh;
     RegisterImportResult result;
-    const QString failure = RunImport([&] {
-        result = ImportRegisterSheet(
-            m_sheet, m_owner.job().kind, m_owner.TechnicianName(), fresh.view(), [this](int remaining) {
-                m_countdown.show(*nxbImport, remaining, [this] {
-                    if (ProgressHook)
-                        ProgressHook(*this);
-                });
-            });
-    });
-
-    m_importing = false;
-    nxbZpet->setEnabled(true);
-    if (!failure.isEmpty() || !result.imported()) {
-        // Nothing of the register has changed.
-        nxbImport->setText(ImportCaption);
-        nxbImport->setEnabled(true);
-        ShowMessageBox(failure.isEmpty() ? result.message : failure, mkError, mbOK);
+    const bool imported = runImport(
+        *nxbImport, *nxbZpet, ImportCaption,
+        [&](const Progress &progress) {
+            result = ImportRegisterSheet(m_sheet, m_owner.job().kind, m_owner.TechnicianName(), fresh.view(), progress);
+            return result.imported() ? QString() : result.message;
+        },
+        [this] {
+            if (ProgressHook)
+                ProgressHook(*this);
+        });
+    if (!imported)
         return;
-    }
     m_owner.TakeImportedRegister(fresh.view());
     lb->addItems(result.problems);
-    nxbImport->setText(u"DOKONČENO"_s);
-    nxbZpet->setFocus();
+    showImportDone(*nxbImport, *nxbZpet);
 }

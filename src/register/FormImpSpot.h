@@ -13,7 +13,7 @@ class QListWidget;
 class QPushButton;
 class QTableView;
 class QWidget;
-class SheetGridModel;
+class SheetCellsModel;
 class TForm9SpNar;
 
 // Replaces the whole register of the open register window by a spreadsheet: shows the first sheet
@@ -63,9 +63,8 @@ private:
     TForm9SpNar &m_owner;
     const QString m_file;
     SpreadsheetContent m_sheet;
-    SheetGridModel *m_model = nullptr;
+    SheetCellsModel *m_model = nullptr;
     bool m_activated = false;
     bool m_ownerWasVisible = false;
     bool m_ownerHidden = false;
-    ImportCountdown m_countdown;
 };

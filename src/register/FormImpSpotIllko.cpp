@@ -11,12 +11,11 @@
 #include "register/RegisterImport.h"
 #include "register/RegisterTables.h"
 
-#include <QAbstractTableModel>
 #include <QCoreApplication>
-#include <QHideEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,37 +30,6 @@
 using namespace Qt::StringLiterals;
 
 std::function<void(TFormImpSpotIllko &window)> TFormImpSpotIllko::ProgressHook;
-
-// The import grid as text cells, grid row 0 (the column names) first; no widget per cell.
-class InstrumentGridModel : public QAbstractTableModel
-{
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setGrid(const InstrumentImportGrid *grid)
-    {
-        beginResetModel();
-        m_grid = grid;
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() || !m_grid ? 0 : m_grid->rowCount();
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() || !m_grid ? 0 : m_grid->columnCount();
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!m_grid || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
-            return {};
-        return m_grid->cell(index.row(), index.column());
-    }
-
-private:
-    const InstrumentImportGrid *m_grid = nullptr;
-};
 
 namespace {
 
@@ -97,7 +65,7 @@ TFormImpSpotIllko::TFormImpSpotIllko(TForm9SpNar &owner, const QString &file, QW
 TFormImpSpotIllko::~TFormImpSpotIllko()
 {
     // The grid's model reads the grid: it lets go of it before the grid goes.
-    m_model->setGrid(nullptr);
+    m_model->clear();
     FormClose();
 }
 
@@ -108,7 +76,7 @@ void TFormImpSpotIllko::buildWindow()
     lTxt = namedLabel(u"lTxt"_s, u"Čekejte prosím, soubor se načítá..."_s, this);
     layout->addWidget(lTxt);
 
-    m_model = new InstrumentGridModel(this);
+    m_model = new SheetCellsModel(this);
     sg = new QTableView(this);
     sg->setObjectName(u"sg"_s);
     sg->setModel(m_model);
@@ -269,7 +237,7 @@ void TFormImpSpotIllko::TimerStartTimer()
     }
     InstrumentMatchCounts counts;
     try {
-        m_model->setGrid(nullptr);
+        m_model->clear();
         m_grid = InstrumentImportGrid(std::move(sheet));
         m_columns = std::make_unique<InstrumentColumns>(m_grid);
         m_missingColumns = m_columns->missingRequired();
@@ -283,7 +251,8 @@ void TFormImpSpotIllko::TimerStartTimer()
         loadFailed();
         return;
     }
-    m_model->setGrid(&m_grid);
+    m_model->showCells(
+        m_grid.rowCount(), m_grid.columnCount(), [this](int row, int column) { return m_grid.cell(row, column); });
     QHeaderView *header = sg->horizontalHeader();
     header->resizeSection(0, 27);
     header->resizeSection(1, 64);
@@ -325,9 +294,6 @@ void TFormImpSpotIllko::nxbImportClick()
 {
     if (m_importing || m_state != State::Loaded || !nxbImport->isEnabled())
         return;
-    m_importing = true;
-    nxbImport->setEnabled(false);
-    nxbZpet->setEnabled(false);
     lb->clear();
 
     // The merge is made on a copy of the register and taken over whole: a failure on the way
@@ -336,30 +302,25 @@ void TFormImpSpotIllko::nxbImportClick()
     const RegisterTables copy = fresh.view();
     const RegisterTables own { *m_owner.cdsMist, *m_owner.cdsSpot, *m_owner.cdsMer };
     InstrumentImportResult result;
-    const QString failure = RunImport([&] {
-        ReplaceRegisterRows(own, copy);
-        raiseKeys(own, copy);
-        result = ImportIllkoRows(m_grid, *m_columns, copy, m_owner.job().kind, rbNovySpotPridat->isChecked(),
-            [this](int remaining) {
-                m_countdown.show(*nxbImport, remaining, [this] {
-                    if (ProgressHook)
-                        ProgressHook(*this);
-                });
-            });
-    });
-    m_importing = false;
-    nxbZpet->setEnabled(true);
-    if (!failure.isEmpty()) {
-        nxbImport->setText(ImportCaption);
-        nxbImport->setEnabled(true);
-        ShowMessageBox(failure, mkError, mbOK);
+    const bool imported = runImport(
+        *nxbImport, *nxbZpet, ImportCaption,
+        [&](const Progress &progress) {
+            ReplaceRegisterRows(own, copy);
+            raiseKeys(own, copy);
+            result = ImportIllkoRows(
+                m_grid, *m_columns, copy, m_owner.job().kind, rbNovySpotPridat->isChecked(), progress);
+            return QString();
+        },
+        [this] {
+            if (ProgressHook)
+                ProgressHook(*this);
+        });
+    if (!imported)
         return;
-    }
     m_owner.TakeImportedRegister(copy);
     // Keys once given are not given again.
     raiseKeys(copy, own);
     m_state = State::Imported;
     lb->addItems(result.problems);
-    nxbImport->setText(u"DOKONČENO"_s);
-    nxbZpet->setFocus();
+    showImportDone(*nxbImport, *nxbZpet);
 }

@@ -16,7 +16,7 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 class QTimer;
-class InstrumentGridModel;
+class SheetCellsModel;
 class TForm9SpNar;
 
 // Takes what the instrument software exported into the appliance register of the register
@@ -75,12 +75,11 @@ private:
     const QString m_file;
     InstrumentImportGrid m_grid;
     std::unique_ptr<InstrumentColumns> m_columns;
-    InstrumentGridModel *m_model = nullptr;
+    SheetCellsModel *m_model = nullptr;
     // The required columns the file lacks, one a line.
     QString m_missingColumns;
     State m_state = State::Loading;
     bool m_activated = false;
     bool m_ownerWasVisible = false;
     bool m_ownerHidden = false;
-    ImportCountdown m_countdown;
 };

@@ -234,36 +234,25 @@ void TFormImpSpotWT2::nxbImportClick()
 {
     if (m_importing || !nxbImport->isEnabled() || m_errors > 0 || m_rows.empty())
         return;
-    m_importing = true;
-    nxbImport->setEnabled(false);
-    nxbZpet->setEnabled(false);
-
     FreshRegisterTables fresh;
     OtherImportResult result;
-    const QString failure = RunImport([&] {
-        result = ImportWtRows(m_first.sheet(), m_rows, fresh.view(), [this](int remaining) {
-            m_countdown.show(*nxbImport, remaining, [this] {
-                if (ProgressHook)
-                    ProgressHook(*this);
-            });
+    const bool imported = runImport(
+        *nxbImport, *nxbZpet, ImportCaption,
+        [&](const Progress &progress) {
+            result = ImportWtRows(m_first.sheet(), m_rows, fresh.view(), progress);
+            return QString();
+        },
+        [this] {
+            if (ProgressHook)
+                ProgressHook(*this);
         });
-    });
-
-    m_importing = false;
-    nxbZpet->setEnabled(true);
-    if (!failure.isEmpty()) {
-        // Nothing of the register has changed.
-        nxbImport->setText(ImportCaption);
-        nxbImport->setEnabled(true);
-        ShowMessageBox(failure, mkError, mbOK);
+    if (!imported)
         return;
-    }
     m_first.owner().TakeImportedRegister(fresh.view());
     SetJobFromWtExport();
     if (!result.problems.isEmpty())
         mLog->appendPlainText(result.problems.join(u'\n'));
-    nxbImport->setText(u"DOKONČENO"_s);
-    nxbZpet->setFocus();
+    showImportDone(*nxbImport, *nxbZpet);
     if (mLog->document()->isEmpty())
         accept();
 }

@@ -67,5 +67,4 @@ private:
     int m_errors = 0;
     int m_unclear = 0;
     bool m_started = false;
-    ImportCountdown m_countdown;
 };

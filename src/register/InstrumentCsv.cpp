@@ -8,6 +8,7 @@
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
+#include "register/RegisterCsv.h"
 #include "register/RegisterTables.h"
 
 #include <QFileInfo>
@@ -32,36 +33,20 @@ QString text(const RowView &row, const QString &field)
     return ReplaceChar(value, u';', u',');
 }
 
-// "dd.mm.yyyy"; empty for no date and for a value that is no date.
-QString date(const RowView &row, const QString &field)
-{
-    if (row.isNull(field))
-        return {};
-    const double day = row.number(field);
-    if (day == EmptyDate || !DateOfDayNumber(day).isValid())
-        return {};
-    return FormatDateTime(u"dd.mm.yyyy"_s, day);
-}
-
-QString number(const RowView &row, const QString &field, const QString &mask = {})
-{
-    if (row.isNull(field))
-        return {};
-    return mask.isEmpty() ? FloatToStr(row.number(field)) : FormatFloat(mask, row.number(field));
-}
-
 QStringList itemLine(const RowView &item, const RowView &last, const QHash<qint64, QString> &roomNames)
 {
     return { TrimBothSpaces(text(item, u"InvCislo"_s)), text(item, u"Nazev"_s), text(item, u"VyrobniCislo"_s),
         text(item, u"InvCislo"_s), u"Spotřebiče"_s, InstrumentEquipType(text(item, u"DruhSpot"_s)), {},
-        text(item, u"TridaOchr"_s), GroupCodeToLabel(text(item, u"Skupina"_s)), number(item, u"PrivodDelka"_s),
-        date(item, u"DatMerPosl"_s), date(item, u"DatMerPristi"_s),
+        text(item, u"TridaOchr"_s), GroupCodeToLabel(text(item, u"Skupina"_s)),
+        RegisterCsvNumber(item, u"PrivodDelka"_s), RegisterCsvDate(item, u"DatMerPosl"_s),
+        RegisterCsvDate(item, u"DatMerPristi"_s),
         item.isNull(u"Interval"_s) ? QString() : QString::number(item.integer(u"Interval"_s)), u"True"_s,
         InstrumentResultWord(item.integer(u"Stav"_s)), roomNames.value(item.integer(u"idMist"_s)), {}, {}, {},
-        text(item, u"Poznamka"_s), {}, u"False"_s, date(last, u"DatMer"_s),
-        InstrumentResultWord(last.integer(u"Stav"_s)), {}, {}, {}, number(last, u"OdporOV"_s, u"0.00"_s),
-        number(last, u"IzolOdpor"_s, u"0.0"_s), number(last, u"M1"_s, u"0.00"_s), number(last, u"M2"_s, u"0.00"_s),
-        number(last, u"M3"_s, u"0.00"_s), number(last, u"M4"_s, u"0.00"_s), InstrumentMeasurementSequence };
+        text(item, u"Poznamka"_s), {}, u"False"_s, RegisterCsvDate(last, u"DatMer"_s),
+        InstrumentResultWord(last.integer(u"Stav"_s)), {}, {}, {}, RegisterCsvNumber(last, u"OdporOV"_s, u"0.00"_s),
+        RegisterCsvNumber(last, u"IzolOdpor"_s, u"0.0"_s), RegisterCsvNumber(last, u"M1"_s, u"0.00"_s),
+        RegisterCsvNumber(last, u"M2"_s, u"0.00"_s), RegisterCsvNumber(last, u"M3"_s, u"0.00"_s),
+        RegisterCsvNumber(last, u"M4"_s, u"0.00"_s), InstrumentMeasurementSequence };
 }
 
 } // namespace

@@ -41,24 +41,6 @@ QString text(const RowView &row, const QString &field)
     return value;
 }
 
-QString date(const RowView &row, const QString &field)
-{
-    if (row.isNull(field))
-        return {};
-    const double day = row.number(field);
-    if (day == EmptyDate)
-        return {};
-    const QDate value = DateOfDayNumber(day);
-    return value.isValid() ? FormatDateTime(u"dd.mm.yyyy"_s, day) : QString();
-}
-
-QString number(const RowView &row, const QString &field, const QString &mask = {})
-{
-    if (row.isNull(field))
-        return {};
-    return mask.isEmpty() ? FloatToStr(row.number(field)) : FormatFloat(mask, row.number(field));
-}
-
 QString integer(const RowView &row, const QString &field)
 {
     return row.isNull(field) ? QString() : QString::number(row.integer(field));
@@ -81,25 +63,44 @@ QStringList itemCells(const RowView &item, const QHash<qint64, QString> &roomNam
     return { QString(), integer(item, u"idSpot"_s), text(item, u"Nazev"_s), roomNames.value(item.integer(u"idMist"_s)),
         text(item, u"InvCislo"_s), state(item), text(item, u"Vyrobce"_s), text(item, u"TypoveOznaceni"_s),
         text(item, u"VyrobniCislo"_s), text(item, u"RokVyroby"_s), text(item, u"TridaOchr"_s),
-        GroupCodeToLabel(text(item, u"Skupina"_s)), text(item, u"DruhSpot"_s), date(item, u"DatMerPosl"_s),
-        MeasurementTypeText(item.value(u"ri1"_s)), integer(item, u"Interval"_s), date(item, u"DatMerPristi"_s),
-        MeasurementTypeText(item.value(u"ri2"_s)), text(item, u"Majitel"_s), text(item, u"Provozovatel"_s),
-        text(item, u"Napeti"_s), integer(item, u"Prikon"_s), number(item, u"Proud"_s), text(item, u"PrivodTyp"_s),
-        number(item, u"PrivodPrurez"_s), number(item, u"PrivodDelka"_s), text(item, u"mpNazev"_s),
-        text(item, u"mpCislo"_s), text(item, u"mpKalibrace"_s), text(item, u"Poznamka"_s) };
+        GroupCodeToLabel(text(item, u"Skupina"_s)), text(item, u"DruhSpot"_s), RegisterCsvDate(item, u"DatMerPosl"_s),
+        MeasurementTypeText(item.value(u"ri1"_s)), integer(item, u"Interval"_s),
+        RegisterCsvDate(item, u"DatMerPristi"_s), MeasurementTypeText(item.value(u"ri2"_s)), text(item, u"Majitel"_s),
+        text(item, u"Provozovatel"_s), text(item, u"Napeti"_s), integer(item, u"Prikon"_s),
+        RegisterCsvNumber(item, u"Proud"_s), text(item, u"PrivodTyp"_s), RegisterCsvNumber(item, u"PrivodPrurez"_s),
+        RegisterCsvNumber(item, u"PrivodDelka"_s), text(item, u"mpNazev"_s), text(item, u"mpCislo"_s),
+        text(item, u"mpKalibrace"_s), text(item, u"Poznamka"_s) };
 }
 
 QStringList measurementCells(const RowView &measurement)
 {
-    return { date(measurement, u"DatMer"_s), MeasurementTypeText(measurement.value(u"ri1"_s)),
-        number(measurement, u"OdporOV"_s, u"0.00"_s), number(measurement, u"IzolOdpor"_s, u"0.0"_s),
-        number(measurement, u"M1"_s, u"0.00"_s), number(measurement, u"M2"_s, u"0.00"_s),
-        number(measurement, u"M3"_s, u"0.00"_s), number(measurement, u"M4"_s, u"0.00"_s),
-        text(measurement, u"Zjisteno"_s), state(measurement), date(measurement, u"DatPristi"_s),
-        MeasurementTypeText(measurement.value(u"ri2"_s)), text(measurement, u"RT"_s) };
+    return { RegisterCsvDate(measurement, u"DatMer"_s), MeasurementTypeText(measurement.value(u"ri1"_s)),
+        RegisterCsvNumber(measurement, u"OdporOV"_s, u"0.00"_s),
+        RegisterCsvNumber(measurement, u"IzolOdpor"_s, u"0.0"_s), RegisterCsvNumber(measurement, u"M1"_s, u"0.00"_s),
+        RegisterCsvNumber(measurement, u"M2"_s, u"0.00"_s), RegisterCsvNumber(measurement, u"M3"_s, u"0.00"_s),
+        RegisterCsvNumber(measurement, u"M4"_s, u"0.00"_s), text(measurement, u"Zjisteno"_s), state(measurement),
+        RegisterCsvDate(measurement, u"DatPristi"_s), MeasurementTypeText(measurement.value(u"ri2"_s)),
+        text(measurement, u"RT"_s) };
 }
 
 } // namespace
+
+QString RegisterCsvDate(const RowView &row, const QString &field)
+{
+    if (row.isNull(field))
+        return {};
+    const double day = row.number(field);
+    if (day == EmptyDate || !DateOfDayNumber(day).isValid())
+        return {};
+    return FormatDateTime(u"dd.mm.yyyy"_s, day);
+}
+
+QString RegisterCsvNumber(const RowView &row, const QString &field, const QString &mask)
+{
+    if (row.isNull(field))
+        return {};
+    return mask.isEmpty() ? FloatToStr(row.number(field)) : FormatFloat(mask, row.number(field));
+}
 
 QStringList RegisterCsvLines(const QString &kind, ClientDataSet &rooms, ClientDataSet &items,
     ClientDataSet &measurements, const std::function<void(int remaining)> &progress)

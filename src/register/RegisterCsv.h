@@ -6,6 +6,7 @@
 #include <functional>
 
 class ClientDataSet;
+class RowView;
 
 // The register's own semicolon exchange file (layout "b"): a heading line, then one line per item
 // of the register in the order of idSpot, each with its 30 item cells and a group of 13 cells for
@@ -26,6 +27,12 @@ inline const QString RegisterCsvLineBreak = QStringLiteral("<!xw-n!>");
 // `progress` gets the number of items still to come before each item.
 QStringList RegisterCsvLines(const QString &kind, ClientDataSet &rooms, ClientDataSet &items,
     ClientDataSet &measurements, const std::function<void(int remaining)> &progress = {});
+
+// Cells of the register's semicolon files (this one and the instrument software's): a date as
+// "dd.mm.yyyy", empty for no date and for a value that is no date; a number as FloatToStr gives
+// it, or by the mask, empty when null.
+QString RegisterCsvDate(const RowView &row, const QString &field);
+QString RegisterCsvNumber(const RowView &row, const QString &field, const QString &mask = {});
 
 // The file's bytes: Windows-1250, every line ended by CR LF.
 QByteArray RegisterCsvBytes(const QStringList &lines);
