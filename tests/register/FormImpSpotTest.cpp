@@ -11,6 +11,7 @@
 #include "register/RegisterPages.h"
 #include "register/RegisterTables.h"
 
+#include "register/ImportWindowChecks.h"
 #include "register/RegisterTestRows.h"
 #include "support/OpenedUrls.h"
 #include "support/RegisterFixtures.h"
@@ -87,14 +88,7 @@ protected:
         WriteRegisterFiles(content);
     }
 
-    TForm9SpNar &open()
-    {
-        m_window.reset();
-        m_window = std::make_unique<TForm9SpNar>();
-        m_window->show();
-        QCoreApplication::processEvents();
-        return *m_window;
-    }
+    TForm9SpNar &open() { return ShowNewRegisterWindow(m_window); }
 
     QString writeSheet(const QString &name, const QByteArray &bytes)
     {
@@ -317,14 +311,7 @@ TEST_F(FormImpSpotTest, NoSecondImportOrLeavingWhileTheImportRuns)
     importThroughWindow(w, path, [&](TFormImpSpot &form) {
         TFormImpSpot::ProgressHook = [&](TFormImpSpot &running) {
             ++hooked;
-            EXPECT_TRUE(running.importing());
-            running.nxbImport->click();
-            running.nxbImportClick();
-            running.nxbZpet->click();
-            running.reject();
-            running.close();
-            EXPECT_TRUE(running.isVisible());
-            EXPECT_FALSE(w.isVisible());
+            ExpectImportWindowHeld(running, w);
         };
         form.nxbImport->click();
         TFormImpSpot::ProgressHook = nullptr;

@@ -13,6 +13,7 @@
 #include "register/FormImpSpotWT2.h"
 #include "register/RegisterTables.h"
 
+#include "register/ImportWindowChecks.h"
 #include "register/OtherExportRows.h"
 #include "register/RegisterTestRows.h"
 #include "support/RegisterFixtures.h"
@@ -373,14 +374,7 @@ TEST_F(FormImpSpotWTTest, NoSecondImportOrLeavingWhileItRunsAndAFailureChangesNo
             int hooked = 0;
             TFormImpSpotWT2::ProgressHook = [&](TFormImpSpotWT2 &running) {
                 ++hooked;
-                EXPECT_TRUE(running.importing());
-                running.nxbImport->click();
-                running.nxbImportClick();
-                running.nxbZpet->click();
-                running.reject();
-                running.close();
-                EXPECT_TRUE(running.isVisible());
-                EXPECT_FALSE(reg().isVisible());
+                ExpectImportWindowHeld(running, reg());
                 if (running.nxbImport->text() == u"0"_s)
                     throw TessoraError(u"Čtení bylo přerušeno."_s);
             };

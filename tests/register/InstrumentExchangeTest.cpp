@@ -105,14 +105,7 @@ protected:
         WriteRegisterFiles(content);
     }
 
-    TForm9SpNar &open()
-    {
-        m_window.reset();
-        m_window = std::make_unique<TForm9SpNar>();
-        m_window->show();
-        QCoreApplication::processEvents();
-        return *m_window;
-    }
+    TForm9SpNar &open() { return ShowNewRegisterWindow(m_window); }
 
     // Clicks "exp.>" under "Illko", picks `path` and answers the boxes that follow.
     void exportTo(TForm9SpNar &w, const QString &path, const std::vector<std::pair<QString, int>> &boxes = {})

@@ -74,18 +74,12 @@ QString dateText(int year, int month, int dayOfMonth)
 // An appliance register (today 1.6.2024): room 1 "Kancelář" with item 1 (inventory number " 12 ",
 // defective, interval 6) and item 2 ("X-5", compliant), room 2 "Sklad" with item 3 (no inventory
 // number); item 1 has two measurements, 20.5.2024 (idMer 1) and 1.1.2024 (idMer 2).
-class InstrumentImportTest : public TessoraTest
+class InstrumentImportTest : public RegisterRowsTest
 {
 protected:
     void SetUp() override
     {
-        TessoraTest::SetUp();
-        Clock::setFixed(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
-        // As the register window has it.
-        FormatSettings::current().shortDateFormat = u"dd.mm.yyyy"_s;
-        DefineRoomTable(rooms);
-        DefineItemTable(items);
-        DefineMeasurementTable(measurements);
+        RegisterRowsTest::SetUp();
         append(rooms, { { u"NazevMist"_s, u"Kancelář"_s }, { u"Spotrebicu"_s, 2 }, { u"Vadnych"_s, 1 } });
         append(rooms, { { u"NazevMist"_s, u"Sklad"_s }, { u"Spotrebicu"_s, 1 }, { u"Vadnych"_s, 0 } });
         const auto item = [&](qint64 room, const QString &number, int state, const QVariant &interval) {
@@ -114,8 +108,6 @@ protected:
         MatchIllkoRows(grid, columns, tables());
         return ImportIllkoRows(grid, columns, tables(), u"s"_s, addNewItems);
     }
-
-    ClientDataSet rooms, items, measurements;
 };
 
 } // namespace

@@ -168,22 +168,7 @@ TEST(OtherRegisterImport, TheInstrumentTextSplitsIntoNameNumberAndCalibration)
         EXPECT_EQ(SplitInstrumentText(text), expected) << text.toStdString();
 }
 
-class OtherRegisterRowsTest : public TessoraTest
-{
-protected:
-    void SetUp() override
-    {
-        TessoraTest::SetUp();
-        Clock::setFixed(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
-        // As the register window shows its dates.
-        FormatSettings::current().shortDateFormat = u"dd.mm.yyyy"_s;
-        DefineRoomTable(rooms);
-        DefineItemTable(items);
-        DefineMeasurementTable(measurements);
-    }
-
-    ClientDataSet rooms, items, measurements;
-};
+using OtherRegisterRowsTest = RegisterRowsTest;
 
 TEST_F(OtherRegisterRowsTest, EachRowBecomesAnItemWithItsMeasurementByTheValueRules)
 {

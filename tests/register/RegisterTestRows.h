@@ -4,11 +4,16 @@
 
 #include "core/RowOperations.h"
 #include "platform/ClientDataSet.h"
+#include "platform/Clock.h"
 #include "platform/CodePages.h"
 #include "platform/DateTime.h"
+#include "platform/FormatSettings.h"
+#include "register/RegisterTables.h"
+#include "support/TessoraTest.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -80,3 +85,21 @@ inline std::vector<QStringList> StoredRows(ClientDataSet &table, const QStringLi
     table.setFiltered(filtered);
     return rows;
 }
+
+// Empty register tables as the register window defines them, today being 1.6.2024 and dates
+// shown as the window shows them.
+class RegisterRowsTest : public TessoraTest
+{
+protected:
+    void SetUp() override
+    {
+        TessoraTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+        FormatSettings::current().shortDateFormat = QStringLiteral("dd.mm.yyyy");
+        DefineRoomTable(rooms);
+        DefineItemTable(items);
+        DefineMeasurementTable(measurements);
+    }
+
+    ClientDataSet rooms, items, measurements;
+};

@@ -16,6 +16,7 @@
 
 #include "support/JobFixtures.h"
 
+#include <QCoreApplication>
 #include <QDate>
 
 #include <cmath>
@@ -150,6 +151,15 @@ void RegisterPrintTest::setTechnicianFirm(const QString &firm)
     technicians.Edit();
     technicians.FieldByName(u"Firma"_s).setAsString(firm);
     technicians.Post();
+}
+
+TForm9SpNar &ShowNewRegisterWindow(std::unique_ptr<TForm9SpNar> &window)
+{
+    window.reset();
+    window = std::make_unique<TForm9SpNar>();
+    window->show();
+    QCoreApplication::processEvents();
+    return *window;
 }
 
 TForm9SpNar &RegisterPrintTest::openRegister(const RegisterContent &content)

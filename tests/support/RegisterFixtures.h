@@ -33,6 +33,10 @@ double Day(int year, int month, int dayOfMonth);
 
 void WriteRegisterFiles(const RegisterContent &content);
 
+// A new register window on the current job's register files in place of the one `window` holds,
+// shown and painted.
+TForm9SpNar &ShowNewRegisterWindow(std::unique_ptr<TForm9SpNar> &window);
+
 // Two rooms and four appliances (today being 1.6.2024):
 //  1 "počítač" (Dell OptiPlex, office) compliant, measured 20.5.2024 by a revision; eleven
 //    yearly measurements, the last one with every value.
