@@ -162,7 +162,7 @@ QString keptNameFor(const QString &target)
 
 } // namespace
 
-bool ReplaceFilesTogether(const QList<StagedFile> &files, QString *error)
+bool ReplaceFilesTogether(const QList<StagedFile> &files, QString *error, bool *putBack)
 {
     struct Swap
     {
@@ -203,6 +203,8 @@ bool ReplaceFilesTogether(const QList<StagedFile> &files, QString *error)
                     nativeName(it->file->target), nativeName(it->kept));
         }
         removeTemporaries();
+        if (putBack)
+            *putBack = stranded.isEmpty();
         if (error) {
             *error = failure;
             if (!stranded.isEmpty())

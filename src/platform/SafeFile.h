@@ -29,8 +29,9 @@ struct StagedFile
 // Swaps the new versions in as one: each old file keeps a second name until every swap has
 // succeeded. When a swap fails, the files swapped before it are put back, so the targets are all
 // old or all new. The temporaries are removed either way. On failure *error names the file that
-// could not be replaced and, should an old version not be put back, the file that now holds it.
-bool ReplaceFilesTogether(const QList<StagedFile> &files, QString *error = nullptr);
+// could not be replaced and, should an old version not be put back, the file that now holds it;
+// *putBack tells whether every old version is back in place.
+bool ReplaceFilesTogether(const QList<StagedFile> &files, QString *error = nullptr, bool *putBack = nullptr);
 
 // A temporary name beside the target, unique within the run: target + ".tmp-" + process id + "-" +
 // a counter.

@@ -8,7 +8,6 @@
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +15,6 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <cstdio>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -53,77 +50,6 @@ QString nativeName(const QString &path)
 }
 
 // ---- The three-file save ----------------------------------------------------------------------
-
-// One file of the save: the new version written beside it, and a second name for the old
-// version while the new ones are swapped in.
-struct Swap
-{
-    ClientDataSet *table = nullptr;
-    QString target;
-    QString temporary;
-    QString backup; // empty while the old version has none
-    bool hadOld = false;
-    bool swapped = false;
-};
-
-// The old version's second name. It is no temporary of an unfinished save, which a start removes:
-// when a save could not be put back, it is the only copy of the previous register.
-QString backupPathFor(const QString &target)
-{
-    static int counter = 0;
-    return target + u".old-%1-%2"_s.arg(QCoreApplication::applicationPid()).arg(++counter);
-}
-
-// A second name for the old file (a hard link, or a copy where links are not possible), so that
-// it can be put back after a later file of the same save failed.
-bool keepOldVersion(Swap &swap)
-{
-    swap.hadOld = QFileInfo::exists(swap.target);
-    if (!swap.hadOld)
-        return true;
-    const QString backup = backupPathFor(swap.target);
-    QFile::remove(backup);
-    const bool kept = ::link(QFile::encodeName(swap.target).constData(), QFile::encodeName(backup).constData()) == 0
-        || QFile::copy(swap.target, backup);
-    if (kept)
-        swap.backup = backup;
-    return kept;
-}
-
-// Puts the files swapped so far back as they were before the save. False when one could not be
-// put back; its old version then stays under its backup name.
-bool rollBack(std::vector<Swap> &swaps, QStringList *kept)
-{
-    bool all = true;
-    for (Swap &swap : swaps) {
-        if (swap.swapped) {
-            bool restored = true;
-            if (swap.hadOld)
-                restored = std::rename(
-                               QFile::encodeName(swap.backup).constData(), QFile::encodeName(swap.target).constData())
-                    == 0;
-            else
-                QFile::remove(swap.target);
-            if (!restored) {
-                all = false;
-                kept->append(swap.backup);
-                swap.backup.clear();
-            }
-            swap.swapped = false;
-        }
-    }
-    return all;
-}
-
-void removeLeftovers(const std::vector<Swap> &swaps)
-{
-    for (const Swap &swap : swaps) {
-        if (!swap.temporary.isEmpty())
-            QFile::remove(swap.temporary);
-        if (!swap.backup.isEmpty())
-            QFile::remove(swap.backup);
-    }
-}
 
 const QString UnchangedNote = u"Soubory registru zůstaly beze změny."_s;
 
@@ -358,45 +284,32 @@ bool SaveRegisterTables(const RegisterTables &tables, const LoadedRegister &load
             u"Registr nebyl uložen: soubor %1 se při otevření nepodařilo načíst, proto jej program nepřepíše. %2"_s.arg(
                 nativeName(loaded.unreadableFiles.front()), UnchangedNote));
 
-    std::vector<Swap> swaps = {
-        { &tables.rooms, loaded.files.rooms, {}, {}, false, false },
-        { &tables.items, loaded.files.items, {}, {}, false, false },
-        { &tables.measurements, loaded.files.measurements, {}, {}, false, false },
-    };
+    const std::pair<ClientDataSet *, QString> parts[] = { { &tables.rooms, loaded.files.rooms },
+        { &tables.items, loaded.files.items }, { &tables.measurements, loaded.files.measurements } };
 
     // All new versions first; the old files are not touched until every one is complete. One
     // stamp goes into all three, so a set mixed by a save cut short is known at the next load.
     const QString stamp = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    for (Swap &swap : swaps) {
-        swap.table->setStamp(stamp);
-        swap.temporary = TemporaryPathFor(swap.target);
-        if (!swap.table->SaveToFile(swap.temporary)) {
-            removeLeftovers(swaps);
+    QList<StagedFile> staged;
+    for (const auto &[table, target] : parts) {
+        table->setStamp(stamp);
+        staged.append({ TemporaryPathFor(target), target });
+        if (!table->SaveToFile(staged.back().temporary)) {
+            for (const StagedFile &file : std::as_const(staged))
+                QFile::remove(file.temporary);
             return fail(error,
                 u"Registr nebyl uložen: soubor %1 se nepodařilo zapsat (plný disk nebo chybějící oprávnění). %2"_s.arg(
-                    nativeName(swap.target), UnchangedNote));
+                    nativeName(target), UnchangedNote));
         }
     }
 
-    for (Swap &swap : swaps) {
-        const bool kept = keepOldVersion(swap);
-        if (kept && ReplaceFile(swap.temporary, swap.target)) {
-            swap.swapped = true;
-            continue;
-        }
-        QStringList stranded;
-        const bool restored = rollBack(swaps, &stranded);
-        removeLeftovers(swaps);
-        if (!restored)
-            return fail(error,
-                u"Registr se nepodařilo uložit celý: soubor %1 nelze přepsat a předchozí verzi souborů se nepodařilo vrátit. Předchozí verze zůstala v souboru %2."_s
-                    .arg(nativeName(swap.target), nativeName(stranded.join(u", "_s))));
-        return fail(error,
-            u"Registr nebyl uložen: soubor %1 nelze přepsat novou verzí. %2"_s.arg(
-                nativeName(swap.target), UnchangedNote));
-    }
-    removeLeftovers(swaps);
-    return true;
+    QString failure;
+    bool putBack = false;
+    if (ReplaceFilesTogether(staged, &failure, &putBack))
+        return true;
+    if (!putBack)
+        return fail(error, u"Registr se nepodařilo uložit celý. "_s + failure);
+    return fail(error, u"Registr nebyl uložen. %1 %2"_s.arg(failure, UnchangedNote));
 }
 
 // ---- Settings --------------------------------------------------------------------------------

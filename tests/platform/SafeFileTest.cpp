@@ -67,8 +67,10 @@ TEST_F(SafeFileTest, FilesSwappedTogetherAreAllOldOrAllNew)
         const QList<StagedFile> staged = stage();
         WriteFaults::failReplaceAfter(swapsBefore);
         QString error;
-        EXPECT_FALSE(ReplaceFilesTogether(staged, &error));
+        bool putBack = false;
+        EXPECT_FALSE(ReplaceFilesTogether(staged, &error, &putBack));
         WriteFaults::clear();
+        EXPECT_TRUE(putBack);
         EXPECT_EQ(readFile(dataPath(u"a.db"_s)), QByteArray("stará a"));
         EXPECT_EQ(readFile(dataPath(u"b.db"_s)), QByteArray("stará b"));
         EXPECT_EQ(filesIn(dataDir()), (QStringList { u"a.db"_s, u"b.db"_s }));
