@@ -73,14 +73,6 @@ inline void writeJobLists(const QString &customer, const std::vector<BenchJob> &
 
 }
 
-    int count() const { return m_count; }
-    const QString &lastText() const { return m_lastText; }
-
-private:
-    int m_count = 0;
-    QString m_lastText;
-};
-
 // The main window of the program with the job open through the page navigation, as a double
 // click in the job list opens it; freed with its open job (which saves the job's tables).
 class OpenJobSession
