@@ -687,6 +687,9 @@ void ClientDataSet::Post()
     emit beforePost();
     const bool isNew = m_state == State::Insert;
     int row = m_editRow;
+    // Where an edited row stands in the index is found while the order still agrees with its
+    // stored values, that is before the new ones replace them.
+    const int orderPosition = isNew || m_indexFields.isEmpty() ? -1 : indexedPosition(m_order, row);
     if (isNew) {
         numberNewRow();
         row = appendStoredRow();
@@ -697,7 +700,7 @@ void ClientDataSet::Post()
     m_buffer.clear();
     m_editRow = -1;
     m_modified = false;
-    placeRowAfterPost(row, isNew);
+    placeRowAfterPost(row, isNew, orderPosition);
     m_insertBefore = -1;
     emit afterPost();
 }
@@ -950,60 +953,61 @@ void ClientDataSet::rebuildVisible()
     }
 }
 
+int ClientDataSet::indexedPosition(const std::vector<int> &rows, int row) const
+{
+    if (!m_indexFields.isEmpty()) {
+        const auto it
+            = std::lower_bound(rows.begin(), rows.end(), row, [this](int a, int b) { return lessInIndex(a, b); });
+        if (it != rows.end() && *it == row)
+            return int(it - rows.begin());
+    }
+    // Unindexed, or keys that do not order strictly (a float key holding NaN): a walk.
+    const auto it = std::find(rows.begin(), rows.end(), row);
+    return it == rows.end() ? -1 : int(it - rows.begin());
+}
+
 int ClientDataSet::findVisiblePosition(int row) const
 {
     if (row < 0 || row >= int(m_isVisible.size()) || !m_isVisible[row])
         return -1;
-    if (!m_indexFields.isEmpty()) {
-        const auto it = std::lower_bound(m_visible.begin(), m_visible.end(), row,
-                                         [this](int a, int b) { return lessInIndex(a, b); });
-        if (it != m_visible.end() && *it == row)
-            return int(it - m_visible.begin());
-    }
-    const auto it = std::find(m_visible.begin(), m_visible.end(), row);
-    return it == m_visible.end() ? -1 : int(it - m_visible.begin());
+    return indexedPosition(m_visible, row);
 }
 
 // After a post the row takes its place in the index (or where it was inserted) and the cursor
 // follows it; a row the filter no longer lets through leaves the view.
-void ClientDataSet::placeRowAfterPost(int row, bool isNew)
+void ClientDataSet::placeRowAfterPost(int row, bool isNew, int orderPosition)
 {
     const int oldPosition = isNew ? -1 : m_cursor;
     const bool wasVisible = !isNew && m_isVisible[row];
 
+    // An edited row whose key still lies between its neighbours' keeps its place in the order.
+    bool inPlace = !isNew;
     if (!isNew && !m_indexFields.isEmpty()) {
-        // Unchanged key: nothing moves, the view only repaints the row.
-        const auto it = std::find(m_order.begin(), m_order.end(), row);
-        const bool inPlace = (it == m_order.begin() || lessInIndex(*(it - 1), row))
+        const auto it = m_order.begin() + orderPosition;
+        inPlace = (it == m_order.begin() || lessInIndex(*(it - 1), row))
             && (it + 1 == m_order.end() || lessInIndex(row, *(it + 1)));
-        if (inPlace && passesFilter(row) == wasVisible) {
-            if (wasVisible)
-                notifyRowChanged(oldPosition);
-            return;
-        }
-    } else if (!isNew && passesFilter(row) == wasVisible) {
+    }
+    // Nothing moves and nothing shows or hides: the view only repaints the row.
+    if (inPlace && passesFilter(row) == wasVisible) {
         if (wasVisible)
             notifyRowChanged(oldPosition);
         return;
     }
 
+    const auto less = [this](int a, int b) { return lessInIndex(a, b); };
     beginRowsReset();
     if (isNew) {
         if (!m_indexFields.isEmpty())
             m_natural.push_back(row);
         if (!m_indexFields.isEmpty())
-            m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), row,
-                                            [this](int a, int b) { return lessInIndex(a, b); }),
-                           row);
+            m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), row, less), row);
         else if (m_insertBefore >= 0)
             m_order.insert(std::find(m_order.begin(), m_order.end(), m_insertBefore), row);
         else
             m_order.push_back(row);
-    } else if (!m_indexFields.isEmpty()) {
-        m_order.erase(std::find(m_order.begin(), m_order.end(), row));
-        m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), row,
-                                        [this](int a, int b) { return lessInIndex(a, b); }),
-                       row);
+    } else if (!inPlace) {
+        m_order.erase(m_order.begin() + orderPosition);
+        m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), row, less), row);
     }
     // An edited row of an unindexed table keeps its place in the order.
 
@@ -1013,7 +1017,6 @@ void ClientDataSet::placeRowAfterPost(int row, bool isNew)
     }
     int position = oldPosition;
     if (passesFilter(row)) {
-        const auto less = [this](int a, int b) { return lessInIndex(a, b); };
         auto at = m_visible.end();
         if (!m_indexFields.isEmpty()) {
             // The visible rows keep the index order, so the row's place is found by halving.

@@ -302,7 +302,10 @@ private:
     void numberNewRow();
     bool passesFilter(int row) const;
     void rebuildVisible();
-    void placeRowAfterPost(int row, bool isNew);
+    // `orderPosition`: where an edited row stood in m_order before the post (indexed tables).
+    void placeRowAfterPost(int row, bool isNew, int orderPosition);
+    // The place of a stored row in rows kept in index order (m_order, m_visible); -1 when absent.
+    int indexedPosition(const std::vector<int> &rows, int row) const;
     int findVisiblePosition(int row) const;
     int findInVisible(const QList<int> &fields, const QVariantList &values, LocateOptions options) const;
     bool rowMatches(int row, const QList<int> &fields, const QVariantList &values, LocateOptions options) const;
