@@ -214,6 +214,7 @@ void ClientDataSet::addFieldDef(const QString &name, FieldType type, int size)
         throw DataSetError(u"Pole '%1' je v tabulce dvakrát."_s.arg(name));
     m_defs.append({name, type, size});
     m_fieldByName.insert(name.toLower(), int(m_defs.size()) - 1);
+    m_fieldByExactName.insert(name, int(m_defs.size()) - 1);
 }
 
 void ClientDataSet::setFieldDefs(const QList<FieldDef> &defs)
@@ -222,12 +223,17 @@ void ClientDataSet::setFieldDefs(const QList<FieldDef> &defs)
         throw DataSetError(u"Pole nelze měnit v otevřené tabulce."_s);
     m_defs.clear();
     m_fieldByName.clear();
+    m_fieldByExactName.clear();
     for (const FieldDef &def : defs)
         addFieldDef(def.name, def.type, def.size);
 }
 
 int ClientDataSet::fieldIndex(const QString &name) const
 {
+    // Callers mostly spell a name as it was defined; that is found without a lower-cased copy.
+    const auto exact = m_fieldByExactName.constFind(name);
+    if (exact != m_fieldByExactName.cend())
+        return *exact;
     return m_fieldByName.value(name.toLower(), -1);
 }
 

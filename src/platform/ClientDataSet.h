@@ -323,6 +323,7 @@ private:
 
     QList<FieldDef> m_defs;
     QHash<QString, int> m_fieldByName; // lower-cased names
+    QHash<QString, int> m_fieldByExactName; // the names as defined
     std::unique_ptr<Storage> m_storage;
     std::vector<int> m_order;    // live stored rows in index order
     // While an index is set: the stored rows in the order in which they were added (rows inserted
