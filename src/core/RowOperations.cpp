@@ -245,6 +245,21 @@ QString NewSortKey()
     return key;
 }
 
+QStringList NewSortKeys(int count)
+{
+    QStringList keys;
+    if (count <= 0)
+        return keys;
+    keys.reserve(count);
+    keys.append(NewSortKey());
+    while (keys.size() < count) {
+        const std::optional<QString> next = keyAfter(lastSortKey);
+        lastSortKey = next ? *next : NewSortKey();
+        keys.append(lastSortKey);
+    }
+    return keys;
+}
+
 QString LastSortKey()
 {
     return lastSortKey;

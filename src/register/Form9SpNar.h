@@ -495,6 +495,22 @@ private:
         TForm9SpNar &m_window;
     };
 
+    // While one lives, the room list of cbMist is filled once, when the outermost ends, however
+    // many rooms are posted meanwhile (the counts of every room a batch of measurements touched).
+    class RoomComboOnce
+    {
+    public:
+        explicit RoomComboOnce(TForm9SpNar &window) : m_window(window) { ++m_window.m_roomComboDeferred; }
+        ~RoomComboOnce();
+        RoomComboOnce(const RoomComboOnce &) = delete;
+        RoomComboOnce &operator=(const RoomComboOnce &) = delete;
+
+    private:
+        TForm9SpNar &m_window;
+    };
+    // A room was posted: the room list follows, now or when the batch ends.
+    void roomPosted();
+
     void FormCreate();
     void FormShow();
     void FormActivate();
@@ -611,6 +627,9 @@ private:
     // While set, CountItems only notes that the counters are due; they are counted once at the end.
     int m_countDeferred = 0;
     bool m_countPending = false;
+    // The same for the room list (RoomComboOnce).
+    int m_roomComboDeferred = 0;
+    bool m_roomComboPending = false;
     // The item-grid column the shared editor nxcbX or nxe edits, -1 while neither is open.
     int m_listEditorColumn = -1;
     QList<QWidget *> m_cardOrder;

@@ -140,10 +140,11 @@ AddedMeasurements AddMeasurements(ClientDataSet &items, ClientDataSet &measureme
 
     // The new rows; the row keys are made once, in the order the requests came.
     result.added.reserve(requests.size());
+    const QStringList keys = NewSortKeys(int(planned.size()));
     for (size_t r = 0; r < planned.size(); ++r) {
         const Planned &p = planned[r];
         result.added.push_back(
-            appendMeasurement(measurements, p.item, date, p.values, p.type, technician, NewSortKey()));
+            appendMeasurement(measurements, p.item, date, p.values, p.type, technician, keys[qsizetype(r)]));
         if (progress && (r + 1) % 100 == 0)
             progress(int(r + 1));
     }
@@ -151,6 +152,7 @@ AddedMeasurements AddMeasurements(ClientDataSet &items, ClientDataSet &measureme
     // Each new row's next date and, on the item's last measurement, the item's summary.
     const QHash<qint64, std::vector<int>> rowsOfItem = MeasurementRowsByItem(measurements);
     const int idMist = items.fieldIndex(u"idMist"_s);
+    const double today = Today();
     for (size_t r = 0; r < planned.size(); ++r) {
         // Written items carry the new stamp, so the list keeps showing them at their places; should
         // one have moved all the same, it is found again by its key.
@@ -169,7 +171,7 @@ AddedMeasurements AddMeasurements(ClientDataSet &items, ClientDataSet &measureme
             if (measurements.visibleRow(rows[m]).integer(idMer) == result.added[r])
                 record.current = qsizetype(m);
         const ItemRecord before = record;
-        ItemUpdate update = RecalcNextMeasurement(record, stamp);
+        ItemUpdate update = RecalcNextMeasurement(record, stamp, today);
         if (record.currentIsLast())
             update += UpdateItemState(record, stamp);
         const qint64 room = items.visibleRow(position).integer(idMist);

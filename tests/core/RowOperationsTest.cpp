@@ -143,6 +143,22 @@ TEST_F(RowOperationsTest, SortKeysAlwaysIncreaseWhateverTheClockDoes)
     }
 }
 
+// A batch of keys follows the key before it and is followed by the next one, as one key after
+// another would be while the clock stands still.
+TEST_F(RowOperationsTest, KeysMadeInOneGoRunOnFromTheLastKey)
+{
+    ResetSortKeys();
+    Clock::setFixed(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 998)));
+    EXPECT_EQ(NewSortKey(), u"241231235959998"_s);
+    EXPECT_TRUE(NewSortKeys(0).isEmpty());
+    EXPECT_EQ(NewSortKeys(3), (QStringList { u"241231235959999"_s, u"250101000000000"_s, u"250101000000001"_s }));
+    Clock::advance(1);
+    EXPECT_EQ(NewSortKey(), u"250101000000002"_s);
+    Clock::advance(10);
+    EXPECT_EQ(NewSortKeys(2), (QStringList { u"250101000000009"_s, u"250101000000010"_s }));
+    EXPECT_EQ(LastSortKey(), u"250101000000010"_s);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Copies
 
