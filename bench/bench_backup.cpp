@@ -28,7 +28,7 @@ bool writeProgramFolder(const QString &root, int files, qint64 kilobytes)
     QByteArray block(64 * 1024, '\0');
     QRandomGenerator random(19);
     for (int i = 0; i < files; ++i) {
-        const QString folder = root + u"/Data/P-Priloh/P-%1"_s.arg(i / 100, 6, 10, u'0');
+        const QString folder = root + u"/Data/P-Priloh/P-%1"_s.arg(i / 100, 6, 10, QChar(u'0'));
         if (i % 100 == 0 && !QDir().mkpath(folder))
             return false;
         QFile file(folder + u"/foto-%1.jpg"_s.arg(i));
@@ -93,14 +93,11 @@ BENCHMARK(BM_BackupOfAProgramFolder)
     ->Args({ 20'000, 10 })
     ->Args({ 2'000, 10 })
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(BenchSupport::Iterations(1));
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     InitFolders(BenchSupport::programFolder().path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunBenchmarks(argc, argv);
 }

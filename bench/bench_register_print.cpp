@@ -209,13 +209,13 @@ void BM_RecordCardsToPdf(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SummaryReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SummaryReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::Iterations(3));
 BENCHMARK(BM_RecordCardsToPdf)
     ->Args({ 5, HalfRegister })
     ->Args({ 5, FullRegister })
     ->Args({ 3, FullRegister })
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(BenchSupport::Iterations(1));
 
 int main(int argc, char **argv)
 {
@@ -227,8 +227,5 @@ int main(int argc, char **argv)
     writeRegister(HalfRegister);
     writeRegister(FullRegister);
     RegisterRegisterPainters();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunBenchmarks(argc, argv);
 }
