@@ -16,10 +16,6 @@ class QTableView;
 // A new row key "yymmddhhnnsszzz" from the program clock, always greater than the key handed out
 // before it in this run: when the clock stands still or went back, the last key plus 1 ms.
 QString NewSortKey();
-// `count` new row keys at once, for rows made in one go: the first as NewSortKey gives it, each
-// further one the key before it plus 1 ms (as NewSortKey gives them while the clock stands still),
-// without reading the clock for each.
-QStringList NewSortKeys(int count);
 // The key NewSortKey gave last; empty before the first one.
 QString LastSortKey();
 // Forgets the last key, as at program start.

@@ -217,8 +217,10 @@ std::optional<QDate> scanDate(Scanner &scanner)
     const auto month = scanner.number(2);
     if (!month)
         return std::nullopt;
-    int year = Clock::now().date().year();
-    // "5.3." is a date of this year, as Czech writing ends the month with a dot.
+    // "5.3." is a date of this year, as Czech writing ends the month with a dot. The clock is
+    // read only then: a local reading asks the system for its time zone, which costs more than
+    // the whole date.
+    std::optional<int> year;
     if (scanner.skip(separator)) {
         scanner.skipBlanks();
         qsizetype digits = 0;
@@ -228,9 +230,11 @@ std::optional<QDate> scanDate(Scanner &scanner)
         if (typed)
             year = digits <= 2 ? expandYear(*typed) : *typed;
     }
-    if (!QDate::isValid(year, *month, *day))
+    if (!year)
+        year = Clock::now().date().year();
+    if (!QDate::isValid(*year, *month, *day))
         return std::nullopt;
-    return QDate(year, *month, *day);
+    return QDate(*year, *month, *day);
 }
 
 std::optional<QTime> scanTime(Scanner &scanner)

@@ -140,11 +140,10 @@ AddedMeasurements AddMeasurements(ClientDataSet &items, ClientDataSet &measureme
 
     // The new rows; the row keys are made once, in the order the requests came.
     result.added.reserve(requests.size());
-    const QStringList keys = NewSortKeys(int(planned.size()));
     for (size_t r = 0; r < planned.size(); ++r) {
         const Planned &p = planned[r];
         result.added.push_back(
-            appendMeasurement(measurements, p.item, date, p.values, p.type, technician, keys[qsizetype(r)]));
+            appendMeasurement(measurements, p.item, date, p.values, p.type, technician, NewSortKey()));
         if (progress && (r + 1) % 100 == 0)
             progress(int(r + 1));
     }

@@ -127,6 +127,13 @@ TEST_F(RowOperationsTest, SortKeysAlwaysIncreaseWhateverTheClockDoes)
             { u"231231235959999"_s, u"240101000000000"_s } },
         { "bump crosses a leap day", QDateTime(QDate(2024, 2, 28), QTime(23, 59, 59, 999)), { -1 },
             { u"240228235959999"_s, u"240229000000000"_s } },
+        // Keys made faster than the clock runs stay ahead of it until it overtakes them.
+        { "keys run ahead", Start, { 0, 0, 0, 2, 1, 1 },
+            { u"240305100000000"_s, u"240305100000001"_s, u"240305100000002"_s, u"240305100000003"_s,
+                u"240305100000004"_s, u"240305100000005"_s, u"240305100000006"_s } },
+        { "clock overtakes", QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0, 998)), { 0, 0, 3, 0 },
+            { u"240305100000998"_s, u"240305100000999"_s, u"240305100001000"_s, u"240305100001001"_s,
+                u"240305100001002"_s } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,22 +148,6 @@ TEST_F(RowOperationsTest, SortKeysAlwaysIncreaseWhateverTheClockDoes)
         EXPECT_EQ(given, c.expected);
         EXPECT_EQ(LastSortKey(), c.expected.last());
     }
-}
-
-// A batch of keys follows the key before it and is followed by the next one, as one key after
-// another would be while the clock stands still.
-TEST_F(RowOperationsTest, KeysMadeInOneGoRunOnFromTheLastKey)
-{
-    ResetSortKeys();
-    Clock::setFixed(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 998)));
-    EXPECT_EQ(NewSortKey(), u"241231235959998"_s);
-    EXPECT_TRUE(NewSortKeys(0).isEmpty());
-    EXPECT_EQ(NewSortKeys(3), (QStringList { u"241231235959999"_s, u"250101000000000"_s, u"250101000000001"_s }));
-    Clock::advance(1);
-    EXPECT_EQ(NewSortKey(), u"250101000000002"_s);
-    Clock::advance(10);
-    EXPECT_EQ(NewSortKeys(2), (QStringList { u"250101000000009"_s, u"250101000000010"_s }));
-    EXPECT_EQ(LastSortKey(), u"250101000000010"_s);
 }
 
 // ---------------------------------------------------------------------------------------------
