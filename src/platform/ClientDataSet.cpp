@@ -711,6 +711,92 @@ void ClientDataSet::Post()
     emit afterPost();
 }
 
+void ClientDataSet::AppendRowsOf(const ClientDataSet &source)
+{
+    checkBrowseMode();
+    source.requireActive();
+    std::vector<int> from; // the field of `source` each field is copied from, -1 for none
+    from.reserve(size_t(fieldCount()));
+    for (const FieldDef &def : m_defs)
+        from.push_back(source.fieldIndex(def.name));
+    const std::vector<int> rows = source.m_order;
+    const auto appendRow = [&](int sourceRow) {
+        // Numbered as a new row's buffer is, before anything of the row is stored.
+        m_buffer = QVariantList(fieldCount());
+        for (int f = 0; f < fieldCount(); ++f)
+            if (m_defs[f].type == FieldType::AutoInc && from[size_t(f)] >= 0)
+                m_buffer[f] = convertForField(f, source.storedValue(sourceRow, from[size_t(f)]));
+        numberNewRow();
+        const int row = appendStoredRow();
+        try {
+            for (int f = 0; f < fieldCount(); ++f) {
+                if (m_defs[f].type == FieldType::AutoInc)
+                    storeValue(row, f, m_buffer[f]);
+                else if (from[size_t(f)] >= 0)
+                    copyStoredValue(source, sourceRow, from[size_t(f)], row, f);
+            }
+        } catch (...) {
+            // Not posted: the row is gone again.
+            m_storage->deleted[row] = 1;
+            for (Column &column : m_storage->columns)
+                column.clearRow(row);
+            throw;
+        }
+        if (!m_indexFields.isEmpty())
+            m_natural.push_back(row);
+        m_order.push_back(row);
+    };
+    const auto finish = [this] {
+        m_buffer.clear();
+        sortOrder();
+        rebuildVisible();
+        endRowsReset();
+        m_bof = true;
+        m_eof = IsEmpty();
+        setCursor(0, true);
+    };
+    beginRowsReset();
+    try {
+        for (const int sourceRow : rows)
+            appendRow(sourceRow);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void ClientDataSet::copyStoredValue(const ClientDataSet &source, int sourceRow, int sourceField, int row, int field)
+{
+    const Column &from = source.m_storage->columns[sourceField];
+    if (from.nulls[sourceRow])
+        return; // a new row's fields are empty
+    const FieldDef &def = m_defs[field];
+    const FieldType sourceType = source.m_defs[sourceField].type;
+    // The same kind of field takes the value as it is stored (a text cut to the field's size);
+    // any other goes through the conversion that an assignment makes.
+    const bool sameKind = sourceType == def.type
+        || (from.kind == Kind::Text && (def.type == FieldType::Text || def.type == FieldType::Memo));
+    if (!sameKind) {
+        storeValue(row, field, convertForField(field, source.storedValue(sourceRow, sourceField)));
+        return;
+    }
+    Column &to = m_storage->columns[field];
+    to.nulls[row] = 0;
+    switch (to.kind) {
+    case Kind::Text: {
+        QStringView text = from.texts.view(sourceRow);
+        if (def.type == FieldType::Text && def.size > 0 && text.size() > def.size)
+            text = text.first(def.size);
+        to.texts.set(row, text);
+        break;
+    }
+    case Kind::Int: to.ints[row] = from.ints[sourceRow]; break;
+    case Kind::Real: to.reals[row] = from.reals[sourceRow]; break;
+    case Kind::Blob: to.blobs[row] = from.blobs[sourceRow]; break;
+    }
+}
+
 void ClientDataSet::numberNewRow()
 {
     constexpr qint64 top = std::numeric_limits<qint64>::max();

@@ -189,6 +189,13 @@ public:
     void Post();
     void Cancel();
     void Delete();
+    // Appends a copy of every row of `source`, whatever its filter, in its order; fields are
+    // matched by name, and a field `source` lacks stays empty. The rows are what Append, setValue
+    // and Post of each would give (texts cut to their fields, auto-increment values kept, or
+    // numbered where `source` has none), without the events of each row: the views are reset
+    // once, and the cursor goes to the first row. A value that does not convert throws
+    // ConvertError; the rows copied before it stay.
+    void AppendRowsOf(const ClientDataSet &source);
 
     // Index: field names separated by ";" ("Sort", "DatEditace;Sort"); empty for the order in
     // which rows were added. Descending fields and case-insensitive text are index options.
@@ -300,6 +307,9 @@ private:
     bool adoptOrderFromFile(const QByteArray &order);
     // Numbers the auto-increment fields of a new row's buffer; throws when the numbers are used up.
     void numberNewRow();
+    // The value of a stored row's field copied into field `field` of stored row `row` of this
+    // table, as setValue and Post would store it.
+    void copyStoredValue(const ClientDataSet &source, int sourceRow, int sourceField, int row, int field);
     bool passesFilter(int row) const;
     void rebuildVisible();
     // `orderPosition`: where an edited row stood in m_order before the post (indexed tables).

@@ -470,6 +470,83 @@ TEST_F(ClientDataSetTest, EditedRowsTakeTheirPlaceInTheIndexAmongEqualKeys)
     }
 }
 
+// A copy of a whole table in one go holds what a row-by-row copy through the fields holds.
+TEST_F(ClientDataSetTest, RowsOfAnotherTableAreCopiedAsPostedOneByOne)
+{
+    addRow(ds, u"2"_s, u"druhý"_s, 7);
+    addRow(ds, u"1"_s, u"první"_s, 3);
+    ds.Append();
+    ds.FieldByName(u"Sort"_s).setAsString(u"3"_s);
+    ds.FieldByName(u"RT"_s).setAsBoolean(true);
+    ds.FieldByName(u"Castka"_s).setAsFloat(12.5);
+    ds.FieldByName(u"Datum"_s).setAsDateTime(45000);
+    ds.FieldByName(u"Poznamka"_s).setAsString(u"dlouhá poznámka"_s);
+    ds.FieldByName(u"Data"_s).setValue(QByteArray("\x00\x01", 2));
+    ds.Post();
+    ds.setIndexFieldNames(u"Sort"_s);
+    // Filtered rows are copied too.
+    ds.setFilter([](const RowView &) { return false; });
+    ds.setFiltered(true);
+
+    // The target: its own order, a shorter name, a memo where the source has an integer, and a
+    // field the source lacks.
+    const auto defineTarget = [](ClientDataSet &t) {
+        t.addFieldDef(u"Cislo"_s, FieldType::AutoInc);
+        t.addFieldDef(u"Firma"_s, FieldType::Text, 4);
+        t.addFieldDef(u"Sort"_s, FieldType::Text, 15);
+        t.addFieldDef(u"Pocet"_s, FieldType::Memo);
+        t.addFieldDef(u"RT"_s, FieldType::Boolean);
+        t.addFieldDef(u"Castka"_s, FieldType::Currency);
+        t.addFieldDef(u"Datum"_s, FieldType::Date);
+        t.addFieldDef(u"Poznamka"_s, FieldType::Memo);
+        t.addFieldDef(u"Data"_s, FieldType::Blob);
+        t.addFieldDef(u"Navic"_s, FieldType::Integer);
+        t.setIndexFieldNames(u"Firma"_s);
+        t.CreateDataSet();
+    };
+    ClientDataSet posted;
+    defineTarget(posted);
+    ds.setFiltered(false);
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        posted.Append();
+        for (int f = 0; f < ds.fieldCount(); ++f)
+            posted.FieldByName(ds.fieldDefs().at(f).name).setValue(ds.fieldAt(f).value());
+        posted.Post();
+    }
+    ds.setFiltered(true);
+
+    ClientDataSet copied;
+    defineTarget(copied);
+    QSignalSpy resets(&copied, &ClientDataSet::rowsReset);
+    QSignalSpy posts(&copied, &ClientDataSet::afterPost);
+    copied.AppendRowsOf(ds);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(posts.count(), 0);
+    EXPECT_EQ(copied.RecNo(), 1);
+    ASSERT_EQ(copied.RecordCount(), 3);
+    EXPECT_EQ(column(copied, u"Firma"_s), (QStringList { QString(), u"druh"_s, u"prvn"_s }));
+    for (int p = 0; p < copied.RecordCount(); ++p)
+        for (int f = 0; f < copied.fieldCount(); ++f)
+            EXPECT_EQ(copied.visibleRow(p).value(f), posted.visibleRow(p).value(f))
+                << p << " " << copied.fieldDefs().at(f).name.toStdString();
+    // The source's keys are kept, and the numbering goes on after them.
+    EXPECT_EQ(copied.nextAutoIncrement(), 4);
+
+    // Without a key in the source the rows are numbered.
+    ClientDataSet names;
+    names.addFieldDef(u"Firma"_s, FieldType::Text, 10);
+    names.CreateDataSet();
+    for (const QString &name : { u"b"_s, u"a"_s }) {
+        names.Append();
+        names.fieldAt(0).setAsString(name);
+        names.Post();
+    }
+    copied.AppendRowsOf(names);
+    EXPECT_EQ(copied.Lookup(u"Firma"_s, u"a"_s, u"Cislo"_s).toLongLong(), 5);
+    EXPECT_EQ(copied.Lookup(u"Firma"_s, u"b"_s, u"Cislo"_s).toLongLong(), 4);
+    EXPECT_EQ(copied.RecordCount(), 5);
+}
+
 TEST_F(ClientDataSetTest, FilteredAndIndexedInsertsLandBetweenTheirVisibleNeighbours)
 {
     ds.setIndexFieldNames(u"Sort"_s);
