@@ -1156,8 +1156,11 @@ void ClientDataSet::setFilter(FilterPredicate predicate, std::vector<int> candid
     }
     checkBrowseMode();
     beginRowsReset();
+    // Only the rows shown so far are marked: a table filtered again and again to a few of its many
+    // rows is not walked whole each time.
+    for (const int row : m_visible)
+        m_isVisible[row] = 0;
     m_visible.clear();
-    std::fill(m_isVisible.begin(), m_isVisible.end(), 0);
     const auto notLive = [this](int row) { return row < 0 || row >= m_storage->rowCount || m_storage->deleted[row]; };
     candidates.erase(std::remove_if(candidates.begin(), candidates.end(), notLive), candidates.end());
     std::sort(candidates.begin(), candidates.end(), [this](int a, int b) { return lessInIndex(a, b); });

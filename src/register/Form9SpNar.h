@@ -182,6 +182,9 @@ public:
     // Rooms and items.
     void EnsureFirstRoom();
     void FillRoomCombo();
+    // The name of the room with the key, from the room list FillRoomCombo keeps (empty for none):
+    // the printouts name an item's room without a search through the rooms for each item.
+    QString roomName(qint64 idMist) const;
     void SyncRoomCombo();
     void LocateItemRoom();
     // Moves the current item to the room with the key (two rooms may share a name).
@@ -547,7 +550,6 @@ private:
     void showCurrentItem();
     void updateItemButtons();
     void applyRoomGridColours();
-    QString roomName(qint64 idMist) const;
     void drawGridCell(DataGrid *grid, QPainter &painter, const QStyleOptionViewItem &option, int row, int column,
         bool &handled);
     void writeCardField(const QString &field, const QString &text);
