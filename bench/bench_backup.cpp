@@ -84,14 +84,19 @@ void BM_BackupOfAProgramFolder(benchmark::State &state)
         state.SetLabel("memory not flat");
 }
 
+// 2,000 files of 100 kB and 200 files of 1 MB (200 MB each), 20,000 small files of 10 kB, and
+// 2,000 of them (20 MB); a smoke run packs the smallest folder only.
+void programFolders(benchmark::internal::Benchmark *runs)
+{
+    if (!BenchSupport::SmokeRun())
+        runs->Args({ 2'000, 100 })->Args({ 200, 1'024 })->Args({ 20'000, 10 });
+    runs->Args({ 2'000, 10 });
+}
+
 } // namespace
 
-// 2,000 files of 100 kB and 200 files of 1 MB (200 MB each), 20,000 small files of 10 kB.
 BENCHMARK(BM_BackupOfAProgramFolder)
-    ->Args({ 2'000, 100 })
-    ->Args({ 200, 1'024 })
-    ->Args({ 20'000, 10 })
-    ->Args({ 2'000, 10 })
+    ->Apply(programFolders)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchSupport::Iterations(1));
 
