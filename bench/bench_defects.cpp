@@ -166,31 +166,30 @@ ScaleData &scaleData(const benchmark::State &state)
     return *data;
 }
 
-// The electrical job's data module of the benchmark's scale, as an open job holds it.
-TFormDB &electricalJob(const benchmark::State &state)
+// A job's data module of the benchmark's scale, as an open job holds it; made once a scale.
+TFormDB &jobModule(const benchmark::State &state, std::unique_ptr<TFormDB> ScaleData::*module, int typAkce, int number,
+    const QString &name, int defectsChapter)
 {
     ScaleData &data = scaleData(state);
-    SetJobContext(1, ElectricalJob, u"Nemocnice"_s);
-    Globals.Job.DefectsChapter = 6;
-    if (!data.electrical) {
-        data.electrical = std::make_unique<TFormDB>();
-        data.electrical->NoSave = true;
+    SetJobContext(typAkce, number, name);
+    Globals.Job.DefectsChapter = defectsChapter;
+    std::unique_ptr<TFormDB> &db = data.*module;
+    if (!db) {
+        db = std::make_unique<TFormDB>();
+        db->NoSave = true;
     }
-    FormDB = data.electrical.get();
-    return *data.electrical;
+    FormDB = db.get();
+    return *db;
+}
+
+TFormDB &electricalJob(const benchmark::State &state)
+{
+    return jobModule(state, &ScaleData::electrical, 1, ElectricalJob, u"Nemocnice"_s, 6);
 }
 
 TFormDB &machinesJob(const benchmark::State &state)
 {
-    ScaleData &data = scaleData(state);
-    SetJobContext(3, MachinesJob, u"Lis"_s);
-    Globals.Job.DefectsChapter = 3;
-    if (!data.machines) {
-        data.machines = std::make_unique<TFormDB>();
-        data.machines->NoSave = true;
-    }
-    FormDB = data.machines.get();
-    return *data.machines;
+    return jobModule(state, &ScaleData::machines, 3, MachinesJob, u"Lis"_s, 3);
 }
 
 // Argument: the scale.

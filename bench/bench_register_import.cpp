@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include "BenchRegister.h"
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -35,68 +36,27 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int ItemsPerRoom = 25;
-constexpr int MeasurementsPerItem = 10;
+using BenchSupport::RegisterMeasurementsPerItem;
 
-QString key(int n)
-{
-    return u"%1"_s.arg(n, 15, 10, QChar(u'0'));
-}
-
-// An appliance job 000123 whose register files hold `items` items.
+// An appliance job 000123 whose register files hold `items` items, with the makers, inventory
+// numbers, powers, cords, values and technicians the exchange file carries.
 void writeRegister(int items)
 {
     SetJobContext(4, 123, u"Závod"_s);
-    ClientDataSet rooms, itemTable, measurements;
-    const RegisterTables tables { rooms, itemTable, measurements };
-    DefineRoomTable(rooms);
-    DefineItemTable(itemTable);
-    DefineMeasurementTable(measurements);
-    const double today = Today();
-    const int roomCount = std::max(1, items / ItemsPerRoom);
-    for (int r = 0; r < roomCount; ++r) {
-        rooms.Append();
-        rooms.FieldByName(u"Sort"_s).setAsString(key(r));
-        rooms.FieldByName(u"NazevMist"_s).setAsString(u"Kancelář %1"_s.arg(r + 1));
-        rooms.FieldByName(u"Spotrebicu"_s).setAsInteger(ItemsPerRoom);
-        rooms.Post();
-    }
-    int measurement = 0;
-    for (int i = 0; i < items; ++i) {
-        const double last = today - (i % 400);
-        itemTable.Append();
-        itemTable.FieldByName(u"Sort"_s).setAsString(key(i));
-        itemTable.FieldByName(u"idMist"_s).setAsInteger(1 + i % roomCount);
-        itemTable.FieldByName(u"Nazev"_s).setAsString(u"spotřebič %1"_s.arg(i));
-        itemTable.FieldByName(u"Vyrobce"_s).setAsString(u"Bosch"_s);
-        itemTable.FieldByName(u"InvCislo"_s).setAsString(u"INV-%1"_s.arg(i));
-        itemTable.FieldByName(u"Stav"_s).setAsInteger(1 + (i % 7 == 0));
-        itemTable.FieldByName(u"DatMerPosl"_s).setAsDateTime(last);
-        itemTable.FieldByName(u"DatMerPristi"_s).setAsDateTime(last + 365);
-        itemTable.FieldByName(u"ri1"_s).setAsInteger(i % 4 == 0 ? 0 : 1);
-        itemTable.FieldByName(u"ri2"_s).setAsInteger(i % 4 == 3 ? 0 : 1);
-        itemTable.FieldByName(u"Skupina"_s).setAsString(u"B"_s);
-        itemTable.FieldByName(u"TridaOchr"_s).setAsString(u"I"_s);
-        itemTable.FieldByName(u"DruhSpot"_s).setAsString(u"přenosný"_s);
-        itemTable.FieldByName(u"Prikon"_s).setAsInteger(1200);
-        itemTable.FieldByName(u"PrivodDelka"_s).setAsFloat(1.5);
-        itemTable.Post();
-        for (int m = 0; m < MeasurementsPerItem; ++m) {
-            measurements.Append();
-            measurements.FieldByName(u"Sort"_s).setAsString(key(measurement++));
-            measurements.FieldByName(u"idSpot"_s).setAsInteger(i + 1);
-            measurements.FieldByName(u"DatMer"_s).setAsDateTime(last - 365.0 * m);
-            measurements.FieldByName(u"DatPristi"_s).setAsDateTime(last - 365.0 * (m - 1));
-            measurements.FieldByName(u"Stav"_s).setAsInteger(1);
-            measurements.FieldByName(u"OdporOV"_s).setAsFloat(0.12);
-            measurements.FieldByName(u"IzolOdpor"_s).setAsFloat(250.5);
-            measurements.FieldByName(u"Zjisteno"_s).setAsString(u"bez závad"_s);
-            measurements.FieldByName(u"RT"_s).setAsString(u"Jan Novák"_s);
-            measurements.Post();
-        }
-    }
-    if (!SaveRegisterTables(tables, LoadedRegister { RegisterJob::current().files(), {}, {} }))
-        qFatal("the register could not be written");
+    BenchSupport::writeRegister(
+        items,
+        [](ClientDataSet &t, int i) {
+            t.FieldByName(u"Vyrobce"_s).setAsString(u"Bosch"_s);
+            t.FieldByName(u"InvCislo"_s).setAsString(u"INV-%1"_s.arg(i));
+            t.FieldByName(u"Prikon"_s).setAsInteger(1200);
+            t.FieldByName(u"PrivodDelka"_s).setAsFloat(1.5);
+        },
+        [](ClientDataSet &t, int, int yearsBack) {
+            t.FieldByName(u"DatPristi"_s).setAsDateTime(t.FieldByName(u"DatMer"_s).asDateTime() + 365);
+            t.FieldByName(u"OdporOV"_s).setAsFloat(0.12 + yearsBack / 100.0);
+            t.FieldByName(u"IzolOdpor"_s).setAsFloat(250.5);
+            t.FieldByName(u"RT"_s).setAsString(u"Jan Novák"_s);
+        });
 }
 
 QString filePath(const char *extension)
@@ -166,7 +126,7 @@ void BM_ImportRegisterExchangeFile(benchmark::State &state)
         QCoreApplication::processEvents();
         window->repaint();
         state.PauseTiming();
-        if (CountAllRows(*window->cdsSpot) != items || CountAllRows(*window->cdsMer) != items * MeasurementsPerItem)
+        if (CountAllRows(*window->cdsSpot) != items || CountAllRows(*window->cdsMer) != items * RegisterMeasurementsPerItem)
             state.SkipWithError("the register did not come back whole");
         window.reset();
         state.ResumeTiming();

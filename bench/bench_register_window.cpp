@@ -13,6 +13,7 @@
 #include "register/Form9SpNar.h"
 #include "register/RegisterTables.h"
 
+#include "BenchRegister.h"
 #include "BenchSupport.h"
 
 #include <QApplication>
@@ -30,19 +31,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Rooms = 200;
 constexpr int Items = 5'000;
-constexpr int MeasurementsPerItem = 10;
+using BenchSupport::RegisterMeasurementsPerItem;
 
 QTemporaryDir &programFolder()
 {
     static QTemporaryDir dir;
     return dir;
-}
-
-QString key(int n)
-{
-    return u"%1"_s.arg(n, 15, 10, QChar(u'0'));
 }
 
 // The register job of a size.
@@ -51,63 +46,14 @@ void openJob(int items)
     SetJobContext(4, items, u"Závod"_s);
 }
 
-// An appliance job whose register files hold the large register.
-void writeRegister(int itemCount)
-{
-    openJob(itemCount);
-    ClientDataSet rooms, items, measurements;
-    const RegisterTables tables { rooms, items, measurements };
-    DefineRoomTable(rooms);
-    DefineItemTable(items);
-    DefineMeasurementTable(measurements);
-    const double today = Today();
-    const int roomCount = Rooms * itemCount / Items;
-    for (int r = 0; r < roomCount; ++r) {
-        rooms.Append();
-        rooms.FieldByName(u"Sort"_s).setAsString(key(r));
-        rooms.FieldByName(u"NazevMist"_s).setAsString(u"Kancelář %1"_s.arg(r + 1));
-        rooms.FieldByName(u"Spotrebicu"_s).setAsInteger(Items / Rooms);
-        rooms.Post();
-    }
-    int measurement = 0;
-    for (int i = 0; i < itemCount; ++i) {
-        const double last = today - (i % 400);
-        items.Append();
-        items.FieldByName(u"Sort"_s).setAsString(key(i));
-        items.FieldByName(u"idMist"_s).setAsInteger(1 + i % roomCount);
-        items.FieldByName(u"Nazev"_s).setAsString(u"spotřebič %1"_s.arg(i));
-        items.FieldByName(u"Stav"_s).setAsInteger(1 + (i % 7 == 0));
-        items.FieldByName(u"DatMerPosl"_s).setAsDateTime(last);
-        items.FieldByName(u"DatMerPristi"_s).setAsDateTime(last + 365);
-        items.FieldByName(u"ri1"_s).setAsInteger(i % 4 == 0 ? 0 : 1);
-        items.FieldByName(u"ri2"_s).setAsInteger(i % 4 == 3 ? 0 : 1);
-        items.FieldByName(u"Skupina"_s).setAsString(u"B"_s);
-        items.FieldByName(u"TridaOchr"_s).setAsString(u"I"_s);
-        items.FieldByName(u"DruhSpot"_s).setAsString(u"přenosný"_s);
-        items.Post();
-        // The oldest measurement first, so that the rows come in the order of their dates.
-        for (int m = MeasurementsPerItem - 1; m >= 0; --m) {
-            measurements.Append();
-            measurements.FieldByName(u"Sort"_s).setAsString(key(measurement++));
-            measurements.FieldByName(u"idSpot"_s).setAsInteger(i + 1);
-            measurements.FieldByName(u"DatMer"_s).setAsDateTime(last - 365.0 * m);
-            measurements.FieldByName(u"Stav"_s).setAsInteger(1);
-            measurements.FieldByName(u"Zjisteno"_s).setAsString(u"bez závad"_s);
-            measurements.Post();
-        }
-    }
-    if (!SaveRegisterTables(tables, LoadedRegister { RegisterJob::current().files(), {}, {} }))
-        qFatal("the register could not be written");
-}
-
 // The register of the benchmark's size, written when it is first asked for; its job is open.
 int useRegister(const benchmark::State &state)
 {
     static std::set<int> written;
     const int items = int(state.range(0));
-    if (written.insert(items).second)
-        writeRegister(items);
     openJob(items);
+    if (written.insert(items).second)
+        BenchSupport::writeRegister(items);
     return items;
 }
 
@@ -182,7 +128,7 @@ void BM_AutomaticMeasurementsOfTheWholeList(benchmark::State &state)
         window->AddMeasurementsToListedItems(AutoChoices {}, {});
         total += timer.nsecsElapsed();
         state.PauseTiming();
-        if (CountAllRows(*window->cdsMer) != items * (MeasurementsPerItem + 1))
+        if (CountAllRows(*window->cdsMer) != items * (RegisterMeasurementsPerItem + 1))
             state.SkipWithError("not every item got its measurement");
         window.reset();
         state.ResumeTiming();
