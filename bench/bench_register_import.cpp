@@ -31,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -141,8 +142,13 @@ void BM_ImportRegisterExchangeFile(benchmark::State &state)
 
 } // namespace
 
+// The exchange file as csv and as xlsx; a smoke run imports the csv only (the xlsx reader has tests
+// and a fuzz target of its own).
+const std::vector<std::int64_t> FileKinds = BenchSupport::SmokeRun() ? std::vector<std::int64_t> { 0 }
+                                                                     : std::vector<std::int64_t> { 0, 1 };
+
 BENCHMARK(BM_ImportRegisterExchangeFile)
-    ->ArgsProduct({ BenchSupport::BenchSizes(5'000), { 0, 1 } })
+    ->ArgsProduct({ BenchSupport::BenchSizes(5'000), FileKinds })
     ->ArgNames({ "items", "xlsx" })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchSupport::Iterations(1));
