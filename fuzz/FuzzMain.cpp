@@ -1,13 +1,21 @@
-// The main of a fuzz target where clang's libFuzzer is not there (g++ builds): it feeds each file
-// named on the command line, and each file under a folder named there, to the target once, as it
-// stands; with no name it feeds the target's sample inputs (fuzz/corpus/<target>/). A failed check
-// or a sanitizer's finding ends the run as it would end a fuzzing run; the input that did it is
-// the last one named on the output.
+// The sample runs of the fuzz targets where clang's libFuzzer is not there (g++ builds). All the
+// targets are linked into one program, fuzz_samples, each under its own name (the build renames
+// their entry points), since each would otherwise be a copy of the whole sanitized library:
+//
+//     fuzz_samples <target> [file or folder]...
+//
+// feeds each file named, and each file under a folder named, to the target once, as it stands;
+// with no name it feeds the target's sample inputs (fuzz/corpus/<target>/). A failed check or a
+// sanitizer's finding ends the run as it would end a fuzzing run; the input that did it is the
+// last one named on the output.
+
+#include "FuzzTargets.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,13 +24,26 @@
 #include <system_error>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
-// Only some targets set themselves up before their first input.
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *argc, char ***argv);
-
 namespace {
 
 namespace fs = std::filesystem;
+
+const FuzzTarget *findTarget(const char *name)
+{
+    for (std::size_t i = 0; i < FuzzTargetCount; ++i)
+        if (std::strcmp(FuzzTargets[i].name, name) == 0)
+            return &FuzzTargets[i];
+    return nullptr;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: fuzz_samples <target> [file or folder]...\ntargets:");
+    for (std::size_t i = 0; i < FuzzTargetCount; ++i)
+        std::fprintf(stderr, " %s", FuzzTargets[i].name);
+    std::fprintf(stderr, "\n");
+    return 1;
+}
 
 // The files of a name: the file itself, or every regular file under the folder, in name order so
 // that a run is the same each time.
@@ -54,28 +75,38 @@ bool readInput(const fs::path &path, std::vector<std::uint8_t> &bytes)
 {
     std::ifstream file(path, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    return file.is_open() && !file.bad();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (LLVMFuzzerInitialize)
-        LLVMFuzzerInitialize(&argc, &argv);
+    const FuzzTarget *target = argc > 1 ? findTarget(argv[1]) : nullptr;
+    if (!target)
+        return usage();
+    // The target sees the command line as libFuzzer would hand it over: the program, then its
+    // arguments.
+    std::vector<char *> arguments { argv[0] };
+    arguments.insert(arguments.end(), argv + 2, argv + argc);
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    char **values = arguments.data();
+    if (target->initialize)
+        target->initialize(&count, &values);
 
     std::vector<fs::path> inputs;
     bool named = false;
     bool complete = true;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < count; ++i) {
         // libFuzzer's options mean nothing here; a command line written for it still runs.
-        if (argv[i][0] == '-')
+        if (values[i][0] == '-')
             continue;
         named = true;
-        complete = collectInputs(argv[i], inputs) && complete;
+        complete = collectInputs(values[i], inputs) && complete;
     }
     if (!named)
-        complete = collectInputs(TESSORA_FUZZ_CORPUS, inputs) && complete;
+        complete = collectInputs(target->corpus, inputs) && complete;
     if (inputs.empty()) {
         std::fprintf(stderr, "no inputs to run\n");
         return 1;
@@ -93,7 +124,7 @@ int main(int argc, char **argv)
         // sanitizer sees a read past its end), and an empty one a valid pointer too.
         const auto copy = std::make_unique<std::uint8_t[]>(bytes.size());
         std::copy(bytes.begin(), bytes.end(), copy.get());
-        LLVMFuzzerTestOneInput(copy.get(), bytes.size());
+        target->testOneInput(copy.get(), bytes.size());
     }
     std::fprintf(stderr, "Executed %zu inputs\n", inputs.size());
     return complete ? 0 : 1;
