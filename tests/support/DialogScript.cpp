@@ -44,6 +44,11 @@ void DialogScript::expectMessage(const QString &textContains, int answer)
     m_expected.push_back({Expectation::Message, textContains, answer, {}, {}});
 }
 
+void DialogScript::expectMessage(const QString &textContains, std::function<int()> reply)
+{
+    m_expected.push_back({ Expectation::Message, textContains, mrNone, {}, {}, std::move(reply) });
+}
+
 void DialogScript::expectModal(const QString &name, std::function<int(QDialog &)> action)
 {
     m_expected.push_back({Expectation::Modal, name, mrNone, std::move(action), {}});
@@ -76,7 +81,7 @@ int DialogScript::messageBox(const MessageBoxRequest &request)
                       << quoted(request.caption) << "); expected: " << nextExpected().toStdString();
         return mrCancel;
     }
-    return expected.answer;
+    return expected.reply ? expected.reply() : expected.answer;
 }
 
 int DialogScript::showModal(QDialog &dialog)
