@@ -288,8 +288,9 @@ TEST_F(MainWindowTest, ExitOnAFullDiskNamesTheUnsavedTablesAndKeepsTheRowsWhenTr
             DefineCustomerFields(saved);
             ASSERT_TRUE(saved.LoadFromFile(dataPath(u"odberatl.xw"_s)).ok());
             EXPECT_EQ(saved.Locate(u"Firma"_s, customer), tryAgain);
-            if (!tryAgain)
+            if (!tryAgain) {
                 EXPECT_EQ(readFile(dataPath(u"odberatl.xw"_s)), stored);
+            }
             dialogs() = DialogScript();
         }
     }
