@@ -237,6 +237,25 @@ void TFormDB::createTables()
         file(detail).table->setFilter(noRows);
         file(detail).table->setFiltered(true);
     }
+    finishInterruptedSaves();
+}
+
+void TFormDB::finishInterruptedSaves()
+{
+    // A master and its details are saved together, the other tables alone; a save of them that
+    // a kill cut short is finished before they are read.
+    for (Table table : PageTables::AllTables) {
+        const TableFile &entry = file(table);
+        if (entry.master)
+            continue;
+        QStringList group { entry.path };
+        for (Table other : PageTables::AllTables)
+            if (file(other).master == &entry)
+                group << file(other).path;
+        QString error;
+        if (!RecoverFilesTogether(group, &error))
+            ShowMessageBox(error, mkWarning, mbOK);
+    }
 }
 
 void TFormDB::loadTable(Table table)

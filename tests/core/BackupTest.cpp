@@ -16,6 +16,7 @@
 
 #include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
+#include "support/WriteFaultCases.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -628,3 +629,70 @@ TEST_F(BackupTest, ARestoredCopyIsLoadedAtTheNextStartEvenWhenItWasTheOldest)
 }
 
 } // namespace
+
+TEST_F(BackupTest, ARestoreOntoAFullDiskLosesNothingAndWaitsUntilItsRequestCanBeCleared)
+{
+    for (const WriteFaultCase &fault : WriteFaultCases()) {
+        SCOPED_TRACE(fault.name);
+        QDir(dataPath(u"zaloha"_s)).removeRecursively();
+        writeCopyPair(u"2026-12-10"_s);
+        writeLiveTables(u"živá"_s, QDate(2026, 12, 11));
+        settings().WriteString(u"OBNOVENI"_s, u"Soubor"_s, u"2026-12-10-akce.xw"_s);
+        // A remembered customer that the exit changes, so that it writes the settings.
+        settings().WriteInteger(u"INIT"_s, u"Odberatel"_s, 999);
+        const QByteArray live = readFile(dataPath(u"odberatl.xw"_s));
+
+        // The disk is full for the whole run: the copy is not loaded, the live tables are.
+        fault.arm();
+        dialogs().expectMessage(u"Záložní soubory nyní nelze obnovit"_s, mrOk);
+        {
+            TFormMain window;
+            EXPECT_EQ(window.cdsOdber->FieldByName(u"Firma"_s).asString(), u"živá"_s);
+            // The exit cannot save either; the user gives up.
+            dialogs().expectMessage(QDir::toNativeSeparators(dataPath(u"tessora.ini"_s)), mrOk);
+            dialogs().expectMessage(u"Zkusit uložit znovu?"_s, mrNo);
+        }
+        WriteFaults::clear();
+        dialogs().verifyAllConsumed();
+        EXPECT_EQ(readFile(dataPath(u"odberatl.xw"_s)), live);
+        EXPECT_EQ(customerIn(dataPath(u"zaloha/2026-12-10-odberatl.xw"_s)), u"ze zálohy"_s);
+        EXPECT_EQ(settings().ReadString(u"OBNOVENI"_s, u"Soubor"_s, {}), u"2026-12-10-akce.xw"_s);
+
+        // With room on the disk again the restore is carried out, once.
+        dialogs().expectMessage(u"Soubory jsou obnoveny."_s, mrOk);
+        {
+            TFormMain window;
+            EXPECT_EQ(window.cdsOdber->FieldByName(u"Firma"_s).asString(), u"ze zálohy"_s);
+        }
+        dialogs().verifyAllConsumed();
+        EXPECT_EQ(settings().ReadString(u"OBNOVENI"_s, u"Soubor"_s, {}), QString());
+        EXPECT_EQ(customerIn(dataPath(u"odberatl.xw"_s)), u"ze zálohy"_s);
+        dialogs() = DialogScript();
+    }
+}
+
+TEST_F(BackupTest, ABackupWithAnUnreadableTableArchivesItAsItStandsAndSaysSo)
+{
+    Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(14, 7)));
+    writeLiveTables(u"živá"_s, QDate(2026, 12, 14));
+    const QByteArray garbage("not a table at all, but the user's only copy", 45);
+    writeFile(dataPath(u"akce.xw"_s), garbage);
+    const QString folder = programDir() + u"/Zalohy"_s;
+    settings().WriteString(u"ZALOHOVANI"_s, u"Slozka"_s, folder);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString shownName = QDir::toNativeSeparators(dataPath(u"akce.xw"_s));
+
+    dialogs().expectMessage(shownName, mrOk); // at start
+    TFormMain window;
+    dialogs().expectMessage(u"Do zálohy se uloží tak, jak je"_s, mrOk);
+    clickBackupButton(window, [&](TFormZal &dialog) {
+        expectProgressWindow();
+        dialogs().expectMessage(u"Zálohování bylo dokončeno."_s, mrOk);
+        dialog.nxbZal->click();
+    });
+    EXPECT_TRUE(dialogs().shownMessages().value(1).text.contains(shownName));
+    EXPECT_EQ(
+        run(u"unzip"_s, { u"-p"_s, folder + u"/xwt-2026-12-15-14-07.zip"_s, u"Data/akce.xw"_s }).toUtf8(), garbage);
+    EXPECT_EQ(readFile(dataPath(u"akce.xw"_s)), garbage);
+    dialogs().expectMessage(u"Tabulka akcí nebyla uložena"_s, mrOk); // at exit
+}
