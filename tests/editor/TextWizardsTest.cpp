@@ -249,6 +249,9 @@ TEST_F(TextWizardsTest, ANewInstallationWithoutSystemTextsWarnsOfNothingAndOpens
                   warnings.append(text);
           });
     const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    // A new installation has not even the texts the system paragraphs start from.
+    ASSERT_TRUE(QFile::remove(dataPath(u"Texty/00000000.tx1"_s)));
+    ASSERT_TRUE(QFile::remove(dataPath(u"Texty/00000000.tx2"_s)));
 
     for (const int number : { 1, 2 }) {
         SCOPED_TRACE(number);
