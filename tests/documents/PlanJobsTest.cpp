@@ -360,16 +360,20 @@ TEST_F(PlanJobsTest, ContactsAreJoinedWithTheSeparatorBetweenTheirParts)
     ClientDataSet customers;
     DefineCustomerFields(customers);
     customers.CreateDataSet();
-    AppendRow(customers, { { u"Firma"_s, u"Škola"_s }, { u"Jmeno"_s, u"Jan Novák"_s }, { u"TelPevny"_s, u"221 000 000"_s },
-                             { u"TelMobil"_s, u"777 111 222"_s }, { u"EMail"_s, u"jan@example.cz"_s } });
-    AppendRow(customers, { { u"Firma"_s, u"Pekárna"_s }, { u"Jmeno"_s, u"Eva"_s }, { u"TelMobil"_s, u"602 000 000"_s } });
+    AppendRow(customers,
+        { { u"Firma"_s, u"Škola"_s }, { u"Jmeno"_s, u"Jan Novák"_s }, { u"TelPevny"_s, u"221 000 000"_s },
+            { u"TelMobil"_s, u"777 111 222"_s }, { u"EMail"_s, u"jan@example.cz"_s } });
+    AppendRow(
+        customers, { { u"Firma"_s, u"Pekárna"_s }, { u"Jmeno"_s, u"Eva"_s }, { u"TelMobil"_s, u"602 000 000"_s } });
     ClientDataSet jobs;
     DefineJobFields(jobs);
     jobs.CreateDataSet();
-    AppendRow(jobs, { { u"CisloOdberatele"_s, 1 }, { u"NazevAkce"_s, u"Rozvodna"_s }, { u"TypAkce"_s, 1 },
-                        { u"Stav"_s, u"A"_s }, { u"DatPristiMesic"_s, u"03"_s }, { u"DatPristiRok"_s, u"2025"_s } });
-    AppendRow(jobs, { { u"CisloOdberatele"_s, 2 }, { u"NazevAkce"_s, u"Pec"_s }, { u"TypAkce"_s, 1 },
-                        { u"Stav"_s, u"A"_s }, { u"DatPristiMesic"_s, u"03"_s }, { u"DatPristiRok"_s, u"2025"_s } });
+    AppendRow(jobs,
+        { { u"CisloOdberatele"_s, 1 }, { u"NazevAkce"_s, u"Rozvodna"_s }, { u"TypAkce"_s, 1 }, { u"Stav"_s, u"A"_s },
+            { u"DatPristiMesic"_s, u"03"_s }, { u"DatPristiRok"_s, u"2025"_s } });
+    AppendRow(jobs,
+        { { u"CisloOdberatele"_s, 2 }, { u"NazevAkce"_s, u"Pec"_s }, { u"TypAkce"_s, 1 }, { u"Stav"_s, u"A"_s },
+            { u"DatPristiMesic"_s, u"03"_s }, { u"DatPristiRok"_s, u"2025"_s } });
 
     // Four parts give three separators, also when a part is empty.
     const QHash<qint64, PlanCustomer> byNumber = PlanCustomersOf(customers);
