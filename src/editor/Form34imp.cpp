@@ -184,7 +184,8 @@ void TForm34imp::nxbImportClick()
     bool read = false;
     {
         const WaitCursor hourglass;
-        read = ReadSpreadsheetFile(file, &content, &error);
+        // The sheet the user had open, whose rows the user marked.
+        read = ReadSpreadsheetFile(file, &content, &error, SheetChoice::ActiveSheet);
     }
     if (!read) {
         ShowMessageBox(error.isEmpty() ? u"Soubor se nepodařilo přečíst."_s : error, mkError, mbOK);
