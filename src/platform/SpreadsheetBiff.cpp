@@ -261,57 +261,34 @@ double rkValue(quint32 rk)
     return (rk & 1) ? value / 100 : value;
 }
 
-// A format text of a FORMAT record: BIFF8 counts characters and flags their width, BIFF5 counts
-// bytes of the code page (the codes of a format are plain letters either way).
-QString formatText(QByteArrayView body, bool biff8)
+// `count` characters of a record from `at` on: two bytes each when wide, else one byte of the code
+// page (the codes of a format and the plain letters of a name are the same either way).
+QString characters(QByteArrayView body, qsizetype at, int count, bool wide)
 {
+    const int width = wide ? 2 : 1;
     QString text;
-    if (biff8) {
-        const int count = u16(body, 2);
-        const bool wide = body.size() > 4 && (body.at(4) & 1);
-        for (int i = 0; i < count; ++i) {
-            const qsizetype at = 5 + qsizetype(i) * (wide ? 2 : 1);
-            if (at + (wide ? 2 : 1) > body.size())
-                break;
-            text += wide ? QChar(char16_t(u16(body, at))) : QChar(char16_t(uchar(body.at(at))));
-        }
-    } else {
-        const int count = body.size() > 2 ? uchar(body.at(2)) : 0;
-        for (int i = 0; i < count && 3 + i < body.size(); ++i)
-            text += QChar(char16_t(uchar(body.at(3 + i))));
+    for (int i = 0; i < count && at + qsizetype(i + 1) * width <= body.size(); ++i) {
+        const qsizetype place = at + qsizetype(i) * width;
+        text += QChar(wide ? char16_t(u16(body, place)) : char16_t(uchar(body.at(place))));
     }
     return text;
 }
 
-// A sheet's name of a BOUNDSHEET record, as FreeXL names it (BIFF8 texts are Unicode; a BIFF5 name
-// is compared in its plain letters only).
+// The format text of a FORMAT record: BIFF8 counts characters and flags their width, BIFF5 counts
+// bytes.
+QString formatText(QByteArrayView body, bool biff8)
+{
+    if (biff8)
+        return characters(body, 5, u16(body, 2), body.size() > 4 && (body.at(4) & 1));
+    return characters(body, 3, body.size() > 2 ? uchar(body.at(2)) : 0, false);
+}
+
+// A sheet's name of a BOUNDSHEET record, as FreeXL names it (a BIFF5 name matches in its plain
+// letters only).
 QString sheetName(QByteArrayView body, bool biff8)
 {
     const int count = body.size() > 6 ? uchar(body.at(6)) : 0;
-    const bool wide = biff8 && body.size() > 7 && (body.at(7) & 1);
-    const qsizetype start = biff8 ? 8 : 7;
-    QString name;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype at = start + qsizetype(i) * (wide ? 2 : 1);
-        if (at + (wide ? 2 : 1) > body.size())
-            break;
-        name += wide ? QChar(char16_t(u16(body, at))) : QChar(char16_t(uchar(body.at(at))));
-    }
-    return name;
-}
-
-// Built-in formats that show dates and times, as in an xlsx workbook.
-NumberShape builtInShape(int id)
-{
-    if (id >= 14 && id <= 17)
-        return NumberShape::Date;
-    if (id == 18 || id == 20)
-        return NumberShape::Time;
-    if (id == 19 || id == 21 || (id >= 45 && id <= 47))
-        return NumberShape::TimeWithSeconds;
-    if (id == 22)
-        return NumberShape::DateTime;
-    return NumberShape::Number;
+    return characters(body, biff8 ? 8 : 7, count, biff8 && body.size() > 7 && (body.at(7) & 1));
 }
 
 } // namespace
@@ -352,7 +329,7 @@ bool ReadBiffSheetNumbers(QByteArrayView file, SheetChoice choice, BiffSheetNumb
         case RecordCellFormat: {
             const int id = u16(record.body, 2);
             const auto custom = formats.find(id);
-            cellShapes.push_back(custom != formats.end() ? custom->second : builtInShape(id));
+            cellShapes.push_back(custom != formats.end() ? custom->second : BuiltInFormatShape(id));
             break;
         }
         case RecordSheet:

@@ -43,6 +43,9 @@ QString SpreadsheetNumberText(double value, NumberShape shape);
 
 // The shape of a format code of a workbook ("0.00", "d/m/yyyy", "[h]:mm:ss", "#,##0 \"Kč\"").
 NumberShape ShapeOfFormatCode(QStringView code);
+// The shape of a built-in format by its number, the same in xlsx and xls workbooks: 14 to 22 and
+// 45 to 47 show dates and times, every other one a number.
+NumberShape BuiltInFormatShape(int id);
 
 // The numeric cells of one sheet of an old binary workbook with the shapes their own formats give,
 // and which sheet that is (the first worksheet, or the active one when asked).

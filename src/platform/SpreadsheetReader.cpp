@@ -175,6 +175,19 @@ NumberShape ShapeOfFormatCode(QStringView code)
     return date ? NumberShape::Date : NumberShape::Number;
 }
 
+NumberShape BuiltInFormatShape(int id)
+{
+    if (id >= 14 && id <= 17)
+        return NumberShape::Date;
+    if (id == 18 || id == 20)
+        return NumberShape::Time;
+    if (id == 19 || id == 21 || (id >= 45 && id <= 47))
+        return NumberShape::TimeWithSeconds;
+    if (id == 22)
+        return NumberShape::DateTime;
+    return NumberShape::Number;
+}
+
 int SpreadsheetColumnNumber(QStringView letters)
 {
     if (letters.isEmpty() || letters.size() > 3)

@@ -326,20 +326,6 @@ bool WorkbookReader::readSharedStrings(const QString &partName)
     });
 }
 
-// Built-in formats of dates and times; every other built-in format shows a number.
-NumberShape builtInShape(int id)
-{
-    if (id == 14 || id == 15 || id == 16 || id == 17)
-        return NumberShape::Date;
-    if (id == 18 || id == 20)
-        return NumberShape::Time;
-    if (id == 19 || id == 21 || id == 45 || id == 46 || id == 47)
-        return NumberShape::TimeWithSeconds;
-    if (id == 22)
-        return NumberShape::DateTime;
-    return NumberShape::Number;
-}
-
 bool WorkbookReader::readStyles(const QString &partName)
 {
     std::map<int, NumberShape> formats;
@@ -355,7 +341,7 @@ bool WorkbookReader::readStyles(const QString &partName)
         } else if (xml.name() == u"xf" && inCellFormats) {
             const int id = attributes.value(u"numFmtId"_s).toInt();
             const auto custom = formats.find(id);
-            m_styleShapes.push_back(custom != formats.end() ? custom->second : builtInShape(id));
+            m_styleShapes.push_back(custom != formats.end() ? custom->second : BuiltInFormatShape(id));
         }
     });
 }
