@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 #include <zip.h>
 
@@ -623,5 +624,55 @@ TEST_F(SpreadsheetReaderTest, WorkbooksOfASpreadsheetProgramReadAsItShowsThem)
         QString error;
         ASSERT_TRUE(ReadSpreadsheetFile(path, &active, &error, SheetChoice::ActiveSheet)) << error.toStdString();
         EXPECT_EQ(active.rows, notes);
+    }
+}
+
+TEST_F(SpreadsheetReaderTest, DamagedOldWorkbooksGiveNoNumbersOfTheirOwn)
+{
+    // The numbers of an old workbook's records only refine what FreeXL reads: a compound file or a
+    // workbook stream that does not hold together gives none, and never reads beyond its bytes.
+    const QList<BiffCell> cells = { { 1, 1, BiffCell::Kind::Number, {}, 1500, u"0\" MOhm\""_s } };
+    const QByteArray ordinary = BuildBiffWorkbook(cells);
+    const QByteArray small = BuildBiffWorkbook(cells, u"List1"_s, BiffStream::Small);
+    BiffSheetNumbers numbers;
+    ASSERT_TRUE(ReadBiffSheetNumbers(ordinary, SheetChoice::FirstWorksheet, &numbers));
+    EXPECT_EQ(numbers.cells.size(), 1u);
+    ASSERT_TRUE(ReadBiffSheetNumbers(small, SheetChoice::FirstWorksheet, &numbers));
+    EXPECT_EQ(numbers.sheetName, u"List1"_s);
+
+    // Places in the files: the header, the allocation table (sector 0), the directory (sector 1)
+    // with the workbook's entry second, then the workbook stream (or, small, the small-block table
+    // and the root's blocks).
+    constexpr qsizetype Table = 512, Entry = 1024 + 128, Stream = 1536;
+    const auto with = [](QByteArray bytes, qsizetype at, quint32 value) {
+        qToLittleEndian(value, bytes.data() + at);
+        return bytes;
+    };
+    const qsizetype sheetRecord = ordinary.indexOf(QByteArray("\x85\x00", 2), Stream);
+    ASSERT_GT(sheetRecord, 0);
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        { "no allocation table", with(ordinary, 0x2C, 0) },
+        { "an allocation table larger than the file", with(ordinary, 0x2C, 1000) },
+        { "the directory beyond the file", with(ordinary, 0x30, 500) },
+        { "the directory's chain in a circle", with(ordinary, Table + 4, 1) },
+        { "a stream longer than its chain", with(ordinary, Entry + 120, 0x100000) },
+        { "a stream starting beyond the table", with(ordinary, Entry + 116, 0xFFFFFF) },
+        { "a small block beyond the root's blocks", with(small, Stream, 0xFFFFFFF) },
+        { "the small blocks in a circle", with(small, Stream, 0) },
+        { "the sheet beyond the stream", with(ordinary, sheetRecord + 4, 0xFFFFFF) },
+        { "a workbook of an unknown version", with(ordinary, Stream + 4, 0x0300) },
+        { "cut short", ordinary.first(1400) },
+        { "no compound file", QByteArray(4096, '\xFF') },
+    };
+    for (const Case &c : cases) {
+        BiffSheetNumbers damaged;
+        damaged.sheetName = u"stará"_s;
+        EXPECT_FALSE(ReadBiffSheetNumbers(c.bytes, SheetChoice::ActiveSheet, &damaged)) << c.what;
+        EXPECT_TRUE(damaged.sheetName.isEmpty() && damaged.cells.empty()) << c.what;
     }
 }
