@@ -655,7 +655,8 @@ QString TFormPlan::AddressFromSpreadsheetFile()
         return {};
     SpreadsheetContent sheet;
     QString error;
-    if (!ReadSpreadsheetFile(file, &sheet, &error)) {
+    // The selected row belongs to the sheet that was open when the file was saved.
+    if (!ReadSpreadsheetFile(file, &sheet, &error, SheetChoice::ActiveSheet)) {
         ShowMessageBox(error, mkError, mbOK);
         return {};
     }
