@@ -9,6 +9,7 @@
 #include "platform/WaitCursor.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
@@ -96,7 +97,11 @@ void FillJobListSheet(Spreadsheet &sheet, const ClientDataSet &jobs, const Clien
 
 QString JobListExportDefaultFile()
 {
-    return Globals.ProgramDir + u"Export/seznam-akci.xlsx"_s;
+    // A chooser offered a folder that does not exist opens somewhere else: on a new installation
+    // the list would not land in the export folder.
+    const QString folder = Globals.ProgramDir + u"Export/"_s;
+    QDir().mkpath(folder);
+    return folder + u"seznam-akci.xlsx"_s;
 }
 
 void miExpSeznamClick(TFormMain &window)

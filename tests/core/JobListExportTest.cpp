@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QXmlStreamReader>
 
@@ -221,6 +222,8 @@ TEST_F(JobListExportTest, CancellingTheChooserWritesNothing)
     dialogs().expectFile(QString());
     window.miExpSeznam->trigger();
     EXPECT_FALSE(QFile::exists(defaultFile()));
+    // The chooser opened in the export folder, not somewhere else for want of it.
+    EXPECT_TRUE(QFileInfo(defaultFile()).dir().exists());
     EXPECT_TRUE(opened.urls.isEmpty());
     EXPECT_TRUE(dialogs().shownMessages().isEmpty());
 }
