@@ -32,10 +32,8 @@ protected:
     void SetUp() override
     {
         TablePageTest::SetUp();
-        if (QGuiApplication::platformName() != u"xcb"_s)
-            GTEST_SKIP() << "no X display";
-        if (const QString missing = MissingDesktopTool({ u"xdotool"_s }); !missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString() << " is not installed";
+        if (const QString reason = DesktopTestSkipReason({ u"xdotool"_s }); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
         // The application object as the program sets it up.
         SetUpApplication();
     }
