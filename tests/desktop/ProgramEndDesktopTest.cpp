@@ -1,6 +1,8 @@
+#include "core/PageTextFiles.h"
 #include "core/ProgramEntry.h"
 #include "documents/FormDopisX.h"
 #include "documents/FormPlan.h"
+#include "documents/PlanLetters.h"
 #include "documents/PlanPages.h"
 #include "editor/Form6zav.h"
 #include "editor/FormZavady.h"
@@ -110,6 +112,8 @@ TEST_F(ProgramEndDesktopTest, ThePlansPreviewsAndLettersKeepTheProgramRunning)
     main.cdsAkce->FieldByName(u"DatPristiMesic"_s).setAsString(u"03"_s);
     main.cdsAkce->FieldByName(u"DatPristiRok"_s).setAsString(QString::number(QDate::currentDate().year()));
     main.cdsAkce->Post();
+    // The letters have their texts, so that printing them goes on to the print window.
+    ASSERT_TRUE(WritePageText(LetterPartFile(3), PageText::fromLines({ u"Přijedeme [datum]."_s })));
 
     QPointer<QDialog> plan;
     const auto leavePreview = [&](QDialog &dialog) {
