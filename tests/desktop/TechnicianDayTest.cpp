@@ -1,0 +1,453 @@
+#include "core/DataLayout.h"
+#include "core/JobLists.h"
+#include "core/PageTextFiles.h"
+#include "platform/ClientDataSet.h"
+#include "platform/CodePages.h"
+#include "platform/IniFile.h"
+#include "platform/ZipWriter.h"
+
+#include "desktop/DesktopDriver.h"
+#include "support/JobFixtures.h"
+#include "support/PdfTools.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// One technician's day with the real program on a real desktop: the program is started as the
+// user starts it, in a program folder of its own, and driven with real mouse and key events on
+// the Czech keyboard layout; after every step the program must still run and show the window the
+// step leads to. What the day typed is then read back from the files the program wrote: the saved
+// tables, the PDF prints and the backup archive.
+
+namespace {
+
+const QString MainTitle = u"xw Tessora"_s;
+const QString PdfDialogTitle = u"Uložit tisk jako PDF"_s;
+
+// A saved table, read back with the program's own table class.
+class StoredTable
+{
+public:
+    explicit StoredTable(const QString &path)
+        : m_path(path)
+    {
+        m_loaded = QFileInfo::exists(path) && m_table.LoadFromFile(path).status == ClientDataSet::LoadResult::Loaded;
+    }
+    bool loaded() const { return m_loaded; }
+    int rows() const { return m_loaded ? m_table.RecordCount() : 0; }
+    QString text(int row, const QString &field) const { return m_table.visibleRow(row).text(field); }
+    double number(int row, const QString &field) const { return m_table.visibleRow(row).number(field); }
+    qint64 integer(int row, const QString &field) const { return m_table.visibleRow(row).integer(field); }
+    bool isNull(int row, const QString &field) const { return m_table.visibleRow(row).isNull(field); }
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    ClientDataSet m_table;
+    bool m_loaded = false;
+};
+
+// The day number the tables keep a date as (day 0 = 30.12.1899).
+double DayNumber(const QDate &date)
+{
+    return double(QDate(1899, 12, 30).daysTo(date));
+}
+
+// Line breaks and runs of blanks of a PDF's text read as one blank: what counts is the words.
+QString Words(const QString &text)
+{
+    return text.simplified();
+}
+
+class TechnicianDayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != u"xcb"_s)
+            GTEST_SKIP() << "no X display";
+        // The suite types on the display and sets its keyboard layout: only on the display of its
+        // own that tests/with-window-manager.sh makes, never on a user's desktop.
+        if (qEnvironmentVariableIsEmpty("TESSORA_WM_DISPLAY"))
+            GTEST_SKIP() << "runs only under tests/with-window-manager.sh";
+        if (!RealInput::available())
+            GTEST_SKIP() << "xdotool or setxkbmap is not installed";
+        if (!PdfToolsInstalled())
+            GTEST_SKIP() << "pdftotext is not installed";
+        ASSERT_TRUE(RealInput::useCzechLayout()) << "setxkbmap cz failed";
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_program = std::make_unique<ProgramUnderTest>(QString::fromUtf8(test->name()));
+        writeInstalledData();
+    }
+
+    ProgramUnderTest &program() { return *m_program; }
+
+    // Runs the day; a failed step ends the test with its message.
+    void runDay(const std::function<void(ProgramUnderTest &)> &day)
+    {
+        try {
+            day(*m_program);
+        } catch (const DayFailure &failure) {
+            FAIL() << failure.what();
+        }
+    }
+
+    // What the program installs beside itself: the system texts the text pages start from and the
+    // template of the work statement.
+    void writeInstalledData()
+    {
+        ProgramUnderTest &p = *m_program;
+        p.writeFile(p.dataPath(u"Texty/00000000.tx1"_s), "Vymezen\xed rozsahu revize");
+        p.writeFile(p.dataPath(u"Texty/00000000.tx2"_s), "Popis za\xf8\xedzen\xed");
+        const QString statement = u"Šablona výkazu\r\n"
+                                  u"EHSPN;100;Revize elektrické instalace;;;;;\r\n"
+                                  u"EHSPN;101; Prohlídka rozváděče;ks;400;101;E301;\r\n"
+                                  u"EHSPN;102; Měření obvodu;ks;150;102;E302;\r\n"
+                                  u"EHSPN;103; Cestovné;km;12;103;;\r\n"
+                                  u"EHSPN;900;Celkem za položky;;;;X001;\r\n"
+                                  u"EHSPN;901; Vypracování zprávy;%;;;X002;\r\n"
+                                  u"EHSPN;902; Celkem;;;;X003;\r\n"
+                                  u"EHSPN;903; Sleva;%;;;X004;\r\n"
+                                  u"EHSPN;904; Další;;;;X008;\r\n"
+                                  u"EHSPN;905; Mezisoučet;;;;X005;\r\n"
+                                  u"EHSPN;906; DPH;%;;;X006;\r\n"
+                                  u"EHSPN;907;Celkem k úhradě;;;;X007;\r\n"_s;
+        p.writeFile(p.dataPath(u"x-Init/Vykazy/vykaz.xwi"_s), EncodeCp1250(statement));
+    }
+
+    // Prints the document of the print window shown to a PDF file, as a user does: "Tisk", the
+    // file name typed into the save dialog. The PDF's text, its words one blank apart.
+    QString printToPdf(const QString &fileName)
+    {
+        ProgramUnderTest &p = *m_program;
+        const QString path = p.outputDir() + u'/' + fileName;
+        p.click(u"nxbTisk"_s);
+        p.expectWindow(PdfDialogTitle, u"QFileDialog"_s);
+        p.expectFocus(u"fileNameEdit"_s);
+        RealInput::key(u"ctrl+a"_s);
+        RealInput::type(path, 15);
+        RealInput::key(u"Return"_s);
+        p.waitUntil([&] { return QFileInfo::exists(path); }, u"the PDF file %1 written"_s.arg(path),
+            [] { return u"no such file"_s; }, 60000);
+        const QString text = CommandOutput(u"pdftotext"_s, { u"-layout"_s, path, u"-"_s });
+        p.require(!text.isEmpty(), u"the text of %1 (pdftotext)"_s.arg(path), u"nothing"_s);
+        return Words(text);
+    }
+
+    // Each text must stand in the printed words.
+    void expectPrinted(const QString &words, const QStringList &texts)
+    {
+        for (const QString &text : texts)
+            m_program->require(words.contains(Words(text)), u"\"%1\" in the print"_s.arg(text), words.left(3000));
+    }
+
+    // The program ends by the window manager's close of its main window, as the user ends it,
+    // saves and leaves no lock behind.
+    void endTheDay()
+    {
+        ProgramUnderTest &p = *m_program;
+        p.step(u"end of the day: close the main window"_s);
+        p.expectWindow(p.activeTitle(), u"TFormMain"_s);
+        RealInput::key(u"alt+F4"_s);
+        const int exitCode = p.waitForExit(60000);
+        p.require(exitCode == 0, u"the program ends by itself with exit code 0"_s,
+            u"exit code %1; its error output ends:\n%2"_s.arg(exitCode).arg(p.errorOutput().right(4000)));
+        p.require(!QFileInfo::exists(p.dataPath(u"spusteno.xw"_s)), u"no instance lock left behind"_s);
+    }
+
+    void expectStored(bool condition, const QString &what, const QString &seen = {})
+    {
+        m_program->require(condition, what, seen);
+    }
+
+private:
+    std::unique_ptr<ProgramUnderTest> m_program;
+};
+
+} // namespace
+
+TEST_F(TechnicianDayTest, AnElectricalInspectionFromTheFirstStartToThePrintedReportStatementAndInvoice)
+{
+    // The alternative heading and norm the technician keeps for electrical jobs.
+    program().writeFile(program().dataPath(u"Elektro/AltNormy.ini"_s),
+        EncodeCp1250(u"provedené dle ČSN 33 1500 a ČSN 33 2000-6 ed. 2\r\nprovedené dle ČSN 33 2000-6 ed. 2\r\n"_s));
+    const QString jobTitle = u"xw Tessora - Elektrická instalace: Rodinný dům Novákových; Čáslav [000001]"_s;
+
+    runDay([&](ProgramUnderTest &p) {
+        p.step(u"first start: the introduction window"_s);
+        p.start();
+        p.expectWindow(u"xw Tessora - úvodní informace při prvním spuštění programu"_s, u"TFormTip"_s);
+        p.click(u"nxbPokracovat"_s);
+        p.expectWindow(MainTitle, u"TFormMain"_s);
+
+        p.step(u"main window: a new customer"_s);
+        p.click(u"nxbOdberNew"_s);
+        p.expectWindow(u"Nový odběratel"_s, u"TFormInput"_s);
+        RealInput::type(u"Základní škola Čáslav"_s);
+        p.expectText(u"eMain"_s, u"Základní škola Čáslav"_s);
+        RealInput::key(u"Return"_s);
+        p.expectWindow(u"Odběratel"_s, u"TFormEodb"_s);
+        for (const auto &[caption, value] : { std::pair { u"Ulice"_s, u"Žižkova 125"_s }, { u"Město"_s, u"Čáslav"_s } }) {
+            p.clickItem(u"ndbiOdber"_s, caption, 1);
+            RealInput::type(value);
+            RealInput::key(u"Return"_s);
+            p.waitUntil([&] { return p.item(u"ndbiOdber"_s, value).found; },
+                u"the customer's %1 showing \"%2\""_s.arg(caption, value));
+        }
+        p.click(u"nxbSave"_s);
+        p.expectWindow(MainTitle, u"TFormMain"_s);
+
+        p.step(u"main window: a new electrical job"_s);
+        p.click(u"nxbAkceNewVychozi"_s);
+        p.expectWindow(u"xw Tessora - Nová akce"_s, u"TFormNovaAkce"_s);
+        p.clickItem(u"lbTypAkce"_s, u"Elektro"_s);
+        p.expectWindow(u"xw Tessora - Elektrická instalace: (nová akce) [000001]"_s, u"TForm0titul"_s);
+
+        p.step(u"title page: the subject names the job"_s);
+        p.expectFocus(u"mPredmetTessora"_s);
+        RealInput::type(u"Rodinný dům Novákových"_s);
+        RealInput::key(u"Return"_s);
+        RealInput::type(u"Čáslav, Žižkova 12"_s);
+        p.expectText(u"mPredmetTessora"_s, u"Rodinný dům Novákových\nČáslav, Žižkova 12"_s);
+
+        p.step(u"title page: the wheel over \"Norma:\""_s);
+        const Shown norm = p.reveal(u"cbAltNorma"_s);
+        RealInput::wheel(norm.center(), 1);
+        p.expectWindow(jobTitle, u"TForm0titul"_s);
+        p.expectText(u"cbAltNorma"_s, u"provedené dle ČSN 33 1500 a ČSN 33 2000-6 ed. 2"_s);
+
+        p.step(u"title page: a click into \"Nadpis:\""_s);
+        p.focus(u"cbAltNadpis"_s);
+        p.expectWindow(jobTitle, u"TForm0titul"_s);
+        RealInput::type(u"ZPRÁVA O VÝCHOZÍ REVIZI RODINNÉHO DOMU"_s);
+        p.expectText(u"cbAltNadpis"_s, u"ZPRÁVA O VÝCHOZÍ REVIZI RODINNÉHO DOMU"_s);
+
+        p.step(u"title page: Tab into \"Norma:\""_s);
+        RealInput::key(u"Tab"_s);
+        p.expectFocus(u"cbAltNorma"_s);
+        p.expectWindow(jobTitle, u"TForm0titul"_s);
+
+        p.step(u"title page: \"TN-C-S\" picked in \"Síť\""_s);
+        p.pick(u"nxcbSit1d"_s, u"TN-C-S"_s);
+        p.pick(u"nxcbSit1n"_s, u"3x230V/400V/50Hz AC"_s);
+
+        p.step(u"title page: dates typed"_s);
+        p.focus(u"dtpDatOd"_s);
+        RealInput::key(u"ctrl+a"_s);
+        RealInput::type(u"10.12.2023"_s);
+        p.expectText(u"dtpDatOd"_s, u"10. 12. 2023"_s);
+        p.focus(u"dtpDatPredchozi"_s);
+        RealInput::key(u"ctrl+a"_s);
+        RealInput::type(u"15.11.2020"_s);
+        p.expectText(u"dtpDatPredchozi"_s, u"15. 11. 2020"_s);
+
+        p.step(u"page III: a switchboard and its circuit"_s);
+        p.click(u"nxb3"_s);
+        p.expectWindow(jobTitle, u"TForm3rozv"_s);
+        p.expectFocus(u"dbeMistoMereni"_s);
+        RealInput::type(u"Hlavní rozvaděč RH1"_s);
+        RealInput::key(u"Return"_s);
+        p.expectFocus(u"dbmPopis"_s);
+        for (const QString &line : { u"Oceloplechová skříň"_s, u"krytí IP 40"_s, u"přívod z elektroměrového rozvaděče"_s }) {
+            RealInput::type(line);
+            RealInput::key(u"Return"_s);
+        }
+        // The third line's Enter adds the first circuit and drops the protective devices down.
+        p.clickItem(u"nxcbJisteni"_s, u"OEZ LSN"_s);
+        RealInput::key(u"Return"_s);
+        p.waitUntil([&] { return p.widget(u"nxcbObvod"_s).flag(u"popup"_s); },
+            u"the circuit names dropped down for the next cell"_s);
+        RealInput::key(u"Escape"_s);
+        RealInput::type(u"zásuvky kuchyň"_s);
+        RealInput::key(u"Return"_s);
+        p.clickItem(u"nxcbDimenze"_s, u"CYKY 3J x 2,5 mm2"_s);
+        RealInput::key(u"Return"_s);
+        p.waitUntil([&] { return p.widget(u"nxcbOdpor"_s).flag(u"popup"_s); },
+            u"the insulation resistances dropped down for the next cell"_s);
+        RealInput::key(u"Escape"_s);
+        RealInput::type(u"250"_s);
+        RealInput::key(u"Return"_s);
+        p.expectFocus(u"nxbRozv2New"_s);
+        p.expectWindow(jobTitle, u"TForm3rozv"_s);
+
+        p.step(u"page IV: a room and its appliance"_s);
+        p.click(u"nxb4"_s);
+        p.expectWindow(jobTitle, u"TForm4mist"_s);
+        p.expectFocus(u"dbeNazevProstoru"_s);
+        RealInput::type(u"Kuchyň"_s);
+        RealInput::key(u"Return"_s);
+        RealInput::type(u"přízemí vlevo"_s);
+        RealInput::key(u"Return"_s);
+        p.expectFocus(u"nxdbMist2"_s);
+        RealInput::type(u"2"_s);
+        RealInput::key(u"Return"_s);
+        // An empty description offers the preset tables first; the technician types their own.
+        p.expectWindow(u"Předvolby - Tabulky"_s, u"TForm4mistA"_s);
+        p.click(u"nxbZpet"_s);
+        p.expectWindow(jobTitle, u"TForm4mist"_s);
+        RealInput::type(u"varná deska"_s);
+        RealInput::key(u"Return"_s);
+        for (const QString &value : { u"44"_s, u"1"_s, u"7000"_s }) {
+            RealInput::type(value);
+            RealInput::key(u"Return"_s);
+        }
+        p.clickItem(u"nxcbKategorie"_s, u"tepelná"_s);
+        RealInput::key(u"Return"_s);
+        RealInput::type(u"0,35"_s);
+        RealInput::key(u"Return"_s);
+        RealInput::type(u"bez závad"_s);
+        RealInput::key(u"Return"_s);
+        p.expectFocus(u"nxbMist2New"_s);
+        const QStringList appliance { u"2"_s, u"varná deska"_s, u"44"_s, u"1"_s, u"7 000"_s, u"tepelná"_s, u"0,35"_s,
+            u"bez závad"_s };
+        for (int column = 0; column < appliance.size(); ++column) {
+            const QString shown = p.cell(u"nxdbMist2"_s, 0, column).text();
+            p.require(shown == appliance[column], u"\"%1\" in column %2 of the appliance"_s.arg(appliance[column]).arg(column),
+                u"\"%1\""_s.arg(shown));
+        }
+
+        p.step(u"page VI: a norm added in the catalogue"_s);
+        p.click(u"nxb6"_s);
+        p.expectWindow(jobTitle, u"TForm6zav"_s);
+        p.click(u"nxbNormy"_s);
+        p.expectWindow(u"xw Tessora - seznam závad"_s, u"TFormZavady"_s);
+        p.click(u"pNormaPridat"_s);
+        for (const auto &[caption, value] : { std::pair { u"Norma"_s, u"ČSN 33 2000-4-41 ed. 3"_s },
+                 { u"Popis"_s, u"Ochrana před úrazem elektrickým proudem"_s }, { u"Platnost"_s, u"1. 1. 2018"_s } }) {
+            p.expectWindow(caption, u"TFormInput"_s);
+            RealInput::type(value);
+            p.expectText(u"eMain"_s, value);
+            RealInput::key(u"Return"_s);
+        }
+        p.expectWindow(u"xw Tessora - seznam závad"_s, u"TFormZavady"_s);
+
+        p.step(u"page VI: a defect of the norm added in the catalogue"_s);
+        p.click(u"pZavadaPridat"_s);
+        for (const auto &[caption, value] :
+            { std::pair { u"Popis"_s, u"Chybí doplňující pospojování"_s }, { u"Článek"_s, u"415.2"_s } }) {
+            p.expectWindow(caption, u"TFormInput"_s);
+            RealInput::type(value);
+            p.expectText(u"eMain"_s, value);
+            RealInput::key(u"Return"_s);
+        }
+        p.expectWindow(u"xw Tessora - seznam závad"_s, u"TFormZavady"_s);
+        p.expectFocus(u"dbmText"_s);
+        RealInput::type(u"V koupelně chybí doplňující ochranné pospojování."_s);
+        p.expectText(u"dbmText"_s, u"V koupelně chybí doplňující ochranné pospojování."_s);
+
+        p.step(u"page VI: the defect taken into the job"_s);
+        p.click(u"nxbVlozit"_s);
+        p.expectWindow(jobTitle, u"TForm6zav"_s);
+        p.expectText(u"dbeNorma"_s, u"ČSN 33 2000-4-41 ed. 3"_s);
+        p.expectText(u"dbeClanek"_s, u"415.2"_s);
+        p.focus(u"dbeMisto"_s);
+        RealInput::type(u"Koupelna v patře"_s);
+        RealInput::key(u"Return"_s);
+        p.expectText(u"dbeMisto"_s, u"Koupelna v patře"_s);
+
+        p.step(u"print: the report to PDF"_s);
+        p.click(u"nxbTisk"_s);
+        p.expectWindow(u"xw Tessora - Tisk - Elektrická instalace: Rodinný dům Novákových; Čáslav [000001]"_s,
+            u"TFormTisk"_s);
+        const QString report = printToPdf(u"zprava.pdf"_s);
+        p.expectWindow(jobTitle, u"TForm6zav"_s);
+        expectPrinted(report,
+            { u"Rodinný dům Novákových"_s, u"Čáslav, Žižkova 12"_s, u"ZPRÁVA O VÝCHOZÍ REVIZI RODINNÉHO DOMU"_s,
+                u"provedené dle ČSN 33 1500 a ČSN 33 2000-6 ed. 2"_s, u"TN-C-S"_s, u"3x230V/400V/50Hz AC"_s,
+                u"10.12.2023"_s, u"15.11.2020"_s, u"Hlavní rozvaděč RH1"_s, u"Oceloplechová skříň"_s, u"OEZ LSN"_s,
+                u"zásuvky kuchyň"_s, u"CYKY 3J x 2,5 mm2"_s, u"Kuchyň"_s, u"varná deska"_s, u"Koupelna v patře"_s,
+                u"ČSN 33 2000-4-41 ed. 3"_s, u"415.2"_s, u"V koupelně chybí doplňující ochranné pospojování."_s });
+
+        p.step(u"work statement: a quantity typed and the statement printed"_s);
+        p.click(u"nxbVykaz"_s);
+        const QString statementTitle
+            = u"xw Tessora - Výkaz - Elektrická instalace: Rodinný dům Novákových; Čáslav [000001]"_s;
+        p.expectWindow(statementTitle, u"TFormVykaz"_s);
+        // The statement opens on the first quantity that may be typed: the travel.
+        p.waitUntil([&] { return p.widget(u"nxg"_s).json.value(u"row"_s).toInt() == 3; },
+            u"the travel's quantity selected"_s);
+        RealInput::type(u"30"_s);
+        RealInput::key(u"Return"_s);
+        p.waitUntil([&] { return p.cell(u"nxg"_s, 11, 5).text() == u"1 377 Kč"_s; },
+            u"the grand total 1 377 Kč"_s, [&] { return p.cell(u"nxg"_s, 11, 5).text(); });
+        p.click(u"nxbTiskVykaz"_s);
+        p.expectWindow(u"xw Tessora - Tisk - Elektrická instalace: Rodinný dům Novákových; Čáslav [000001]"_s,
+            u"TFormTisk"_s);
+        const QString statement = printToPdf(u"vykaz.pdf"_s);
+        p.expectWindow(statementTitle, u"TFormVykaz"_s);
+        expectPrinted(statement,
+            { u"Prohlídka rozváděče 1 ks 400 Kč 400 Kč"_s, u"Měření obvodu 1 ks 150 Kč 150 Kč"_s,
+                u"Cestovné 30 km 12 Kč 360 Kč"_s, u"Celkem k úhradě 1 377 Kč"_s, u"Základní škola Čáslav"_s });
+
+        p.step(u"invoice: its number typed and the invoice printed"_s);
+        p.click(u"nxbFa"_s);
+        p.expectWindow(u"xw Tessora - Faktura"_s, u"TFormFa"_s);
+        p.clickItem(u"niFa"_s, u"Číslo faktury"_s, 1);
+        RealInput::type(u"2023/0147"_s);
+        RealInput::key(u"Return"_s);
+        p.waitUntil([&] { return p.item(u"niFa"_s, u"2023/0147"_s).found; }, u"the invoice number 2023/0147"_s);
+        p.click(u"nxbTisk"_s);
+        p.expectWindow(u"xw Tessora - Tisk - Elektrická instalace: Rodinný dům Novákových; Čáslav [000001]"_s,
+            u"TFormTisk"_s);
+        const QString invoice = printToPdf(u"faktura.pdf"_s);
+        p.expectWindow(u"xw Tessora - Faktura"_s, u"TFormFa"_s);
+        expectPrinted(invoice, { u"FAKTURA ČÍSLO: 2023/0147"_s, u"Cestovné 30 km 12 Kč 360 Kč"_s,
+                                   u"1 138 Kč 239 Kč 1 377 Kč"_s, u"Základní škola Čáslav"_s });
+
+        p.step(u"back from the invoice and the statement to the report page"_s);
+        p.click(u"nxbZpet"_s);
+        p.expectWindow(statementTitle, u"TFormVykaz"_s);
+        p.click(u"nxbZpet"_s);
+        p.expectWindow(jobTitle, u"TForm6zav"_s);
+
+        p.step(u"back to the job list"_s);
+        p.click(u"nxbAkce"_s);
+        p.expectWindow(u"xw Tessora - Elektrická instalace: Rodinný dům Novákových; Čáslav [000001]"_s, u"TFormMain"_s);
+
+        endTheDay();
+
+        p.step(u"the saved data: customer and job"_s);
+        const StoredTable customers(p.dataPath(DataLayout::CustomersFile));
+        expectStored(customers.rows() == 1 && customers.text(0, u"Firma"_s) == u"Základní škola Čáslav"_s
+                && customers.text(0, u"Ulice"_s) == u"Žižkova 125"_s && customers.text(0, u"Mesto"_s) == u"Čáslav"_s,
+            u"the customer Základní škola Čáslav, Žižkova 125, Čáslav in %1"_s.arg(customers.path()));
+        const StoredTable jobs(p.dataPath(DataLayout::JobsFile));
+        expectStored(jobs.rows() == 1 && jobs.text(0, u"NazevAkce"_s) == u"Rodinný dům Novákových; Čáslav"_s
+                && jobs.number(0, u"DatVykonanoOd"_s) == DayNumber(QDate(2023, 12, 10))
+                && jobs.number(0, u"DatPredchoziTessora"_s) == DayNumber(QDate(2020, 11, 15)),
+            u"the job with its name and both typed dates in %1"_s.arg(jobs.path()),
+            jobs.rows() ? u"%1, %2, %3"_s.arg(jobs.text(0, u"NazevAkce"_s))
+                              .arg(jobs.number(0, u"DatVykonanoOd"_s))
+                              .arg(jobs.number(0, u"DatPredchoziTessora"_s))
+                        : QString());
+
+        p.step(u"the saved data: switchboard, circuit, room, appliance, defect"_s);
+        const StoredTable circuits(p.dataPath(u"Elektro/3-Rozv2/3-000001.xw2"_s));
+        expectStored(circuits.rows() == 1 && circuits.text(0, u"JisteniObvodu"_s) == u"OEZ LSN"_s
+                && circuits.text(0, u"JmenoPopisObvodu"_s) == u"zásuvky kuchyň"_s
+                && circuits.text(0, u"DimenzePrivodu"_s) == u"CYKY 3J x 2,5 mm2"_s
+                && circuits.text(0, u"IzolacniOdpor"_s) == u"250"_s,
+            u"the circuit, each value in its field, in %1"_s.arg(circuits.path()));
+        const StoredTable appliances(p.dataPath(u"Elektro/4-Mist2/4-000001.xw2"_s));
+        expectStored(appliances.rows() == 1 && appliances.integer(0, u"PocetSpotrebicu"_s) == 2
+                && appliances.text(0, u"PopisSpotrebice"_s) == u"varná deska"_s && appliances.text(0, u"IP"_s) == u"44"_s
+                && appliances.integer(0, u"P"_s) == 7000 && appliances.text(0, u"Kategorie"_s) == u"tepelná"_s
+                && appliances.number(0, u"OchNDN"_s) == 0.35 && appliances.text(0, u"Poznamka"_s) == u"bez závad"_s,
+            u"the appliance, each value in its field, in %1"_s.arg(appliances.path()));
+        const StoredTable defects(p.dataPath(u"Elektro/6-Zavady/6-000001.xw"_s));
+        expectStored(defects.rows() == 1 && defects.text(0, u"Misto"_s) == u"Koupelna v patře"_s
+                && defects.text(0, u"Norma"_s) == u"ČSN 33 2000-4-41 ed. 3"_s && defects.text(0, u"Clanek"_s) == u"415.2"_s
+                && defects.text(0, u"Text"_s) == u"V koupelně chybí doplňující ochranné pospojování."_s,
+            u"the defect with its norm, article and text in %1"_s.arg(defects.path()));
+    });
+}
