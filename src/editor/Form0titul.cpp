@@ -473,8 +473,7 @@ void TForm0titul::buildElectricalPanels(QVBoxLayout *column)
     nxgZdroje->horizontalHeader()->setStretchLastSection(false);
     nxgZdroje->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     auto *suppliesDelegate = static_cast<TitleGridDelegate *>(nxgZdroje->itemDelegate());
-    suppliesDelegate->maxLength
-        = [](int, int col) { return col == 1 ? 35 : (col == 3 ? 13 : 0); };
+    suppliesDelegate->maxLength = [](int, int col) { return col == 1 ? 35 : (col == 3 ? 13 : 0); };
     supplies->addWidget(nxgZdroje);
     column->addWidget(nxhpZdroje);
 
@@ -703,7 +702,13 @@ void TForm0titul::buildAlternativePanel(QVBoxLayout *column)
 {
     m_alternativeSpacer = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     column->addSpacerItem(m_alternativeSpacer);
-    pAlternativni = new QFrame(column->parentWidget());
+    // The panel widens over the first column when entered, so it belongs to the area that holds
+    // both columns; the column keeps its place free and the panel follows that place.
+    m_alternativePlace = new QWidget(column->parentWidget());
+    m_alternativePlace->setObjectName(u"pAlternativniMisto"_s);
+    m_alternativePlace->installEventFilter(this);
+    column->parentWidget()->installEventFilter(this);
+    pAlternativni = new QFrame(pMain);
     pAlternativni->setObjectName(u"pAlternativni"_s);
     pAlternativni->setAutoFillBackground(true);
     auto *layout = new QGridLayout(pAlternativni);
@@ -725,7 +730,11 @@ void TForm0titul::buildAlternativePanel(QVBoxLayout *column)
     bAlternativni->hide();
     connect(bAlternativni, &QPushButton::clicked, this, [this] { nxbAkce->setFocus(); });
     layout->addWidget(bAlternativni, 0, 2);
-    column->addWidget(pAlternativni);
+    // Widened, the panel gives the room to the boxes, where long headings are read.
+    layout->setColumnStretch(1, 1);
+    m_alternativePlace->setMinimumWidth(pAlternativni->minimumSizeHint().width());
+    m_alternativePlace->setFixedHeight(pAlternativni->sizeHint().height());
+    column->addWidget(m_alternativePlace);
 }
 
 QWidget *TForm0titul::buildInstruments()

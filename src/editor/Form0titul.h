@@ -368,6 +368,7 @@ private:
     void nxbMpristXMouseUp(int row, const QPoint &globalPos);
     void alternativeEntered();
     void alternativeLeft();
+    void placeAlternativePanel();
     void showNoteStyles();
     void runNoteCommand(int command);
     void nxgMouseUp(QMouseEvent *event);
@@ -396,7 +397,7 @@ private:
     int m_hoverRow = -1; // nxg: the row under the mouse
     int m_menuRow = -1; // the row pmPrilohy or pmMerPrist was opened on
     int m_alternativeWidened = 0; // pAlternativni: how far it was widened
-    QRect m_alternativeGeometry;
+    QWidget *m_alternativePlace = nullptr; // where pAlternativni stands in its column
     bool m_loading = false;
     bool m_firstShow = true;
     QSpacerItem *m_alternativeSpacer = nullptr;
