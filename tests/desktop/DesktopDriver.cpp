@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <unistd.h>
@@ -133,9 +134,46 @@ void RealInput::keys(const QStringList &names)
     pause(60);
 }
 
+namespace {
+
+// Capitals with diacritics have no key of their own on the Czech layout: a user types them with
+// Caps Lock on (xdotool would send the small letter's key without it). A run of capitals and
+// blanks holding such a letter is typed that way.
+bool typedWithCapsLock(const QString &run)
+{
+    return std::any_of(run.cbegin(), run.cend(), [](QChar c) { return c.isUpper() && c.unicode() > 127; });
+}
+
+QStringList capitalRuns(const QString &text)
+{
+    QStringList runs;
+    static const QRegularExpression capitals(u"\\p{Lu}(?:[\\p{Lu} ]*\\p{Lu})?"_s);
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = capitals.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        runs << text.mid(at, match.capturedStart() - at) << match.captured();
+        at = match.capturedEnd();
+    }
+    runs << text.mid(at);
+    return runs;
+}
+
+} // namespace
+
 void RealInput::type(const QString &text, int delayMs)
 {
-    runXdotool({ u"type"_s, u"--delay"_s, QString::number(delayMs), text });
+    const QStringList runs = capitalRuns(text);
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const QString &run = runs[i];
+        if (run.isEmpty())
+            continue;
+        const bool capsLock = i % 2 == 1 && typedWithCapsLock(run);
+        if (capsLock)
+            runXdotool({ u"key"_s, u"Caps_Lock"_s });
+        runXdotool({ u"type"_s, u"--delay"_s, QString::number(delayMs), capsLock ? run.toLower() : run });
+        if (capsLock)
+            runXdotool({ u"key"_s, u"Caps_Lock"_s });
+    }
     pause(60);
 }
 

@@ -54,7 +54,8 @@ public:
     // Keys by their X names ("Return", "Tab", "ctrl+a", "F3"), one after another.
     static void keys(const QStringList &names);
     static void key(const QString &name) { keys({ name }); }
-    // Types the text key by key on the current layout, with the pause between keys a user makes.
+    // Types the text key by key on the current layout, with the pause between keys a user makes;
+    // capitals with diacritics under Caps Lock, as on a Czech keyboard.
     static void type(const QString &text, int delayMs = 60);
     // The title of the window the window manager has made active.
     static QString activeWindowTitle();

@@ -1,3 +1,4 @@
+#include "core/AppGlobals.h"
 #include "core/DataLayout.h"
 #include "core/JobLists.h"
 #include "core/PageTextFiles.h"
@@ -449,5 +450,214 @@ TEST_F(TechnicianDayTest, AnElectricalInspectionFromTheFirstStartToThePrintedRep
                 && defects.text(0, u"Norma"_s) == u"ČSN 33 2000-4-41 ed. 3"_s && defects.text(0, u"Clanek"_s) == u"415.2"_s
                 && defects.text(0, u"Text"_s) == u"V koupelně chybí doplňující ochranné pospojování."_s,
             u"the defect with its norm, article and text in %1"_s.arg(defects.path()));
+    });
+}
+
+TEST_F(TechnicianDayTest, ARegisterOfAppliancesWithMeasurementsTypedWithEnter)
+{
+    WriteJobTables(program().dataDir(), { u"Obecní úřad Žleby"_s }, {});
+    SkipIntroductionWindow(program().dataDir());
+    const QString registerTitle = u"xw Tessora - Spotřebiče: spotřebiče [000001]"_s;
+
+    runDay([&](ProgramUnderTest &p) {
+        p.step(u"start"_s);
+        p.start();
+        p.expectWindow(MainTitle, u"TFormMain"_s);
+
+        p.step(u"main window: a new register of appliances"_s);
+        p.click(u"nxbAkceNewVychozi"_s);
+        p.expectWindow(u"xw Tessora - Nová akce"_s, u"TFormNovaAkce"_s);
+        p.clickItem(u"lbTypAkce"_s, u"Spotřebiče"_s);
+        // A register without rooms asks for the first one at once.
+        p.expectWindow(u"Nová místnost"_s, u"TFormInput"_s);
+        RealInput::type(u"Sborovna"_s);
+        p.expectText(u"eMain"_s, u"Sborovna"_s);
+        RealInput::key(u"Return"_s);
+        p.expectWindow(registerTitle, u"TForm9SpNar"_s);
+
+        p.step(u"register: the first item on its card"_s);
+        p.expectFocus(u"dbcbNazev"_s);
+        RealInput::key(u"ctrl+a"_s);
+        RealInput::type(u"rychlovarná konvice"_s);
+        RealInput::key(u"Return"_s);
+        p.expectFocus(u"dbeInvC"_s);
+        RealInput::type(u"INV-017"_s);
+        RealInput::key(u"Return"_s);
+
+        p.step(u"register: the first item's measurement typed with Enter"_s);
+        // Each value and its Enter: the value lands in its column and the next column is selected.
+        const struct
+        {
+            int column;
+            QString typed;
+            QString shown;
+        } values[] = { { 2, u"0,12"_s, u"0,12"_s }, { 3, u"25"_s, u"25,0"_s }, { 4, u"0,3"_s, u"0,30"_s } };
+        p.clickCell(u"nxdbMer"_s, 0, values[0].column);
+        p.expectFocus(u"nxdbMer"_s);
+        for (const auto &value : values) {
+            p.waitUntil([&] { return p.widget(u"nxdbMer"_s).json.value(u"column"_s).toInt() == value.column; },
+                u"column %1 of the measurement selected before \"%2\" is typed"_s.arg(value.column).arg(value.typed),
+                [&] { return u"column %1"_s.arg(p.widget(u"nxdbMer"_s).json.value(u"column"_s).toInt()); });
+            RealInput::type(value.typed);
+            RealInput::key(u"Return"_s);
+            p.waitUntil([&] { return p.cell(u"nxdbMer"_s, 0, value.column).text() == value.shown; },
+                u"\"%1\" in column %2 of the measurement"_s.arg(value.shown).arg(value.column),
+                [&] { return u"\"%1\""_s.arg(p.cell(u"nxdbMer"_s, 0, value.column).text()); });
+        }
+        p.waitUntil([&] { return p.widget(u"nxdbMer"_s).json.value(u"column"_s).toInt() == 5; },
+            u"column 5 selected after the third value"_s,
+            [&] { return u"column %1"_s.arg(p.widget(u"nxdbMer"_s).json.value(u"column"_s).toInt()); });
+
+        p.step(u"register: a second item, its measurement skipping a column with Enter"_s);
+        p.click(u"nxbSpotNew"_s);
+        p.expectFocus(u"dbcbNazev"_s);
+        RealInput::key(u"ctrl+a"_s);
+        RealInput::type(u"prodlužovací kabel 10 m"_s);
+        RealInput::key(u"Return"_s);
+        p.clickCell(u"nxdbMer"_s, 0, 2);
+        p.expectFocus(u"nxdbMer"_s);
+        // Enter without a value moves one column on.
+        RealInput::key(u"Return"_s);
+        p.waitUntil([&] { return p.widget(u"nxdbMer"_s).json.value(u"column"_s).toInt() == 3; },
+            u"column 3 selected after an Enter without a value"_s,
+            [&] { return u"column %1"_s.arg(p.widget(u"nxdbMer"_s).json.value(u"column"_s).toInt()); });
+        RealInput::type(u"50"_s);
+        RealInput::key(u"Return"_s);
+        p.waitUntil([&] { return p.cell(u"nxdbMer"_s, 0, 3).text() == u"50,0"_s; }, u"\"50,0\" in column 3"_s,
+            [&] { return u"\"%1\""_s.arg(p.cell(u"nxdbMer"_s, 0, 3).text()); });
+
+        p.step(u"register: back to the job list"_s);
+        p.click(u"nxbAkce"_s);
+        p.expectWindow(registerTitle, u"TFormMain"_s);
+
+        endTheDay();
+
+        p.step(u"the saved register: the room, its items, each value in its column"_s);
+        const StoredTable rooms(p.dataPath(u"Spotreb/1-Mist/1-000001.xw"_s));
+        expectStored(rooms.rows() == 1 && rooms.text(0, u"NazevMist"_s) == u"Sborovna"_s
+                && rooms.integer(0, u"Spotrebicu"_s) == 2,
+            u"the room Sborovna with 2 items in %1"_s.arg(rooms.path()));
+        const StoredTable items(p.dataPath(u"Spotreb/2-Spot/2-000001.xw"_s));
+        expectStored(items.rows() == 2 && items.text(0, u"Nazev"_s) == u"rychlovarná konvice"_s
+                && items.text(0, u"InvCislo"_s) == u"INV-017"_s && items.text(1, u"Nazev"_s) == u"prodlužovací kabel 10 m"_s,
+            u"the two items with their names in %1"_s.arg(items.path()));
+        const StoredTable measurements(p.dataPath(u"Spotreb/3-Mer/3-000001.xw"_s));
+        expectStored(measurements.rows() == 2, u"two measurements in %1"_s.arg(measurements.path()),
+            QString::number(measurements.rows()));
+        const qint64 firstItem = items.integer(0, u"idSpot"_s);
+        for (int row = 0; row < measurements.rows(); ++row) {
+            const bool first = measurements.integer(row, u"idSpot"_s) == firstItem;
+            const QString seen = u"OdporOV %1, IzolOdpor %2, M1 %3, M2 %4"_s.arg(measurements.text(row, u"OdporOV"_s),
+                measurements.text(row, u"IzolOdpor"_s), measurements.text(row, u"M1"_s), measurements.text(row, u"M2"_s));
+            if (first)
+                expectStored(measurements.number(row, u"OdporOV"_s) == 0.12 && measurements.number(row, u"IzolOdpor"_s) == 25
+                        && measurements.number(row, u"M1"_s) == 0.3 && measurements.isNull(row, u"M2"_s),
+                    u"the first item's measurement: OdporOV 0,12, IzolOdpor 25, M1 0,3 and no M2"_s, seen);
+            else
+                expectStored(measurements.isNull(row, u"OdporOV"_s) && measurements.number(row, u"IzolOdpor"_s) == 50
+                        && measurements.isNull(row, u"M1"_s),
+                    u"the second item's measurement: IzolOdpor 50 only"_s, seen);
+        }
+    });
+}
+
+TEST_F(TechnicianDayTest, ThePlanOfNextInspectionsALetterToTheCustomerAndTheBackup)
+{
+    // A job due this year, whose notes page holds the customer's address.
+    WriteJobTables(program().dataDir(), { u"Obecní úřad Žleby"_s },
+        { { .customer = 1, .name = u"Kostel sv. Vavřince"_s, .type = 1, .year = 2023 } });
+    {
+        ClientDataSet jobs;
+        const QString file = program().dataPath(DataLayout::JobsFile);
+        ASSERT_TRUE(jobs.LoadFromFile(file).ok());
+        jobs.First();
+        jobs.Edit();
+        jobs.FieldByName(u"DatVykonanoOd"_s).setAsDateTime(DayNumber(QDate(2023, 3, 14)));
+        jobs.FieldByName(u"DatPristiMesic"_s).setAsString(u"03"_s);
+        jobs.FieldByName(u"DatPristiRok"_s).setAsString(QString::number(QDate::currentDate().year()));
+        jobs.Post();
+        ASSERT_TRUE(jobs.SaveToFile(file));
+    }
+    JobContext job;
+    job.CurrentJobType = u"E"_s;
+    job.CurrentJobNumber = u"000001"_s;
+    job.CurrentTypeDir = program().dataPath(u"Elektro/"_s);
+    ASSERT_TRUE(WriteContacts(ContactsFile(job), { .Kontakt = u"Obecní úřad Žleby\r\nZámecká 1\r\n285 61 Žleby"_s, .Kontakt2 = {} }));
+    SkipIntroductionWindow(program().dataDir());
+    const QString planTitle = u"xw Tessora - plán revizí"_s;
+    const QString printTitle = u"xw Tessora - Tisk"_s;
+
+    runDay([&](ProgramUnderTest &p) {
+        p.step(u"start"_s);
+        p.start();
+        p.expectWindow(u"xw Tessora - Elektrická instalace: Kostel sv. Vavřince [000001]"_s, u"TFormMain"_s);
+
+        p.step(u"the plan lists the job due this year"_s);
+        p.click(u"nxbPlan"_s);
+        p.expectWindow(planTitle, u"TFormPlan"_s);
+        p.waitUntil([&] { return p.item(u"ng"_s, u"Kostel sv. Vavřince"_s).found; }, u"the job Kostel sv. Vavřince in the plan"_s);
+        p.require(p.item(u"ng"_s, u"BŘEZEN"_s).found, u"the job under the heading BŘEZEN"_s);
+
+        p.step(u"the plan's print preview and back"_s);
+        p.click(u"nxbTiskPlan"_s);
+        p.expectWindow(printTitle, u"TFormTisk"_s);
+        p.expectText(u"nxbRezim"_s, u"Plán revizí"_s);
+        p.click(u"nxbZpet"_s);
+        p.expectWindow(planTitle, u"TFormPlan"_s);
+
+        p.step(u"the letter written in the letter editor"_s);
+        p.click(u"nxbDopis"_s);
+        p.expectWindow(u"xw Tessora - dopis"_s, u"TFormDopis"_s);
+        p.focus(u"pm1"_s);
+        RealInput::type(u"Revize elektro Novák, Čáslav"_s);
+        p.expectText(u"pm1"_s, u"Revize elektro Novák, Čáslav"_s);
+        p.focus(u"pm3"_s);
+        const QString body = u"Vážený zákazníku, příští revize Vašeho objektu proběhne [datum] od [cas] hodin."_s;
+        RealInput::type(body);
+        p.waitUntil([&] { return Words(p.widget(u"pm3"_s).text()) == body; }, u"the letter's body \"%1\""_s.arg(body),
+            [&] { return p.widget(u"pm3"_s).text(); });
+        p.click(u"nxbUlozit"_s);
+        p.expectWindow(planTitle, u"TFormPlan"_s);
+
+        p.step(u"the letter printed to the ticked job's customer"_s);
+        p.click(u"nxbTiskDopisyZaskrt"_s);
+        p.expectWindow(u"Dopis - upřesnění"_s, u"TFormDopisX"_s);
+        p.click(u"nxbPokracovat"_s);
+        p.expectWindow(printTitle, u"TFormTisk"_s);
+        p.expectText(u"nxbRezim"_s, u"Plán-dopisy"_s);
+        const QString letter = printToPdf(u"dopis.pdf"_s);
+        p.expectWindow(planTitle, u"TFormPlan"_s);
+        expectPrinted(letter, { u"Revize elektro Novák, Čáslav"_s, u"Obecní úřad Žleby"_s, u"Zámecká 1"_s, u"285 61 Žleby"_s,
+                                  u"Vážený zákazníku, příští revize Vašeho objektu proběhne"_s, u"od 8:00 hodin."_s });
+        p.require(!letter.contains(u"[datum]"_s) && !letter.contains(u"[cas]"_s), u"the placeholders replaced"_s, letter);
+
+        p.step(u"back from the plan"_s);
+        p.click(u"nxbZpet"_s);
+        p.expectWindow(u"xw Tessora - Elektrická instalace: Kostel sv. Vavřince [000001]"_s, u"TFormMain"_s);
+
+        p.step(u"the backup"_s);
+        p.click(u"nxbZal"_s);
+        p.expectWindow(u"xw Tessora - zálohování"_s, u"TFormZal"_s);
+        const QString folder = p.widget(u"lSlozka"_s).text();
+        p.click(u"nxbZal"_s);
+        p.expectWindow(u"Informace"_s, {}, 120000);
+        p.require(p.widget(u"qt_msgbox_label"_s).text() == u"Zálohování bylo dokončeno."_s,
+            u"the message \"Zálohování bylo dokončeno.\""_s, p.widget(u"qt_msgbox_label"_s).text());
+        RealInput::key(u"Return"_s);
+        p.expectWindow(u"xw Tessora - Elektrická instalace: Kostel sv. Vavřince [000001]"_s, u"TFormMain"_s);
+
+        endTheDay();
+
+        p.step(u"the backup archive holds the program folder with the day's data"_s);
+        const QStringList archives = QDir(folder).entryList({ u"xwt-*.zip"_s }, QDir::Files);
+        p.require(archives.size() == 1, u"one backup archive in %1"_s.arg(folder), archives.join(u", "_s));
+        QList<ZipEntryInfo> entries;
+        p.require(ListZipArchive(folder + u'/' + archives.constFirst(), entries), u"a readable archive"_s);
+        QStringList names;
+        for (const ZipEntryInfo &entry : std::as_const(entries))
+            names << entry.name;
+        for (const QString &name : { u"tessora"_s, u"Data/akce.xw"_s, u"Data/odberatl.xw"_s, u"Data/Texty/Dopis/Dopis3.txd"_s,
+                 u"Data/Elektro/8-PoznB/8-000001.xwi"_s })
+            p.require(names.contains(name), u"%1 in the backup"_s.arg(name), names.join(u", "_s));
     });
 }
