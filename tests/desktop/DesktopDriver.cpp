@@ -1,5 +1,7 @@
 #include "desktop/DesktopDriver.h"
 
+#include "support/DesktopInput.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -31,26 +33,6 @@ constexpr int ProbeTimeoutMs = 5000;
 constexpr int PollMs = 50;
 // How long a crashed program may take to write its sanitizer's report and end.
 constexpr int CrashReportMs = 30000;
-
-QString xdotool()
-{
-    return QStandardPaths::findExecutable(u"xdotool"_s);
-}
-
-// Runs xdotool with the arguments and waits for it; its standard output.
-QString runXdotool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(xdotool(), arguments);
-    if (!process.waitForFinished(30000))
-        process.kill();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-QString pointArgument(int value)
-{
-    return QString::number(value);
-}
 
 QRect rectOf(const QJsonObject &json)
 {
@@ -85,52 +67,55 @@ QString EndToEndOutputFolder()
     return folder;
 }
 
+namespace {
+
+// What an earlier run of the test left (the folder and the screenshots of a failure) goes, so
+// that the output folder tells of the last run only.
+QString clearedRunPrefix(const QString &name)
+{
+    QDir output(EndToEndOutputFolder());
+    for (const QString &entry : output.entryList({ name + u"-*"_s }, QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QFileInfo info(output.filePath(entry));
+        if (info.isDir() && !info.isSymLink())
+            QDir(info.filePath()).removeRecursively();
+        else
+            QFile::remove(info.filePath());
+    }
+    return output.filePath(name);
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // RealInput
 
 bool RealInput::available()
 {
-    return !xdotool().isEmpty() && !QStandardPaths::findExecutable(u"setxkbmap"_s).isEmpty();
-}
-
-bool RealInput::useCzechLayout()
-{
-    return QProcess::execute(u"setxkbmap"_s, { u"cz"_s }) == 0;
-}
-
-void RealInput::move(QPoint at)
-{
-    runXdotool({ u"mousemove"_s, pointArgument(at.x()), pointArgument(at.y()) });
-    // The window under the pointer learns of the move before the button goes down, as it does
-    // with a hand on the mouse.
-    pause(60);
+    return MissingDesktopTool({ u"xdotool"_s, u"setxkbmap"_s, u"xkbcomp"_s }).isEmpty();
 }
 
 void RealInput::click(QPoint at, int button)
 {
-    move(at);
-    runXdotool({ u"click"_s, QString::number(button) });
+    // The window under the pointer learns of the move before the button goes down, as it does
+    // with a hand on the mouse.
+    RunTool(u"xdotool"_s, { u"mousemove"_s, u"--sync"_s, QString::number(at.x()), QString::number(at.y()) });
     pause(60);
-}
-
-void RealInput::doubleClick(QPoint at)
-{
-    move(at);
-    runXdotool({ u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"80"_s, u"1"_s });
+    RunTool(u"xdotool"_s, { u"click"_s, QString::number(button) });
     pause(60);
 }
 
 void RealInput::wheel(QPoint at, int notches)
 {
-    move(at);
-    runXdotool({ u"click"_s, u"--repeat"_s, QString::number(std::abs(notches)), u"--delay"_s, u"80"_s,
-        notches < 0 ? u"4"_s : u"5"_s });
+    RunTool(u"xdotool"_s, { u"mousemove"_s, u"--sync"_s, QString::number(at.x()), QString::number(at.y()) });
+    pause(60);
+    RunTool(u"xdotool"_s, { u"click"_s, u"--repeat"_s, QString::number(std::abs(notches)), u"--delay"_s, u"80"_s,
+                              notches < 0 ? u"4"_s : u"5"_s });
     pause(60);
 }
 
 void RealInput::keys(const QStringList &names)
 {
-    runXdotool(QStringList { u"key"_s, u"--delay"_s, u"80"_s } + names);
+    PressKeysOnDisplay(names);
     pause(60);
 }
 
@@ -144,6 +129,7 @@ bool typedWithCapsLock(const QString &run)
     return std::any_of(run.cbegin(), run.cend(), [](QChar c) { return c.isUpper() && c.unicode() > 127; });
 }
 
+// The text cut into runs: the odd ones are runs of capitals (and the blanks between them).
 QStringList capitalRuns(const QString &text)
 {
     QStringList runs;
@@ -167,19 +153,24 @@ void RealInput::type(const QString &text, int delayMs)
         const QString &run = runs[i];
         if (run.isEmpty())
             continue;
-        const bool capsLock = i % 2 == 1 && typedWithCapsLock(run);
-        if (capsLock)
-            runXdotool({ u"key"_s, u"Caps_Lock"_s });
-        runXdotool({ u"type"_s, u"--delay"_s, QString::number(delayMs), capsLock ? run.toLower() : run });
-        if (capsLock)
-            runXdotool({ u"key"_s, u"Caps_Lock"_s });
+        if (i % 2 == 1 && typedWithCapsLock(run)) {
+            PressKeysOnDisplay({ u"Caps_Lock"_s });
+            TypeOnDisplay(run.toLower(), delayMs);
+            PressKeysOnDisplay({ u"Caps_Lock"_s });
+        } else {
+            TypeOnDisplay(run, delayMs);
+        }
     }
     pause(60);
 }
 
 QString RealInput::activeWindowTitle()
 {
-    return runXdotool({ u"getactivewindow"_s, u"getwindowname"_s });
+    QProcess xdotool;
+    xdotool.start(u"xdotool"_s, { u"getactivewindow"_s, u"getwindowname"_s });
+    if (!xdotool.waitForFinished(10000))
+        xdotool.kill();
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -187,7 +178,7 @@ QString RealInput::activeWindowTitle()
 
 ProgramUnderTest::ProgramUnderTest(const QString &name)
     : m_name(name)
-    , m_root(EndToEndOutputFolder() + u'/' + name + u"-XXXXXX"_s)
+    , m_root(clearedRunPrefix(name) + u"-XXXXXX"_s)
     , m_probeDir(QDir::tempPath() + u"/tessora-probe-XXXXXX"_s)
 {
     m_programDir = m_root.path() + u"/program"_s;

@@ -38,17 +38,14 @@ struct Shown
 };
 
 // Real key and mouse events on the display, through xdotool (its XTest events are the ones a
-// keyboard and a mouse make).
+// keyboard and a mouse make; support/DesktopInput runs it).
 class RealInput
 {
 public:
+    // xdotool, and the keyboard tools the fixture switches the layout with.
     static bool available();
-    // The Czech keyboard layout on the test display, as a Czech technician has it.
-    static bool useCzechLayout();
 
-    static void move(QPoint at);
     static void click(QPoint at, int button = 1);
-    static void doubleClick(QPoint at);
     // Notches of the wheel over the point: up for a negative count.
     static void wheel(QPoint at, int notches);
     // Keys by their X names ("Return", "Tab", "ctrl+a", "F3"), one after another.

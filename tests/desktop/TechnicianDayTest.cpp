@@ -8,6 +8,7 @@
 #include "platform/ZipWriter.h"
 
 #include "desktop/DesktopDriver.h"
+#include "support/DesktopInput.h"
 #include "support/JobFixtures.h"
 #include "support/PdfTools.h"
 
@@ -82,10 +83,12 @@ protected:
         if (qEnvironmentVariableIsEmpty("TESSORA_WM_DISPLAY"))
             GTEST_SKIP() << "runs only under tests/with-window-manager.sh";
         if (!RealInput::available())
-            GTEST_SKIP() << "xdotool or setxkbmap is not installed";
+            GTEST_SKIP() << "xdotool, setxkbmap or xkbcomp is not installed";
         if (!PdfToolsInstalled())
             GTEST_SKIP() << "pdftotext is not installed";
-        ASSERT_TRUE(RealInput::useCzechLayout()) << "setxkbmap cz failed";
+        // The Czech keyboard layout of a Czech technician, on the display for the test.
+        m_layout = std::make_unique<DisplayKeyboardLayout>(u"cz"_s);
+        ASSERT_TRUE(m_layout->isSet()) << "setxkbmap cz failed";
         const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
         m_program = std::make_unique<ProgramUnderTest>(QString::fromUtf8(test->name()));
         writeInstalledData();
@@ -172,12 +175,13 @@ protected:
     }
 
 private:
+    std::unique_ptr<DisplayKeyboardLayout> m_layout;
     std::unique_ptr<ProgramUnderTest> m_program;
 };
 
 } // namespace
 
-TEST_F(TechnicianDayTest, AnElectricalInspectionFromTheFirstStartToThePrintedReportStatementAndInvoice)
+TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
 {
     // The alternative heading and norm the technician keeps for electrical jobs.
     program().writeFile(program().dataPath(u"Elektro/AltNormy.ini"_s),
@@ -453,7 +457,7 @@ TEST_F(TechnicianDayTest, AnElectricalInspectionFromTheFirstStartToThePrintedRep
     });
 }
 
-TEST_F(TechnicianDayTest, ARegisterOfAppliancesWithMeasurementsTypedWithEnter)
+TEST_F(TechnicianDayTest, RegisterOfAppliancesWithMeasurementsTypedWithEnter)
 {
     WriteJobTables(program().dataDir(), { u"Obecní úřad Žleby"_s }, {});
     SkipIntroductionWindow(program().dataDir());
@@ -561,7 +565,7 @@ TEST_F(TechnicianDayTest, ARegisterOfAppliancesWithMeasurementsTypedWithEnter)
     });
 }
 
-TEST_F(TechnicianDayTest, ThePlanOfNextInspectionsALetterToTheCustomerAndTheBackup)
+TEST_F(TechnicianDayTest, PlanOfNextInspectionsALetterAndTheBackup)
 {
     // A job due this year, whose notes page holds the customer's address.
     WriteJobTables(program().dataDir(), { u"Obecní úřad Žleby"_s },
