@@ -36,8 +36,8 @@ QWidget *TitleGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
         const QVariantList data = itemData ? itemData(row, column) : QVariantList();
         for (int i = 0; i < qMin(int(data.size()), combo->count()); ++i)
             combo->setItemData(i, data.at(i));
-        if (limit > 0)
-            combo->lineEdit()->setMaxLength(limit);
+        // The limit holds for typing only (the input limiter's key filter): a picked item is
+        // taken whole.
         connect(combo, &QComboBox::activated, this, [this, combo, row, column](int at) {
             if (picked)
                 picked(row, column, combo->itemText(at), *combo);

@@ -1,6 +1,8 @@
+#include "core/AppGlobals.h"
 #include "core/JobTypes.h"
 #include "core/PageFactory.h"
 #include "editor/Form0titul.h"
+#include "editor/JobSettings.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 
@@ -140,4 +142,31 @@ TEST_F(TitlePageDesktopTest, EnteringTheAlternativeHeadingWidensItsPanelOverTheF
         ASSERT_TRUE(QTest::qWaitFor([&] { return !page.bAlternativni->isVisible(); }, 2000));
         EXPECT_EQ(QRect(page.pAlternativni->mapTo(page.pMain, QPoint()), page.pAlternativni->size()), before);
     }
+}
+
+// The network system picked from its list is taken whole, though typing stops at five characters.
+TEST_F(TitlePageDesktopTest, PickedNetworkSystemIsTakenWholeWhileTypingStopsAtFiveCharacters)
+{
+    TForm0titul &page = openPage(1);
+    QComboBox &picked = *page.nxcbSitD[0];
+    QComboBox &typed = *page.nxcbSitD[1];
+    showInScrollArea(page, &picked);
+
+    ClickOnDisplay(picked, QPoint(picked.width() - 6, picked.height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picked.view()->isVisible(); }, 2000));
+    const QModelIndex item = picked.model()->index(picked.findText(u"TN-C-S"_s), 0);
+    ASSERT_TRUE(item.isValid());
+    ClickOnDisplay(*picked.view()->viewport(), picked.view()->visualRect(item).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picked.view()->isVisible(); }, 2000));
+    EXPECT_EQ(picked.currentText(), u"TN-C-S"_s);
+
+    // A text of no item (the list's items would complete what is typed).
+    ClickOnDisplay(*typed.lineEdit());
+    TypeOnDisplay(u"XY-Z-W"_s);
+    EXPECT_EQ(typed.currentText(), u"XY-Z-"_s);
+
+    ASSERT_TRUE(page.SaveTitlePage());
+    const IniFile settings(JobInitFileOf(Globals.Job));
+    EXPECT_EQ(ReadIniText(settings, u"Sit"_s, u"1d"_s), u"TN-C-S"_s);
+    EXPECT_EQ(ReadIniText(settings, u"Sit"_s, u"2d"_s), u"XY-Z-"_s);
 }
