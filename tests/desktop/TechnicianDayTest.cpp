@@ -224,6 +224,7 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         RealInput::key(u"Return"_s);
         RealInput::type(u"Čáslav, Žižkova 12"_s);
         p.expectText(u"mPredmetTessora"_s, u"Rodinný dům Novákových\nČáslav, Žižkova 12"_s);
+        p.expectWindow(u"xw Tessora - Elektrická instalace: (nová akce) [000001]"_s, u"TForm0titul"_s);
 
         p.step(u"title page: the wheel over \"Norma:\""_s);
         const Shown norm = p.reveal(u"cbAltNorma"_s);
@@ -245,6 +246,7 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         p.step(u"title page: \"TN-C-S\" picked in \"Síť\""_s);
         p.pick(u"nxcbSit1d"_s, u"TN-C-S"_s);
         p.pick(u"nxcbSit1n"_s, u"3x230V/400V/50Hz AC"_s);
+        p.expectWindow(jobTitle, u"TForm0titul"_s);
 
         p.step(u"title page: dates typed"_s);
         p.focus(u"dtpDatOd"_s);
@@ -255,6 +257,7 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         RealInput::key(u"ctrl+a"_s);
         RealInput::type(u"15.11.2020"_s);
         p.expectText(u"dtpDatPredchozi"_s, u"15. 11. 2020"_s);
+        p.expectWindow(jobTitle, u"TForm0titul"_s);
 
         p.step(u"page III: a switchboard and its circuit"_s);
         p.click(u"nxb3"_s);
@@ -320,6 +323,7 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
             p.require(shown == appliance[column], u"\"%1\" in column %2 of the appliance"_s.arg(appliance[column]).arg(column),
                 u"\"%1\""_s.arg(shown));
         }
+        p.expectWindow(jobTitle, u"TForm4mist"_s);
 
         p.step(u"page VI: a norm added in the catalogue"_s);
         p.click(u"nxb6"_s);
@@ -349,6 +353,7 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         p.expectFocus(u"dbmText"_s);
         RealInput::type(u"V koupelně chybí doplňující ochranné pospojování."_s);
         p.expectText(u"dbmText"_s, u"V koupelně chybí doplňující ochranné pospojování."_s);
+        p.expectWindow(u"xw Tessora - seznam závad"_s, u"TFormZavady"_s);
 
         p.step(u"page VI: the defect taken into the job"_s);
         p.click(u"nxbVlozit"_s);
@@ -359,6 +364,7 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         RealInput::type(u"Koupelna v patře"_s);
         RealInput::key(u"Return"_s);
         p.expectText(u"dbeMisto"_s, u"Koupelna v patře"_s);
+        p.expectWindow(jobTitle, u"TForm6zav"_s);
 
         p.step(u"print: the report to PDF"_s);
         p.click(u"nxbTisk"_s);
@@ -487,6 +493,8 @@ TEST_F(TechnicianDayTest, RegisterOfAppliancesWithMeasurementsTypedWithEnter)
         p.expectFocus(u"dbeInvC"_s);
         RealInput::type(u"INV-017"_s);
         RealInput::key(u"Return"_s);
+        p.expectText(u"dbeInvC"_s, u"INV-017"_s);
+        p.expectWindow(registerTitle, u"TForm9SpNar"_s);
 
         p.step(u"register: the first item's measurement typed with Enter"_s);
         // Each value and its Enter: the value lands in its column and the next column is selected.
@@ -511,6 +519,7 @@ TEST_F(TechnicianDayTest, RegisterOfAppliancesWithMeasurementsTypedWithEnter)
         p.waitUntil([&] { return p.widget(u"nxdbMer"_s).json.value(u"column"_s).toInt() == 5; },
             u"column 5 selected after the third value"_s,
             [&] { return u"column %1"_s.arg(p.widget(u"nxdbMer"_s).json.value(u"column"_s).toInt()); });
+        p.expectWindow(registerTitle, u"TForm9SpNar"_s);
 
         p.step(u"register: a second item, its measurement skipping a column with Enter"_s);
         p.click(u"nxbSpotNew"_s);
@@ -529,6 +538,7 @@ TEST_F(TechnicianDayTest, RegisterOfAppliancesWithMeasurementsTypedWithEnter)
         RealInput::key(u"Return"_s);
         p.waitUntil([&] { return p.cell(u"nxdbMer"_s, 0, 3).text() == u"50,0"_s; }, u"\"50,0\" in column 3"_s,
             [&] { return u"\"%1\""_s.arg(p.cell(u"nxdbMer"_s, 0, 3).text()); });
+        p.expectWindow(registerTitle, u"TForm9SpNar"_s);
 
         p.step(u"register: back to the job list"_s);
         p.click(u"nxbAkce"_s);
@@ -615,6 +625,7 @@ TEST_F(TechnicianDayTest, PlanOfNextInspectionsALetterAndTheBackup)
         p.focus(u"pm1"_s);
         RealInput::type(u"Revize elektro Novák, Čáslav"_s);
         p.expectText(u"pm1"_s, u"Revize elektro Novák, Čáslav"_s);
+        p.expectWindow(u"xw Tessora - dopis"_s, u"TFormDopis"_s);
         p.focus(u"pm3"_s);
         const QString body = u"Vážený zákazníku, příští revize Vašeho objektu proběhne [datum] od [cas] hodin."_s;
         RealInput::type(body);
