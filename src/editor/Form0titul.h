@@ -6,9 +6,9 @@
 #include "core/PageTextFiles.h"
 #include "editor/JobSettings.h"
 #include "editor/TitlePageRules.h"
+#include "platform/DatePicker.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -69,7 +69,7 @@ public:
 
 // A date picker that can show no date: the empty date (the year 1900) shows as a single blank;
 // entering such a picker sets today's date, and Backspace, Esc or Delete empty it again.
-class TitleDatePicker : public QDateEdit
+class TitleDatePicker : public DatePicker
 {
     Q_OBJECT
 
@@ -88,16 +88,10 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool m_mayBeEmpty;
-    // Set when the picker is entered or clicked: the first digit typed then starts a whole date.
-    bool m_freshEntry = false;
-    // Set when a digit filled a section and the picker moved on by itself: a separator typed
-    // next belongs to that step and must not skip another section.
-    bool m_movedOn = false;
 };
 
 // The title page of a report job (types E, H, S and the outline types): the report's header data,

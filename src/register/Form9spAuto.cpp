@@ -1,12 +1,12 @@
 #include "register/Form9spAuto.h"
 
+#include "platform/DatePicker.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "register/Form9SpNar.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -67,10 +67,9 @@ void TForm9spAuto::buildWindow()
 
     auto *date = new QHBoxLayout;
     date->addWidget(new QLabel(u"Datum měření:"_s, this));
-    nxdpDate = new QDateEdit(this);
+    nxdpDate = new DatePicker(this);
     nxdpDate->setObjectName(u"nxdpDate"_s);
     nxdpDate->setDisplayFormat(u"dd.MM.yyyy"_s);
-    nxdpDate->setCalendarPopup(true);
     date->addWidget(nxdpDate);
     date->addStretch();
     outer->addLayout(date);

@@ -170,3 +170,34 @@ TEST_F(TitlePageDesktopTest, PickedNetworkSystemIsTakenWholeWhileTypingStopsAtFi
     EXPECT_EQ(ReadIniText(settings, u"Sit"_s, u"1d"_s), u"TN-C-S"_s);
     EXPECT_EQ(ReadIniText(settings, u"Sit"_s, u"2d"_s), u"XY-Z-"_s);
 }
+
+// A date typed over a picker is taken whole: over its whole text selected (Ctrl+A) as well as
+// right after the picker was clicked, on a Czech keyboard (the digits with Shift) as on another.
+TEST_F(TitlePageDesktopTest, ADateTypedOverAPickerIsTakenWhole)
+{
+    if (const QString missing = MissingDesktopTool({ u"setxkbmap"_s, u"xkbcomp"_s }); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    struct Case
+    {
+        QString layout;
+        bool selectAll;
+    };
+    const Case cases[] = { { u"cz"_s, true }, { u"us"_s, true }, { u"cz"_s, false } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.layout.toStdString() << (c.selectAll ? ", Ctrl+A" : ", clicked"));
+        const DisplayKeyboardLayout layout(c.layout);
+        ASSERT_TRUE(layout.isSet());
+        TForm0titul &page = openPage(1);
+        // The previous inspection's date is empty: entering it shows today's date.
+        TitleDatePicker &picker = *page.dtpDatPredchozi;
+        showInScrollArea(page, &picker);
+        ASSERT_TRUE(picker.isBlank());
+        ClickOnDisplay(picker, QPoint(picker.width() / 2, picker.height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picker.hasFocus(); }, 2000));
+        EXPECT_EQ(picker.date(), QDate(2026, 12, 16));
+        if (c.selectAll)
+            PressKeysOnDisplay({ u"ctrl+a"_s });
+        TypeOnDisplay(u"10.11.2023"_s, 100);
+        EXPECT_EQ(picker.date(), QDate(2023, 11, 10)) << picker.text().toStdString();
+    }
+}

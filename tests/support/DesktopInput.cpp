@@ -59,10 +59,11 @@ void TypeOnDisplay(const QString &text, int delay)
 
 void ClickOnDisplay(const QWidget &widget, const QPoint &point, int button)
 {
+    // The events of the X test extension arrive in their order, the move before the click. (With
+    // --sync xdotool would wait for a move that does not come when the pointer is there already.)
     const QPoint at = widget.mapToGlobal(point);
     RunTool(u"xdotool"_s,
-        { u"mousemove"_s, u"--sync"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s,
-            QString::number(button) });
+        { u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, QString::number(button) });
 }
 
 void ClickOnDisplay(const QWidget &widget, int button)
