@@ -129,14 +129,16 @@ bool typedWithCapsLock(const QString &run)
     return std::any_of(run.cbegin(), run.cend(), [](QChar c) { return c.isUpper() && c.unicode() > 127; });
 }
 
-// The text cut into runs: the odd ones are runs of capitals (and the blanks between them).
-QStringList capitalRuns(const QString &text)
+// The text cut into pieces typed alike: the odd ones are runs of capitals typed under Caps Lock.
+QStringList capsLockRuns(const QString &text)
 {
     QStringList runs;
     static const QRegularExpression capitals(u"\\p{Lu}(?:[\\p{Lu} ]*\\p{Lu})?"_s);
     qsizetype at = 0;
     for (QRegularExpressionMatchIterator it = capitals.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
+        if (!typedWithCapsLock(match.captured()))
+            continue;
         runs << text.mid(at, match.capturedStart() - at) << match.captured();
         at = match.capturedEnd();
     }
@@ -144,22 +146,32 @@ QStringList capitalRuns(const QString &text)
     return runs;
 }
 
+// xdotool would take a text that begins with "-" for an option: its first key goes alone.
+void typeKeys(const QString &text, int delayMs)
+{
+    if (text.startsWith(u'-')) {
+        PressKeysOnDisplay({ u"minus"_s });
+        if (text.size() > 1)
+            typeKeys(text.mid(1), delayMs);
+        return;
+    }
+    TypeOnDisplay(text, delayMs);
+}
+
 } // namespace
 
 void RealInput::type(const QString &text, int delayMs)
 {
-    const QStringList runs = capitalRuns(text);
+    const QStringList runs = capsLockRuns(text);
     for (qsizetype i = 0; i < runs.size(); ++i) {
-        const QString &run = runs[i];
-        if (run.isEmpty())
+        if (runs[i].isEmpty())
             continue;
-        if (i % 2 == 1 && typedWithCapsLock(run)) {
+        const bool capsLock = i % 2 == 1;
+        if (capsLock)
             PressKeysOnDisplay({ u"Caps_Lock"_s });
-            TypeOnDisplay(run.toLower(), delayMs);
+        typeKeys(capsLock ? runs[i].toLower() : runs[i], delayMs);
+        if (capsLock)
             PressKeysOnDisplay({ u"Caps_Lock"_s });
-        } else {
-            TypeOnDisplay(run, delayMs);
-        }
     }
     pause(60);
 }
