@@ -243,6 +243,15 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         p.expectFocus(u"cbAltNorma"_s);
         p.expectWindow(jobTitle, u"TForm0titul"_s);
 
+        p.step(u"title page: the wheel over \"Nadpis:\" and a click into \"Norma:\""_s);
+        // No headings are kept for electrical jobs: the wheel only takes the focus there.
+        RealInput::wheel(p.reveal(u"cbAltNadpis"_s).center(), 1);
+        p.expectWindow(jobTitle, u"TForm0titul"_s);
+        p.expectText(u"cbAltNadpis"_s, u"ZPRÁVA O VÝCHOZÍ REVIZI RODINNÉHO DOMU"_s);
+        p.focus(u"cbAltNorma"_s);
+        p.expectWindow(jobTitle, u"TForm0titul"_s);
+        p.expectText(u"cbAltNorma"_s, u"provedené dle ČSN 33 1500 a ČSN 33 2000-6 ed. 2"_s);
+
         p.step(u"title page: \"TN-C-S\" picked in \"Síť\""_s);
         p.pick(u"nxcbSit1d"_s, u"TN-C-S"_s);
         p.pick(u"nxcbSit1n"_s, u"3x230V/400V/50Hz AC"_s);
