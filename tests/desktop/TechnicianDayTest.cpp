@@ -268,6 +268,17 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         p.expectText(u"dtpDatPredchozi"_s, u"15. 11. 2020"_s);
         p.expectWindow(jobTitle, u"TForm0titul"_s);
 
+        p.step(u"page 1: the scope typed on the text page"_s);
+        p.click(u"nxb1"_s);
+        p.expectWindow(jobTitle, u"TForm1txt"_s);
+        p.focus(u"pmText"_s);
+        RealInput::keys({ u"ctrl+End"_s, u"Return"_s });
+        const QString scope = u"Revize rozvodů v přízemí a v patře, včetně koupelny a kuchyně."_s;
+        RealInput::type(scope, 100);
+        p.waitUntil([&] { return Words(p.widget(u"pmText"_s).text()).contains(scope); },
+            u"the typed scope whole on the text page"_s, [&] { return p.widget(u"pmText"_s).text(); });
+        p.expectWindow(jobTitle, u"TForm1txt"_s);
+
         p.step(u"page III: a switchboard and its circuit"_s);
         p.click(u"nxb3"_s);
         p.expectWindow(jobTitle, u"TForm3rozv"_s);
@@ -384,7 +395,7 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         expectPrinted(report,
             { u"Rodinný dům Novákových"_s, u"Čáslav, Žižkova 12"_s, u"ZPRÁVA O VÝCHOZÍ REVIZI RODINNÉHO DOMU"_s,
                 u"provedené dle ČSN 33 1500 a ČSN 33 2000-6 ed. 2"_s, u"TN-C-S"_s, u"3x230V/400V/50Hz AC"_s,
-                u"10.12.2023"_s, u"15.11.2020"_s, u"Hlavní rozvaděč RH1"_s, u"Oceloplechová skříň"_s, u"OEZ LSN"_s,
+                u"10.12.2023"_s, u"15.11.2020"_s, scope, u"Hlavní rozvaděč RH1"_s, u"Oceloplechová skříň"_s, u"OEZ LSN"_s,
                 u"zásuvky kuchyň"_s, u"CYKY 3J x 2,5 mm2"_s, u"Kuchyň"_s, u"varná deska"_s, u"Koupelna v patře"_s,
                 u"ČSN 33 2000-4-41 ed. 3"_s, u"415.2"_s, u"V koupelně chybí doplňující ochranné pospojování."_s });
 
