@@ -290,21 +290,25 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
             RealInput::type(line);
             RealInput::key(u"Return"_s);
         }
-        // The third line's Enter adds the first circuit and drops the protective devices down.
-        p.clickItem(u"nxcbJisteni"_s, u"OEZ LSN"_s);
-        RealInput::key(u"Return"_s);
-        p.waitUntil([&] { return p.widget(u"nxcbObvod"_s).flag(u"popup"_s); },
-            u"the circuit names dropped down for the next cell"_s);
-        RealInput::key(u"Escape"_s);
-        RealInput::type(u"zásuvky kuchyň"_s);
-        RealInput::key(u"Return"_s);
-        p.clickItem(u"nxcbDimenze"_s, u"CYKY 3J x 2,5 mm2"_s);
-        RealInput::key(u"Return"_s);
-        p.waitUntil([&] { return p.widget(u"nxcbOdpor"_s).flag(u"popup"_s); },
-            u"the insulation resistances dropped down for the next cell"_s);
-        RealInput::key(u"Escape"_s);
-        RealInput::type(u"250"_s);
-        RealInput::key(u"Return"_s);
+        // The third line's Enter adds the first circuit; Enter goes on from cell to cell, and each
+        // empty cell drops its list down: a value is picked there, or typed after the list is shut.
+        const struct
+        {
+            QString list;
+            QString value;
+            bool picked;
+        } circuit[] = { { u"nxcbJisteni"_s, u"OEZ LSN"_s, true }, { u"nxcbObvod"_s, u"zásuvky kuchyň"_s, false },
+            { u"nxcbDimenze"_s, u"CYKY 3J x 2,5 mm2"_s, true }, { u"nxcbOdpor"_s, u"250"_s, false } };
+        for (const auto &cell : circuit) {
+            p.waitUntil([&] { return p.widget(cell.list).flag(u"popup"_s); }, u"the list %1 dropped down"_s.arg(cell.list));
+            if (cell.picked) {
+                p.clickItem(cell.list, cell.value);
+            } else {
+                RealInput::key(u"Escape"_s);
+                RealInput::type(cell.value);
+            }
+            RealInput::key(u"Return"_s);
+        }
         p.expectFocus(u"nxbRozv2New"_s);
         p.expectWindow(jobTitle, u"TForm3rozv"_s);
 
