@@ -53,7 +53,7 @@ public:
     static void key(const QString &name) { keys({ name }); }
     // Types the text key by key on the current layout, with the pause between keys a user makes;
     // capitals with diacritics under Caps Lock, as on a Czech keyboard.
-    static void type(const QString &text, int delayMs = 60);
+    static void type(const QString &text, int delayMs = 90);
     // The title of the window the window manager has made active.
     static QString activeWindowTitle();
 };
