@@ -1,10 +1,8 @@
 #include "core/AppGlobals.h"
 #include "core/DataLayout.h"
-#include "core/JobLists.h"
 #include "core/PageTextFiles.h"
 #include "platform/ClientDataSet.h"
 #include "platform/CodePages.h"
-#include "platform/IniFile.h"
 #include "platform/ZipWriter.h"
 
 #include "desktop/DesktopDriver.h"
@@ -14,10 +12,8 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +41,6 @@ public:
     {
         m_loaded = QFileInfo::exists(path) && m_table.LoadFromFile(path).status == ClientDataSet::LoadResult::Loaded;
     }
-    bool loaded() const { return m_loaded; }
     int rows() const { return m_loaded ? m_table.RecordCount() : 0; }
     QString text(int row, const QString &field) const { return m_table.visibleRow(row).text(field); }
     double number(int row, const QString &field) const { return m_table.visibleRow(row).number(field); }
@@ -111,8 +106,8 @@ protected:
     void writeInstalledData()
     {
         ProgramUnderTest &p = *m_program;
-        p.writeFile(p.dataPath(u"Texty/00000000.tx1"_s), "Vymezen\xed rozsahu revize");
-        p.writeFile(p.dataPath(u"Texty/00000000.tx2"_s), "Popis za\xf8\xedzen\xed");
+        p.writeFile(p.dataPath(u"Texty/00000000.tx1"_s), EncodeCp1250(u"Vymezení rozsahu revize"_s));
+        p.writeFile(p.dataPath(u"Texty/00000000.tx2"_s), EncodeCp1250(u"Popis zařízení"_s));
         const QString statement = u"Šablona výkazu\r\n"
                                   u"EHSPN;100;Revize elektrické instalace;;;;;\r\n"
                                   u"EHSPN;101; Prohlídka rozváděče;ks;400;101;E301;\r\n"
@@ -167,11 +162,6 @@ protected:
         p.require(exitCode == 0, u"the program ends by itself with exit code 0"_s,
             u"exit code %1; its error output ends:\n%2"_s.arg(exitCode).arg(p.errorOutput().right(4000)));
         p.require(!QFileInfo::exists(p.dataPath(u"spusteno.xw"_s)), u"no instance lock left behind"_s);
-    }
-
-    void expectStored(bool condition, const QString &what, const QString &seen = {})
-    {
-        m_program->require(condition, what, seen);
     }
 
 private:
@@ -453,11 +443,11 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
 
         p.step(u"the saved data: customer and job"_s);
         const StoredTable customers(p.dataPath(DataLayout::CustomersFile));
-        expectStored(customers.rows() == 1 && customers.text(0, u"Firma"_s) == u"Základní škola Čáslav"_s
+        p.require(customers.rows() == 1 && customers.text(0, u"Firma"_s) == u"Základní škola Čáslav"_s
                 && customers.text(0, u"Ulice"_s) == u"Žižkova 125"_s && customers.text(0, u"Mesto"_s) == u"Čáslav"_s,
             u"the customer Základní škola Čáslav, Žižkova 125, Čáslav in %1"_s.arg(customers.path()));
         const StoredTable jobs(p.dataPath(DataLayout::JobsFile));
-        expectStored(jobs.rows() == 1 && jobs.text(0, u"NazevAkce"_s) == u"Rodinný dům Novákových; Čáslav"_s
+        p.require(jobs.rows() == 1 && jobs.text(0, u"NazevAkce"_s) == u"Rodinný dům Novákových; Čáslav"_s
                 && jobs.number(0, u"DatVykonanoOd"_s) == DayNumber(QDate(2023, 12, 10))
                 && jobs.number(0, u"DatPredchoziTessora"_s) == DayNumber(QDate(2020, 11, 15)),
             u"the job with its name and both typed dates in %1"_s.arg(jobs.path()),
@@ -468,19 +458,19 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
 
         p.step(u"the saved data: switchboard, circuit, room, appliance, defect"_s);
         const StoredTable circuits(p.dataPath(u"Elektro/3-Rozv2/3-000001.xw2"_s));
-        expectStored(circuits.rows() == 1 && circuits.text(0, u"JisteniObvodu"_s) == u"OEZ LSN"_s
+        p.require(circuits.rows() == 1 && circuits.text(0, u"JisteniObvodu"_s) == u"OEZ LSN"_s
                 && circuits.text(0, u"JmenoPopisObvodu"_s) == u"zásuvky kuchyň"_s
                 && circuits.text(0, u"DimenzePrivodu"_s) == u"CYKY 3J x 2,5 mm2"_s
                 && circuits.text(0, u"IzolacniOdpor"_s) == u"250"_s,
             u"the circuit, each value in its field, in %1"_s.arg(circuits.path()));
         const StoredTable appliances(p.dataPath(u"Elektro/4-Mist2/4-000001.xw2"_s));
-        expectStored(appliances.rows() == 1 && appliances.integer(0, u"PocetSpotrebicu"_s) == 2
+        p.require(appliances.rows() == 1 && appliances.integer(0, u"PocetSpotrebicu"_s) == 2
                 && appliances.text(0, u"PopisSpotrebice"_s) == u"varná deska"_s && appliances.text(0, u"IP"_s) == u"44"_s
                 && appliances.integer(0, u"P"_s) == 7000 && appliances.text(0, u"Kategorie"_s) == u"tepelná"_s
                 && appliances.number(0, u"OchNDN"_s) == 0.35 && appliances.text(0, u"Poznamka"_s) == u"bez závad"_s,
             u"the appliance, each value in its field, in %1"_s.arg(appliances.path()));
         const StoredTable defects(p.dataPath(u"Elektro/6-Zavady/6-000001.xw"_s));
-        expectStored(defects.rows() == 1 && defects.text(0, u"Misto"_s) == u"Koupelna v patře"_s
+        p.require(defects.rows() == 1 && defects.text(0, u"Misto"_s) == u"Koupelna v patře"_s
                 && defects.text(0, u"Norma"_s) == u"ČSN 33 2000-4-41 ed. 3"_s && defects.text(0, u"Clanek"_s) == u"415.2"_s
                 && defects.text(0, u"Text"_s) == u"V koupelně chybí doplňující ochranné pospojování."_s,
             u"the defect with its norm, article and text in %1"_s.arg(defects.path()));
@@ -572,15 +562,15 @@ TEST_F(TechnicianDayTest, RegisterOfAppliancesWithMeasurementsTypedWithEnter)
 
         p.step(u"the saved register: the room, its items, each value in its column"_s);
         const StoredTable rooms(p.dataPath(u"Spotreb/1-Mist/1-000001.xw"_s));
-        expectStored(rooms.rows() == 1 && rooms.text(0, u"NazevMist"_s) == u"Sborovna"_s
+        p.require(rooms.rows() == 1 && rooms.text(0, u"NazevMist"_s) == u"Sborovna"_s
                 && rooms.integer(0, u"Spotrebicu"_s) == 2,
             u"the room Sborovna with 2 items in %1"_s.arg(rooms.path()));
         const StoredTable items(p.dataPath(u"Spotreb/2-Spot/2-000001.xw"_s));
-        expectStored(items.rows() == 2 && items.text(0, u"Nazev"_s) == u"rychlovarná konvice"_s
+        p.require(items.rows() == 2 && items.text(0, u"Nazev"_s) == u"rychlovarná konvice"_s
                 && items.text(0, u"InvCislo"_s) == u"INV-017"_s && items.text(1, u"Nazev"_s) == u"prodlužovací kabel 10 m"_s,
             u"the two items with their names in %1"_s.arg(items.path()));
         const StoredTable measurements(p.dataPath(u"Spotreb/3-Mer/3-000001.xw"_s));
-        expectStored(measurements.rows() == 2, u"two measurements in %1"_s.arg(measurements.path()),
+        p.require(measurements.rows() == 2, u"two measurements in %1"_s.arg(measurements.path()),
             QString::number(measurements.rows()));
         const qint64 firstItem = items.integer(0, u"idSpot"_s);
         for (int row = 0; row < measurements.rows(); ++row) {
@@ -588,11 +578,11 @@ TEST_F(TechnicianDayTest, RegisterOfAppliancesWithMeasurementsTypedWithEnter)
             const QString seen = u"OdporOV %1, IzolOdpor %2, M1 %3, M2 %4"_s.arg(measurements.text(row, u"OdporOV"_s),
                 measurements.text(row, u"IzolOdpor"_s), measurements.text(row, u"M1"_s), measurements.text(row, u"M2"_s));
             if (first)
-                expectStored(measurements.number(row, u"OdporOV"_s) == 0.12 && measurements.number(row, u"IzolOdpor"_s) == 25
+                p.require(measurements.number(row, u"OdporOV"_s) == 0.12 && measurements.number(row, u"IzolOdpor"_s) == 25
                         && measurements.number(row, u"M1"_s) == 0.3 && measurements.isNull(row, u"M2"_s),
                     u"the first item's measurement: OdporOV 0,12, IzolOdpor 25, M1 0,3 and no M2"_s, seen);
             else
-                expectStored(measurements.isNull(row, u"OdporOV"_s) && measurements.number(row, u"IzolOdpor"_s) == 50
+                p.require(measurements.isNull(row, u"OdporOV"_s) && measurements.number(row, u"IzolOdpor"_s) == 50
                         && measurements.isNull(row, u"M1"_s),
                     u"the second item's measurement: IzolOdpor 50 only"_s, seen);
         }
