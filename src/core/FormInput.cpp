@@ -110,7 +110,7 @@ QString CountPhrase(const QString &before, int number, const QString &after)
 
 bool InputText(const QString &caption, const QString &prompt, QString &text, int mode, int maxLength)
 {
-    auto form = std::make_unique<TFormInput>(QApplication::activeWindow());
+    auto form = std::make_unique<TFormInput>(DialogParent());
     // The opener owns the dialog too; should it go away while the dialog runs, it takes the
     // dialog with it.
     const QPointer<TFormInput> alive(form.get());

@@ -567,7 +567,7 @@ void TFormPlan::nxbOpenClick()
 void TFormPlan::PrintPlanView(int mode)
 {
     // The plan stays behind the print window: a dialog hidden while it runs would end.
-    const std::unique_ptr<TFormTisk> print = CreatePrintWindow(mode, nullptr, nullptr, int(lb.size()));
+    const std::unique_ptr<TFormTisk> print = CreatePrintWindow(mode, nullptr, nullptr, int(lb.size()), this);
     CenterForm(*print, this);
     ShowModal(*print);
 }

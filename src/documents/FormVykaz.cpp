@@ -426,7 +426,7 @@ QWidget *TFormVykaz::hideableOpener()
 void TFormVykaz::nxbNastaveniClick()
 {
     {
-        TFormVykazN settings(hideableOpener());
+        TFormVykazN settings(hideableOpener(), this);
         CenterForm(settings, this);
         ShowModal(settings);
     }
@@ -437,7 +437,7 @@ void TFormVykaz::nxbNastaveniClick()
 void TFormVykaz::nxbTiskXClick(int printMode)
 {
     MarkPrintedRows();
-    const std::unique_ptr<TFormTisk> print = CreatePrintWindow(printMode, hideableOpener());
+    const std::unique_ptr<TFormTisk> print = CreatePrintWindow(printMode, hideableOpener(), nullptr, 1, this);
     CenterForm(*print, this);
     ShowModal(*print);
 }
@@ -445,7 +445,7 @@ void TFormVykaz::nxbTiskXClick(int printMode)
 void TFormVykaz::nxbFaClick()
 {
     MarkPrintedRows();
-    TFormFa invoice(hideableOpener());
+    TFormFa invoice(hideableOpener(), this);
     CenterForm(invoice, this);
     ShowModal(invoice);
 }

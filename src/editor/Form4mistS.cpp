@@ -45,7 +45,7 @@ QString programSettingsFile()
 
 } // namespace
 
-TForm4mistS::TForm4mistS(TForm4mist &page) : QDialog(nullptr), m_page(page)
+TForm4mistS::TForm4mistS(TForm4mist &page) : QDialog(&page), m_page(page)
 {
     Form4mistS = this;
     setObjectName(u"Form4mistS"_s);

@@ -235,7 +235,7 @@ void TFormPrednas::nxbUlozitClick()
 
 bool ShowPresetEditorWindow(const PresetEditorRequest &request, QStringList &lines)
 {
-    auto form = std::make_unique<TFormPrednas>(QApplication::activeWindow());
+    auto form = std::make_unique<TFormPrednas>(DialogParent());
     // The opener owns the editor too; should it go away while the editor runs, it takes the
     // editor with it.
     const QPointer<TFormPrednas> alive(form.get());

@@ -831,7 +831,7 @@ void TForm9SpNar::nxbVykazClick()
     // The statement belongs to this register's job, whatever the current-job globals say by now.
     const JobContextGuard guard;
     useOwnJobContext();
-    const auto statement = std::make_unique<TFormVykaz>(this);
+    const auto statement = std::make_unique<TFormVykaz>(this, this);
     CenterForm(*statement, this);
     ShowModal(*statement);
 }
@@ -861,7 +861,7 @@ void TForm9SpNar::nxbZadaniPrilohaClick()
         const JobContextGuard guard;
         useOwnJobContext();
 
-        const auto page = std::make_unique<TForm1txt>();
+        const auto page = std::make_unique<TForm1txt>(this);
         CenterForm(*page, this);
         page->OpenTextPage(0);
         // A dialog must not be hidden while it runs, so the register steps aside instead.

@@ -40,11 +40,34 @@ bool RunTool(const QString &program, const QStringList &arguments, const QByteAr
     return done;
 }
 
-void StartXdotool(const QStringList &arguments)
+namespace {
+
+int s_startedXdotool = 0; // commands started by StartXdotool and not done yet
+
+} // namespace
+
+void StartXdotool(const QList<QStringList> &commands)
 {
+    if (commands.isEmpty())
+        return;
     auto *tool = new QProcess(QCoreApplication::instance());
-    QObject::connect(tool, &QProcess::finished, tool, &QObject::deleteLater);
-    tool->start(u"xdotool"_s, arguments);
+    ++s_startedXdotool;
+    const auto next = [tool, rest = commands.mid(1)] {
+        --s_startedXdotool;
+        tool->deleteLater();
+        StartXdotool(rest);
+    };
+    QObject::connect(tool, &QProcess::finished, tool, next);
+    QObject::connect(tool, &QProcess::errorOccurred, tool, [next](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            next();
+    });
+    tool->start(u"xdotool"_s, commands.first());
+}
+
+void WaitForStartedXdotool()
+{
+    (void)QTest::qWaitFor([] { return s_startedXdotool == 0; }, 5000);
 }
 
 void PressKeysOnDisplay(const QStringList &keys)

@@ -19,9 +19,11 @@ QString MissingDesktopTool(const QStringList &tools);
 // user types. A tool that fails fails the test.
 bool RunTool(const QString &program, const QStringList &arguments, const QByteArray &input = {});
 
-// Starts xdotool with the arguments and returns at once, so that a modal window's own event loop
-// takes the input; the tool ends on its own.
-void StartXdotool(const QStringList &arguments);
+// Starts xdotool with the arguments of each command in turn and returns at once, so that a modal
+// window's own event loop takes the input; the tool ends on its own.
+void StartXdotool(const QList<QStringList> &commands);
+// Waits (a few seconds at most) until the commands started so are done.
+void WaitForStartedXdotool();
 
 // Keys and text typed on the display (xdotool names: "Return", "Tab", "ctrl+a"); `delay` is the
 // pause between two keys in milliseconds.
