@@ -11,12 +11,7 @@ namespace {
 class ClickToEdit : public QObject
 {
 public:
-    explicit ClickToEdit(QAbstractItemView &view)
-        : QObject(&view)
-        , m_view(view)
-        , m_viewport(view.viewport())
-    {
-    }
+    explicit ClickToEdit(QAbstractItemView &view) : QObject(&view), m_view(view), m_viewport(view.viewport()) { }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

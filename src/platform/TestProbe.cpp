@@ -1,8 +1,8 @@
 #include "platform/TestProbe.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -78,7 +78,8 @@ QRect shownPart(const QWidget &widget)
 // into view.
 QJsonObject scrollAreaJson(const QWidget &widget)
 {
-    for (const QWidget *parent = widget.parentWidget(); parent && !parent->isWindow(); parent = parent->parentWidget()) {
+    for (const QWidget *parent = widget.parentWidget(); parent && !parent->isWindow();
+         parent = parent->parentWidget()) {
         const auto *area = qobject_cast<const QAbstractScrollArea *>(parent);
         if (!area)
             continue;
@@ -205,8 +206,8 @@ QJsonObject indexJson(QAbstractItemView &view, const QModelIndex &index)
     json.insert(u"column"_s, index.column());
     json.insert(u"text"_s, index.data(Qt::DisplayRole).toString());
     // A cell scrolled out of the view, or a list not dropped down, cannot be clicked.
-    const QRect shown = view.viewport()->isVisible() ? globalRect(*view.viewport(), local) & shownPart(*view.viewport())
-                                                     : QRect();
+    const QRect shown
+        = view.viewport()->isVisible() ? globalRect(*view.viewport(), local) & shownPart(*view.viewport()) : QRect();
     json.insert(u"shown"_s, rectJson(shown));
     return json;
 }
@@ -238,8 +239,8 @@ QJsonObject cellAnswer(const QJsonObject &request)
     if (!view || !view->model())
         return notFound();
     const QJsonValue columnValue = request.value(u"column"_s);
-    const int column = columnValue.isString() ? columnByHeader(*view->model(), columnValue.toString())
-                                              : columnValue.toInt(-1);
+    const int column
+        = columnValue.isString() ? columnByHeader(*view->model(), columnValue.toString()) : columnValue.toInt(-1);
     const QModelIndex index = view->model()->index(request.value(u"row"_s).toInt(-1), column);
     return index.isValid() ? indexJson(*view, index) : notFound();
 }
@@ -308,8 +309,7 @@ bool IsPrivateFolder(const QString &folder)
     return (info.permissions() & others) == 0;
 }
 
-TestProbe::TestProbe(QObject *parent)
-    : QObject(parent)
+TestProbe::TestProbe(QObject *parent) : QObject(parent)
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &TestProbe::acceptConnection);
@@ -366,8 +366,8 @@ void TestProbe::readRequests(QLocalSocket *socket)
     while (socket->canReadLine()) {
         const QByteArray line = socket->readLine(MaxRequestLength + 1);
         const QJsonDocument request = QJsonDocument::fromJson(line);
-        const QJsonObject reply = request.isObject() ? answer(request.object())
-                                                     : QJsonObject { { u"error"_s, u"not a JSON object"_s } };
+        const QJsonObject reply
+            = request.isObject() ? answer(request.object()) : QJsonObject { { u"error"_s, u"not a JSON object"_s } };
         socket->write(QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n');
     }
     if (socket->bytesAvailable() > MaxRequestLength)

@@ -36,8 +36,8 @@ constexpr int CrashReportMs = 30000;
 
 QRect rectOf(const QJsonObject &json)
 {
-    return QRect(json.value(u"x"_s).toInt(), json.value(u"y"_s).toInt(), json.value(u"w"_s).toInt(),
-        json.value(u"h"_s).toInt());
+    return QRect(
+        json.value(u"x"_s).toInt(), json.value(u"y"_s).toInt(), json.value(u"w"_s).toInt(), json.value(u"h"_s).toInt());
 }
 
 Shown shownOf(const QJsonObject &json)
@@ -108,8 +108,9 @@ void RealInput::wheel(QPoint at, int notches)
 {
     RunTool(u"xdotool"_s, { u"mousemove"_s, u"--sync"_s, QString::number(at.x()), QString::number(at.y()) });
     pause(60);
-    RunTool(u"xdotool"_s, { u"click"_s, u"--repeat"_s, QString::number(std::abs(notches)), u"--delay"_s, u"80"_s,
-                              notches < 0 ? u"4"_s : u"5"_s });
+    RunTool(u"xdotool"_s,
+        { u"click"_s, u"--repeat"_s, QString::number(std::abs(notches)), u"--delay"_s, u"80"_s,
+            notches < 0 ? u"4"_s : u"5"_s });
     pause(60);
 }
 
@@ -189,9 +190,8 @@ QString RealInput::activeWindowTitle()
 // ProgramUnderTest
 
 ProgramUnderTest::ProgramUnderTest(const QString &name)
-    : m_name(name)
-    , m_root(clearedRunPrefix(name) + u"-XXXXXX"_s)
-    , m_probeDir(QDir::tempPath() + u"/tessora-probe-XXXXXX"_s)
+    : m_name(name), m_root(clearedRunPrefix(name) + u"-XXXXXX"_s),
+      m_probeDir(QDir::tempPath() + u"/tessora-probe-XXXXXX"_s)
 {
     m_programDir = m_root.path() + u"/program"_s;
     QDir().mkpath(m_programDir + u"/Data"_s);
@@ -200,7 +200,8 @@ ProgramUnderTest::ProgramUnderTest(const QString &name)
     // The program folder is the executable's folder: a hard link of the built program serves
     // (a symbolic link would be followed back to the build folder), a copy where that fails.
     const QString program = m_programDir + u"/tessora"_s;
-    if (::link(QFile::encodeName(QStringLiteral(TESSORA_EXECUTABLE)).constData(), QFile::encodeName(program).constData())
+    if (::link(
+            QFile::encodeName(QStringLiteral(TESSORA_EXECUTABLE)).constData(), QFile::encodeName(program).constData())
         != 0)
         QFile::copy(QStringLiteral(TESSORA_EXECUTABLE), program);
     m_errorFile = m_root.path() + u"/program-stderr.txt"_s;
@@ -303,7 +304,7 @@ void ProgramUnderTest::ensureRunning()
     QString seen = u"the program has ended"_s;
     if (m_process && m_process->state() == QProcess::NotRunning)
         seen += m_process->exitStatus() == QProcess::CrashExit ? u" (crashed)"_s
-                                                                 : u" (exit code %1)"_s.arg(m_process->exitCode());
+                                                               : u" (exit code %1)"_s.arg(m_process->exitCode());
     const QString errors = errorOutput();
     if (!errors.isEmpty())
         seen += u"; its error output ends:\n"_s + errors.right(4000);
@@ -394,8 +395,8 @@ QString ProgramUnderTest::windowList()
     }
     const QJsonObject focus = answer.value(u"focus"_s).toObject();
     if (!focus.isEmpty())
-        list += u"  focus: %1 %2 \"%3\"\n"_s.arg(focus.value(u"class"_s).toString(), focus.value(u"name"_s).toString(),
-            focus.value(u"text"_s).toString());
+        list += u"  focus: %1 %2 \"%3\"\n"_s.arg(
+            focus.value(u"class"_s).toString(), focus.value(u"name"_s).toString(), focus.value(u"text"_s).toString());
     list += u"  active for the window manager: \"%1\""_s.arg(RealInput::activeWindowTitle());
     return list;
 }
@@ -427,8 +428,8 @@ void ProgramUnderTest::expectWindow(const QString &title, const QString &windowC
         u"the active window %1 \"%2\""_s.arg(windowClass, title),
         [&] {
             return active.isEmpty() ? u"no active window"_s
-                                    : u"the active window %1 \"%2\""_s.arg(active.value(u"class"_s).toString(),
-                                          active.value(u"title"_s).toString());
+                                    : u"the active window %1 \"%2\""_s.arg(
+                                        active.value(u"class"_s).toString(), active.value(u"title"_s).toString());
         },
         timeoutMs);
 }
@@ -443,9 +444,9 @@ Shown ProgramUnderTest::waitForWidget(const QString &name, int timeoutMs)
         },
         u"%1 shown and enabled"_s.arg(name),
         [&] {
-            return shown.found ? u"%1 %2"_s.arg(name, QString::fromUtf8(QJsonDocument(shown.json).toJson(
-                                                            QJsonDocument::Compact)))
-                               : u"no %1 shown"_s.arg(name);
+            return shown.found
+                ? u"%1 %2"_s.arg(name, QString::fromUtf8(QJsonDocument(shown.json).toJson(QJsonDocument::Compact)))
+                : u"no %1 shown"_s.arg(name);
         },
         timeoutMs);
     return shown;
@@ -483,7 +484,11 @@ void ProgramUnderTest::click(const QString &name)
 void ProgramUnderTest::clickItem(const QString &view, const QString &text, int column)
 {
     Shown shown;
-    waitUntil([&] { shown = item(view, text, column); return shown.found && shown.rect.width() > 0; },
+    waitUntil(
+        [&] {
+            shown = item(view, text, column);
+            return shown.found && shown.rect.width() > 0;
+        },
         u"the item \"%1\" of %2 shown"_s.arg(text, view),
         [&] { return shown.found ? u"it is not in view"_s : u"no such item"_s; }, 5000);
     RealInput::click(shown.center());
@@ -492,8 +497,13 @@ void ProgramUnderTest::clickItem(const QString &view, const QString &text, int c
 void ProgramUnderTest::clickCell(const QString &view, int row, const QJsonValue &column)
 {
     Shown shown;
-    waitUntil([&] { shown = cell(view, row, column); return shown.found && shown.rect.width() > 0; },
-        u"the cell %1/%2 of %3 shown"_s.arg(row).arg(column.isString() ? column.toString() : QString::number(column.toInt()), view),
+    waitUntil(
+        [&] {
+            shown = cell(view, row, column);
+            return shown.found && shown.rect.width() > 0;
+        },
+        u"the cell %1/%2 of %3 shown"_s.arg(row).arg(
+            column.isString() ? column.toString() : QString::number(column.toInt()), view),
         [&] { return shown.found ? u"it is not in view"_s : u"no such cell"_s; }, 5000);
     RealInput::click(shown.center());
 }
@@ -501,9 +511,19 @@ void ProgramUnderTest::clickCell(const QString &view, int row, const QJsonValue 
 void ProgramUnderTest::clickMenu(const QString &text)
 {
     Shown shown;
-    waitUntil([&] { shown = menuItem(text); return shown.found; }, u"the menu item \"%1\""_s.arg(text),
-        [&] { return u"no such menu item shown"_s; }, 5000);
+    waitUntil(
+        [&] {
+            shown = menuItem(text);
+            return shown.found;
+        },
+        u"the menu item \"%1\""_s.arg(text), [&] { return u"no such menu item shown"_s; }, 5000);
     RealInput::click(shown.center());
+}
+
+void ProgramUnderTest::clickTo(const QString &name, const QString &title, const QString &windowClass)
+{
+    click(name);
+    expectWindow(title, windowClass);
 }
 
 void ProgramUnderTest::dropDown(const QString &combo)
@@ -513,8 +533,12 @@ void ProgramUnderTest::dropDown(const QString &combo)
     // The arrow at the right end drops the list down, also where the box can be typed into.
     RealInput::click(QPoint(shown.rect.right() - 7, shown.rect.center().y()));
     Shown after;
-    waitUntil([&] { after = widget(combo); return after.flag(u"popup"_s); }, u"the list of %1 dropped down"_s.arg(combo),
-        [&] { return u"its list is not shown"_s; }, 5000);
+    waitUntil(
+        [&] {
+            after = widget(combo);
+            return after.flag(u"popup"_s);
+        },
+        u"the list of %1 dropped down"_s.arg(combo), [&] { return u"its list is not shown"_s; }, 5000);
 }
 
 void ProgramUnderTest::pick(const QString &combo, const QString &text)
@@ -540,23 +564,38 @@ void ProgramUnderTest::expectFocus(const QString &name, int timeoutMs)
                 || focus.value(u"ancestors"_s).toArray().contains(QJsonValue(name));
         },
         u"the keyboard focus in %1"_s.arg(name),
-        [&] { return u"the focus in %1 %2"_s.arg(focus.value(u"class"_s).toString(), focus.value(u"name"_s).toString()); },
+        [&] {
+            return u"the focus in %1 %2"_s.arg(focus.value(u"class"_s).toString(), focus.value(u"name"_s).toString());
+        },
         timeoutMs);
 }
 
 void ProgramUnderTest::expectText(const QString &name, const QString &text, int timeoutMs)
 {
     Shown shown;
-    waitUntil([&] { shown = widget(name); return shown.found && shown.text() == text; },
+    waitUntil(
+        [&] {
+            shown = widget(name);
+            return shown.found && shown.text() == text;
+        },
         u"%1 showing \"%2\""_s.arg(name, text),
         [&] { return shown.found ? u"\"%1\""_s.arg(shown.text()) : u"no %1 shown"_s.arg(name); }, timeoutMs);
+}
+
+void ProgramUnderTest::typeInto(const QString &name, const QString &text, const QString &shown)
+{
+    focus(name);
+    RealInput::key(u"ctrl+a"_s);
+    RealInput::type(text);
+    expectText(name, shown.isEmpty() ? text : shown);
 }
 
 QString ProgramUnderTest::screenshot(const QString &what)
 {
     QString name = what;
     name.replace(QRegularExpression(u"[^A-Za-z0-9]+"_s), u"-"_s);
-    const QString file = EndToEndOutputFolder() + u"/%1-%2-%3.png"_s.arg(m_name).arg(++m_screenshots).arg(name.left(60));
+    const QString file
+        = EndToEndOutputFolder() + u"/%1-%2-%3.png"_s.arg(m_name).arg(++m_screenshots).arg(name.left(60));
     // The test runs on the same display: its own screen grab is the display as the user sees it,
     // also when the program is gone.
     QScreen *screen = QGuiApplication::primaryScreen();

@@ -122,6 +122,8 @@ public:
     void clickItem(const QString &view, const QString &text, int column = -1);
     void clickCell(const QString &view, int row, const QJsonValue &column);
     void clickMenu(const QString &text);
+    // A click on the widget that leads to the window of that title and class.
+    void clickTo(const QString &name, const QString &title, const QString &windowClass);
     // Drops a combo box's list down by its arrow, and picks an item of the list shown.
     void dropDown(const QString &combo);
     void pick(const QString &combo, const QString &text);
@@ -130,6 +132,9 @@ public:
     // The focus in the widget or in a part of it (the line of a combo box, a grid's editor).
     void expectFocus(const QString &name, int timeoutMs = 5000);
     void expectText(const QString &name, const QString &text, int timeoutMs = 5000);
+    // Clicks into the widget, selects what it holds and types the text over it; the widget must
+    // then show the text (or `shown`, where it shows it otherwise).
+    void typeInto(const QString &name, const QString &text, const QString &shown = {});
 
     // The file of a screenshot of the whole display, saved in the build folder.
     QString screenshot(const QString &what);

@@ -36,8 +36,7 @@ const QString PdfDialogTitle = u"Uložit tisk jako PDF"_s;
 class StoredTable
 {
 public:
-    explicit StoredTable(const QString &path)
-        : m_path(path)
+    explicit StoredTable(const QString &path) : m_path(path)
     {
         m_loaded = QFileInfo::exists(path) && m_table.LoadFromFile(path).status == ClientDataSet::LoadResult::Loaded;
     }
@@ -130,8 +129,7 @@ protected:
     {
         ProgramUnderTest &p = *m_program;
         const QString path = p.outputDir() + u'/' + fileName;
-        p.click(u"nxbTisk"_s);
-        p.expectWindow(PdfDialogTitle, u"QFileDialog"_s);
+        p.clickTo(u"nxbTisk"_s, PdfDialogTitle, u"QFileDialog"_s);
         p.expectFocus(u"fileNameEdit"_s);
         RealInput::key(u"ctrl+a"_s);
         RealInput::type(path, 15);
@@ -182,29 +180,26 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         p.step(u"first start: the introduction window"_s);
         p.start();
         p.expectWindow(u"xw Tessora - úvodní informace při prvním spuštění programu"_s, u"TFormTip"_s);
-        p.click(u"nxbPokracovat"_s);
-        p.expectWindow(MainTitle, u"TFormMain"_s);
+        p.clickTo(u"nxbPokracovat"_s, MainTitle, u"TFormMain"_s);
 
         p.step(u"main window: a new customer"_s);
-        p.click(u"nxbOdberNew"_s);
-        p.expectWindow(u"Nový odběratel"_s, u"TFormInput"_s);
+        p.clickTo(u"nxbOdberNew"_s, u"Nový odběratel"_s, u"TFormInput"_s);
         RealInput::type(u"Základní škola Čáslav"_s);
         p.expectText(u"eMain"_s, u"Základní škola Čáslav"_s);
         RealInput::key(u"Return"_s);
         p.expectWindow(u"Odběratel"_s, u"TFormEodb"_s);
-        for (const auto &[caption, value] : { std::pair { u"Ulice"_s, u"Žižkova 125"_s }, { u"Město"_s, u"Čáslav"_s } }) {
+        for (const auto &[caption, value] :
+            { std::pair { u"Ulice"_s, u"Žižkova 125"_s }, { u"Město"_s, u"Čáslav"_s } }) {
             p.clickItem(u"ndbiOdber"_s, caption, 1);
             RealInput::type(value);
             RealInput::key(u"Return"_s);
             p.waitUntil([&] { return p.item(u"ndbiOdber"_s, value).found; },
                 u"the customer's %1 showing \"%2\""_s.arg(caption, value));
         }
-        p.click(u"nxbSave"_s);
-        p.expectWindow(MainTitle, u"TFormMain"_s);
+        p.clickTo(u"nxbSave"_s, MainTitle, u"TFormMain"_s);
 
         p.step(u"main window: a new electrical job"_s);
-        p.click(u"nxbAkceNewVychozi"_s);
-        p.expectWindow(u"xw Tessora - Nová akce"_s, u"TFormNovaAkce"_s);
+        p.clickTo(u"nxbAkceNewVychozi"_s, u"xw Tessora - Nová akce"_s, u"TFormNovaAkce"_s);
         p.clickItem(u"lbTypAkce"_s, u"Elektro"_s);
         p.expectWindow(u"xw Tessora - Elektrická instalace: (nová akce) [000001]"_s, u"TForm0titul"_s);
 
@@ -248,19 +243,12 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         p.expectWindow(jobTitle, u"TForm0titul"_s);
 
         p.step(u"title page: dates typed"_s);
-        p.focus(u"dtpDatOd"_s);
-        RealInput::key(u"ctrl+a"_s);
-        RealInput::type(u"10.12.2023"_s);
-        p.expectText(u"dtpDatOd"_s, u"10. 12. 2023"_s);
-        p.focus(u"dtpDatPredchozi"_s);
-        RealInput::key(u"ctrl+a"_s);
-        RealInput::type(u"15.11.2020"_s);
-        p.expectText(u"dtpDatPredchozi"_s, u"15. 11. 2020"_s);
+        p.typeInto(u"dtpDatOd"_s, u"10.12.2023"_s, u"10. 12. 2023"_s);
+        p.typeInto(u"dtpDatPredchozi"_s, u"15.11.2020"_s, u"15. 11. 2020"_s);
         p.expectWindow(jobTitle, u"TForm0titul"_s);
 
         p.step(u"page 1: the scope typed on the text page"_s);
-        p.click(u"nxb1"_s);
-        p.expectWindow(jobTitle, u"TForm1txt"_s);
+        p.clickTo(u"nxb1"_s, jobTitle, u"TForm1txt"_s);
         p.focus(u"pmText"_s);
         RealInput::keys({ u"ctrl+End"_s, u"Return"_s });
         const QString scope = u"Revize rozvodů v přízemí a v patře, včetně koupelny a kuchyně."_s;
@@ -270,13 +258,13 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         p.expectWindow(jobTitle, u"TForm1txt"_s);
 
         p.step(u"page III: a switchboard and its circuit"_s);
-        p.click(u"nxb3"_s);
-        p.expectWindow(jobTitle, u"TForm3rozv"_s);
+        p.clickTo(u"nxb3"_s, jobTitle, u"TForm3rozv"_s);
         p.expectFocus(u"dbeMistoMereni"_s);
         RealInput::type(u"Hlavní rozvaděč RH1"_s);
         RealInput::key(u"Return"_s);
         p.expectFocus(u"dbmPopis"_s);
-        for (const QString &line : { u"Oceloplechová skříň"_s, u"krytí IP 40"_s, u"přívod z elektroměrového rozvaděče"_s }) {
+        for (const QString &line :
+            { u"Oceloplechová skříň"_s, u"krytí IP 40"_s, u"přívod z elektroměrového rozvaděče"_s }) {
             RealInput::type(line);
             RealInput::key(u"Return"_s);
         }
@@ -290,7 +278,8 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         } circuit[] = { { u"nxcbJisteni"_s, u"OEZ LSN"_s, true }, { u"nxcbObvod"_s, u"zásuvky kuchyň"_s, false },
             { u"nxcbDimenze"_s, u"CYKY 3J x 2,5 mm2"_s, true }, { u"nxcbOdpor"_s, u"250"_s, false } };
         for (const auto &cell : circuit) {
-            p.waitUntil([&] { return p.widget(cell.list).flag(u"popup"_s); }, u"the list %1 dropped down"_s.arg(cell.list));
+            p.waitUntil(
+                [&] { return p.widget(cell.list).flag(u"popup"_s); }, u"the list %1 dropped down"_s.arg(cell.list));
             if (cell.picked) {
                 p.clickItem(cell.list, cell.value);
             } else {
@@ -303,8 +292,7 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         p.expectWindow(jobTitle, u"TForm3rozv"_s);
 
         p.step(u"page IV: a room and its appliance"_s);
-        p.click(u"nxb4"_s);
-        p.expectWindow(jobTitle, u"TForm4mist"_s);
+        p.clickTo(u"nxb4"_s, jobTitle, u"TForm4mist"_s);
         p.expectFocus(u"dbeNazevProstoru"_s);
         RealInput::type(u"Kuchyň"_s);
         RealInput::key(u"Return"_s);
@@ -315,8 +303,7 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         RealInput::key(u"Return"_s);
         // An empty description offers the preset tables first; the technician types their own.
         p.expectWindow(u"Předvolby - Tabulky"_s, u"TForm4mistA"_s);
-        p.click(u"nxbZpet"_s);
-        p.expectWindow(jobTitle, u"TForm4mist"_s);
+        p.clickTo(u"nxbZpet"_s, jobTitle, u"TForm4mist"_s);
         RealInput::type(u"varná deska"_s);
         RealInput::key(u"Return"_s);
         for (const QString &value : { u"44"_s, u"1"_s, u"7000"_s }) {
@@ -334,16 +321,14 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
             u"bez závad"_s };
         for (int column = 0; column < appliance.size(); ++column) {
             const QString shown = p.cell(u"nxdbMist2"_s, 0, column).text();
-            p.require(shown == appliance[column], u"\"%1\" in column %2 of the appliance"_s.arg(appliance[column]).arg(column),
-                u"\"%1\""_s.arg(shown));
+            p.require(shown == appliance[column],
+                u"\"%1\" in column %2 of the appliance"_s.arg(appliance[column]).arg(column), u"\"%1\""_s.arg(shown));
         }
         p.expectWindow(jobTitle, u"TForm4mist"_s);
 
         p.step(u"page VI: a norm added in the catalogue"_s);
-        p.click(u"nxb6"_s);
-        p.expectWindow(jobTitle, u"TForm6zav"_s);
-        p.click(u"nxbNormy"_s);
-        p.expectWindow(u"xw Tessora - seznam závad"_s, u"TFormZavady"_s);
+        p.clickTo(u"nxb6"_s, jobTitle, u"TForm6zav"_s);
+        p.clickTo(u"nxbNormy"_s, u"xw Tessora - seznam závad"_s, u"TFormZavady"_s);
         p.click(u"pNormaPridat"_s);
         for (const auto &[caption, value] : { std::pair { u"Norma"_s, u"ČSN 33 2000-4-41 ed. 3"_s },
                  { u"Popis"_s, u"Ochrana před úrazem elektrickým proudem"_s }, { u"Platnost"_s, u"1. 1. 2018"_s } }) {
@@ -370,28 +355,26 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         p.expectWindow(u"xw Tessora - seznam závad"_s, u"TFormZavady"_s);
 
         p.step(u"page VI: the defect taken into the job"_s);
-        p.click(u"nxbVlozit"_s);
-        p.expectWindow(jobTitle, u"TForm6zav"_s);
+        p.clickTo(u"nxbVlozit"_s, jobTitle, u"TForm6zav"_s);
         p.expectText(u"dbeNorma"_s, u"ČSN 33 2000-4-41 ed. 3"_s);
         p.expectText(u"dbeClanek"_s, u"415.2"_s);
-        p.focus(u"dbeMisto"_s);
-        RealInput::type(u"Koupelna v patře"_s);
+        p.typeInto(u"dbeMisto"_s, u"Koupelna v patře"_s);
         RealInput::key(u"Return"_s);
-        p.expectText(u"dbeMisto"_s, u"Koupelna v patře"_s);
         p.expectWindow(jobTitle, u"TForm6zav"_s);
 
         p.step(u"print: the report to PDF"_s);
         p.click(u"nxbTisk"_s);
-        p.expectWindow(u"xw Tessora - Tisk - Elektrická instalace: Rodinný dům Novákových; Čáslav [000001]"_s,
-            u"TFormTisk"_s);
+        p.expectWindow(
+            u"xw Tessora - Tisk - Elektrická instalace: Rodinný dům Novákových; Čáslav [000001]"_s, u"TFormTisk"_s);
         const QString report = printToPdf(u"zprava.pdf"_s);
         p.expectWindow(jobTitle, u"TForm6zav"_s);
         expectPrinted(report,
             { u"Rodinný dům Novákových"_s, u"Čáslav, Žižkova 12"_s, u"ZPRÁVA O VÝCHOZÍ REVIZI RODINNÉHO DOMU"_s,
                 u"provedené dle ČSN 33 1500 a ČSN 33 2000-6 ed. 2"_s, u"TN-C-S"_s, u"3x230V/400V/50Hz AC"_s,
-                u"10.12.2023"_s, u"15.11.2020"_s, scope, u"Hlavní rozvaděč RH1"_s, u"Oceloplechová skříň"_s, u"OEZ LSN"_s,
-                u"zásuvky kuchyň"_s, u"CYKY 3J x 2,5 mm2"_s, u"Kuchyň"_s, u"varná deska"_s, u"Koupelna v patře"_s,
-                u"ČSN 33 2000-4-41 ed. 3"_s, u"415.2"_s, u"V koupelně chybí doplňující ochranné pospojování."_s });
+                u"10.12.2023"_s, u"15.11.2020"_s, scope, u"Hlavní rozvaděč RH1"_s, u"Oceloplechová skříň"_s,
+                u"OEZ LSN"_s, u"zásuvky kuchyň"_s, u"CYKY 3J x 2,5 mm2"_s, u"Kuchyň"_s, u"varná deska"_s,
+                u"Koupelna v patře"_s, u"ČSN 33 2000-4-41 ed. 3"_s, u"415.2"_s,
+                u"V koupelně chybí doplňující ochranné pospojování."_s });
 
         p.step(u"work statement: a quantity typed and the statement printed"_s);
         p.click(u"nxbVykaz"_s);
@@ -399,15 +382,15 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
             = u"xw Tessora - Výkaz - Elektrická instalace: Rodinný dům Novákových; Čáslav [000001]"_s;
         p.expectWindow(statementTitle, u"TFormVykaz"_s);
         // The statement opens on the first quantity that may be typed: the travel.
-        p.waitUntil([&] { return p.widget(u"nxg"_s).json.value(u"row"_s).toInt() == 3; },
-            u"the travel's quantity selected"_s);
+        p.waitUntil(
+            [&] { return p.widget(u"nxg"_s).json.value(u"row"_s).toInt() == 3; }, u"the travel's quantity selected"_s);
         RealInput::type(u"30"_s);
         RealInput::key(u"Return"_s);
-        p.waitUntil([&] { return p.cell(u"nxg"_s, 11, 5).text() == u"1 377 Kč"_s; },
-            u"the grand total 1 377 Kč"_s, [&] { return p.cell(u"nxg"_s, 11, 5).text(); });
+        p.waitUntil([&] { return p.cell(u"nxg"_s, 11, 5).text() == u"1 377 Kč"_s; }, u"the grand total 1 377 Kč"_s,
+            [&] { return p.cell(u"nxg"_s, 11, 5).text(); });
         p.click(u"nxbTiskVykaz"_s);
-        p.expectWindow(u"xw Tessora - Tisk - Elektrická instalace: Rodinný dům Novákových; Čáslav [000001]"_s,
-            u"TFormTisk"_s);
+        p.expectWindow(
+            u"xw Tessora - Tisk - Elektrická instalace: Rodinný dům Novákových; Čáslav [000001]"_s, u"TFormTisk"_s);
         const QString statement = printToPdf(u"vykaz.pdf"_s);
         p.expectWindow(statementTitle, u"TFormVykaz"_s);
         expectPrinted(statement,
@@ -415,25 +398,23 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
                 u"Cestovné 30 km 12 Kč 360 Kč"_s, u"Celkem k úhradě 1 377 Kč"_s, u"Základní škola Čáslav"_s });
 
         p.step(u"invoice: its number typed and the invoice printed"_s);
-        p.click(u"nxbFa"_s);
-        p.expectWindow(u"xw Tessora - Faktura"_s, u"TFormFa"_s);
+        p.clickTo(u"nxbFa"_s, u"xw Tessora - Faktura"_s, u"TFormFa"_s);
         p.clickItem(u"niFa"_s, u"Číslo faktury"_s, 1);
         RealInput::type(u"2023/0147"_s);
         RealInput::key(u"Return"_s);
         p.waitUntil([&] { return p.item(u"niFa"_s, u"2023/0147"_s).found; }, u"the invoice number 2023/0147"_s);
         p.click(u"nxbTisk"_s);
-        p.expectWindow(u"xw Tessora - Tisk - Elektrická instalace: Rodinný dům Novákových; Čáslav [000001]"_s,
-            u"TFormTisk"_s);
+        p.expectWindow(
+            u"xw Tessora - Tisk - Elektrická instalace: Rodinný dům Novákových; Čáslav [000001]"_s, u"TFormTisk"_s);
         const QString invoice = printToPdf(u"faktura.pdf"_s);
         p.expectWindow(u"xw Tessora - Faktura"_s, u"TFormFa"_s);
-        expectPrinted(invoice, { u"FAKTURA ČÍSLO: 2023/0147"_s, u"Cestovné 30 km 12 Kč 360 Kč"_s,
-                                   u"1 138 Kč 239 Kč 1 377 Kč"_s, u"Základní škola Čáslav"_s });
+        expectPrinted(invoice,
+            { u"FAKTURA ČÍSLO: 2023/0147"_s, u"Cestovné 30 km 12 Kč 360 Kč"_s, u"1 138 Kč 239 Kč 1 377 Kč"_s,
+                u"Základní škola Čáslav"_s });
 
         p.step(u"back from the invoice and the statement to the report page"_s);
-        p.click(u"nxbZpet"_s);
-        p.expectWindow(statementTitle, u"TFormVykaz"_s);
-        p.click(u"nxbZpet"_s);
-        p.expectWindow(jobTitle, u"TForm6zav"_s);
+        p.clickTo(u"nxbZpet"_s, statementTitle, u"TFormVykaz"_s);
+        p.clickTo(u"nxbZpet"_s, jobTitle, u"TForm6zav"_s);
 
         p.step(u"back to the job list"_s);
         p.click(u"nxbAkce"_s);
@@ -465,13 +446,15 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
             u"the circuit, each value in its field, in %1"_s.arg(circuits.path()));
         const StoredTable appliances(p.dataPath(u"Elektro/4-Mist2/4-000001.xw2"_s));
         p.require(appliances.rows() == 1 && appliances.integer(0, u"PocetSpotrebicu"_s) == 2
-                && appliances.text(0, u"PopisSpotrebice"_s) == u"varná deska"_s && appliances.text(0, u"IP"_s) == u"44"_s
-                && appliances.integer(0, u"P"_s) == 7000 && appliances.text(0, u"Kategorie"_s) == u"tepelná"_s
-                && appliances.number(0, u"OchNDN"_s) == 0.35 && appliances.text(0, u"Poznamka"_s) == u"bez závad"_s,
+                && appliances.text(0, u"PopisSpotrebice"_s) == u"varná deska"_s
+                && appliances.text(0, u"IP"_s) == u"44"_s && appliances.integer(0, u"P"_s) == 7000
+                && appliances.text(0, u"Kategorie"_s) == u"tepelná"_s && appliances.number(0, u"OchNDN"_s) == 0.35
+                && appliances.text(0, u"Poznamka"_s) == u"bez závad"_s,
             u"the appliance, each value in its field, in %1"_s.arg(appliances.path()));
         const StoredTable defects(p.dataPath(u"Elektro/6-Zavady/6-000001.xw"_s));
         p.require(defects.rows() == 1 && defects.text(0, u"Misto"_s) == u"Koupelna v patře"_s
-                && defects.text(0, u"Norma"_s) == u"ČSN 33 2000-4-41 ed. 3"_s && defects.text(0, u"Clanek"_s) == u"415.2"_s
+                && defects.text(0, u"Norma"_s) == u"ČSN 33 2000-4-41 ed. 3"_s
+                && defects.text(0, u"Clanek"_s) == u"415.2"_s
                 && defects.text(0, u"Text"_s) == u"V koupelně chybí doplňující ochranné pospojování."_s,
             u"the defect with its norm, article and text in %1"_s.arg(defects.path()));
     });
@@ -489,8 +472,7 @@ TEST_F(TechnicianDayTest, RegisterOfAppliancesWithMeasurementsTypedWithEnter)
         p.expectWindow(MainTitle, u"TFormMain"_s);
 
         p.step(u"main window: a new register of appliances"_s);
-        p.click(u"nxbAkceNewVychozi"_s);
-        p.expectWindow(u"xw Tessora - Nová akce"_s, u"TFormNovaAkce"_s);
+        p.clickTo(u"nxbAkceNewVychozi"_s, u"xw Tessora - Nová akce"_s, u"TFormNovaAkce"_s);
         p.clickItem(u"lbTypAkce"_s, u"Spotřebiče"_s);
         // A register without rooms asks for the first one at once.
         p.expectWindow(u"Nová místnost"_s, u"TFormInput"_s);
@@ -555,8 +537,7 @@ TEST_F(TechnicianDayTest, RegisterOfAppliancesWithMeasurementsTypedWithEnter)
         p.expectWindow(registerTitle, u"TForm9SpNar"_s);
 
         p.step(u"register: back to the job list"_s);
-        p.click(u"nxbAkce"_s);
-        p.expectWindow(registerTitle, u"TFormMain"_s);
+        p.clickTo(u"nxbAkce"_s, registerTitle, u"TFormMain"_s);
 
         endTheDay();
 
@@ -567,7 +548,8 @@ TEST_F(TechnicianDayTest, RegisterOfAppliancesWithMeasurementsTypedWithEnter)
             u"the room Sborovna with 2 items in %1"_s.arg(rooms.path()));
         const StoredTable items(p.dataPath(u"Spotreb/2-Spot/2-000001.xw"_s));
         p.require(items.rows() == 2 && items.text(0, u"Nazev"_s) == u"rychlovarná konvice"_s
-                && items.text(0, u"InvCislo"_s) == u"INV-017"_s && items.text(1, u"Nazev"_s) == u"prodlužovací kabel 10 m"_s,
+                && items.text(0, u"InvCislo"_s) == u"INV-017"_s
+                && items.text(1, u"Nazev"_s) == u"prodlužovací kabel 10 m"_s,
             u"the two items with their names in %1"_s.arg(items.path()));
         const StoredTable measurements(p.dataPath(u"Spotreb/3-Mer/3-000001.xw"_s));
         p.require(measurements.rows() == 2, u"two measurements in %1"_s.arg(measurements.path()),
@@ -576,10 +558,12 @@ TEST_F(TechnicianDayTest, RegisterOfAppliancesWithMeasurementsTypedWithEnter)
         for (int row = 0; row < measurements.rows(); ++row) {
             const bool first = measurements.integer(row, u"idSpot"_s) == firstItem;
             const QString seen = u"OdporOV %1, IzolOdpor %2, M1 %3, M2 %4"_s.arg(measurements.text(row, u"OdporOV"_s),
-                measurements.text(row, u"IzolOdpor"_s), measurements.text(row, u"M1"_s), measurements.text(row, u"M2"_s));
+                measurements.text(row, u"IzolOdpor"_s), measurements.text(row, u"M1"_s),
+                measurements.text(row, u"M2"_s));
             if (first)
-                p.require(measurements.number(row, u"OdporOV"_s) == 0.12 && measurements.number(row, u"IzolOdpor"_s) == 25
-                        && measurements.number(row, u"M1"_s) == 0.3 && measurements.isNull(row, u"M2"_s),
+                p.require(measurements.number(row, u"OdporOV"_s) == 0.12
+                        && measurements.number(row, u"IzolOdpor"_s) == 25 && measurements.number(row, u"M1"_s) == 0.3
+                        && measurements.isNull(row, u"M2"_s),
                     u"the first item's measurement: OdporOV 0,12, IzolOdpor 25, M1 0,3 and no M2"_s, seen);
             else
                 p.require(measurements.isNull(row, u"OdporOV"_s) && measurements.number(row, u"IzolOdpor"_s) == 50
@@ -610,7 +594,8 @@ TEST_F(TechnicianDayTest, PlanOfNextInspectionsALetterAndTheBackup)
     job.CurrentJobType = u"E"_s;
     job.CurrentJobNumber = u"000001"_s;
     job.CurrentTypeDir = program().dataPath(u"Elektro/"_s);
-    ASSERT_TRUE(WriteContacts(ContactsFile(job), { .Kontakt = u"Obecní úřad Žleby\r\nZámecká 1\r\n285 61 Žleby"_s, .Kontakt2 = {} }));
+    ASSERT_TRUE(WriteContacts(
+        ContactsFile(job), { .Kontakt = u"Obecní úřad Žleby\r\nZámecká 1\r\n285 61 Žleby"_s, .Kontakt2 = {} }));
     SkipIntroductionWindow(program().dataDir());
     const QString planTitle = u"xw Tessora - plán revizí"_s;
     const QString printTitle = u"xw Tessora - Tisk"_s;
@@ -621,52 +606,44 @@ TEST_F(TechnicianDayTest, PlanOfNextInspectionsALetterAndTheBackup)
         p.expectWindow(u"xw Tessora - Elektrická instalace: Kostel sv. Vavřince [000001]"_s, u"TFormMain"_s);
 
         p.step(u"the plan lists the job due this year"_s);
-        p.click(u"nxbPlan"_s);
-        p.expectWindow(planTitle, u"TFormPlan"_s);
-        p.waitUntil([&] { return p.item(u"ng"_s, u"Kostel sv. Vavřince"_s).found; }, u"the job Kostel sv. Vavřince in the plan"_s);
+        p.clickTo(u"nxbPlan"_s, planTitle, u"TFormPlan"_s);
+        p.waitUntil([&] { return p.item(u"ng"_s, u"Kostel sv. Vavřince"_s).found; },
+            u"the job Kostel sv. Vavřince in the plan"_s);
         p.require(p.item(u"ng"_s, u"BŘEZEN"_s).found, u"the job under the heading BŘEZEN"_s);
 
         p.step(u"the plan's print preview and back"_s);
-        p.click(u"nxbTiskPlan"_s);
-        p.expectWindow(printTitle, u"TFormTisk"_s);
+        p.clickTo(u"nxbTiskPlan"_s, printTitle, u"TFormTisk"_s);
         p.expectText(u"nxbRezim"_s, u"Plán revizí"_s);
-        p.click(u"nxbZpet"_s);
-        p.expectWindow(planTitle, u"TFormPlan"_s);
+        p.clickTo(u"nxbZpet"_s, planTitle, u"TFormPlan"_s);
 
         p.step(u"the letter written in the letter editor"_s);
-        p.click(u"nxbDopis"_s);
-        p.expectWindow(u"xw Tessora - dopis"_s, u"TFormDopis"_s);
-        p.focus(u"pm1"_s);
-        RealInput::type(u"Revize elektro Novák, Čáslav"_s);
-        p.expectText(u"pm1"_s, u"Revize elektro Novák, Čáslav"_s);
+        p.clickTo(u"nxbDopis"_s, u"xw Tessora - dopis"_s, u"TFormDopis"_s);
+        p.typeInto(u"pm1"_s, u"Revize elektro Novák, Čáslav"_s);
         p.expectWindow(u"xw Tessora - dopis"_s, u"TFormDopis"_s);
         p.focus(u"pm3"_s);
         const QString body = u"Vážený zákazníku, příští revize Vašeho objektu proběhne [datum] od [cas] hodin."_s;
         RealInput::type(body);
         p.waitUntil([&] { return Words(p.widget(u"pm3"_s).text()) == body; }, u"the letter's body \"%1\""_s.arg(body),
             [&] { return p.widget(u"pm3"_s).text(); });
-        p.click(u"nxbUlozit"_s);
-        p.expectWindow(planTitle, u"TFormPlan"_s);
+        p.clickTo(u"nxbUlozit"_s, planTitle, u"TFormPlan"_s);
 
         p.step(u"the letter printed to the ticked job's customer"_s);
-        p.click(u"nxbTiskDopisyZaskrt"_s);
-        p.expectWindow(u"Dopis - upřesnění"_s, u"TFormDopisX"_s);
-        p.click(u"nxbPokracovat"_s);
-        p.expectWindow(printTitle, u"TFormTisk"_s);
+        p.clickTo(u"nxbTiskDopisyZaskrt"_s, u"Dopis - upřesnění"_s, u"TFormDopisX"_s);
+        p.clickTo(u"nxbPokracovat"_s, printTitle, u"TFormTisk"_s);
         p.expectText(u"nxbRezim"_s, u"Plán-dopisy"_s);
         const QString letter = printToPdf(u"dopis.pdf"_s);
         p.expectWindow(planTitle, u"TFormPlan"_s);
-        expectPrinted(letter, { u"Revize elektro Novák, Čáslav"_s, u"Obecní úřad Žleby"_s, u"Zámecká 1"_s, u"285 61 Žleby"_s,
-                                  u"Vážený zákazníku, příští revize Vašeho objektu proběhne"_s, u"od 8:00 hodin."_s });
-        p.require(!letter.contains(u"[datum]"_s) && !letter.contains(u"[cas]"_s), u"the placeholders replaced"_s, letter);
+        expectPrinted(letter,
+            { u"Revize elektro Novák, Čáslav"_s, u"Obecní úřad Žleby"_s, u"Zámecká 1"_s, u"285 61 Žleby"_s,
+                u"Vážený zákazníku, příští revize Vašeho objektu proběhne"_s, u"od 8:00 hodin."_s });
+        p.require(
+            !letter.contains(u"[datum]"_s) && !letter.contains(u"[cas]"_s), u"the placeholders replaced"_s, letter);
 
         p.step(u"back from the plan"_s);
-        p.click(u"nxbZpet"_s);
-        p.expectWindow(u"xw Tessora - Elektrická instalace: Kostel sv. Vavřince [000001]"_s, u"TFormMain"_s);
+        p.clickTo(u"nxbZpet"_s, u"xw Tessora - Elektrická instalace: Kostel sv. Vavřince [000001]"_s, u"TFormMain"_s);
 
         p.step(u"the backup"_s);
-        p.click(u"nxbZal"_s);
-        p.expectWindow(u"xw Tessora - zálohování"_s, u"TFormZal"_s);
+        p.clickTo(u"nxbZal"_s, u"xw Tessora - zálohování"_s, u"TFormZal"_s);
         const QString folder = p.widget(u"lSlozka"_s).text();
         p.click(u"nxbZal"_s);
         p.expectWindow(u"Informace"_s, {}, 120000);
@@ -685,8 +662,8 @@ TEST_F(TechnicianDayTest, PlanOfNextInspectionsALetterAndTheBackup)
         QStringList names;
         for (const ZipEntryInfo &entry : std::as_const(entries))
             names << entry.name;
-        for (const QString &name : { u"tessora"_s, u"Data/akce.xw"_s, u"Data/odberatl.xw"_s, u"Data/Texty/Dopis/Dopis3.txd"_s,
-                 u"Data/Elektro/8-PoznB/8-000001.xwi"_s })
+        for (const QString &name : { u"tessora"_s, u"Data/akce.xw"_s, u"Data/odberatl.xw"_s,
+                 u"Data/Texty/Dopis/Dopis3.txd"_s, u"Data/Elektro/8-PoznB/8-000001.xwi"_s })
             p.require(names.contains(name), u"%1 in the backup"_s.arg(name), names.join(u", "_s));
     });
 }

@@ -34,8 +34,8 @@ QJsonObject ask(const QString &question, const QJsonObject &more = {})
 
 QRect rectOf(const QJsonObject &json)
 {
-    return QRect(json.value(u"x"_s).toInt(), json.value(u"y"_s).toInt(), json.value(u"w"_s).toInt(),
-        json.value(u"h"_s).toInt());
+    return QRect(
+        json.value(u"x"_s).toInt(), json.value(u"y"_s).toInt(), json.value(u"w"_s).toInt(), json.value(u"h"_s).toInt());
 }
 
 // A window as the program shows them: an edit, a combo box, a list and a table, and a scrolled
@@ -137,7 +137,8 @@ TEST_F(TestProbeTest, FindsItemsAndCellsByTheirText)
     const QRect itemRect = window.list->visualRect(window.list->model()->index(1, 0));
     EXPECT_EQ(rectOf(item), QRect(window.list->viewport()->mapToGlobal(itemRect.topLeft()), itemRect.size()));
 
-    const QJsonObject price = ask(u"item"_s, { { u"name"_s, u"nxgCeny"_s }, { u"text"_s, u"Cestovné"_s }, { u"column"_s, 1 } });
+    const QJsonObject price
+        = ask(u"item"_s, { { u"name"_s, u"nxgCeny"_s }, { u"text"_s, u"Cestovné"_s }, { u"column"_s, 1 } });
     EXPECT_EQ(price.value(u"text"_s).toString(), u"360 Kč"_s);
     const QJsonObject cell = ask(u"cell"_s, { { u"name"_s, u"nxgCeny"_s }, { u"row"_s, 0 }, { u"column"_s, u"Kč"_s } });
     EXPECT_EQ(cell.value(u"text"_s).toString(), u"360 Kč"_s);
@@ -169,8 +170,8 @@ TEST(TestProbeFolder, OnlyAFolderOfTheUsersOwnThatNoOneElseMayEnterIsPrivate)
 TEST(TestProbeSocket, ListensOnlyInAPrivateFolderAndAnswersALineForALine)
 {
     QTemporaryDir open;
-    ASSERT_TRUE(QFile::setPermissions(open.path(),
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(
+        open.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     TestProbe refused;
     EXPECT_FALSE(refused.listen(open.path() + u"/probe"_s));
     EXPECT_FALSE(QFile::exists(open.path() + u"/probe"_s));
@@ -183,9 +184,8 @@ TEST(TestProbeSocket, ListensOnlyInAPrivateFolderAndAnswersALineForALine)
     client.connectToServer(closed.path() + u"/probe"_s);
     ASSERT_TRUE(client.waitForConnected(5000));
     client.write("{\"q\":\"windows\"}\nnot json\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return client.bytesAvailable() && client.peek(client.bytesAvailable()).count('\n') == 2;
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return client.bytesAvailable() && client.peek(client.bytesAvailable()).count('\n') == 2; }, 5000));
     EXPECT_TRUE(QJsonDocument::fromJson(client.readLine()).object().contains(u"windows"_s));
     EXPECT_TRUE(QJsonDocument::fromJson(client.readLine()).object().contains(u"error"_s));
 }
