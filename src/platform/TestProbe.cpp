@@ -6,15 +6,12 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -245,27 +242,6 @@ QJsonObject cellAnswer(const QJsonObject &request)
     return index.isValid() ? indexJson(*view, index) : notFound();
 }
 
-QJsonObject menuAnswer(const QJsonObject &request)
-{
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    if (!menu)
-        return notFound();
-    const QString text = request.value(u"text"_s).toString();
-    const QList<QAction *> actions = menu->actions();
-    for (QAction *action : actions) {
-        // The menu shows "&&" as "&" and an accelerator "&x" as "x".
-        QString shown = action->text();
-        shown.replace(u"&&"_s, u"\u0001"_s).remove(u'&').replace(u"\u0001"_s, u"&"_s);
-        if (action->isVisible() && shown == text) {
-            QJsonObject json = rectJson(globalRect(*menu, menu->actionGeometry(action)));
-            json.insert(u"found"_s, true);
-            json.insert(u"enabled"_s, action->isEnabled());
-            return json;
-        }
-    }
-    return notFound();
-}
-
 QJsonObject windowsAnswer()
 {
     QJsonArray windows;
@@ -348,8 +324,6 @@ QJsonObject TestProbe::answer(const QJsonObject &request)
         return itemAnswer(request);
     if (question == u"cell"_s)
         return cellAnswer(request);
-    if (question == u"menu"_s)
-        return menuAnswer(request);
     return { { u"error"_s, u"unknown request"_s } };
 }
 

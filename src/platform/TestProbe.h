@@ -21,7 +21,6 @@ class QLocalSocket;
 //   {"q":"item","name":N,"text":T[,"column":C]}    an item of a list, table or combo list by text
 //                                                  (or the cell in column C of its row)
 //   {"q":"cell","name":N,"row":R,"column":C}       a cell of a table (C a number or a header text)
-//   {"q":"menu","text":T}                          an item of the menu shown
 // Geometries are global screen pixels: x, y, w, h; a widget's "shown" is the part of it that is not
 // scrolled away or cut off by its window.
 class TestProbe : public QObject

@@ -3,7 +3,6 @@
 #include "support/DesktopInput.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -15,7 +14,6 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
@@ -371,11 +369,6 @@ Shown ProgramUnderTest::cell(const QString &view, int row, const QJsonValue &col
     return shownOf(ask({ { u"q"_s, u"cell"_s }, { u"name"_s, view }, { u"row"_s, row }, { u"column"_s, column } }));
 }
 
-Shown ProgramUnderTest::menuItem(const QString &text)
-{
-    return shownOf(ask({ { u"q"_s, u"menu"_s }, { u"text"_s, text } }));
-}
-
 QString ProgramUnderTest::activeTitle()
 {
     return windows().value(u"active"_s).toObject().value(u"title"_s).toString();
@@ -505,18 +498,6 @@ void ProgramUnderTest::clickCell(const QString &view, int row, const QJsonValue 
         u"the cell %1/%2 of %3 shown"_s.arg(row).arg(
             column.isString() ? column.toString() : QString::number(column.toInt()), view),
         [&] { return shown.found ? u"it is not in view"_s : u"no such cell"_s; }, 5000);
-    RealInput::click(shown.center());
-}
-
-void ProgramUnderTest::clickMenu(const QString &text)
-{
-    Shown shown;
-    waitUntil(
-        [&] {
-            shown = menuItem(text);
-            return shown.found;
-        },
-        u"the menu item \"%1\""_s.arg(text), [&] { return u"no such menu item shown"_s; }, 5000);
     RealInput::click(shown.center());
 }
 

@@ -75,7 +75,6 @@ public:
 
     // The step the day is at: every failure names it.
     void step(const QString &name);
-    QString currentStep() const { return m_step; }
 
     void start();
     bool running() const;
@@ -100,7 +99,6 @@ public:
     // An item by its text; with a column, the cell in that column of the item's row.
     Shown item(const QString &view, const QString &text, int column = -1);
     Shown cell(const QString &view, int row, const QJsonValue &column);
-    Shown menuItem(const QString &text);
     // The active window's title, "" when none.
     QString activeTitle();
     // The shown windows, one a line, for failure messages.
@@ -121,7 +119,6 @@ public:
     void click(const QString &name);
     void clickItem(const QString &view, const QString &text, int column = -1);
     void clickCell(const QString &view, int row, const QJsonValue &column);
-    void clickMenu(const QString &text);
     // A click on the widget that leads to the window of that title and class.
     void clickTo(const QString &name, const QString &title, const QString &windowClass);
     // Drops a combo box's list down by its arrow, and picks an item of the list shown.
