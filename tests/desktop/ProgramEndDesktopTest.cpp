@@ -1,11 +1,9 @@
-#include "core/FormInput.h"
 #include "core/ProgramEntry.h"
 #include "documents/FormDopisX.h"
 #include "documents/FormPlan.h"
 #include "documents/PlanPages.h"
 #include "editor/Form6zav.h"
 #include "editor/FormZavady.h"
-#include "editor/NormsCatalogue.h"
 #include "print/FormTisk.h"
 #include "print/PrintPainters.h"
 #include "print/PrintRegistration.h"
@@ -32,10 +30,8 @@ protected:
     void SetUp() override
     {
         TablePageTest::SetUp();
-        if (QGuiApplication::platformName() != u"xcb"_s)
-            GTEST_SKIP() << "no X display";
-        if (const QString missing = MissingDesktopTool({ u"xdotool"_s }); !missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString() << " is not installed";
+        if (const QString reason = DesktopTestSkipReason({ u"xdotool"_s }); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
         // The application object as the program sets it up.
         SetUpApplication();
     }

@@ -34,10 +34,8 @@ protected:
     void SetUp() override
     {
         TessoraTest::SetUp();
-        if (QGuiApplication::platformName() != u"xcb"_s)
-            GTEST_SKIP() << "no X display";
-        if (const QString missing = MissingDesktopTool({ u"xdotool"_s }); !missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString() << " is not installed";
+        if (const QString reason = DesktopTestSkipReason({ u"xdotool"_s }); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
         Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
     }
 
@@ -154,6 +152,8 @@ TEST_F(TitlePageDesktopTest, PickedNetworkSystemIsTakenWholeWhileTypingStopsAtFi
 
     ClickOnDisplay(picked, QPoint(picked.width() - 6, picked.height() / 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return picked.view()->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picked.view()->window()));
+    QTest::qWait(100);
     const QModelIndex item = picked.model()->index(picked.findText(u"TN-C-S"_s), 0);
     ASSERT_TRUE(item.isValid());
     ClickOnDisplay(*picked.view()->viewport(), picked.view()->visualRect(item).center());
@@ -162,7 +162,9 @@ TEST_F(TitlePageDesktopTest, PickedNetworkSystemIsTakenWholeWhileTypingStopsAtFi
 
     // A text of no item (the list's items would complete what is typed).
     ClickOnDisplay(*typed.lineEdit());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return typed.hasFocus(); }, 2000));
     TypeOnDisplay(u"XY-Z-W"_s);
+    (void)QTest::qWaitFor([&] { return typed.currentText().size() >= 5; }, 1000);
     EXPECT_EQ(typed.currentText(), u"XY-Z-"_s);
 
     ASSERT_TRUE(page.SaveTitlePage());
@@ -175,8 +177,8 @@ TEST_F(TitlePageDesktopTest, PickedNetworkSystemIsTakenWholeWhileTypingStopsAtFi
 // right after the picker was clicked, on a Czech keyboard (the digits with Shift) as on another.
 TEST_F(TitlePageDesktopTest, ADateTypedOverAPickerIsTakenWhole)
 {
-    if (const QString missing = MissingDesktopTool({ u"setxkbmap"_s, u"xkbcomp"_s }); !missing.isEmpty())
-        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    if (const QString reason = DesktopTestSkipReason({ u"setxkbmap"_s, u"xkbcomp"_s }); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
     struct Case
     {
         QString layout;

@@ -32,11 +32,9 @@ protected:
     void SetUp() override
     {
         TablePageTest::SetUp();
-        if (QGuiApplication::platformName() != u"xcb"_s)
-            GTEST_SKIP() << "no X display";
-        if (const QString missing = MissingDesktopTool({ u"xdotool"_s, u"setxkbmap"_s, u"xkbcomp"_s });
-            !missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString() << " is not installed";
+        if (const QString reason = DesktopTestSkipReason({ u"xdotool"_s, u"setxkbmap"_s, u"xkbcomp"_s });
+            !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
         m_layout = std::make_unique<DisplayKeyboardLayout>(u"cz"_s);
         ASSERT_TRUE(m_layout->isSet());
     }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -12,11 +13,13 @@
 
 using namespace Qt::StringLiterals;
 
-QString MissingDesktopTool(const QStringList &tools)
+QString DesktopTestSkipReason(const QStringList &tools)
 {
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        return u"no X display"_s;
     for (const QString &tool : tools)
         if (QStandardPaths::findExecutable(tool).isEmpty())
-            return tool;
+            return tool + u" is not installed"_s;
     return {};
 }
 

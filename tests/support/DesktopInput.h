@@ -12,8 +12,9 @@ class QWidget;
 // Real input on the X display for the tests under a window manager (tests/desktop): the keys and
 // the mouse go through the X server and the window manager to the program, as a user's do.
 
-// The first of the tools that is not installed, or empty when all are.
-QString MissingDesktopTool(const QStringList &tools);
+// Why a test of the X display cannot run here: no X display, or the first of the tools that is
+// not installed; empty when it can.
+QString DesktopTestSkipReason(const QStringList &tools);
 
 // Runs a tool of the X display to its end while the program's events go on, as they do while a
 // user types. A tool that fails fails the test.
