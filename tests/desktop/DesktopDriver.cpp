@@ -87,11 +87,6 @@ QString clearedRunPrefix(const QString &name)
 // ---------------------------------------------------------------------------------------------
 // RealInput
 
-bool RealInput::available()
-{
-    return MissingDesktopTool({ u"xdotool"_s, u"setxkbmap"_s, u"xkbcomp"_s }).isEmpty();
-}
-
 void RealInput::click(QPoint at, int button)
 {
     // The window under the pointer learns of the move before the button goes down, as it does

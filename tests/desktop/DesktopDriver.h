@@ -42,9 +42,6 @@ struct Shown
 class RealInput
 {
 public:
-    // xdotool, and the keyboard tools the fixture switches the layout with.
-    static bool available();
-
     static void click(QPoint at, int button = 1);
     // Notches of the wheel over the point: up for a negative count.
     static void wheel(QPoint at, int notches);

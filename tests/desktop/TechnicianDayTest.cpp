@@ -13,7 +13,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -70,16 +69,14 @@ class TechnicianDayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != u"xcb"_s)
-            GTEST_SKIP() << "no X display";
+        // The keyboard tools switch the layout; pdftotext reads the prints back.
+        const QString skip = DesktopTestSkipReason({ u"xdotool"_s, u"setxkbmap"_s, u"xkbcomp"_s, u"pdftotext"_s });
+        if (!skip.isEmpty())
+            GTEST_SKIP() << skip.toStdString();
         // The suite types on the display and sets its keyboard layout: only on the display of its
         // own that tests/with-window-manager.sh makes, never on a user's desktop.
         if (qEnvironmentVariableIsEmpty("TESSORA_WM_DISPLAY"))
             GTEST_SKIP() << "runs only under tests/with-window-manager.sh";
-        if (!RealInput::available())
-            GTEST_SKIP() << "xdotool, setxkbmap or xkbcomp is not installed";
-        if (!PdfToolsInstalled())
-            GTEST_SKIP() << "pdftotext is not installed";
         // The Czech keyboard layout of a Czech technician, on the display for the test.
         m_layout = std::make_unique<DisplayKeyboardLayout>(u"cz"_s);
         ASSERT_TRUE(m_layout->isSet()) << "setxkbmap cz failed";
