@@ -10,6 +10,8 @@ namespace {
 
 class ClickToEdit : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit ClickToEdit(QAbstractItemView &view) : QObject(&view), m_view(view), m_viewport(view.viewport()) { }
 
@@ -94,3 +96,5 @@ void OpenEditorAtOnceOnClick(QAbstractItemView &view)
 {
     view.viewport()->installEventFilter(new ClickToEdit(view));
 }
+
+#include "ClickToEdit.moc"
