@@ -5,6 +5,7 @@
 #include "editor/EditorPages.h"
 #include "exchange/FormExpWeb.h"
 #include "exchange/OldProgramImport.h"
+#include "platform/TestProbe.h"
 #include "print/PrintRegistration.h"
 #include "print/painters/RegisterPainters.h"
 #include "print/painters/ReportPainter.h"
@@ -15,6 +16,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The end-to-end tests ask it where to click; it stays off unless their environment names it.
+    TestProbe probe;
+    probe.startFromEnvironment();
     SetUpApplication();
     // The windows of the higher folders make themselves known to the page factory and the print
     // window before the first job can open.

@@ -3,6 +3,7 @@
 #include "core/EditColor.h"
 #include "core/WindowPlacement.h"
 #include "editor/TitlePageGrid.h"
+#include "platform/ClickToEdit.h"
 #include "platform/Dialogs.h"
 
 #include <QAbstractItemView>
@@ -155,6 +156,7 @@ void CalculatorWindow::buildGrid()
     ng->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ng->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    OpenEditorAtOnceOnClick(*ng);
     ng->setItemDelegateForColumn(ValueColumn, new CalculatorDelegate(m_layout, ng));
     ng->setGeometry(0, 0, width(), height());
     const int frame = 2 * ng->frameWidth();

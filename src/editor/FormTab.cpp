@@ -6,6 +6,7 @@
 #include "core/WindowControls.h"
 #include "core/WindowPlacement.h"
 #include "editor/Form1txt.h"
+#include "platform/ClickToEdit.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>
@@ -141,6 +142,7 @@ void TFormTab::buildWindow()
     nxg->setItemDelegate(new TableCellDelegate(*this));
     nxg->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    OpenEditorAtOnceOnClick(*nxg);
     nxg->setSelectionMode(QAbstractItemView::SingleSelection);
     nxg->verticalHeader()->setDefaultSectionSize(RowHeight);
     nxg->verticalHeader()->setSectionsMovable(true);

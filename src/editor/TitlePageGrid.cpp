@@ -2,6 +2,7 @@
 
 #include "core/WindowPlacement.h"
 #include "core/xwMax.h"
+#include "platform/ClickToEdit.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -116,6 +117,7 @@ QTableWidget *MakeTitleGrid(const QString &name, int rows, int columns, QWidget 
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    OpenEditorAtOnceOnClick(*grid);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setItemDelegate(new TitleGridDelegate(grid));
