@@ -298,9 +298,12 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         p.expectFocus(u"nxdbMist2"_s);
         RealInput::type(u"2"_s);
         RealInput::key(u"Return"_s);
-        // An empty description offers the preset tables first; the technician types their own.
-        p.expectWindow(u"Předvolby - Tabulky"_s, u"TForm4mistA"_s);
-        p.clickTo(u"nxbZpet"_s, jobTitle, u"TForm4mist"_s);
+        // A new installation has no preset tables to offer: the empty description drops its list
+        // down, and the technician closes it and types their own.
+        p.waitUntil([&] { return p.windowList().contains(u"QComboBoxPrivateContainer"_s); },
+            u"the description's list dropped down"_s);
+        RealInput::key(u"Escape"_s);
+        p.expectWindow(jobTitle, u"TForm4mist"_s);
         RealInput::type(u"varná deska"_s);
         RealInput::key(u"Return"_s);
         for (const QString &value : { u"44"_s, u"1"_s, u"7000"_s }) {
