@@ -1,0 +1,889 @@
+#include "core/AppGlobals.h"
+#include "core/FormAkceCp.h"
+#include "core/FormDB.h"
+#include "core/FormEodb.h"
+#include "core/FormEprist.h"
+#include "core/FormEtechnik.h"
+#include "core/FormFindAkc.h"
+#include "core/FormFindOdb.h"
+#include "core/FormImpNew.h"
+#include "core/FormInput.h"
+#include "core/FormMain.h"
+#include "core/FormNovaAkce.h"
+#include "core/FormObnov.h"
+#include "core/FormOnlyOne.h"
+#include "core/FormPlaceholderPage.h"
+#include "core/FormTip.h"
+#include "core/FormZal.h"
+#include "core/FormZalX.h"
+#include "core/JobTypes.h"
+#include "core/PageFactory.h"
+#include "core/PageNavigation.h"
+#include "core/PageTextFiles.h"
+#include "documents/DocumentPages.h"
+#include "documents/FormDopis.h"
+#include "documents/FormDopisX.h"
+#include "documents/FormPlan.h"
+#include "documents/FormVykaz.h"
+#include "documents/GridConnectionPages.h"
+#include "documents/PlanPages.h"
+#include "editor/EditorPages.h"
+#include "editor/Form1txt.h"
+#include "editor/Form3rozv.h"
+#include "editor/Form4mist.h"
+#include "editor/Form4mistA.h"
+#include "editor/Form6zav.h"
+#include "editor/Form8stroj.h"
+#include "exchange/FormExpWeb.h"
+#include "exchange/FormImpSel.h"
+#include "exchange/FormImport.h"
+#include "exchange/FormParadox.h"
+#include "exchange/FormPost.h"
+#include "exchange/OldProgramImport.h"
+#include "exchange/WebSettings.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Clock.h"
+#include "platform/CodePages.h"
+#include "platform/DataGrid.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "print/FormTisk.h"
+#include "print/PrintRegistration.h"
+#include "print/painters/RegisterPainters.h"
+#include "print/painters/ReportPainter.h"
+#include "register/Form9SpNar.h"
+#include "register/FormImpSpotIllko.h"
+#include "register/FormImpSpotTab.h"
+#include "register/FormImpSpotWT.h"
+#include "register/RegisterPages.h"
+
+#include "register/OtherExportRows.h"
+#include "register/RegisterTestRows.h"
+#include "support/JobFixtures.h"
+#include "support/RegisterFixtures.h"
+#include "support/TessoraTest.h"
+#include "support/TestWebServer.h"
+#include "support/TextFit.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+// Every window of the program opened at its default size with realistic content, under a window
+// manager and with the fonts the program installs, and every visible control in it checked: texts
+// whole, controls inside their panels, no two controls over each other, every character drawn
+// (support/TextFit). One case per window, so that a failure names the window.
+//
+// Windows that are not opened alone here, and where they are covered:
+//  - TConnectionForm, ReportPageWindow, CalculatorWindow, ImportDialog, TOverStatementDialog and
+//    TextWizardWindow are the shared bases of the windows below;
+//  - TForm4mistB is the appliance view inside the table picker TForm4mistA;
+//  - TPreviewBox is the page view inside the print window;
+//  - the message box (AnswerRequiredMessageBox) is Qt's own box, sized by Qt to its text; the
+//    tests answer it through the dialog script, so it never shows here.
+
+namespace {
+
+class WindowSweep;
+
+struct SweepCase
+{
+    const char *name;
+    std::function<void(WindowSweep &)> open;
+};
+
+// The case's name in gtest's messages, not its bytes.
+void PrintTo(const SweepCase &sweepCase, std::ostream *out)
+{
+    *out << sweepCase.name;
+}
+
+// Texts cut on purpose and controls meant to reach further: (window, control, reason).
+struct Exclusion
+{
+    const char *window; // the case name; empty for every window
+    const char *widget; // the control's name as LayoutFault gives it
+    LayoutFault::Kind kind;
+};
+
+// Long, realistic texts: the names technicians give, as long as the fields take them.
+const QStringList Customers = {
+    u"Základní škola a mateřská škola Třebíč"_s,
+    u"Stavební bytové družstvo Žďár nad Sázavou"_s,
+    u"Nemocnice Havlíčkův Brod, příspěvková organizace"_s,
+};
+
+// The web application's answer to the connection test the web export starts with.
+const QByteArray ConnectionTestOk = "{\"exeRes\":\"ok\",\"exeMsg\":\"\",\"konec\":\"1\"}";
+
+const char *const TypeLetters[] = { "E", "H", "S", "s", "n", "v", "z", "V", "T", "O", "P", "N", "U" };
+
+std::vector<JobRow> SweepJobs()
+{
+    static const QStringList names = {
+        u"Rekonstrukce elektroinstalace pavilonu B – 2. NP"_s,
+        u"Hromosvod budovy tělocvičny a šaten"_s,
+        u"Obráběcí centrum DMU 50 – dílna údržby"_s,
+        u"Spotřebiče kanceláří a kuchyňky"_s,
+        u"Ruční elektrické nářadí dílny"_s,
+        u"Svářečky údržby – hala 3"_s,
+        u"Zdravotnické přístroje interního oddělení"_s,
+        u"Rozvodna vysokého napětí 22 kV"_s,
+        u"Transformátor 630 kVA – trafostanice T2"_s,
+        u"Osvětlení sportovní haly"_s,
+        u"Antistatické podlahy operačních sálů"_s,
+        u"Nouzové osvětlení únikových cest"_s,
+        u"Univerzální revize kotelny"_s,
+    };
+    std::vector<JobRow> jobs;
+    for (int type = 1; type <= 13; ++type)
+        jobs.push_back({ .customer = 1 + (type - 1) % 3, .name = names[type - 1], .type = type });
+    return jobs;
+}
+
+class WindowSweep : public TessoraTest, public ::testing::WithParamInterface<SweepCase>
+{
+public:
+    // For the openers of the table.
+    using TessoraTest::dataDir;
+    using TessoraTest::programDir;
+    using TessoraTest::writeFile;
+    DialogScript &script() { return dialogs(); }
+
+    void SetUp() override
+    {
+        TessoraTest::SetUp();
+        if (QGuiApplication::platformName() != u"xcb"_s)
+            GTEST_SKIP() << "no X display";
+        Clock::setFixed(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+        SkipIntroductionWindow(dataDir());
+        IniFile(dataPath(u"tessora.ini"_s)).WriteBool(u"INIT"_s, u"Tip"_s, false);
+        IniFile(dataPath(u"tessora.ini"_s)).WriteBool(u"MAIN"_s, u"ExpNaWeb"_s, true);
+        // The system texts the text pages and their wizards start from, with sections to offer.
+        writeFile(dataPath(u"Texty/00000000.tx1"_s),
+            PageText::fromLines({ u"[ ]Rozsah revize"_s, u"Revize se týká celé budovy včetně přípojky."_s, QString(),
+                                    u"[ ]Periodická revize"_s, u"Pravidelná revize po pěti letech."_s, QString(),
+                                    u"[D]PŘEDLOŽENÁ DOKUMENTACE"_s, u"projektová dokumentace skutečného provedení"_s,
+                                    u"revizní zpráva z předchozí revize"_s })
+                .bytes());
+        writeFile(dataPath(u"Texty/00000000.tx2"_s),
+            PageText::fromLines({ u">Rozváděče"_s, u"Rozváděče jsou oceloplechové, na omítce."_s, u" "_s,
+                                    u">Uzemnění"_s, u"Zemnič je obvodový, z pásku FeZn 30x4 mm."_s })
+                .bytes());
+        // The windows of the higher folders, as the program registers them at start.
+        ClearPageWindows();
+        RegisterEditorPages();
+        RegisterPrintWindow();
+        RegisterReportPainters();
+        RegisterRegisterPainters();
+        RegisterRegisterWindow();
+        RegisterDocumentPages();
+        RegisterGridConnectionPages();
+        RegisterPlanWindow();
+        RegisterWebExport();
+        RegisterOldProgramImport();
+        InstallPageNavigation();
+        // Never the user's own settings of the web exchange.
+        SetWebSettingsFileForTests(programDir() + u"/config/web.ini"_s);
+        WriteJobTables(dataDir(), Customers, SweepJobs());
+    }
+
+    void TearDown() override
+    {
+        m_register.reset();
+        FormMain = nullptr;
+        m_main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ClearPageWindows();
+        RegisterPrintWindowOpener = nullptr;
+        RegisterImportWindowOpener = nullptr;
+        MainWindowServices::openJob = nullptr;
+        MainWindowServices::openWebExport = nullptr;
+        MainWindowServices::openPlan = nullptr;
+        MainWindowServices::importOldJob = nullptr;
+        SetWebSettingsFileForTests({});
+        TessoraTest::TearDown();
+    }
+
+    // ---- The check ------------------------------------------------------------------------
+
+    // Shows the window where it is not shown yet, lets the window manager frame it and the
+    // layout settle, and checks every visible control of it.
+    void sweep(QWidget &window)
+    {
+        if (!window.isVisible())
+            window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        (void)QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 2000);
+        QTest::qWait(150);
+        QApplication::processEvents();
+        // TESSORA_SWEEP_SHOTS names a folder for a picture of each window, framed, as it was checked.
+        if (const QString shots = qEnvironmentVariable("TESSORA_SWEEP_SHOTS"); !shots.isEmpty()) {
+            const QRect frame = window.frameGeometry();
+            window.screen()
+                ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                .save(shots + u'/' + QString::fromLatin1(GetParam().name) + u".png"_s);
+        }
+        QStringList faults;
+        for (const LayoutFault &fault : LayoutFaults(window))
+            if (!excluded(fault))
+                faults << fault.toString();
+        m_swept = true;
+        EXPECT_TRUE(faults.isEmpty()) << GetParam().name << " (" << window.metaObject()->className() << ", "
+                                      << window.width() << "x" << window.height() << "): " << faults.size()
+                                      << " faults\n  " << faults.join(u"\n  "_s).toStdString();
+    }
+
+    // The modal window `name` opened by `open`, checked while it shows and then cancelled.
+    void sweepModal(
+        const QString &name, const std::function<void()> &open, const std::function<void(QDialog &)> &prepare = {})
+    {
+        dialogs().expectModal(name, [this, prepare](QDialog &dialog) {
+            if (prepare)
+                prepare(dialog);
+            sweep(dialog);
+            return int(mrCancel);
+        });
+        open();
+    }
+
+    bool swept() const { return m_swept; }
+
+    // ---- The program with data ------------------------------------------------------------
+
+    TFormMain &mainWindow()
+    {
+        if (!m_main) {
+            m_main = std::make_unique<TFormMain>();
+            FormMain = m_main.get();
+            fillTechnician(*m_main->cdsTechnici);
+            m_main->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
+        }
+        return *m_main;
+    }
+
+    PageNavigator &navigator() { return PageNavigator::of(mainWindow()); }
+
+    // Opens job 1 to 13 (its number is its type) at its title page, fills its tables and goes on
+    // to the page.
+    QWidget *openPage(int type, int page)
+    {
+        TFormMain &main = mainWindow();
+        // The job list shows the jobs of the selected customer.
+        EXPECT_TRUE(main.cdsOdber->Locate(u"CisloOdberatele"_s, SweepJobs()[size_t(type - 1)].customer));
+        EXPECT_TRUE(main.cdsAkce->Locate(u"CisloAkce"_s, type));
+        main.nxbAkceOpen->click();
+        if (!waitForPage(PageCodes::TitlePage))
+            return nullptr;
+        if (FormDB)
+            fillReportTables();
+        if (page != PageCodes::TitlePage) {
+            RequestPage(page);
+            if (!waitForPage(page))
+                return nullptr;
+        }
+        return navigator().PageForm();
+    }
+
+    bool waitForPage(int code)
+    {
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                return navigator().PageForm() && navigator().CurrentPage == code && navigator().PageForm()->isVisible()
+                    && !navigator().TimerAkceStart->isActive() && !navigator().TimerAkcePokracovani->isActive();
+            },
+            5000);
+        EXPECT_TRUE(shown) << "waiting for page " << code;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        return shown;
+    }
+
+    template<class Page> Page *openPageOf(int type, int page) { return qobject_cast<Page *>(openPage(type, page)); }
+
+    // The register window of a register type (4 to 7) on the sample register, in its card or its
+    // list view.
+    TForm9SpNar &openRegister(int type, bool listView = false)
+    {
+        mainWindow();
+        EXPECT_TRUE(SetJobContext(type, type, SweepJobs()[size_t(type - 1)].name));
+        WriteRegisterFiles(SampleRegister());
+        m_register = std::make_unique<TForm9SpNar>();
+        m_register->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_register.get()));
+        if (listView)
+            m_register->nxbSeznam->click();
+        QApplication::processEvents();
+        return *m_register;
+    }
+
+    // Switchboards with circuits, rooms with appliances, defects, lightning objects with earth
+    // electrodes and machine measurements, as a technician writes them.
+    void fillReportTables()
+    {
+        TFormDB &db = *FormDB;
+        for (int board = 1; board <= 3; ++board) {
+            AppendRow(*db.cdsRozv1,
+                { { u"MistoMereni"_s, u"RH%1 – hlavní rozvaděč 1. NP, chodba u schodiště"_s.arg(board) },
+                    { u"Popis"_s, u"Oceloplechový rozvaděč na omítce, krytí IP 43."_s }, { u"Zavada"_s, board == 2 } });
+            const qint64 key = db.cdsRozv1->FieldByName(u"CisloMista"_s).asInteger();
+            for (int circuit = 1; circuit <= 4; ++circuit)
+                AppendRow(*db.cdsRozv2,
+                    { { u"CisloMista"_s, key }, { u"JisteniObvodu"_s, u"B16/1 + proudový chránič"_s },
+                        { u"JmenoPopisObvodu"_s, u"zásuvky kuchyňka a chodba %1"_s.arg(circuit) },
+                        { u"DimenzePrivodu"_s, u"CYKY-J 3x2,5 mm²"_s }, { u"IzolacniOdpor"_s, u"> 200 MΩ"_s },
+                        { u"Zavada"_s, 0 } });
+        }
+        for (int room = 1; room <= 3; ++room) {
+            AppendRow(*db.cdsMist1,
+                { { u"NazevProstoru"_s, u"Učebna chemie a přípravna č. %1"_s.arg(room) },
+                    { u"Poznamka"_s, u"prostředí normální"_s }, { u"Prostredi"_s, 1 }, { u"Zavada"_s, false } });
+            const qint64 key = db.cdsMist1->FieldByName(u"CisloMist"_s).asInteger();
+            for (int item = 1; item <= 3; ++item)
+                AppendRow(*db.cdsMist2,
+                    { { u"CisloMist"_s, key }, { u"PocetSpotrebicu"_s, 2 },
+                        { u"PopisSpotrebice"_s, u"zářivkové svítidlo 2x36 W"_s }, { u"IP"_s, u"20"_s }, { u"Nx"_s, 1 },
+                        { u"P"_s, 72 }, { u"Kategorie"_s, u"S"_s }, { u"Poznamka"_s, u"nad tabulí"_s },
+                        { u"Zavada"_s, 0 } });
+        }
+        for (int defect = 1; defect <= 3; ++defect)
+            AppendRow(*db.cdsZav,
+                { { u"Misto"_s, u"RH1 – hlavní rozvaděč 1. NP"_s }, { u"Upresneni"_s, u"obvod zásuvek kuchyňky"_s },
+                    { u"Text"_s, u"Chybí doplňující ochranné pospojování kovových částí."_s },
+                    { u"Norma"_s, u"ČSN 33 2000-4-41 ed. 3"_s }, { u"Clanek"_s, u"411.3.1.2"_s },
+                    { u"Poznamka"_s, u"odstranit do 30 dnů"_s } });
+        for (int object = 1; object <= 2; ++object) {
+            AppendRow(*db.cdsMer1,
+                { { u"NazevObjektu"_s, u"Tělocvična a šatny – hlavní budova %1"_s.arg(object) },
+                    { u"PocetJimacu"_s, 4 }, { u"PocetSvodu"_s, 6 }, { u"MatPrurez1"_s, u"FeZn drát 8 mm"_s },
+                    { u"MatPrurez2"_s, u"AlMgSi 8 mm"_s }, { u"MatPrurez3"_s, u"FeZn pásek 30x4 mm"_s },
+                    { u"Namereno"_s, 4.2 }, { u"Poznamka"_s, u"zkušební svorky na fasádě"_s } });
+            const qint64 key = db.cdsMer1->FieldByName(u"CisloObjektu"_s).asInteger();
+            for (int electrode = 1; electrode <= 4; ++electrode)
+                AppendRow(*db.cdsMer2,
+                    { { u"CisloObjektu"_s, key }, { u"Zemnic"_s, u"Z%1 – roh budovy"_s.arg(electrode) },
+                        { u"Odpor"_s, 3.8 + electrode }, { u"Zavada"_s, 0 } });
+        }
+        for (int row = 1; row <= 4; ++row) {
+            AppendRow(*db.cdsMereni,
+                { { u"Polozka"_s, u"Izolační odpor silových obvodů proti PE"_s }, { u"Hodnota"_s, u"> 200"_s },
+                    { u"Jednotka"_s, u"MΩ"_s }, { u"Poznamka"_s, u"měřeno při 500 V DC"_s } });
+            AppendRow(*db.cdsKontroly,
+                { { u"Polozka"_s, u"Funkce nouzového zastavení"_s }, { u"Hodnota"_s, u"vyhovuje"_s },
+                    { u"Poznamka"_s, u"tlačítko na ovládacím panelu"_s } });
+        }
+    }
+
+private:
+    bool excluded(const LayoutFault &fault) const;
+
+    // The one technician, with every field a technician fills in.
+    static void fillTechnician(ClientDataSet &technicians)
+    {
+        technicians.First();
+        technicians.Edit();
+        const std::pair<const char16_t *, QString> values[] = {
+            { u"Jmeno", u"Ing. Jaroslav Dvořáček"_s },
+            { u"Firma", u"Elektro-revize Dvořáček s.r.o."_s },
+            { u"Ulice", u"Žižkova 1234/56"_s },
+            { u"Mesto", u"Havlíčkův Brod"_s },
+            { u"PSC", u"580 01"_s },
+            { u"EvidencniCislo", u"RT-0042"_s },
+            { u"OpravneniCislo", u"1234/5/06/EZ-R-E-A"_s },
+            { u"Telefon", u"+420 569 123 456"_s },
+            { u"EMail", u"revize@dvoracek-elektro.cz"_s },
+            { u"ICO", u"12345678"_s },
+            { u"DIC", u"CZ12345678"_s },
+        };
+        for (const auto &[field, value] : values)
+            technicians.FieldByName(QString::fromUtf16(field)).setAsString(value);
+        technicians.Post();
+    }
+
+    std::unique_ptr<TFormMain> m_main;
+    std::unique_ptr<TForm9SpNar> m_register;
+    bool m_swept = false;
+};
+
+// ---- Exclusions -----------------------------------------------------------------------------
+// Only what is meant so: never a fault waiting for its mend.
+const std::vector<Exclusion> Exclusions = {
+    // The print window parks the keyboard focus on an edit placed outside its visible area, so
+    // that every key reaches the window's own key handling.
+    { "", "eFocus", LayoutFault::Outside },
+};
+
+bool WindowSweep::excluded(const LayoutFault &fault) const
+{
+    for (const Exclusion &exclusion : Exclusions) {
+        const bool window = QString::fromLatin1(exclusion.window).isEmpty()
+            || QString::fromLatin1(exclusion.window) == QString::fromLatin1(GetParam().name);
+        if (window && fault.kind == exclusion.kind && fault.widget == QString::fromUtf8(exclusion.widget))
+            return true;
+    }
+    return false;
+}
+
+// ---- The windows ----------------------------------------------------------------------------
+
+// The web export tests the connection as it opens; it shows its answer before anything else.
+void WaitForConnectionTest(QDialog &dialog)
+{
+    auto &window = static_cast<TFormExpWeb &>(dialog);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window.nxbTestSpojeni->isEnabled() && !window.lStatus->text().isEmpty(); }, 10000));
+}
+
+// The pages of each report type, by their page codes.
+std::vector<SweepCase> PageCases()
+{
+    static std::vector<std::string> names;
+    struct TypePages
+    {
+        int type;
+        std::vector<int> pages;
+    };
+    const TypePages types[] = {
+        { 1, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 104, 105, 106, 107, 108 } },
+        { 2, { 0, 1, 2, 3, 4, 5, 8 } },
+        { 3, { 0, 1, 2, 3, 4, 5, 8 } },
+        // The outline types with the chapters of their default outlines.
+        { 8, { 0, 1, 2, 3, 4, 5, 6, 7, 8 } },
+        { 9, { 0, 1, 2, 3, 4, 5, 8 } },
+        { 10, { 0, 1, 2, 3, 4, 5, 6, 8 } },
+        { 11, { 0, 1, 2, 8 } },
+        { 12, { 0, 1, 2, 3, 8 } },
+        { 13, { 0, 1, 2, 3, 8 } },
+    };
+    names.reserve(100);
+    std::vector<SweepCase> cases;
+    for (const TypePages &t : types) {
+        for (const int page : t.pages) {
+            names.push_back(std::string("page_") + TypeLetters[t.type - 1] + (t.type >= 4 && t.type <= 7 ? "r" : "")
+                + "_" + std::to_string(page));
+            const int type = t.type;
+            cases.push_back({ names.back().c_str(), [type, page](WindowSweep &s) {
+                                 if (QWidget *window = s.openPage(type, page))
+                                     s.sweep(*window);
+                             } });
+        }
+    }
+    return cases;
+}
+
+std::vector<SweepCase> RegisterCases()
+{
+    static std::vector<std::string> names;
+    names.reserve(16);
+    std::vector<SweepCase> cases;
+    for (int type = 4; type <= 7; ++type) {
+        for (const bool list : { false, true }) {
+            names.push_back(std::string("register_") + TypeLetters[type - 1] + (list ? "_seznam" : "_karty"));
+            cases.push_back(
+                { names.back().c_str(), [type, list](WindowSweep &s) { s.sweep(s.openRegister(type, list)); } });
+        }
+    }
+    return cases;
+}
+
+// The windows of the main window and of the pages, each through the command that opens it.
+const SweepCase WindowCases[] = {
+    { "core_FormMain", [](WindowSweep &s) { s.sweep(s.mainWindow()); } },
+    { "core_FormEodb",
+        [](WindowSweep &s) { s.sweepModal(u"FormEodb"_s, [&] { s.mainWindow().nxbOdberOpravit->click(); }); } },
+    { "core_FormFindOdb",
+        [](WindowSweep &s) { s.sweepModal(u"FormFindOdb"_s, [&] { s.mainWindow().iLupaOdberClick(); }); } },
+    { "core_FormFindAkc",
+        [](WindowSweep &s) {
+            s.sweepModal(u"FormFindAkc"_s, [&] { MainWindowServices::searchJob(s.mainWindow()); });
+        } },
+    { "core_FormEtechnik",
+        [](WindowSweep &s) { s.sweepModal(u"FormEtechnik"_s, [&] { s.mainWindow().nxbTechnikClick(); }); } },
+    { "core_FormEprist",
+        [](WindowSweep &s) { s.sweepModal(u"FormEprist"_s, [&] { s.mainWindow().nxbMerPristClick(); }); } },
+    { "core_FormZal", [](WindowSweep &s) { s.sweepModal(u"FormZal"_s, [&] { s.mainWindow().nxbZalClick(); }); } },
+    { "core_FormZalX",
+        [](WindowSweep &s) {
+            s.mainWindow();
+            // The archive it starts to write goes beside the program folder, not into it.
+            QTemporaryDir folder;
+            TFormZalX progress;
+            progress.Folder = folder.path();
+            s.sweep(progress);
+        } },
+    { "core_FormObnov",
+        [](WindowSweep &s) {
+            s.mainWindow();
+            TFormObnov restore;
+            s.sweep(restore);
+        } },
+    { "core_FormNovaAkce",
+        [](WindowSweep &s) { s.sweepModal(u"FormNovaAkce"_s, [&] { s.mainWindow().nxbAkceNewVychozi->click(); }); } },
+    { "core_FormAkceCp",
+        [](WindowSweep &s) {
+            TFormMain &main = s.mainWindow();
+            TFormAkceCp copy(*main.cdsOdber, 1, u"E"_s, TFormAkceCp::Use::Copy, &main);
+            s.sweep(copy);
+        } },
+    { "core_FormImpNew",
+        [](WindowSweep &s) {
+            s.mainWindow();
+            TFormImpNew list;
+            list.FillImportList(s.programDir() + u"/xwt-exp"_s);
+            s.sweep(list);
+        } },
+    { "core_FormInput",
+        [](WindowSweep &s) {
+            s.mainWindow();
+            s.sweepModal(u"FormInput"_s, [] {
+                QString name = u"Základní škola Třebíč"_s;
+                InputText(u"Nový odběratel"_s, u"Zadejte název firmy:"_s, name, imPlain, 30);
+            });
+        } },
+    { "core_FormInput_categories",
+        [](WindowSweep &s) {
+            s.mainWindow();
+            InputCategoryMask = u"11111111"_s;
+            s.sweepModal(u"FormInput"_s, [] {
+                QString name = u"Revize rozvaděčů"_s;
+                InputText(u"Texty"_s, u"Název kapitoly:"_s, name, 2, 30);
+            });
+        } },
+    { "core_FormInput_days",
+        [](WindowSweep &s) {
+            s.mainWindow();
+            s.sweepModal(u"FormInput"_s, [] {
+                QString days = u"30"_s;
+                InputText(u"Termín"_s, u"Odstranit do:"_s, days, 3, 3);
+            });
+        } },
+    { "core_FormOnlyOne",
+        [](WindowSweep &s) {
+            s.mainWindow();
+            TFormOnlyOne lock;
+            s.sweep(lock);
+        } },
+    { "core_FormTip",
+        [](WindowSweep &s) {
+            TFormTip tip(&s.mainWindow());
+            s.sweep(tip);
+        } },
+    { "core_FormPlaceholderPage",
+        [](WindowSweep &s) {
+            s.mainWindow();
+            ASSERT_TRUE(SetJobContext(1, 1, SweepJobs()[0].name));
+            TFormPlaceholderPage page(u"E"_s, PageWindow { u"TForm3rozv"_s, 3, 0 });
+            s.sweep(page);
+        } },
+    // Report pages' own windows.
+    { "editor_FormTexty",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TForm1txt>(1, 1);
+            ASSERT_NE(page, nullptr);
+            s.sweepModal(u"FormTexty"_s, [&] { page->nxbTexty->click(); });
+        } },
+    { "editor_FormTextyA",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TForm1txt>(1, 2);
+            ASSERT_NE(page, nullptr);
+            s.sweepModal(u"FormTextyA"_s, [&] { QTest::mouseClick(page->lJinaAkce, Qt::LeftButton); });
+        } },
+    { "editor_FormTab",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TForm1txt>(1, 2);
+            ASSERT_NE(page, nullptr);
+            s.sweepModal(u"FormTab"_s, [&] { QTest::mouseClick(page->pTabulka, Qt::LeftButton); });
+        } },
+    { "editor_FormMagic1",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TForm1txt>(1, 1);
+            ASSERT_NE(page, nullptr);
+            s.sweepModal(u"FormMagic1"_s, [&] { page->nxbMagic->click(); });
+        } },
+    { "editor_FormMagic2",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TForm1txt>(1, 2);
+            ASSERT_NE(page, nullptr);
+            s.sweepModal(u"FormMagic2"_s, [&] { page->nxbMagic->click(); });
+        } },
+    { "editor_FormMagic5",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TForm1txt>(1, 5);
+            ASSERT_NE(page, nullptr);
+            s.sweepModal(u"FormMagic5"_s, [&] { page->nxbMagic->click(); });
+        } },
+    { "editor_FormHcalc",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TForm1txt>(2, 2);
+            ASSERT_NE(page, nullptr);
+            s.sweepModal(u"FormHcalc"_s, [&] { page->nxbHcalc->click(); });
+        } },
+    { "editor_Form3rozvC",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TForm3rozv>(1, 3);
+            ASSERT_NE(page, nullptr);
+            s.sweepModal(u"Form3rozvC"_s, [&] { page->nxbMagic->click(); });
+        } },
+    { "editor_Form34exp",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TForm3rozv>(1, 3);
+            ASSERT_NE(page, nullptr);
+            s.sweepModal(u"Form34exp"_s, [&] { page->nxbExpXls->click(); });
+        } },
+    { "editor_Form34imp",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TForm4mist>(1, 4);
+            ASSERT_NE(page, nullptr);
+            s.sweepModal(u"Form34imp"_s, [&] { page->nxbImpXls->click(); });
+        } },
+    { "editor_Form4mistA",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TForm4mist>(1, 4);
+            ASSERT_NE(page, nullptr);
+            s.sweepModal(u"Form4mistA"_s, [&] { page->nxbMagic->click(); });
+        } },
+    { "editor_Form4mistA_appliances",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TForm4mist>(1, 4);
+            ASSERT_NE(page, nullptr);
+            AppendRow(*FormDB->cdsMist1x,
+                { { u"NazevProstoru"_s, u"Kuchyňka a přípravna jídel"_s }, { u"Zkratka"_s, u"K"_s } });
+            const qint64 key = FormDB->cdsMist1x->FieldByName(u"CisloMist"_s).asInteger();
+            for (const QString &letter : { u"a"_s, u"b"_s, u"c"_s })
+                AppendRow(*FormDB->cdsMist2x,
+                    { { u"CisloMist"_s, key }, { u"Zkratka"_s, letter },
+                        { u"PopisSpotrebice"_s, u"varná konvice 2 kW"_s }, { u"Nx"_s, 1 }, { u"P"_s, 2000 },
+                        { u"Kategorie"_s, u"T"_s }, { u"IP"_s, u"20"_s } });
+            s.sweepModal(
+                u"Form4mistA"_s, [&] { page->nxbMagic->click(); },
+                [](QDialog &dialog) {
+                    auto &picker = static_cast<TForm4mistA &>(dialog);
+                    picker.nxdbMist1->selectCell(0, 1);
+                    picker.nxbZobrazit->click();
+                    QApplication::processEvents();
+                    EXPECT_TRUE(picker.showsAppliances());
+                });
+        } },
+    { "editor_Form4mistS",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TForm4mist>(1, 4);
+            ASSERT_NE(page, nullptr);
+            // "nastavení" of the table picker ends it, and the page opens the editor of the tables.
+            s.script().expectModal(u"Form4mistA"_s, [](QDialog &dialog) {
+                static_cast<TForm4mistA &>(dialog).nxbNastaveni->click();
+                return DialogScript::UseDialogResult;
+            });
+            s.sweepModal(u"Form4mistS"_s, [&] { page->nxbMagic->click(); });
+        } },
+    { "editor_FormZavady",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TForm6zav>(1, 6);
+            ASSERT_NE(page, nullptr);
+            s.sweepModal(u"FormZavady"_s, [&] { page->nxbNormy->click(); });
+        } },
+    { "editor_FormPrednas",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TForm8stroj>(3, 1);
+            ASSERT_NE(page, nullptr);
+            s.sweepModal(u"FormPrednas"_s, [&] { page->nxbPredvolby->click(); });
+        } },
+    // The print window and the side documents.
+    { "print_PrinterSetupDialog",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TFormTisk>(1, 104);
+            ASSERT_NE(page, nullptr);
+            s.sweepModal(u"PrinterSetupDialog"_s, [&] { page->nxbPrnSetup->click(); });
+        } },
+    { "documents_FormVykazN",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TFormVykaz>(1, 105);
+            ASSERT_NE(page, nullptr);
+            s.sweepModal(u"FormVykazN"_s, [&] { page->nxbNastaveni->click(); });
+        } },
+    { "documents_FormFa",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TFormVykaz>(1, 105);
+            ASSERT_NE(page, nullptr);
+            s.sweepModal(u"FormFa"_s, [&] { page->nxbFa->click(); });
+        } },
+    { "documents_FormPlan",
+        [](WindowSweep &s) { s.sweepModal(u"FormPlan"_s, [&] { s.mainWindow().nxbPlan->click(); }); } },
+    { "documents_FormDopis",
+        [](WindowSweep &s) {
+            s.script().expectModal(u"FormPlan"_s, [&](QDialog &dialog) {
+                s.sweepModal(u"FormDopis"_s, [&] { static_cast<TFormPlan &>(dialog).nxbDopis->click(); });
+                return int(mrCancel);
+            });
+            s.mainWindow().nxbPlan->click();
+        } },
+    { "documents_FormDopisX",
+        [](WindowSweep &s) {
+            s.mainWindow();
+            TFormDopisX details(1, u"Základní škola a mateřská škola Třebíč, Bartuškova 1109/30, 674 01 Třebíč"_s);
+            s.sweep(details);
+        } },
+    // Data exchange.
+    { "exchange_FormExpWeb",
+        [](WindowSweep &s) {
+            TestWebServer server;
+            const TestWebSetup setup(server, s.programDir());
+            server.enqueue(TestWebServer::Reply::json(ConnectionTestOk));
+            s.sweepModal(
+                u"FormExpWeb"_s, [&] { s.mainWindow().nxbExpWebClick(); }, WaitForConnectionTest);
+        } },
+    { "exchange_FormExpWeb2",
+        [](WindowSweep &s) {
+            TestWebServer server;
+            const TestWebSetup setup(server, s.programDir());
+            server.enqueue(TestWebServer::Reply::json(ConnectionTestOk));
+            s.script().expectModal(u"FormExpWeb"_s, [&](QDialog &dialog) {
+                WaitForConnectionTest(dialog);
+                s.sweepModal(u"FormExpWeb2"_s, [&] { static_cast<TFormExpWeb &>(dialog).nxbHromadneOdeslaniClick(); });
+                return int(mrCancel);
+            });
+            s.mainWindow().nxbExpWebClick();
+        } },
+    { "exchange_FormPost",
+        [](WindowSweep &s) {
+            TestWebServer server;
+            const TestWebSetup setup(server, s.programDir());
+            server.enqueue(TestWebServer::Reply::json("{\"res\":\"ok\"}"));
+            s.mainWindow();
+            TFormPost post;
+            s.sweepModal(
+                u"FormPost"_s, [&] { ShowModal(post); },
+                [&](QDialog &) { (void)QTest::qWaitFor([&] { return !post.ReplyLines().isEmpty(); }, 5000); });
+        } },
+    { "exchange_FormImpSel",
+        [](WindowSweep &s) { s.sweepModal(u"FormImpSel"_s, [&] { s.mainWindow().miImp2kClick(); }); } },
+    { "exchange_FormImport",
+        [](WindowSweep &s) {
+            TFormMain &main = s.mainWindow();
+            TFormImpSel chooser(main);
+            TFormImport import(main, *chooser.FormParadox, &chooser);
+            s.sweep(import);
+        } },
+    // The register window's own windows.
+    { "register_Form9spAlt",
+        [](WindowSweep &s) {
+            TForm9SpNar &w = s.openRegister(4);
+            s.sweepModal(u"Form9spAlt"_s, [&] { emit w.nxhpAltNadpisNorma->clicked(); });
+        } },
+    { "register_Form9spAuto",
+        [](WindowSweep &s) {
+            TForm9SpNar &w = s.openRegister(4);
+            s.sweepModal(u"Form9spAuto"_s, [&] { w.nxbMerAutoClick(); });
+        } },
+    { "register_Form1txt_annex",
+        [](WindowSweep &s) {
+            TForm9SpNar &w = s.openRegister(4);
+            s.sweepModal(u"Form1txt"_s, [&] { w.nxbZadaniPriloha->click(); });
+        } },
+    { "register_FormVykaz",
+        [](WindowSweep &s) {
+            TForm9SpNar &w = s.openRegister(4);
+            s.sweepModal(u"FormVykaz"_s, [&] { w.nxbVykaz->click(); });
+        } },
+    { "register_FormTisk",
+        [](WindowSweep &s) {
+            TForm9SpNar &w = s.openRegister(4);
+            s.sweepModal(u"FormTisk"_s, [&] { w.nxbTiskSeznam->click(); });
+        } },
+    { "register_FormImpSpot",
+        [](WindowSweep &s) {
+            TForm9SpNar &w = s.openRegister(4);
+            const QString sheet = s.programDir() + u"/registr.csv"_s;
+            s.writeFile(
+                sheet, EncodeCp1250(u"xwsb;ID;NÁZEV;VÝROBCE;TYP\r\n;1;vrtačka příklepová;Bosch;GSB 13 RE\r\n"_s));
+            s.script().expectFile(sheet);
+            s.sweepModal(u"FormImpSpot"_s, [&] { w.nxbImport->click(); });
+        } },
+    { "register_FormImpSpotIllko",
+        [](WindowSweep &s) {
+            TForm9SpNar &w = s.openRegister(4);
+            const QString path = s.programDir() + u"/data.csv"_s;
+            s.writeFile(path, CsvFileBytes({ { u"IdText"_s, u"Date"_s }, { u"12"_s, u"1.6.2024"_s } }));
+            s.script().expectFile(path);
+            s.sweepModal(
+                u"FormImpSpotIllko"_s, [&] { w.nxbImportIllko->click(); },
+                [](QDialog &dialog) {
+                    auto &form = dynamic_cast<TFormImpSpotIllko &>(dialog);
+                    (void)QTest::qWaitFor([&] { return form.state() != TFormImpSpotIllko::State::Loading; }, 5000);
+                });
+        } },
+    { "register_FormImpSpotWT",
+        [](WindowSweep &s) {
+            TForm9SpNar &w = s.openRegister(4);
+            const QString path = s.programDir() + u"/prenos/data.csv"_s;
+            s.writeFile(
+                path, CsvFileBytes(ExportSheetRows(ExportColumnNames(), { GoodExportRow(u"R-1"_s, u"fén"_s) })));
+            s.script().expectFile(path);
+            s.sweepModal(u"FormImpSpotWT"_s, [&] { w.nxbImportWT->click(); });
+        } },
+    { "register_FormImpSpotWT2",
+        [](WindowSweep &s) {
+            TForm9SpNar &w = s.openRegister(4);
+            const QString path = s.programDir() + u"/prenos/data.csv"_s;
+            s.writeFile(
+                path, CsvFileBytes(ExportSheetRows(ExportColumnNames(), { GoodExportRow(u"R-1"_s, u"fén"_s) })));
+            s.script().expectFile(path);
+            s.script().expectModal(u"FormImpSpotWT"_s, [&](QDialog &dialog) {
+                auto &first = dynamic_cast<TFormImpSpotWT &>(dialog);
+                DataGrid &reports = *first.ngSeznamRevizi;
+                const QModelIndex tick = reports.model()->index(0, reports.columnIndex(u"nxcbImportovat"_s));
+                QTest::mouseClick(reports.viewport(), Qt::LeftButton, {}, reports.visualRect(tick).center());
+                s.sweepModal(u"FormImpSpotWT2"_s, [&] { first.nxbPokracovat->click(); });
+                return DialogScript::UseDialogResult;
+            });
+            w.nxbImportWT->click();
+        } },
+    { "register_FormImpSpotTab",
+        [](WindowSweep &s) {
+            TestWebServer server;
+            const TestWebSetup setup(server, s.programDir());
+            server.enqueue(TestWebServer::Reply::json("[Seznam-v-1]\r\n[konec]"));
+            TForm9SpNar &w = s.openRegister(4);
+            s.sweepModal(
+                u"FormImpSpotTab"_s, [&] { w.nxbTabImp->click(); },
+                [](QDialog &dialog) {
+                    auto &form = dynamic_cast<TFormImpSpotTab &>(dialog);
+                    (void)QTest::qWaitFor([&] { return form.lTxt->text() == u"Seznam akcí z tabletu:"_s; }, 10000);
+                });
+        } },
+};
+
+std::vector<SweepCase> AllCases()
+{
+    std::vector<SweepCase> cases(std::begin(WindowCases), std::end(WindowCases));
+    for (auto &more : { PageCases(), RegisterCases() })
+        cases.insert(cases.end(), more.begin(), more.end());
+    return cases;
+}
+
+} // namespace
+
+TEST_P(WindowSweep, EveryTextWholeEveryControlInViewEveryCharacterDrawn)
+{
+    GetParam().open(*this);
+    dialogs().verifyAllConsumed();
+    EXPECT_TRUE(swept()) << GetParam().name << " was never shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowSweep, ::testing::ValuesIn(AllCases()),
+    [](const ::testing::TestParamInfo<SweepCase> &info) { return std::string(info.param.name); });
