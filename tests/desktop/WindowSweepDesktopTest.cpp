@@ -68,16 +68,23 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -89,13 +96,7 @@ using namespace Qt::StringLiterals;
 // whole, controls inside their panels, no two controls over each other, every character drawn
 // (support/TextFit). One case per window, so that a failure names the window.
 //
-// Windows that are not opened alone here, and where they are covered:
-//  - TConnectionForm, ReportPageWindow, CalculatorWindow, ImportDialog, TOverStatementDialog and
-//    TextWizardWindow are the shared bases of the windows below;
-//  - TForm4mistB is the appliance view inside the table picker TForm4mistA;
-//  - TPreviewBox is the page view inside the print window;
-//  - the message box (AnswerRequiredMessageBox) is Qt's own box, sized by Qt to its text; the
-//    tests answer it through the dialog script, so it never shows here.
+// Windows that are not opened alone are listed with where they are checked (CoveredElsewhere).
 
 namespace {
 
@@ -104,6 +105,7 @@ class WindowSweep;
 struct SweepCase
 {
     const char *name;
+    const char *windowClass; // the class of the window it opens
     std::function<void(WindowSweep &)> open;
 };
 
@@ -119,6 +121,7 @@ struct Exclusion
     const char *window; // the case name; empty for every window
     const char *widget; // the control's name as LayoutFault gives it
     LayoutFault::Kind kind;
+    const char *text = ""; // the text, or for an overlap the other control; empty for any
 };
 
 // Long, realistic texts: the names technicians give, as long as the fields take them.
@@ -244,6 +247,7 @@ public:
             if (!excluded(fault))
                 faults << fault.toString();
         m_swept = true;
+        EXPECT_STREQ(window.metaObject()->className(), GetParam().windowClass) << GetParam().name;
         EXPECT_TRUE(faults.isEmpty()) << GetParam().name << " (" << window.metaObject()->className() << ", "
                                       << window.width() << "x" << window.height() << "): " << faults.size()
                                       << " faults\n  " << faults.join(u"\n  "_s).toStdString();
@@ -272,6 +276,7 @@ public:
             m_main = std::make_unique<TFormMain>();
             FormMain = m_main.get();
             fillTechnician(*m_main->cdsTechnici);
+            fillJobDates(*m_main->cdsAkce);
             m_main->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
         }
@@ -393,6 +398,25 @@ public:
 private:
     bool excluded(const LayoutFault &fault) const;
 
+    // Every job done in May and due again this year, so that the plan lists them.
+    static void fillJobDates(ClientDataSet &jobs)
+    {
+        const bool filtered = jobs.filtered();
+        jobs.setFiltered(false);
+        for (int number = 1; number <= 13; ++number) {
+            if (!jobs.Locate(u"CisloAkce"_s, number))
+                continue;
+            jobs.Edit();
+            jobs.FieldByName(u"DatVykonanoOd"_s).setValue(Day(2024, 5, 20));
+            jobs.FieldByName(u"DatVykonanoDo"_s).setValue(Day(2024, 5, 22));
+            jobs.FieldByName(u"DatPristiMesic"_s).setValue(QString::number(1 + number % 12).rightJustified(2, u'0'));
+            jobs.FieldByName(u"DatPristiRok"_s).setValue(u"2024"_s);
+            jobs.Post();
+        }
+        jobs.setFiltered(filtered);
+        jobs.First();
+    }
+
     // The one technician, with every field a technician fills in.
     static void fillTechnician(ClientDataSet &technicians)
     {
@@ -427,6 +451,15 @@ const std::vector<Exclusion> Exclusions = {
     // The print window parks the keyboard focus on an edit placed outside its visible area, so
     // that every key reaches the window's own key handling.
     { "", "eFocus", LayoutFault::Outside },
+    // The plan's customer list carries each customer's number after a run of blanks, out of
+    // sight, where the plan reads it back.
+    { "documents_FormPlan", "nxcbOdber", LayoutFault::Clipped },
+    // The print window's colour and key panels stand on the grey margin of the preview, beside
+    // the page.
+    { "", "scb", LayoutFault::Overlap, "p3" },
+    { "", "scb", LayoutFault::Overlap, "pInfo" },
+    // The sending window's reply lies over the raw reply page; a click on its caption uncovers it.
+    { "exchange_FormPost", "wb", LayoutFault::Overlap, "mX2" },
 };
 
 bool WindowSweep::excluded(const LayoutFault &fault) const
@@ -434,7 +467,9 @@ bool WindowSweep::excluded(const LayoutFault &fault) const
     for (const Exclusion &exclusion : Exclusions) {
         const bool window = QString::fromLatin1(exclusion.window).isEmpty()
             || QString::fromLatin1(exclusion.window) == QString::fromLatin1(GetParam().name);
-        if (window && fault.kind == exclusion.kind && fault.widget == QString::fromUtf8(exclusion.widget))
+        const bool text
+            = QString::fromUtf8(exclusion.text).isEmpty() || fault.text == QString::fromUtf8(exclusion.text);
+        if (window && text && fault.kind == exclusion.kind && fault.widget == QString::fromUtf8(exclusion.widget))
             return true;
     }
     return false;
@@ -451,9 +486,39 @@ void WaitForConnectionTest(QDialog &dialog)
 }
 
 // The pages of each report type, by their page codes.
+// Names that live as long as the table (gtest keeps the cases for the whole run).
+const char *keptName(const std::string &name)
+{
+    static std::deque<std::string> names;
+    return names.emplace_back(name).c_str();
+}
+
+// The window a page code of a job type shows: the chapters of the report types, and of the
+// outline types by their default outlines (which put the defects into chapter `defects`).
+const char *pageWindowClass(int type, int page)
+{
+    static const std::map<int, const char *> electrical
+        = { { 0, "TForm0titul" }, { 3, "TForm3rozv" }, { 4, "TForm4mist" }, { 6, "TForm6zav" }, { 104, "TFormTisk" },
+              { 105, "TFormVykaz" }, { 106, "TFormPripoj" }, { 107, "TFormPripojC" }, { 108, "TFormPripojG" } };
+    static const std::map<int, const char *> lightning
+        = { { 0, "TForm0titul" }, { 3, "TForm7mer" }, { 4, "TForm6zav" } };
+    static const std::map<int, const char *> machines
+        = { { 0, "TForm0titul" }, { 1, "TForm8stroj" }, { 2, "TForm8stroj" }, { 3, "TForm6zav" } };
+    static const std::map<int, int> defects = { { 8, 6 }, { 9, 4 }, { 10, 5 }, { 12, 2 }, { 13, 2 } };
+    const std::map<int, const char *> *pages = type == 1 ? &electrical
+        : type == 2                                      ? &lightning
+        : type == 3                                      ? &machines
+                                                         : nullptr;
+    if (pages)
+        return pages->contains(page) ? pages->at(page) : "TForm1txt";
+    if (page == 0)
+        return "TForm0titul";
+    return defects.contains(type) && defects.at(type) == page ? "TForm6zav" : "TForm1txt";
+}
+
+// The pages of each report type, by their page codes.
 std::vector<SweepCase> PageCases()
 {
-    static std::vector<std::string> names;
     struct TypePages
     {
         int type;
@@ -471,32 +536,29 @@ std::vector<SweepCase> PageCases()
         { 12, { 0, 1, 2, 3, 8 } },
         { 13, { 0, 1, 2, 3, 8 } },
     };
-    names.reserve(100);
     std::vector<SweepCase> cases;
     for (const TypePages &t : types) {
         for (const int page : t.pages) {
-            names.push_back(std::string("page_") + TypeLetters[t.type - 1] + (t.type >= 4 && t.type <= 7 ? "r" : "")
-                + "_" + std::to_string(page));
             const int type = t.type;
-            cases.push_back({ names.back().c_str(), [type, page](WindowSweep &s) {
-                                 if (QWidget *window = s.openPage(type, page))
-                                     s.sweep(*window);
-                             } });
+            cases.push_back({ keptName(std::string("page_") + TypeLetters[type - 1] + "_" + std::to_string(page)),
+                pageWindowClass(type, page), [type, page](WindowSweep &s) {
+                    if (QWidget *window = s.openPage(type, page))
+                        s.sweep(*window);
+                } });
         }
     }
     return cases;
 }
 
+// The register window of each register type in its two views.
 std::vector<SweepCase> RegisterCases()
 {
-    static std::vector<std::string> names;
-    names.reserve(16);
     std::vector<SweepCase> cases;
     for (int type = 4; type <= 7; ++type) {
         for (const bool list : { false, true }) {
-            names.push_back(std::string("register_") + TypeLetters[type - 1] + (list ? "_seznam" : "_karty"));
             cases.push_back(
-                { names.back().c_str(), [type, list](WindowSweep &s) { s.sweep(s.openRegister(type, list)); } });
+                { keptName(std::string("register_") + TypeLetters[type - 1] + (list ? "_seznam" : "_karty")),
+                    "TForm9SpNar", [type, list](WindowSweep &s) { s.sweep(s.openRegister(type, list)); } });
         }
     }
     return cases;
@@ -504,21 +566,22 @@ std::vector<SweepCase> RegisterCases()
 
 // The windows of the main window and of the pages, each through the command that opens it.
 const SweepCase WindowCases[] = {
-    { "core_FormMain", [](WindowSweep &s) { s.sweep(s.mainWindow()); } },
-    { "core_FormEodb",
+    { "core_FormMain", "TFormMain", [](WindowSweep &s) { s.sweep(s.mainWindow()); } },
+    { "core_FormEodb", "TFormEodb",
         [](WindowSweep &s) { s.sweepModal(u"FormEodb"_s, [&] { s.mainWindow().nxbOdberOpravit->click(); }); } },
-    { "core_FormFindOdb",
+    { "core_FormFindOdb", "TFormFindOdb",
         [](WindowSweep &s) { s.sweepModal(u"FormFindOdb"_s, [&] { s.mainWindow().iLupaOdberClick(); }); } },
-    { "core_FormFindAkc",
+    { "core_FormFindAkc", "TFormFindAkc",
         [](WindowSweep &s) {
             s.sweepModal(u"FormFindAkc"_s, [&] { MainWindowServices::searchJob(s.mainWindow()); });
         } },
-    { "core_FormEtechnik",
+    { "core_FormEtechnik", "TFormEtechnik",
         [](WindowSweep &s) { s.sweepModal(u"FormEtechnik"_s, [&] { s.mainWindow().nxbTechnikClick(); }); } },
-    { "core_FormEprist",
+    { "core_FormEprist", "TFormEprist",
         [](WindowSweep &s) { s.sweepModal(u"FormEprist"_s, [&] { s.mainWindow().nxbMerPristClick(); }); } },
-    { "core_FormZal", [](WindowSweep &s) { s.sweepModal(u"FormZal"_s, [&] { s.mainWindow().nxbZalClick(); }); } },
-    { "core_FormZalX",
+    { "core_FormZal", "TFormZal",
+        [](WindowSweep &s) { s.sweepModal(u"FormZal"_s, [&] { s.mainWindow().nxbZalClick(); }); } },
+    { "core_FormZalX", "TFormZalX",
         [](WindowSweep &s) {
             s.mainWindow();
             // The archive it starts to write goes beside the program folder, not into it.
@@ -527,28 +590,44 @@ const SweepCase WindowCases[] = {
             progress.Folder = folder.path();
             s.sweep(progress);
         } },
-    { "core_FormObnov",
+    { "core_FormObnov", "TFormObnov",
         [](WindowSweep &s) {
             s.mainWindow();
+            // Three daily copies of the customer and job tables.
+            QDir().mkpath(s.dataDir() + u"/zaloha"_s);
+            for (const QString &day : { u"2024-05-29-"_s, u"2024-05-30-"_s, u"2024-05-31-"_s }) {
+                QFile::copy(s.dataDir() + u"/odberatl.xw"_s, s.dataDir() + u"/zaloha/"_s + day + u"odberatl.xw"_s);
+                QFile::copy(s.dataDir() + u"/akce.xw"_s, s.dataDir() + u"/zaloha/"_s + day + u"akce.xw"_s);
+            }
             TFormObnov restore;
             s.sweep(restore);
         } },
-    { "core_FormNovaAkce",
+    { "core_FormNovaAkce", "TFormNovaAkce",
         [](WindowSweep &s) { s.sweepModal(u"FormNovaAkce"_s, [&] { s.mainWindow().nxbAkceNewVychozi->click(); }); } },
-    { "core_FormAkceCp",
+    { "core_FormAkceCp", "TFormAkceCp",
         [](WindowSweep &s) {
             TFormMain &main = s.mainWindow();
             TFormAkceCp copy(*main.cdsOdber, 1, u"E"_s, TFormAkceCp::Use::Copy, &main);
             s.sweep(copy);
         } },
-    { "core_FormImpNew",
+    { "core_FormImpNew", "TFormImpNew",
         [](WindowSweep &s) {
-            s.mainWindow();
+            // Three jobs exported for another installation, as the transfer menu does it.
+            TFormMain &main = s.mainWindow();
+            const QString folder = s.programDir() + u"/prenos"_s;
+            QDir().mkpath(folder);
+            for (int job = 1; job <= 3; ++job) {
+                ASSERT_TRUE(main.cdsOdber->Locate(u"CisloOdberatele"_s, SweepJobs()[size_t(job - 1)].customer));
+                ASSERT_TRUE(main.cdsAkce->Locate(u"CisloAkce"_s, job));
+                s.script().expectFile(folder);
+                s.script().expectMessage(u"Export byl dokončen."_s, mrOk);
+                main.miExp->trigger();
+            }
             TFormImpNew list;
-            list.FillImportList(s.programDir() + u"/xwt-exp"_s);
+            list.FillImportList(folder);
             s.sweep(list);
         } },
-    { "core_FormInput",
+    { "core_FormInput", "TFormInput",
         [](WindowSweep &s) {
             s.mainWindow();
             s.sweepModal(u"FormInput"_s, [] {
@@ -556,7 +635,7 @@ const SweepCase WindowCases[] = {
                 InputText(u"Nový odběratel"_s, u"Zadejte název firmy:"_s, name, imPlain, 30);
             });
         } },
-    { "core_FormInput_categories",
+    { "core_FormInput_categories", "TFormInput",
         [](WindowSweep &s) {
             s.mainWindow();
             InputCategoryMask = u"11111111"_s;
@@ -565,7 +644,7 @@ const SweepCase WindowCases[] = {
                 InputText(u"Texty"_s, u"Název kapitoly:"_s, name, 2, 30);
             });
         } },
-    { "core_FormInput_days",
+    { "core_FormInput_days", "TFormInput",
         [](WindowSweep &s) {
             s.mainWindow();
             s.sweepModal(u"FormInput"_s, [] {
@@ -573,18 +652,18 @@ const SweepCase WindowCases[] = {
                 InputText(u"Termín"_s, u"Odstranit do:"_s, days, 3, 3);
             });
         } },
-    { "core_FormOnlyOne",
+    { "core_FormOnlyOne", "TFormOnlyOne",
         [](WindowSweep &s) {
             s.mainWindow();
             TFormOnlyOne lock;
             s.sweep(lock);
         } },
-    { "core_FormTip",
+    { "core_FormTip", "TFormTip",
         [](WindowSweep &s) {
             TFormTip tip(&s.mainWindow());
             s.sweep(tip);
         } },
-    { "core_FormPlaceholderPage",
+    { "core_FormPlaceholderPage", "TFormPlaceholderPage",
         [](WindowSweep &s) {
             s.mainWindow();
             ASSERT_TRUE(SetJobContext(1, 1, SweepJobs()[0].name));
@@ -592,73 +671,73 @@ const SweepCase WindowCases[] = {
             s.sweep(page);
         } },
     // Report pages' own windows.
-    { "editor_FormTexty",
+    { "editor_FormTexty", "TFormTexty",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TForm1txt>(1, 1);
             ASSERT_NE(page, nullptr);
             s.sweepModal(u"FormTexty"_s, [&] { page->nxbTexty->click(); });
         } },
-    { "editor_FormTextyA",
+    { "editor_FormTextyA", "TFormTextyA",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TForm1txt>(1, 2);
             ASSERT_NE(page, nullptr);
             s.sweepModal(u"FormTextyA"_s, [&] { QTest::mouseClick(page->lJinaAkce, Qt::LeftButton); });
         } },
-    { "editor_FormTab",
+    { "editor_FormTab", "TFormTab",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TForm1txt>(1, 2);
             ASSERT_NE(page, nullptr);
             s.sweepModal(u"FormTab"_s, [&] { QTest::mouseClick(page->pTabulka, Qt::LeftButton); });
         } },
-    { "editor_FormMagic1",
+    { "editor_FormMagic1", "TFormMagic1",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TForm1txt>(1, 1);
             ASSERT_NE(page, nullptr);
             s.sweepModal(u"FormMagic1"_s, [&] { page->nxbMagic->click(); });
         } },
-    { "editor_FormMagic2",
+    { "editor_FormMagic2", "TFormMagic2",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TForm1txt>(1, 2);
             ASSERT_NE(page, nullptr);
             s.sweepModal(u"FormMagic2"_s, [&] { page->nxbMagic->click(); });
         } },
-    { "editor_FormMagic5",
+    { "editor_FormMagic5", "TFormMagic5",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TForm1txt>(1, 5);
             ASSERT_NE(page, nullptr);
             s.sweepModal(u"FormMagic5"_s, [&] { page->nxbMagic->click(); });
         } },
-    { "editor_FormHcalc",
+    { "editor_FormHcalc", "TFormHcalc",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TForm1txt>(2, 2);
             ASSERT_NE(page, nullptr);
             s.sweepModal(u"FormHcalc"_s, [&] { page->nxbHcalc->click(); });
         } },
-    { "editor_Form3rozvC",
+    { "editor_Form3rozvC", "TForm3rozvC",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TForm3rozv>(1, 3);
             ASSERT_NE(page, nullptr);
             s.sweepModal(u"Form3rozvC"_s, [&] { page->nxbMagic->click(); });
         } },
-    { "editor_Form34exp",
+    { "editor_Form34exp", "TForm34exp",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TForm3rozv>(1, 3);
             ASSERT_NE(page, nullptr);
             s.sweepModal(u"Form34exp"_s, [&] { page->nxbExpXls->click(); });
         } },
-    { "editor_Form34imp",
+    { "editor_Form34imp", "TForm34imp",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TForm4mist>(1, 4);
             ASSERT_NE(page, nullptr);
             s.sweepModal(u"Form34imp"_s, [&] { page->nxbImpXls->click(); });
         } },
-    { "editor_Form4mistA",
+    { "editor_Form4mistA", "TForm4mistA",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TForm4mist>(1, 4);
             ASSERT_NE(page, nullptr);
             s.sweepModal(u"Form4mistA"_s, [&] { page->nxbMagic->click(); });
         } },
-    { "editor_Form4mistA_appliances",
+    { "editor_Form4mistA_appliances", "TForm4mistA",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TForm4mist>(1, 4);
             ASSERT_NE(page, nullptr);
@@ -680,7 +759,7 @@ const SweepCase WindowCases[] = {
                     EXPECT_TRUE(picker.showsAppliances());
                 });
         } },
-    { "editor_Form4mistS",
+    { "editor_Form4mistS", "TForm4mistS",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TForm4mist>(1, 4);
             ASSERT_NE(page, nullptr);
@@ -691,40 +770,40 @@ const SweepCase WindowCases[] = {
             });
             s.sweepModal(u"Form4mistS"_s, [&] { page->nxbMagic->click(); });
         } },
-    { "editor_FormZavady",
+    { "editor_FormZavady", "TFormZavady",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TForm6zav>(1, 6);
             ASSERT_NE(page, nullptr);
             s.sweepModal(u"FormZavady"_s, [&] { page->nxbNormy->click(); });
         } },
-    { "editor_FormPrednas",
+    { "editor_FormPrednas", "TFormPrednas",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TForm8stroj>(3, 1);
             ASSERT_NE(page, nullptr);
             s.sweepModal(u"FormPrednas"_s, [&] { page->nxbPredvolby->click(); });
         } },
     // The print window and the side documents.
-    { "print_PrinterSetupDialog",
+    { "print_PrinterSetupDialog", "TPrinterSetupDialog",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TFormTisk>(1, 104);
             ASSERT_NE(page, nullptr);
             s.sweepModal(u"PrinterSetupDialog"_s, [&] { page->nxbPrnSetup->click(); });
         } },
-    { "documents_FormVykazN",
+    { "documents_FormVykazN", "TFormVykazN",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TFormVykaz>(1, 105);
             ASSERT_NE(page, nullptr);
             s.sweepModal(u"FormVykazN"_s, [&] { page->nxbNastaveni->click(); });
         } },
-    { "documents_FormFa",
+    { "documents_FormFa", "TFormFa",
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TFormVykaz>(1, 105);
             ASSERT_NE(page, nullptr);
             s.sweepModal(u"FormFa"_s, [&] { page->nxbFa->click(); });
         } },
-    { "documents_FormPlan",
+    { "documents_FormPlan", "TFormPlan",
         [](WindowSweep &s) { s.sweepModal(u"FormPlan"_s, [&] { s.mainWindow().nxbPlan->click(); }); } },
-    { "documents_FormDopis",
+    { "documents_FormDopis", "TFormDopis",
         [](WindowSweep &s) {
             s.script().expectModal(u"FormPlan"_s, [&](QDialog &dialog) {
                 s.sweepModal(u"FormDopis"_s, [&] { static_cast<TFormPlan &>(dialog).nxbDopis->click(); });
@@ -732,14 +811,14 @@ const SweepCase WindowCases[] = {
             });
             s.mainWindow().nxbPlan->click();
         } },
-    { "documents_FormDopisX",
+    { "documents_FormDopisX", "TFormDopisX",
         [](WindowSweep &s) {
             s.mainWindow();
             TFormDopisX details(1, u"Základní škola a mateřská škola Třebíč, Bartuškova 1109/30, 674 01 Třebíč"_s);
             s.sweep(details);
         } },
     // Data exchange.
-    { "exchange_FormExpWeb",
+    { "exchange_FormExpWeb", "TFormExpWeb",
         [](WindowSweep &s) {
             TestWebServer server;
             const TestWebSetup setup(server, s.programDir());
@@ -747,7 +826,7 @@ const SweepCase WindowCases[] = {
             s.sweepModal(
                 u"FormExpWeb"_s, [&] { s.mainWindow().nxbExpWebClick(); }, WaitForConnectionTest);
         } },
-    { "exchange_FormExpWeb2",
+    { "exchange_FormExpWeb2", "TFormExpWeb2",
         [](WindowSweep &s) {
             TestWebServer server;
             const TestWebSetup setup(server, s.programDir());
@@ -759,20 +838,24 @@ const SweepCase WindowCases[] = {
             });
             s.mainWindow().nxbExpWebClick();
         } },
-    { "exchange_FormPost",
+    { "exchange_FormPost", "TFormPost",
         [](WindowSweep &s) {
             TestWebServer server;
             const TestWebSetup setup(server, s.programDir());
-            server.enqueue(TestWebServer::Reply::json("{\"res\":\"ok\"}"));
             s.mainWindow();
+            // An upload of a job's files, as the web export sends it.
+            s.writeFile(Globals.UploadDir + u"A-000001.json"_s, "[\r\n]\r\n");
+            s.writeFile(Globals.UploadDir + u"3-000001.csv"_s, "MÍSTA;x\r\n");
+            server.enqueue(TestWebServer::Reply::json("{\"resAkce\":\"ok\",\"konec\":\"1\"}"));
             TFormPost post;
+            post.PostRequestKind = prWebExport;
             s.sweepModal(
                 u"FormPost"_s, [&] { ShowModal(post); },
                 [&](QDialog &) { (void)QTest::qWaitFor([&] { return !post.ReplyLines().isEmpty(); }, 5000); });
         } },
-    { "exchange_FormImpSel",
+    { "exchange_FormImpSel", "TFormImpSel",
         [](WindowSweep &s) { s.sweepModal(u"FormImpSel"_s, [&] { s.mainWindow().miImp2kClick(); }); } },
-    { "exchange_FormImport",
+    { "exchange_FormImport", "TFormImport",
         [](WindowSweep &s) {
             TFormMain &main = s.mainWindow();
             TFormImpSel chooser(main);
@@ -780,32 +863,32 @@ const SweepCase WindowCases[] = {
             s.sweep(import);
         } },
     // The register window's own windows.
-    { "register_Form9spAlt",
+    { "register_Form9spAlt", "TForm9spAlt",
         [](WindowSweep &s) {
             TForm9SpNar &w = s.openRegister(4);
             s.sweepModal(u"Form9spAlt"_s, [&] { emit w.nxhpAltNadpisNorma->clicked(); });
         } },
-    { "register_Form9spAuto",
+    { "register_Form9spAuto", "TForm9spAuto",
         [](WindowSweep &s) {
             TForm9SpNar &w = s.openRegister(4);
             s.sweepModal(u"Form9spAuto"_s, [&] { w.nxbMerAutoClick(); });
         } },
-    { "register_Form1txt_annex",
+    { "register_Form1txt_annex", "TForm1txt",
         [](WindowSweep &s) {
             TForm9SpNar &w = s.openRegister(4);
             s.sweepModal(u"Form1txt"_s, [&] { w.nxbZadaniPriloha->click(); });
         } },
-    { "register_FormVykaz",
+    { "register_FormVykaz", "TFormVykaz",
         [](WindowSweep &s) {
             TForm9SpNar &w = s.openRegister(4);
             s.sweepModal(u"FormVykaz"_s, [&] { w.nxbVykaz->click(); });
         } },
-    { "register_FormTisk",
+    { "register_FormTisk", "TFormTisk",
         [](WindowSweep &s) {
             TForm9SpNar &w = s.openRegister(4);
             s.sweepModal(u"FormTisk"_s, [&] { w.nxbTiskSeznam->click(); });
         } },
-    { "register_FormImpSpot",
+    { "register_FormImpSpot", "TFormImpSpot",
         [](WindowSweep &s) {
             TForm9SpNar &w = s.openRegister(4);
             const QString sheet = s.programDir() + u"/registr.csv"_s;
@@ -814,7 +897,7 @@ const SweepCase WindowCases[] = {
             s.script().expectFile(sheet);
             s.sweepModal(u"FormImpSpot"_s, [&] { w.nxbImport->click(); });
         } },
-    { "register_FormImpSpotIllko",
+    { "register_FormImpSpotIllko", "TFormImpSpotIllko",
         [](WindowSweep &s) {
             TForm9SpNar &w = s.openRegister(4);
             const QString path = s.programDir() + u"/data.csv"_s;
@@ -827,7 +910,7 @@ const SweepCase WindowCases[] = {
                     (void)QTest::qWaitFor([&] { return form.state() != TFormImpSpotIllko::State::Loading; }, 5000);
                 });
         } },
-    { "register_FormImpSpotWT",
+    { "register_FormImpSpotWT", "TFormImpSpotWT",
         [](WindowSweep &s) {
             TForm9SpNar &w = s.openRegister(4);
             const QString path = s.programDir() + u"/prenos/data.csv"_s;
@@ -836,7 +919,7 @@ const SweepCase WindowCases[] = {
             s.script().expectFile(path);
             s.sweepModal(u"FormImpSpotWT"_s, [&] { w.nxbImportWT->click(); });
         } },
-    { "register_FormImpSpotWT2",
+    { "register_FormImpSpotWT2", "TFormImpSpotWT2",
         [](WindowSweep &s) {
             TForm9SpNar &w = s.openRegister(4);
             const QString path = s.programDir() + u"/prenos/data.csv"_s;
@@ -853,7 +936,7 @@ const SweepCase WindowCases[] = {
             });
             w.nxbImportWT->click();
         } },
-    { "register_FormImpSpotTab",
+    { "register_FormImpSpotTab", "TFormImpSpotTab",
         [](WindowSweep &s) {
             TestWebServer server;
             const TestWebSetup setup(server, s.programDir());
@@ -887,3 +970,69 @@ TEST_P(WindowSweep, EveryTextWholeEveryControlInViewEveryCharacterDrawn)
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowSweep, ::testing::ValuesIn(AllCases()),
     [](const ::testing::TestParamInfo<SweepCase> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// Window classes of the program that the table does not open alone, and where they are checked.
+const std::map<QString, const char *> CoveredElsewhere = {
+    { u"ReportPageWindow"_s, "the base of the switchboards, rooms and lightning pages" },
+    { u"CalculatorWindow"_s, "the base of the two calculators" },
+    { u"ImportDialog"_s, "the base of the register's import windows" },
+    { u"TOverStatementDialog"_s, "the base of the invoice and the statement's price settings" },
+    { u"TextWizardWindow"_s, "the base of the text pages' wizards" },
+    { u"TConnectionForm"_s, "the base of the three grid-connection forms" },
+    { u"TForm4mistB"_s, "the appliance view inside the table picker (editor_Form4mistA_appliances)" },
+    { u"TPreviewBox"_s, "the page view inside the print window" },
+    { u"AnswerRequiredMessageBox"_s, "Qt's message box, sized by Qt to its text; the tests answer boxes unseen" },
+};
+
+// Every class of src/ that derives, directly or through another one, from a window class of Qt.
+QSet<QString> WindowClassesOfTheSource()
+{
+    const QString source = QStringLiteral(TESSORA_FIXTURES_DIR) + u"/../../src"_s;
+    const QRegularExpression declaration(u"\\bclass\\s+(\\w+)\\s*(?:final\\s*)?:\\s*public\\s+(\\w+)"_s);
+    std::map<QString, QString> baseOf;
+    QDirIterator files(source, { u"*.h"_s, u"*.cpp"_s }, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QRegularExpressionMatch &match : declaration.globalMatch(text))
+            baseOf[match.captured(1)] = match.captured(2);
+    }
+    QSet<QString> windows;
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const auto &[name, base] : baseOf) {
+            const bool window = base == u"QDialog"_s || base == u"QWidget"_s || base == u"QMainWindow"_s
+                || base == u"QMessageBox"_s || windows.contains(base);
+            if (window && !windows.contains(name)) {
+                windows.insert(name);
+                grown = true;
+            }
+        }
+    }
+    return windows;
+}
+
+} // namespace
+
+// A window added to the program joins the sweep: the table opens it, or the list above says
+// where it is checked.
+TEST(WindowSweepCoverage, TheTableOpensEveryWindowClassOfTheProgram)
+{
+    QSet<QString> opened;
+    for (const SweepCase &sweepCase : AllCases())
+        opened.insert(QString::fromLatin1(sweepCase.windowClass));
+    const QSet<QString> windows = WindowClassesOfTheSource();
+    ASSERT_GT(windows.size(), 40) << "the source was not found";
+    QStringList missing;
+    for (const QString &window : windows)
+        if (!opened.contains(window) && !CoveredElsewhere.contains(window))
+            missing << window;
+    missing.sort();
+    EXPECT_EQ(missing, QStringList());
+    for (const auto &[window, where] : CoveredElsewhere)
+        EXPECT_TRUE(windows.contains(window)) << window.toStdString() << " is no window class of the program any more";
+}

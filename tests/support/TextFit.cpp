@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -123,8 +125,9 @@ private:
     // A text that needs the room `needs` in a control that gives it `has`.
     void fit(const QWidget &widget, const QString &text, const QSize &has, const QSize &needs)
     {
-        // One pixel of the font's line gap may go without anything drawn being cut.
-        if (has.width() < needs.width() || has.height() + 1 < needs.height())
+        // The font's height holds room above the accents of capitals and below the descenders:
+        // two pixels of it may go without anything drawn being cut.
+        if (has.width() < needs.width() || has.height() + 2 < needs.height())
             add(LayoutFault::Clipped, widget, plain(text), u"has %1, needs %2"_s.arg(sizeText(has), sizeText(needs)));
     }
     void glyphs(const QWidget &widget, const QString &text);
@@ -435,19 +438,32 @@ bool isField(const QWidget &widget)
         || qobject_cast<const QAbstractSpinBox *>(&widget) || qobject_cast<const QAbstractScrollArea *>(&widget);
 }
 
+// A framed panel or group that holds controls: where two of them overlap, one covers the other's.
+bool isPanel(const QWidget &widget)
+{
+    if (!qobject_cast<const QFrame *>(&widget) && !qobject_cast<const QGroupBox *>(&widget)
+        && !qobject_cast<const QTabWidget *>(&widget))
+        return false;
+    const QList<QWidget *> children = widget.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(children.cbegin(), children.cend(), [](const QWidget *child) { return !child->isHidden(); });
+}
+
 void Sweep::checkOverlaps(const QWidget &parent)
 {
     QList<const QWidget *> siblings;
     for (const QObject *child : parent.children()) {
         const auto *widget = qobject_cast<const QWidget *>(child);
-        if (widget && !widget->isWindow() && widget->isVisibleTo(&m_window) && !isInternal(*widget) && isField(*widget))
+        if (widget && !widget->isWindow() && widget->isVisibleTo(&m_window) && !isInternal(*widget)
+            && (isField(*widget) || isPanel(*widget)))
             siblings << widget;
     }
     for (qsizetype i = 0; i < siblings.size(); ++i) {
         for (qsizetype j = i + 1; j < siblings.size(); ++j) {
             const QWidget &a = *siblings[i];
             const QWidget &b = *siblings[j];
-            if (!isTextControl(a) && !isTextControl(b))
+            // Fields side by side may touch; a text, or a panel over a panel or field, must not.
+            const bool blocks = (isPanel(a) || isField(a)) && (isPanel(b) || isField(b)) && (isPanel(a) || isPanel(b));
+            if (!isTextControl(a) && !isTextControl(b) && !blocks)
                 continue;
             const QRect common = drawnRect(a).intersected(drawnRect(b));
             if (common.width() > 1 && common.height() > 1)
