@@ -115,7 +115,7 @@ void PrintTo(const SweepCase &sweepCase, std::ostream *out)
     *out << sweepCase.name;
 }
 
-// Texts cut on purpose and controls meant to reach further: (window, control, reason).
+// Texts cut on purpose and controls meant to reach further, each with its reason above it.
 struct Exclusion
 {
     const char *window; // the case name; empty for every window
@@ -460,6 +460,9 @@ const std::vector<Exclusion> Exclusions = {
     { "", "scb", LayoutFault::Overlap, "pInfo" },
     // The sending window's reply lies over the raw reply page; a click on its caption uncovers it.
     { "exchange_FormPost", "wb", LayoutFault::Overlap, "mX2" },
+    // The check of the other program's sheet has a column for each column of the sheet: it
+    // scrolls sideways by its nature.
+    { "register_FormImpSpotWT2", "sg", LayoutFault::Clipped, "(columns)" },
 };
 
 bool WindowSweep::excluded(const LayoutFault &fault) const
@@ -476,6 +479,26 @@ bool WindowSweep::excluded(const LayoutFault &fault) const
 }
 
 // ---- The windows ----------------------------------------------------------------------------
+
+// The tablet service's list of three uploaded jobs: path, upload time, job name and the counts
+// of rooms, items and measurements, then the fields the list leaves empty.
+QByteArray TabletList()
+{
+    const std::pair<const char16_t *, const char16_t *> jobs[] = {
+        { u"RT-0042/2024/20240520-081500-kancelare.txt", u"Kanceláře a kuchyňka – 2. patro" },
+        { u"RT-0042/2024/20240521-101000-dilna.txt", u"Dílna údržby a sklad nářadí" },
+        { u"RT-0042/2024/20240522-133000-sklad.txt", u"Sklad č. 2" },
+    };
+    QStringList lines = { u"[Seznam-v-1]"_s };
+    for (const auto &[path, name] : jobs) {
+        lines << QString::fromUtf16(path) << QString() << u"20.05.2024 8:15:30"_s << QString::fromUtf16(name) << u"2"_s
+              << u"3"_s << u"1"_s << u"4"_s;
+        for (int n = 9; n <= 17; ++n)
+            lines << QString();
+    }
+    lines << u"[konec]"_s;
+    return lines.join(u"\r\n"_s).toUtf8();
+}
 
 // The web export tests the connection as it opens; it shows its answer before anything else.
 void WaitForConnectionTest(QDialog &dialog)
@@ -588,6 +611,9 @@ const SweepCase WindowCases[] = {
             QTemporaryDir folder;
             TFormZalX progress;
             progress.Folder = folder.path();
+            // It writes the archive once it shows and then closes; shown again, it stays.
+            progress.show();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return progress.result() != 0; }, 60000));
             s.sweep(progress);
         } },
     { "core_FormObnov", "TFormObnov",
@@ -774,6 +800,21 @@ const SweepCase WindowCases[] = {
         [](WindowSweep &s) {
             auto *page = s.openPageOf<TForm6zav>(1, 6);
             ASSERT_NE(page, nullptr);
+            // Norms of electrical installations (category 1 on, the others off), with defects.
+            for (const QString &norm : { u"ČSN 33 2000-4-41 ed. 3"_s, u"ČSN 33 1500"_s, u"ČSN 33 2000-5-54 ed. 3"_s }) {
+                AppendRow(*page->cdsZav1,
+                    { { u"Norma"_s, norm },
+                        { u"Popis"_s,
+                            u"Elektrické instalace nízkého napětí – Ochrana před úrazem elektrickým proudem"_s },
+                        { u"PlatiOd"_s, u"1.8.2018"_s }, { u"Stav"_s, u"platná"_s }, { u"Aktivni"_s, 1 },
+                        { u"t1"_s, 1 }, { u"t2"_s, 12 }, { u"t3"_s, 13 } });
+                const qint64 key = page->cdsZav1->FieldByName(u"CisloNormy"_s).asInteger();
+                for (int defect = 1; defect <= 3; ++defect)
+                    AppendRow(*page->cdsZav2,
+                        { { u"CisloNormy"_s, key }, { u"Popis"_s, u"Chybí doplňující ochranné pospojování"_s },
+                            { u"Text"_s, u"Chybí doplňující ochranné pospojování kovových částí v koupelně."_s },
+                            { u"Clanek"_s, u"411.3.1.2"_s } });
+            }
             s.sweepModal(u"FormZavady"_s, [&] { page->nxbNormy->click(); });
         } },
     { "editor_FormPrednas", "TFormPrednas",
@@ -940,7 +981,7 @@ const SweepCase WindowCases[] = {
         [](WindowSweep &s) {
             TestWebServer server;
             const TestWebSetup setup(server, s.programDir());
-            server.enqueue(TestWebServer::Reply::json("[Seznam-v-1]\r\n[konec]"));
+            server.enqueue(TestWebServer::Reply::json(TabletList()));
             TForm9SpNar &w = s.openRegister(4);
             s.sweepModal(
                 u"FormImpSpotTab"_s, [&] { w.nxbTabImp->click(); },

@@ -174,7 +174,8 @@ void Sweep::checkCaption()
     // caption is cut.
     QFont title(u"Sans"_s, 8, QFont::Bold);
     const int needs = QFontMetrics(title).horizontalAdvance(m_window.windowTitle()) + 84;
-    const int has = m_window.frameGeometry().width();
+    // A frame the window manager has not laid yet counts as wide as the window.
+    const int has = std::max(m_window.frameGeometry().width(), m_window.width());
     if (has < needs)
         m_faults.append({ LayoutFault::Clipped, u"(caption)"_s, m_window.windowTitle(),
             u"has %1, needs %2"_s.arg(has).arg(needs) });
@@ -301,11 +302,13 @@ void Sweep::checkHeader(const QAbstractItemView &view, const QHeaderView &header
     const QAbstractItemModel *model = view.model();
     const Qt::Orientation orientation = header.orientation();
     const int count = orientation == Qt::Horizontal ? model->columnCount() : std::min(model->rowCount(), RowsLookedAt);
-    const QFontMetrics metrics = header.fontMetrics();
     for (int section = 0; section < count; ++section) {
         if (header.isSectionHidden(section) || header.sectionSize(section) == 0)
             continue;
         const QString caption = model->headerData(section, orientation).toString();
+        // A caption in a font of its own (bold) is measured in it.
+        const QVariant font = model->headerData(section, orientation, Qt::FontRole);
+        const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : header.font());
         glyphs(view, caption);
         glyphs(view, shownText(model->headerData(section, orientation, Qt::ToolTipRole).toString()));
         if (caption.isEmpty() || !header.isVisible())
