@@ -77,6 +77,20 @@ int widestLine(const QFontMetrics &metrics, const QString &text)
     return widest;
 }
 
+// How far the ink of the widest line reaches: a label is cut where its widget ends, and neither
+// trailing blanks nor the blank a last character (":" or ".") keeps after its ink are text.
+int widestInk(const QFontMetrics &metrics, const QString &text)
+{
+    int widest = 0;
+    for (QString line : text.split(u'\n')) {
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+        const int bearing = line.isEmpty() ? 0 : std::max(0, metrics.rightBearing(line.back()));
+        widest = std::max(widest, metrics.horizontalAdvance(line) - bearing);
+    }
+    return widest;
+}
+
 int linesHeight(const QFontMetrics &metrics, const QString &text)
 {
     return metrics.height() + int(text.count(u'\n')) * metrics.lineSpacing();
@@ -202,7 +216,7 @@ void Sweep::checkLabel(const QLabel &label)
                     .size();
     } else {
         const QString text = withoutLeader(plain(label.text()));
-        needs = QSize(widestLine(label.fontMetrics(), text), linesHeight(label.fontMetrics(), text));
+        needs = QSize(widestInk(label.fontMetrics(), text), linesHeight(label.fontMetrics(), text));
     }
     fit(label, label.text(), room.size(), needs);
 }
