@@ -619,11 +619,17 @@ const SweepCase WindowCases[] = {
     { "core_FormObnov", "TFormObnov",
         [](WindowSweep &s) {
             s.mainWindow();
-            // Three daily copies of the customer and job tables.
+            // Three daily copies of the customer and job tables, each written on its day.
             QDir().mkpath(s.dataDir() + u"/zaloha"_s);
-            for (const QString &day : { u"2024-05-29-"_s, u"2024-05-30-"_s, u"2024-05-31-"_s }) {
-                QFile::copy(s.dataDir() + u"/odberatl.xw"_s, s.dataDir() + u"/zaloha/"_s + day + u"odberatl.xw"_s);
-                QFile::copy(s.dataDir() + u"/akce.xw"_s, s.dataDir() + u"/zaloha/"_s + day + u"akce.xw"_s);
+            for (const int day : { 29, 30, 31 }) {
+                const QString prefix = s.dataDir() + u"/zaloha/2024-05-%1-"_s.arg(day);
+                for (const QString &table : { u"odberatl.xw"_s, u"akce.xw"_s }) {
+                    QFile::copy(s.dataDir() + u'/' + table, prefix + table);
+                    QFile copy(prefix + table);
+                    if (copy.open(QIODevice::ReadWrite))
+                        copy.setFileTime(
+                            QDateTime(QDate(2024, 5, day), QTime(17, 30)), QFileDevice::FileModificationTime);
+                }
             }
             TFormObnov restore;
             s.sweep(restore);

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRawFont>
@@ -154,6 +155,7 @@ private:
     void checkSpinBox(const QAbstractSpinBox &box);
     void checkTabs(const QTabBar &tabs);
     void checkView(const QAbstractItemView &view);
+    void checkListRows(const QListView &list);
     void checkHeader(const QAbstractItemView &view, const QHeaderView &header);
     void checkPlace(const QWidget &widget);
     void checkOverlaps(const QWidget &parent);
@@ -183,11 +185,11 @@ void Sweep::checkCaption()
     glyphs(m_window, m_window.windowTitle());
     if (m_window.isMaximized() || m_window.windowTitle().isEmpty())
         return;
-    // The window manager (openbox) writes the caption in bold 8-point sans beside the window's
-    // icon and its three buttons, which take about 84 pixels of the frame's width; a longer
-    // caption is cut.
+    // The window manager (openbox, its Clearlooks theme) writes the caption in bold 8-point sans
+    // between the window's icon and its three buttons, which with their paddings take about 106
+    // pixels of the frame's width (measured on captions it cut and kept); a longer caption is cut.
     QFont title(u"Sans"_s, 8, QFont::Bold);
-    const int needs = QFontMetrics(title).horizontalAdvance(m_window.windowTitle()) + 84;
+    const int needs = QFontMetrics(title).horizontalAdvance(m_window.windowTitle()) + 106;
     // A frame the window manager has not laid yet counts as wide as the window.
     const int has = std::max(m_window.frameGeometry().width(), m_window.width());
     if (has < needs)
@@ -336,6 +338,32 @@ void Sweep::checkHeader(const QAbstractItemView &view, const QHeaderView &header
     }
 }
 
+// The rows of a list are cut (elided) where the list ends.
+void Sweep::checkListRows(const QListView &list)
+{
+    const QAbstractItemModel &model = *list.model();
+    const int rows = std::min(model.rowCount(), RowsLookedAt);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = model.index(row, list.modelColumn());
+        const QString text = model.data(index, Qt::DisplayRole).toString();
+        if (text.isEmpty() || list.isRowHidden(row))
+            continue;
+        // The item draws its icon and its text each with the focus frame's margin on both sides.
+        const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+        const QVariant font = model.data(index, Qt::FontRole);
+        int width
+            = QFontMetrics(font.isValid() ? font.value<QFont>() : list.font()).horizontalAdvance(text) + 2 * margin;
+        if (!model.data(index, Qt::DecorationRole).isNull())
+            width += (list.iconSize().isValid() ? list.iconSize().width()
+                                                : list.style()->pixelMetric(QStyle::PM_SmallIconSize))
+                + 2 * margin;
+        const QRect place = list.visualRect(index);
+        const int room = std::min(place.right(), list.viewport()->width() - 1) - place.left() + 1;
+        if (room < width)
+            add(LayoutFault::Clipped, list, text, u"has %1, needs %2"_s.arg(room).arg(width));
+    }
+}
+
 void Sweep::checkView(const QAbstractItemView &view)
 {
     const QAbstractItemModel *model = view.model();
@@ -349,6 +377,8 @@ void Sweep::checkView(const QAbstractItemView &view)
             glyphs(view, shownText(model->data(index, Qt::ToolTipRole).toString()));
         }
     }
+    if (const auto *list = qobject_cast<const QListView *>(&view))
+        checkListRows(*list);
     const QHeaderView *columns = nullptr;
     if (const auto *table = qobject_cast<const QTableView *>(&view)) {
         columns = table->horizontalHeader();

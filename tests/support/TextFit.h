@@ -26,14 +26,16 @@ struct LayoutFault
 };
 
 // Every fault of the window and of the visible controls in it:
+//  - a caption longer than the window manager's title bar shows;
 //  - labels, buttons, check boxes, radio buttons and group titles whose text (line by line, and
 //    wrapped where the label wraps) needs more room than the control has; combo boxes and date
-//    or number fields narrower than the text they show;
+//    or number fields narrower than the text they show; list rows cut by their list;
 //  - grid header sections narrower than their caption (row numbers too), grids whose columns
 //    run past their visible area, grids whose visible area holds no whole row, and the fixed
 //    captions of a grid's rows;
 //  - visible controls that reach out of their panel (the content of scroll areas excepted);
-//  - labels or buttons whose drawn parts overlap a sibling label, button or field;
+//  - labels or buttons whose drawn parts overlap a sibling label, button or field, and panels
+//    that overlap a sibling panel or field;
 //  - characters in the caption, labels, buttons, group titles, headers, combo items, tab texts,
 //    list rows and tips that none of the fonts the program installs (`DrawableCharacter`) has.
 QList<LayoutFault> LayoutFaults(const QWidget &window);
