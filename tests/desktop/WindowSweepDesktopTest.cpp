@@ -663,8 +663,9 @@ const SweepCase WindowCases[] = {
         [](WindowSweep &s) {
             s.mainWindow();
             s.sweepModal(u"FormInput"_s, [] {
-                QString name = u"Základní škola Třebíč"_s;
-                InputText(u"Nový odběratel"_s, u"Zadejte název firmy:"_s, name, imPlain, 30);
+                // The register's longest prompt with a counter.
+                QString name = u"Kancelář vedoucího provozu"_s;
+                InputText(u"Oprava"_s, u"Zadejte nový název místnosti:"_s, name, imPlain, 50);
             });
         } },
     { "core_FormInput_categories", "TFormInput",
@@ -672,8 +673,8 @@ const SweepCase WindowCases[] = {
             s.mainWindow();
             InputCategoryMask = u"11111111"_s;
             s.sweepModal(u"FormInput"_s, [] {
-                QString name = u"Revize rozvaděčů"_s;
-                InputText(u"Texty"_s, u"Název kapitoly:"_s, name, 2, 30);
+                QString name = u"ČSN 33 2000-4-41 ed. 3"_s;
+                InputText(u"Norma"_s, u"Zadejte název nové normy:"_s, name, imCategories, 35);
             });
         } },
     { "core_FormInput_days", "TFormInput",
@@ -681,7 +682,7 @@ const SweepCase WindowCases[] = {
             s.mainWindow();
             s.sweepModal(u"FormInput"_s, [] {
                 QString days = u"30"_s;
-                InputText(u"Termín"_s, u"Odstranit do:"_s, days, 3, 3);
+                InputText(u"Nastavení"_s, u"Ve zprávě zobrazovat spotřebiče změřené\nza posledních"_s, days, imDays);
             });
         } },
     { "core_FormOnlyOne", "TFormOnlyOne",
