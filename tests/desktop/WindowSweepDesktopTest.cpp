@@ -480,6 +480,20 @@ bool WindowSweep::excluded(const LayoutFault &fault) const
 
 // ---- The windows ----------------------------------------------------------------------------
 
+// The input dialog as a command of the program asks with it.
+std::function<void(WindowSweep &)> InputOpener(
+    const QString &caption, const QString &prompt, const QString &text, int mode, int maxLength)
+{
+    return [=](WindowSweep &s) {
+        s.mainWindow();
+        InputCategoryMask = u"11111111"_s;
+        s.sweepModal(u"FormInput"_s, [&] {
+            QString typed = text;
+            InputText(caption, prompt, typed, mode, maxLength);
+        });
+    };
+}
+
 // The tablet service's list of three uploaded jobs: path, upload time, job name and the counts
 // of rooms, items and measurements, then the fields the list leaves empty.
 QByteArray TabletList()
@@ -659,32 +673,14 @@ const SweepCase WindowCases[] = {
             list.FillImportList(folder);
             s.sweep(list);
         } },
+    // The register's longest prompt with a counter, a new norm with the job-type toggles, the
+    // register's days setting.
     { "core_FormInput", "TFormInput",
-        [](WindowSweep &s) {
-            s.mainWindow();
-            s.sweepModal(u"FormInput"_s, [] {
-                // The register's longest prompt with a counter.
-                QString name = u"Kancelář vedoucího provozu"_s;
-                InputText(u"Oprava"_s, u"Zadejte nový název místnosti:"_s, name, imPlain, 50);
-            });
-        } },
+        InputOpener(u"Oprava"_s, u"Zadejte nový název místnosti:"_s, u"Kancelář vedoucího provozu"_s, imPlain, 50) },
     { "core_FormInput_categories", "TFormInput",
-        [](WindowSweep &s) {
-            s.mainWindow();
-            InputCategoryMask = u"11111111"_s;
-            s.sweepModal(u"FormInput"_s, [] {
-                QString name = u"ČSN 33 2000-4-41 ed. 3"_s;
-                InputText(u"Norma"_s, u"Zadejte název nové normy:"_s, name, imCategories, 35);
-            });
-        } },
+        InputOpener(u"Norma"_s, u"Zadejte název nové normy:"_s, u"ČSN 33 2000-4-41 ed. 3"_s, imCategories, 35) },
     { "core_FormInput_days", "TFormInput",
-        [](WindowSweep &s) {
-            s.mainWindow();
-            s.sweepModal(u"FormInput"_s, [] {
-                QString days = u"30"_s;
-                InputText(u"Nastavení"_s, u"Ve zprávě zobrazovat spotřebiče změřené\nza posledních"_s, days, imDays);
-            });
-        } },
+        InputOpener(u"Nastavení"_s, u"Ve zprávě zobrazovat spotřebiče změřené\nza posledních"_s, u"30"_s, imDays, 0) },
     { "core_FormOnlyOne", "TFormOnlyOne",
         [](WindowSweep &s) {
             s.mainWindow();
