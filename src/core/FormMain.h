@@ -184,6 +184,13 @@ private:
 
     void FormCreate();
     void FormDestroy();
+    // What a save of the lists could not write: the table (or the settings) and why, in Czech.
+    struct UnsavedList
+    {
+        QString what;
+        QString error;
+    };
+    QList<UnsavedList> writeJobLists();
     void TimerTipTimer();
     void TimerSortTimer();
 

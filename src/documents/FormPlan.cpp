@@ -655,7 +655,8 @@ QString TFormPlan::AddressFromSpreadsheetFile()
         return {};
     SpreadsheetContent sheet;
     QString error;
-    if (!ReadSpreadsheetFile(file, &sheet, &error)) {
+    // The selected row belongs to the sheet that was open when the file was saved.
+    if (!ReadSpreadsheetFile(file, &sheet, &error, SheetChoice::ActiveSheet)) {
         ShowMessageBox(error, mkError, mbOK);
         return {};
     }
@@ -679,6 +680,16 @@ QString TFormPlan::AddressFromSpreadsheetFile()
 
 void TFormPlan::nxbTiskDopisXClick(int tag)
 {
+    // The letter texts stay empty until they are written under "Nastavení": a letter printed now
+    // would be a blank sheet.
+    if (LetterPartsEmpty()) {
+        if (ShowMessageBox(u"Texty dopisu zatím nejsou vyplněné, dopis by se vytiskl prázdný.\n\n"
+                           u"Přejete si je nyní vyplnit v okně \u201ENastavení\u201C?"_s,
+                mkConfirmation, mbYes | mbNo)
+            == mrYes)
+            nxbDopisClick();
+        return;
+    }
     lbTag = 0;
     lb.clear();
     if (tag == 2) {

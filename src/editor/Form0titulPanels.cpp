@@ -249,8 +249,9 @@ void TForm0titul::UpdateJobNameFromSubject()
     const QString current = jobField(u"NazevAkce"_s);
     if (current != NewJobName && !current.isEmpty())
         return;
+    // An empty subject gives no name: the new job keeps "(nová akce)" until the subject says more.
     const QString text = SubjectSummary().left(JobNameLength);
-    if (text == current)
+    if (text.isEmpty() || text == current)
         return;
     eNazevAkce->setText(text);
     setJobName(text);

@@ -2,7 +2,6 @@
 
 #include "core/DataLayout.h"
 #include "core/EditColor.h"
-#include "core/xwLabel.h"
 #include "core/FormDB.h"
 #include "core/FormInput.h"
 #include "core/GridHelpers.h"
@@ -11,10 +10,12 @@
 #include "core/RowOperations.h"
 #include "core/TextHelpers.h"
 #include "core/WindowControls.h"
+#include "core/xwLabel.h"
 #include "editor/Form4mistA.h"
 #include "editor/JobSettings.h"
 #include "editor/MasterDetailLists.h"
 #include "editor/PresetLists.h"
+#include "editor/PresetTables.h"
 #include "editor/TablePageRules.h"
 #include "editor/TitlePageRules.h"
 #include "platform/ClientDataSet.h"
@@ -560,8 +561,10 @@ void TForm4mist::LoadAppliancePresets()
 
 bool TForm4mist::useAutoTab() const
 {
-    // Without the preset pickers the list of descriptions stays the way to fill a cell.
-    return m_autoTab && bool(RoomsPageServices::pickPresetAppliance);
+    // Without the preset pickers, or without a preset appliance to pick (a new installation has
+    // no preset table), the list of descriptions stays the way to fill a cell.
+    return m_autoTab && bool(RoomsPageServices::pickPresetAppliance) && FormDB && FormDB->cdsMist1x && FormDB->cdsMist2x
+        && HasPresetAppliances(*FormDB->cdsMist1x, *FormDB->cdsMist2x);
 }
 
 void TForm4mist::nxbMagicClick()

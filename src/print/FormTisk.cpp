@@ -561,6 +561,8 @@ void TFormTisk::SetPrintMode(int printMode)
     } else if (readsRegisterContext(printMode) && RegisterContext) {
         PageCount = RegisterContext->PrintPageTotal;
         CurrentPage = RegisterContext->PrintPageCurrent;
+    } else if (const PrintPageCount pageCount = PrintPageCountFor(printMode)) {
+        PageCount = pageCount(*this);
     }
     // A document always has a page to show, and the page shown lies in it.
     PageCount = std::max(1, PageCount);

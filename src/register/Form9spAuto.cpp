@@ -102,9 +102,7 @@ void TForm9spAuto::buildWindow()
     rbZkR = radio(u"rbZkR"_s, u"revizi"_s, this);
     rbZkZk = radio(u"rbZkZk"_s, u"zkoušku"_s, this);
     rbZkNic = radio(u"rbZkNic"_s, u"nic"_s, this);
-    rbRR->setChecked(true);
     rbRZk->setEnabled(false);
-    rbZkZk->setChecked(true);
     grid->addWidget(new QLabel(u"- tessora:"_s, this), 0, 0);
     grid->addWidget(pPocR, 0, 1);
     grid->addWidget(group(u"gbR"_s, rbRR, rbRZk, rbRnic), 0, 2);
@@ -114,6 +112,10 @@ void TForm9spAuto::buildWindow()
     grid->addWidget(new QLabel(u"- celkem:"_s, this), 2, 0);
     grid->addWidget(pPocCelkem, 2, 1);
     outer->addLayout(grid);
+    // The defaults only once each button is in its own group: before, the six were siblings of
+    // one parent, and checking the second default unchecked the first.
+    rbRR->setChecked(true);
+    rbZkZk->setChecked(true);
 
     auto *buttons = new QHBoxLayout;
     nxbMerAuto = new QPushButton(this);

@@ -855,6 +855,39 @@ TEST_F(Form0titulTest, ANewJobIsNamedAfterItsSubjectUntilItHasAName)
     EXPECT_EQ(jobText(1, u"NazevAkce"_s), u"Plzeň"_s);
 }
 
+TEST_F(Form0titulTest, ANewJobWithoutASubjectKeepsItsNameWhenThePageIsLeft)
+{
+    openMainWindow({ { 1, NewJobName } });
+    openJob(1);
+    TForm0titul *p = page();
+    // Nothing, blanks only, or blank first lines: no summary, no new name.
+    for (const QString &subject : { QString(), u"   "_s, u" \r\n  \r\n"_s }) {
+        SCOPED_TRACE(subject.toStdString());
+        p->mPredmetTessora->setText(subject);
+        p->UpdateJobNameFromSubject();
+        EXPECT_EQ(jobText(1, u"NazevAkce"_s), NewJobName);
+        EXPECT_EQ(p->eNazevAkce->text(), NewJobName);
+    }
+    // Leaving the page from the empty subject, where a new job starts.
+    p->mPredmetTessora->clear();
+    p->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    p->mPredmetTessora->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->mPredmetTessora->hasFocus(); }, 1000));
+    QTest::keyClick(p->mPredmetTessora, Qt::Key_F12);
+    waitForPage(1);
+    EXPECT_EQ(jobText(1, u"NazevAkce"_s), NewJobName);
+    EXPECT_TRUE(navigator().PageForm()->windowTitle().contains(u": (nová akce) [000001]"_s))
+        << navigator().PageForm()->windowTitle().toStdString();
+
+    // The subject typed later still names the job.
+    RequestPage(0);
+    waitForPage(0);
+    page()->mPredmetTessora->setText(u"Sklad"_s);
+    page()->UpdateJobNameFromSubject();
+    EXPECT_EQ(jobText(1, u"NazevAkce"_s), u"Sklad"_s);
+}
+
 TEST_F(Form0titulTest, StoredVerdictsArePerTypeAndPosition)
 {
     openMainWindow({ { 1, u"Rozvodna"_s }, { 2, u"Hromosvod"_s } });

@@ -41,22 +41,27 @@ QString modeName(FileDialogRequest::Mode mode)
 
 void DialogScript::expectMessage(const QString &textContains, int answer)
 {
-    m_expected.push_back({Expectation::Message, textContains, answer, {}, {}});
+    m_expected.push_back({Expectation::Message, textContains, answer, {}, {}, {}});
+}
+
+void DialogScript::expectMessage(const QString &textContains, std::function<int()> reply)
+{
+    m_expected.push_back({Expectation::Message, textContains, mrNone, {}, {}, std::move(reply)});
 }
 
 void DialogScript::expectModal(const QString &name, std::function<int(QDialog &)> action)
 {
-    m_expected.push_back({Expectation::Modal, name, mrNone, std::move(action), {}});
+    m_expected.push_back({Expectation::Modal, name, mrNone, std::move(action), {}, {}});
 }
 
 void DialogScript::expectFile(const QString &answerPath)
 {
-    m_expected.push_back({Expectation::File, answerPath, mrNone, {}, {}});
+    m_expected.push_back({Expectation::File, answerPath, mrNone, {}, {}, {}});
 }
 
 void DialogScript::expectFiles(const QStringList &answerPaths)
 {
-    m_expected.push_back({Expectation::File, answerPaths.join(u"; "_s), mrNone, {}, answerPaths});
+    m_expected.push_back({Expectation::File, answerPaths.join(u"; "_s), mrNone, {}, answerPaths, {}});
 }
 
 void DialogScript::verifyAllConsumed()
@@ -76,7 +81,7 @@ int DialogScript::messageBox(const MessageBoxRequest &request)
                       << quoted(request.caption) << "); expected: " << nextExpected().toStdString();
         return mrCancel;
     }
-    return expected.answer;
+    return expected.reply ? expected.reply() : expected.answer;
 }
 
 int DialogScript::showModal(QDialog &dialog)

@@ -21,6 +21,9 @@ public:
 
     // The next box must contain this text (an empty text matches any box); it answers `answer`.
     void expectMessage(const QString &textContains, int answer);
+    // The same, with the answer given by `reply` when the box is shown (what the user does before
+    // answering: frees space on the disk and the like).
+    void expectMessage(const QString &textContains, std::function<int()> reply);
 
     // The next modal window must have this object name or class name. It is shown (not modally)
     // and its pending events run, then `action` drives it and returns the result.
@@ -55,6 +58,7 @@ private:
         int answer = mrNone;
         std::function<int(QDialog &)> action;
         QStringList paths; // the answer of a chooser of several files
+        std::function<int()> reply; // of a box, instead of answer
     };
 
     static QString describe(const Expectation &expectation);
