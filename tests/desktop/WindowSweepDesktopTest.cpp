@@ -1,3 +1,4 @@
+#include "app/ProgramWindows.h"
 #include "core/AppGlobals.h"
 #include "core/FormAkceCp.h"
 #include "core/FormDB.h"
@@ -20,14 +21,10 @@
 #include "core/PageFactory.h"
 #include "core/PageNavigation.h"
 #include "core/PageTextFiles.h"
-#include "documents/DocumentPages.h"
 #include "documents/FormDopis.h"
 #include "documents/FormDopisX.h"
 #include "documents/FormPlan.h"
 #include "documents/FormVykaz.h"
-#include "documents/GridConnectionPages.h"
-#include "documents/PlanPages.h"
-#include "editor/EditorPages.h"
 #include "editor/Form1txt.h"
 #include "editor/Form3rozv.h"
 #include "editor/Form4mist.h"
@@ -39,7 +36,6 @@
 #include "exchange/FormImport.h"
 #include "exchange/FormParadox.h"
 #include "exchange/FormPost.h"
-#include "exchange/OldProgramImport.h"
 #include "exchange/WebSettings.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Clock.h"
@@ -48,14 +44,10 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "print/FormTisk.h"
-#include "print/PrintRegistration.h"
-#include "print/painters/RegisterPainters.h"
-#include "print/painters/ReportPainter.h"
 #include "register/Form9SpNar.h"
 #include "register/FormImpSpotIllko.h"
 #include "register/FormImpSpotTab.h"
 #include "register/FormImpSpotWT.h"
-#include "register/RegisterPages.h"
 
 #include "register/OtherExportRows.h"
 #include "register/RegisterTestRows.h"
@@ -190,16 +182,7 @@ public:
                 .bytes());
         // The windows of the higher folders, as the program registers them at start.
         ClearPageWindows();
-        RegisterEditorPages();
-        RegisterPrintWindow();
-        RegisterReportPainters();
-        RegisterRegisterPainters();
-        RegisterRegisterWindow();
-        RegisterDocumentPages();
-        RegisterGridConnectionPages();
-        RegisterPlanWindow();
-        RegisterWebExport();
-        RegisterOldProgramImport();
+        RegisterProgramWindows();
         InstallPageNavigation();
         // Never the user's own settings of the web exchange.
         SetWebSettingsFileForTests(programDir() + u"/config/web.ini"_s);
