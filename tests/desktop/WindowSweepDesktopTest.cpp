@@ -52,6 +52,7 @@
 #include "register/OtherExportRows.h"
 #include "register/RegisterTestRows.h"
 #include "support/JobFixtures.h"
+#include "support/OldProgramFixtures.h"
 #include "support/RegisterFixtures.h"
 #include "support/TessoraTest.h"
 #include "support/TestWebServer.h"
@@ -880,14 +881,43 @@ const SweepCase WindowCases[] = {
                 u"FormPost"_s, [&] { ShowModal(post); },
                 [&](QDialog &) { (void)QTest::qWaitFor([&] { return !post.ReplyLines().isEmpty(); }, 5000); });
         } },
+    // The older program's customers and jobs, read in as the user does it first, with the jobs of
+    // its first customer.
     { "exchange_FormImpSel", "TFormImpSel",
-        [](WindowSweep &s) { s.sweepModal(u"FormImpSel"_s, [&] { s.mainWindow().miImp2kClick(); }); } },
+        [](WindowSweep &s) {
+            const OldProgramFixture old(s.programDir());
+            old.configure(s.dataDir());
+            old.writeLists();
+            s.sweepModal(
+                u"FormImpSel"_s, [&] { s.mainWindow().miImp2kClick(); },
+                [](QDialog &dialog) {
+                    auto &chooser = static_cast<TFormImpSel &>(dialog);
+                    chooser.nxbNacist->click();
+                    EXPECT_TRUE(chooser.cdsOdber->Locate(u"CisloOdberatele"_s, 1));
+                });
+        } },
+    // The import of the older program's electrical job, once it has ended, with its report and
+    // its log.
     { "exchange_FormImport", "TFormImport",
         [](WindowSweep &s) {
-            TFormMain &main = s.mainWindow();
-            TFormImpSel chooser(main);
-            TFormImport import(main, *chooser.FormParadox, &chooser);
-            s.sweep(import);
+            const OldProgramFixture old(s.programDir());
+            old.configure(s.dataDir());
+            old.writeLists();
+            old.writeElectricalJob();
+            s.script().expectModal(u"FormImpSel"_s, [&](QDialog &dialog) {
+                auto &chooser = static_cast<TFormImpSel &>(dialog);
+                chooser.nxbNacist->click();
+                EXPECT_TRUE(chooser.cdsOdber->Locate(u"CisloOdberatele"_s, 1));
+                EXPECT_TRUE(chooser.cdsAkce->Locate(u"CisloAkce"_s, 7));
+                s.sweepModal(
+                    u"FormImport"_s, [&] { chooser.nxbImport->click(); },
+                    [](QDialog &importDialog) {
+                        auto &import = static_cast<TFormImport &>(importDialog);
+                        EXPECT_TRUE(QTest::qWaitFor([&] { return import.importEnded(); }, 20000));
+                    });
+                return DialogScript::UseDialogResult;
+            });
+            s.mainWindow().miImp2kClick();
         } },
     // The register window's own windows.
     { "register_Form9spAlt", "TForm9spAlt",
