@@ -350,14 +350,23 @@ void Sweep::checkListRows(const QListView &list)
         // The item draws its icon and its text each with the focus frame's margin on both sides.
         const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
         const QVariant font = model.data(index, Qt::FontRole);
-        int width
-            = QFontMetrics(font.isValid() ? font.value<QFont>() : list.font()).horizontalAdvance(text) + 2 * margin;
+        const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : list.font());
+        int icon = 0;
         if (!model.data(index, Qt::DecorationRole).isNull())
-            width += (list.iconSize().isValid() ? list.iconSize().width()
-                                                : list.style()->pixelMetric(QStyle::PM_SmallIconSize))
+            icon = (list.iconSize().isValid() ? list.iconSize().width()
+                                              : list.style()->pixelMetric(QStyle::PM_SmallIconSize))
                 + 2 * margin;
         const QRect place = list.visualRect(index);
         const int room = std::min(place.right(), list.viewport()->width() - 1) - place.left() + 1;
+        if (list.wordWrap()) {
+            // A list that wraps its rows gives a long one the lines it needs: they must be whole
+            // in the row's height, and no word wider than the row.
+            const int textRoom = std::max(1, room - icon - 2 * margin);
+            const QSize needs = metrics.boundingRect(QRect(0, 0, textRoom, 100000), Qt::TextWordWrap, text).size();
+            fit(list, text, QSize(textRoom, place.height()), needs);
+            continue;
+        }
+        const int width = metrics.horizontalAdvance(text) + 2 * margin + icon;
         if (room < width)
             add(LayoutFault::Clipped, list, text, u"has %1, needs %2"_s.arg(room).arg(width));
     }
