@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyleOptionViewItem>
 
 #include <cmath>
@@ -513,6 +514,10 @@ void TForm9SpNar::drawGridCell(
                                        : (values.integer(u"Stav"_s) == 2 ? DefectiveTint : CompliantTint);
     const QColor textColour = selected ? option.palette.color(QPalette::HighlightedText)
                                        : option.palette.color(QPalette::WindowText);
+    // One painter draws every cell of the grid: a font, pen or brush left behind would draw the
+    // cells after this one in it (the small font of the days, the state's colour).
+    painter.save();
+    const auto restore = qScopeGuard([&] { painter.restore(); });
     const auto fill = [&] { painter.fillRect(option.rect, background); };
     if (col.fieldName == u"ri1"_s || col.fieldName == u"ri2"_s) {
         fill();

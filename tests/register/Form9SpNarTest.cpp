@@ -30,8 +30,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <functional>
@@ -355,6 +357,39 @@ TEST_F(Form9SpNarTest, ViewsSwitchByTheirButtonsAndKeysOnlyToTheOtherView)
     QTest::keyClick(w.mObjekt, Qt::Key_PageDown);
     EXPECT_EQ(w.cdsSpot->FieldByName(u"Nazev"_s).asString(), u"konvice"_s);
     EXPECT_EQ(w.dbeDatMerPosl->text(), u"25.05.2024"_s);
+}
+
+// The wide list draws its own cells (days to the next date, state, types, room) with the one
+// painter of the grid: each cell leaves it as it found it, so that no row after the first is
+// drawn in the days' small font or filled with the state's colour.
+TEST_F(Form9SpNarTest, TheListsOwnCellsLeaveThePainterAsTheyFoundIt)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    w.nxbSeznam->click();
+    for (DataGrid *grid : { w.nxdbSpot, w.nxdbMer }) {
+        QImage image(400, 40, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        const QFont font = painter.font();
+        const QPen pen = painter.pen();
+        const QBrush brush = painter.brush();
+        for (int row = 0; row < grid->dataSet()->visibleCount(); ++row) {
+            for (int column = 0; column < grid->columnCount(); ++column) {
+                QStyleOptionViewItem option;
+                option.rect = QRect(0, 0, 100, 20);
+                option.palette = grid->palette();
+                option.font = grid->font();
+                option.state = QStyle::State_Enabled | (row == 0 ? QStyle::State_Selected : QStyle::State_None);
+                bool handled = false;
+                grid->customDrawCell(painter, option, row, column, handled);
+                const std::string cell = grid->objectName().toStdString() + " " + std::to_string(row) + ","
+                    + grid->column(column).caption.toStdString();
+                EXPECT_EQ(painter.font(), font) << cell;
+                EXPECT_EQ(painter.pen(), pen) << cell;
+                EXPECT_EQ(painter.brush(), brush) << cell;
+            }
+        }
+    }
 }
 
 TEST_F(Form9SpNarTest, EachKindGetsItsTextsAndMeasuredValues)
