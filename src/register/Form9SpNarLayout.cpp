@@ -351,14 +351,19 @@ void TForm9SpNar::buildExportPanel(QWidget *parent)
     nxbVykaz = button(u"nxbVykaz"_s, TranslateUiText(u"Výkaz"_s), panel);
     // Shown for every register: it is the one way to the tablet import.
     nxbTabImp = button(u"nxbTabImp"_s, u"z tabletu"_s, panel);
+    // The register's own exchange stands under the panel's caption; the other program's import
+    // and the instrument software's pair each under the name of its program, so that no two of
+    // these buttons look alike.
     grid->addWidget(nxbExport, 1, 0);
     grid->addWidget(nxbImport, 1, 1);
-    grid->addWidget(nxbImportWT, 2, 1);
-    grid->addWidget(nxbExportIllko, 3, 0);
-    grid->addWidget(nxbImportIllko, 3, 1);
-    grid->addWidget(nxbVykaz, 4, 0, 1, 2);
-    grid->addWidget(nxbTabImp, 5, 0, 1, 2);
-    grid->setRowStretch(6, 1);
+    grid->addWidget(label(u"Win"_s, panel, u"lWin"_s), 2, 1, Qt::AlignHCenter | Qt::AlignBottom);
+    grid->addWidget(nxbImportWT, 3, 1);
+    grid->addWidget(label(u"Illko"_s, panel, u"lIllko"_s), 4, 0, 1, 2, Qt::AlignHCenter | Qt::AlignBottom);
+    grid->addWidget(nxbExportIllko, 5, 0);
+    grid->addWidget(nxbImportIllko, 5, 1);
+    grid->addWidget(nxbVykaz, 6, 0, 1, 2);
+    grid->addWidget(nxbTabImp, 7, 0, 1, 2);
+    grid->setRowStretch(8, 1);
     connect(nxbVykaz, &QPushButton::clicked, this, &TForm9SpNar::nxbVykazClick);
     connect(nxbExport, &QPushButton::clicked, this, &TForm9SpNar::nxbExportClick);
     connect(nxbImport, &QPushButton::clicked, this, &TForm9SpNar::nxbImportClick);

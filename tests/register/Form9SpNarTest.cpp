@@ -392,6 +392,38 @@ TEST_F(Form9SpNarTest, TheListsOwnCellsLeaveThePainterAsTheyFoundIt)
     }
 }
 
+// Five buttons read "exp.>" or "imp.<", and two of the imports replace the register: each stands
+// under the name of the program its file comes from or goes to.
+TEST_F(Form9SpNarTest, TheExchangeButtonsStandUnderTheNameOfTheirProgram)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // The nearest label above the button that reaches over some of its width.
+    const auto nameAbove = [](const QPushButton *button) {
+        const QLabel *nearest = nullptr;
+        for (const QLabel *l : button->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+            const QRect text = l->geometry();
+            const bool above = text.bottom() < button->y() && text.right() >= button->x()
+                && text.left() <= button->geometry().right();
+            if (l->isVisible() && above && (!nearest || text.bottom() > nearest->geometry().bottom()))
+                nearest = l;
+        }
+        return nearest ? nearest->text().simplified() : QString();
+    };
+    const QString panel = u"Export / Import & Výkaz"_s;
+    const std::vector<std::pair<QPushButton *, QString>> buttons = {
+        { w.nxbExport, panel },
+        { w.nxbImport, panel },
+        { w.nxbImportWT, u"Win"_s },
+        { w.nxbExportIllko, u"Illko"_s },
+        { w.nxbImportIllko, u"Illko"_s },
+    };
+    for (const auto &[button, name] : buttons)
+        EXPECT_EQ(nameAbove(button), name) << button->objectName().toStdString();
+}
+
 TEST_F(Form9SpNarTest, EachKindGetsItsTextsAndMeasuredValues)
 {
     struct Case
