@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -47,6 +48,9 @@ void TForm9SpNar::connectTables()
 {
     nxdbMist->setDataSet(cdsMist);
     nxdbSpot->setDataSet(cdsSpot);
+    // The name takes what the other columns leave, in the narrow list as in the wide one, with
+    // or without a scroll bar.
+    nxdbSpot->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     nxdbMer->setDataSet(cdsMer);
     pPozPocMist->setDataSet(cdsMist);
     pPozPocSpot->setDataSet(cdsSpot);

@@ -424,6 +424,52 @@ TEST_F(Form9SpNarTest, TheExchangeButtonsStandUnderTheNameOfTheirProgram)
         EXPECT_EQ(nameAbove(button), name) << button->objectName().toStdString();
 }
 
+// The headings of the measurements stand over the columns they name, and follow a column that
+// is made wider.
+TEST_F(Form9SpNarTest, TheMeasurementHeadingsStandOverTheirColumns)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto heading = [&](const QString &text) {
+        for (QLabel *l : w.pHeader->findChildren<QLabel *>())
+            if (l->text() == text)
+                return l;
+        ADD_FAILURE() << text.toStdString();
+        return w.lTessora;
+    };
+    // The columns' span in the header's coordinates.
+    const auto columnSpan = [&](const QString &column) {
+        const int index = w.nxdbMer->columnIndex(column);
+        const QPoint origin = w.nxdbMer->viewport()->mapTo(w.pHeader->parentWidget(), QPoint(0, 0)) - w.pHeader->pos();
+        const int left = origin.x() + w.nxdbMer->columnViewportPosition(index);
+        return std::pair { left, left + w.nxdbMer->columnWidth(index) };
+    };
+    const auto standsOver = [&](QLabel *l, const QString &column) {
+        const auto [left, right] = columnSpan(column);
+        return l->geometry().left() >= left && l->geometry().right() < right;
+    };
+    const std::vector<std::pair<QString, QString>> cases = {
+        { u"datum měření"_s, u"DatMer"_s },
+        { u"Ipe"_s, u"cMer1"_s },
+        { u"[mA]"_s, u"cMer1"_s },
+        { u"Iea"_s, u"cMer4"_s },
+        { u"zjištěné závady,"_s, u"Zjisteno"_s },
+        { u"hodnocení, závěr"_s, u"Zjisteno"_s },
+        { u"celkové"_s, u"Stav"_s },
+        { u"technik"_s, u"RT"_s },
+    };
+    for (const auto &[text, column] : cases)
+        EXPECT_TRUE(standsOver(heading(text), column)) << text.toStdString();
+    EXPECT_GE(heading(u"doporuč."_s)->x(), columnSpan(u"DatPristi"_s).first);
+
+    const int before = heading(u"celkové"_s)->x();
+    w.nxdbMer->setColumnWidth(w.nxdbMer->columnIndex(u"Zjisteno"_s), 150);
+    EXPECT_TRUE(standsOver(heading(u"celkové"_s), u"Stav"_s));
+    EXPECT_GT(heading(u"celkové"_s)->x(), before);
+}
+
 TEST_F(Form9SpNarTest, EachKindGetsItsTextsAndMeasuredValues)
 {
     struct Case
