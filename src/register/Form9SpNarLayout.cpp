@@ -42,6 +42,7 @@ constexpr int PomTipLeft = 200;
 constexpr int CardRowHeight = 20;
 constexpr int CardRows = 14;
 constexpr int CardFieldsHeight = CardRows * CardRowHeight + (CardRows - 1) + 4;
+constexpr int CardLeftEditorWidth = 150;
 // The measurement buttons' first row, in the card.
 constexpr int MeasurementButtonsTop = MainHeight - 66;
 
@@ -623,7 +624,9 @@ void TForm9SpNar::buildCard(QWidget *parent)
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(1);
-    grid->setColumnStretch(1, 1);
+    // The left column holds dates, numbers and short choices; the right one the names, and the
+    // serial number's hint over its empty field.
+    grid->setColumnMinimumWidth(1, CardLeftEditorWidth);
     grid->setColumnStretch(4, 1);
     QList<QLabel *> captions[2];
     const auto caption = [&](QLabel *l, int row, int column, int rows = 1) {
