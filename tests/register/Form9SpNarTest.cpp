@@ -424,6 +424,20 @@ TEST_F(Form9SpNarTest, TheExchangeButtonsStandUnderTheNameOfTheirProgram)
         EXPECT_EQ(nameAbove(button), name) << button->objectName().toStdString();
 }
 
+// Most items come without a serial number: the hint over the empty field is read whole.
+TEST_F(Form9SpNarTest, TheSerialNumbersHintIsWholeOverItsEmptyField)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.dbeVyrobniCislo->clear();
+    ASSERT_TRUE(w.pVyrobniCislo->isVisible());
+    const QString hint = w.pVyrobniCislo->text();
+    EXPECT_GE(w.pVyrobniCislo->contentsRect().width(), w.pVyrobniCislo->fontMetrics().horizontalAdvance(hint));
+    EXPECT_EQ(w.pVyrobniCislo->geometry(), w.dbeVyrobniCislo->geometry());
+}
+
 // The headings of the measurements stand over the columns they name, and follow a column that
 // is made wider.
 TEST_F(Form9SpNarTest, TheMeasurementHeadingsStandOverTheirColumns)
