@@ -172,14 +172,9 @@ void FitColumnsToGrid(DataGrid &grid, int stretchColumn)
     header.setMinimumSectionSize(16);
     for (int c = 0; c < grid.columnCount(); ++c)
         grid.setColumnWidth(c, grid.column(c).width);
-    const auto stretch = [&header, stretchColumn] {
-        if (stretchColumn < header.count())
-            header.setSectionResizeMode(stretchColumn, QHeaderView::Stretch);
-    };
-    stretch();
-    // A reset of the model may give the header its sections anew.
-    if (grid.model())
-        QObject::connect(grid.model(), &QAbstractItemModel::modelReset, &header, stretch);
+    // The header keeps the mode through the model's resets.
+    if (stretchColumn >= 0 && stretchColumn < header.count())
+        header.setSectionResizeMode(stretchColumn, QHeaderView::Stretch);
     WrapHeaderCaptions(grid);
 }
 
