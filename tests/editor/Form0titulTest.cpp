@@ -1067,6 +1067,11 @@ TEST_F(Form0titulTest, EveryTextIsReadableWholeAtTheDefaultSize)
         openJob(n);
         TForm0titul *p = page();
         EXPECT_EQ(p->width(), 856);
+        // The longest network a technician picks.
+        for (int n = 0; n < 3; ++n) {
+            p->nxcbSitD[n]->setCurrentText(u"TN-C-S"_s);
+            p->nxcbSitN[n]->setCurrentText(u"3x230V/400V/50Hz AC"_s);
+        }
         // The grids fit their rows once the page is laid out.
         (void)QTest::qWaitFor([&] { return ClippedTexts(*p).isEmpty(); }, 2000);
         EXPECT_EQ(ClippedTexts(*p), QStringList());
