@@ -482,23 +482,25 @@ TEST_F(Form0titulAloneTest, TheNoteTakesTheSharedStyleKeysAndPanels)
     EXPECT_TRUE(page->pmText->lines().join(QString()).isEmpty());
 }
 
+// A cell of one of the page's grids with a drop-down, on the page of a job type.
+struct GridCellCase
+{
+    const char *name;
+    int typAkce;
+    QTableWidget *TForm0titul::*grid;
+    int row;
+    int column;
+};
+
 TEST_F(Form0titulAloneTest, PickingThePresetEditorItemKeepsTheCellText)
 {
-    struct Case
-    {
-        const char *name;
-        int typAkce;
-        QTableWidget *TForm0titul::*grid;
-        int row;
-        int column;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<GridCellCase> cases = {
         { "protection", 1, &TForm0titul::nxgOchrana, 0, 1 },
         { "instrument name", 1, &TForm0titul::nxgPristroje, 2, 1 },
         { "instrument caption", 1, &TForm0titul::nxgPristroje, 0, 0 },
         { "technical data", 9, &TForm0titul::nxgSpecifikace, 3, 0 },
     };
-    for (const Case &c : cases) {
+    for (const GridCellCase &c : cases) {
         SCOPED_TRACE(c.name);
         auto page = openPage(c.typAkce);
         QTableWidget *grid = (*page).*c.grid;
@@ -1185,20 +1187,12 @@ TEST_F(Form0titulTest, AFreshDataFolderGetsTheProtectionListAndItsEditorRebuilds
 // look-alike beginnings: it opens as wide as its longest item.
 TEST_F(Form0titulTest, TheDropDownsOfTheGridsShowTheirItemsWhole)
 {
-    struct Case
-    {
-        const char *name;
-        int typAkce;
-        QTableWidget *TForm0titul::*grid;
-        int row;
-        int column;
-    };
-    const Case cases[] = {
+    const GridCellCase cases[] = {
         { "protection", 1, &TForm0titul::nxgOchrana, 0, 1 },
         { "technical data", 9, &TForm0titul::nxgSpecifikace, 3, 0 },
     };
     openMainWindow({ { 1, u"Rozvodna"_s }, { 9, u"Trafostanice"_s } });
-    for (const Case &c : cases) {
+    for (const GridCellCase &c : cases) {
         SCOPED_TRACE(c.name);
         openJob(c.typAkce == 1 ? 1 : 2);
         QTableWidget *grid = (*page()).*c.grid;
