@@ -329,10 +329,20 @@ void Sweep::checkHeader(const QAbstractItemView &view, const QHeaderView &header
         if (caption.isEmpty() || !header.isVisible())
             continue;
         // A section keeps its margin each side of the caption.
-        const int width = widestLine(metrics, caption) + 8;
-        const int height = linesHeight(metrics, caption) + 2;
+        constexpr int Margins = 8;
         const QSize has = orientation == Qt::Horizontal ? QSize(header.sectionSize(section), header.height())
                                                         : QSize(header.width(), header.sectionSize(section));
+        const QVariant alignment = model->headerData(section, orientation, Qt::TextAlignmentRole);
+        if ((alignment.isValid() ? Qt::Alignment(alignment.toInt()) : header.defaultAlignment()) & Qt::TextWordWrap) {
+            // A header that wraps its captions breaks them between words; a word longer than the
+            // section still runs past it.
+            const QRect wrapped = metrics.boundingRect(
+                QRect(0, 0, std::max(1, has.width() - Margins), 100000), Qt::TextWordWrap, caption);
+            fit(view, caption, has, QSize(wrapped.width() + Margins, wrapped.height() + 2));
+            continue;
+        }
+        const int width = widestLine(metrics, caption) + Margins;
+        const int height = linesHeight(metrics, caption) + 2;
         fit(view, caption, has, QSize(width, height));
     }
 }

@@ -30,7 +30,8 @@ struct LayoutFault
 //  - labels, buttons, check boxes, radio buttons and group titles whose text (line by line, and
 //    wrapped where the label wraps) needs more room than the control has; combo boxes and date
 //    or number fields narrower than the text they show; list rows cut by their list;
-//  - grid header sections narrower than their caption (row numbers too), grids whose columns
+//  - grid header sections narrower than their caption (row numbers too; in a header that wraps
+//    its captions, narrower than a word or lower than the lines), grids whose columns
 //    run past their visible area, grids whose visible area holds no whole row, and the fixed
 //    captions of a grid's rows;
 //  - visible controls that reach out of their panel (the content of scroll areas excepted);
