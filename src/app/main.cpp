@@ -1,15 +1,6 @@
+#include "app/ProgramWindows.h"
 #include "core/ProgramEntry.h"
-#include "documents/DocumentPages.h"
-#include "documents/GridConnectionPages.h"
-#include "documents/PlanPages.h"
-#include "editor/EditorPages.h"
-#include "exchange/FormExpWeb.h"
-#include "exchange/OldProgramImport.h"
 #include "platform/TestProbe.h"
-#include "print/PrintRegistration.h"
-#include "print/painters/RegisterPainters.h"
-#include "print/painters/ReportPainter.h"
-#include "register/RegisterPages.h"
 
 #include <QApplication>
 
@@ -20,17 +11,6 @@ int main(int argc, char *argv[])
     TestProbe probe;
     probe.startFromEnvironment();
     SetUpApplication();
-    // The windows of the higher folders make themselves known to the page factory and the print
-    // window before the first job can open.
-    RegisterEditorPages();
-    RegisterPrintWindow();
-    RegisterReportPainters();
-    RegisterRegisterPainters();
-    RegisterRegisterWindow();
-    RegisterDocumentPages();
-    RegisterGridConnectionPages();
-    RegisterPlanWindow();
-    RegisterWebExport();
-    RegisterOldProgramImport();
+    RegisterProgramWindows();
     return RunProgram(QApplication::arguments());
 }

@@ -107,7 +107,7 @@ void TFormFindAkc::buildWindow()
         { .kind = Kind::Virtual, .caption = TranslateUiText(u"Odběratel"_s), .width = 120, .objectName = u"Firma"_s });
     nxdbgAkce->addColumn({ .kind = Kind::Virtual,
         .caption = TranslateUiText(u"odběratel - poznámka"_s),
-        .width = 90,
+        .width = 140,
         .objectName = u"FirmaPoznamka"_s });
     nxdbgAkce->addColumn({ .kind = Kind::Image,
         .fieldName = u"TypAkce"_s,
@@ -117,7 +117,7 @@ void TFormFindAkc::buildWindow()
     nxdbgAkce->addColumn({ .kind = Kind::Text,
         .fieldName = u"NazevAkce"_s,
         .caption = TranslateUiText(u"Předmět tessora"_s),
-        .width = 200 });
+        .width = 180 });
     nxdbgAkce->addColumn({ .kind = Kind::Text,
         .fieldName = u"TypTessora"_s,
         .caption = {},

@@ -263,9 +263,9 @@ void TFormPlan::buildWindow()
     for (const int hidden : { 0, 5, 6, 7, 8 })
         ng->setColumnHidden(hidden, true);
     ng->setColumnWidth(1, 330);
-    ng->setColumnWidth(2, 24);
+    ng->setColumnWidth(2, 30);
     ng->setColumnWidth(3, 340);
-    ng->setColumnWidth(4, 40);
+    ng->setColumnWidth(4, 44);
     layout->addWidget(ng, 1);
 
     auto *openRow = new QHBoxLayout;

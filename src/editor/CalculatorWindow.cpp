@@ -126,11 +126,11 @@ CalculatorWindow::CalculatorWindow(const QString &objectName, const CalculatorLa
     setFixedSize(clientSize);
     buildGrid();
 
-    // Outside the visible area: it only serves Esc.
+    // Never shown: Esc closes the dialog as it does.
     nxbZpet = new QPushButton(u"Zpět"_s, this);
     nxbZpet->setObjectName(u"nxbZpet"_s);
     nxbZpet->setAutoDefault(false);
-    nxbZpet->setGeometry(clientSize.width() + 10, 0, 60, 24);
+    nxbZpet->hide();
     connect(nxbZpet, &QPushButton::clicked, this, &QDialog::reject);
 
     LoadCalculatorValues();

@@ -311,6 +311,8 @@ private:
     QWidget *buildVerdict();
     QWidget *buildButtonRow();
     QWidget *buildDates();
+    // Gives the dates column the room its pickers and the next-inspection boxes need.
+    void fitDatesGrid();
     void buildElectricalPanels(QVBoxLayout *column);
     void buildLightningPanels(QVBoxLayout *column);
     void buildTechnicalDataPanels(QVBoxLayout *column);

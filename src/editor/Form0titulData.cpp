@@ -212,6 +212,7 @@ void TForm0titul::ArrangeTitlePanels()
     for (int row = 0; row < 5; ++row)
         SetCellText(nxgDat, row, 0, captions.datRows[size_t(row)]);
     FitColumnToTexts(nxgDat, 0);
+    fitDatesGrid();
     {
         const PageJobScope scope(m_job);
         lSpecifikace->setText(TitleSectionCaption(1));

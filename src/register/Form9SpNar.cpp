@@ -441,6 +441,7 @@ void TForm9SpNar::LoadRegisterSettings()
         nxdbMer->column(cMerColumn(n + 1)).caption = m_measured[n].caption;
     }
     nxdbMer->viewport()->update();
+    placeMeasurementHeader();
 
     const RegisterSettings settings = ReadRegisterSettings(m_job, customer());
     const QString automatic = AutomaticReportNumber(m_job.kind, jobDate(u"DatVykonanoOd"_s), m_job.jobNumber);
@@ -461,6 +462,7 @@ void TForm9SpNar::ShowInspectionWords()
     lTessora->setText(roles.InspectionWord.toUpper());
     lTessora2->setText(roles.InspectionWordGenitive);
     lRevizni->setVisible(roles.TechnicianIsRT);
+    placeMeasurementHeader();
 }
 
 void TForm9SpNar::LoadAltHeading()
@@ -558,14 +560,18 @@ void TForm9SpNar::nxbKartySeznamXClick(int tag)
         nxdbSpot->setColumnVisible(c, toList);
     nxdbSpot->column(0).editable = toList;
     if (toList) {
+        // The wide list covers the card, which stays out of sight and out of reach of the keys.
         nxhpKarta->setEnabled(false);
+        nxhpKarta->hide();
         nxhpSeznam->raise();
         nxhpPom->setCaption(nxhpKarta->caption());
-        nxhpPom->setGeometry(nxhpKarta->x(), nxhpKarta->y(), nxhpKarta->width(), nxhpPom->height());
+        const int left = nxhpKarta->x() - nxhpSeznam->x();
+        nxhpPom->setGeometry(left, 0, std::min(nxhpKarta->width(), nxhpSeznam->width() - left), nxhpPom->height());
         nxhpPom->show();
         nxhpPom->raise();
     } else {
         nxhpPom->hide();
+        nxhpKarta->show();
         nxhpKarta->raise();
         nxhpKarta->setEnabled(!cdsSpot->IsEmpty());
     }

@@ -150,10 +150,12 @@ TEST_F(DesktopTest, PageWindowsStayInPlaceFromPageToPage)
     ASSERT_TRUE(window.cdsAkce->Locate(u"CisloAkce"_s, 1));
     window.nxbAkceOpen->click();
     waitForPage(0);
-    // The text pages are wider than the title page: each page stands centred where the last one
-    // stood, at the same height.
+    // The title and text pages are wider than the main window: each page stands centred where
+    // the last window stood, at the same height.
     const QRect first = navigator().PageForm()->frameGeometry();
-    EXPECT_EQ(first, mainFrame);
+    EXPECT_EQ(first.top(), mainFrame.top());
+    EXPECT_EQ(first.height(), mainFrame.height());
+    EXPECT_NEAR(first.center().x(), mainFrame.center().x(), 1);
     for (int page : { 1, 2, 0, 1, 0, 2 }) {
         SCOPED_TRACE(page);
         RequestPage(page);
