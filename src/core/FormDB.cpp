@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -237,6 +238,25 @@ void TFormDB::createTables()
         file(detail).table->setFilter(noRows);
         file(detail).table->setFiltered(true);
     }
+    finishInterruptedSaves();
+}
+
+void TFormDB::finishInterruptedSaves()
+{
+    // A master and its details are saved together, the other tables alone; a save of them that
+    // a kill cut short is finished before they are read.
+    for (Table table : PageTables::AllTables) {
+        const TableFile &entry = file(table);
+        if (entry.master)
+            continue;
+        QStringList group { entry.path };
+        for (Table other : PageTables::AllTables)
+            if (file(other).master == &entry)
+                group << file(other).path;
+        QString error;
+        if (!RecoverFilesTogether(group, &error))
+            ShowMessageBox(error, mkWarning, mbOK);
+    }
 }
 
 void TFormDB::loadTable(Table table)
@@ -342,9 +362,14 @@ void TFormDB::EnsureSystemChapter()
     cdsTexty2->setFiltered(true);
 
     // Without its template a new paragraph simply starts with no text; the job opens all the same.
+    // A new installation has no templates at all, which is no fault worth a word: the wizards say
+    // themselves that they have nothing to offer yet.
     for (const auto &[which, key] : created) {
+        const QString templateFile = SystemTextFile(which);
+        if (!QFileInfo::exists(templateFile))
+            continue;
         QString error;
-        if (!CopyFileInBlocks(SystemTextFile(which), ParagraphTextFile(key), &error))
+        if (!CopyFileInBlocks(templateFile, ParagraphTextFile(key), &error))
             qWarning().noquote() << error;
     }
 }

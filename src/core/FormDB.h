@@ -83,6 +83,7 @@ private:
     ClientDataSet *&member(Table table);
 
     void createTables();
+    void finishInterruptedSaves();
     void loadTable(Table table);
     void connectMastersToDetails();
     void EnsureSystemChapter();

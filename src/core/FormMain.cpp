@@ -32,6 +32,7 @@
 #include "platform/IniFile.h"
 #include "platform/PositionLabel.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
@@ -51,6 +52,8 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -103,6 +106,9 @@ QLabel *headerPanel(const QString &name, const QString &caption, QWidget *parent
     label->setCursor(Qt::PointingHandCursor);
     return label;
 }
+
+// The settings among the lists a save writes.
+const QString SettingsListName = u"nastavení programu"_s;
 
 } // namespace
 
@@ -373,8 +379,14 @@ void TFormMain::loadJobLists()
     {
         IniFile settings(settingsPath());
         const QString copy = settings.ReadString(u"OBNOVENI"_s, u"Soubor"_s, {});
-        if (!copy.isEmpty()) {
-            settings.WriteString(u"OBNOVENI"_s, u"Soubor"_s, {});
+        // A request that stays would load the same copy at every start, and each exit would
+        // save it over what was typed meanwhile: it is carried out only once it is cleared.
+        if (!copy.isEmpty() && !settings.WriteString(u"OBNOVENI"_s, u"Soubor"_s, {})) {
+            ShowMessageBox(u"Záložní soubory nyní nelze obnovit: %1\r\n\r\nProgram proto načte aktuální "
+                           u"soubory. Uvolněte místo na disku (nebo povolte zápis); obnovení se provede při "
+                           u"příštím spuštění programu."_s.arg(settings.lastError()),
+                mkWarning, mbOK);
+        } else if (!copy.isEmpty()) {
             const QString prefix = copy.left(11);
             const QString copies = Globals.DataDir + DataLayout::DailyCopiesFolder + u'/';
             if (QFileInfo::exists(copies + prefix + DataLayout::CustomersFile)
@@ -493,7 +505,27 @@ void TFormMain::FormDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    SaveJobLists();
+    // What cannot be written now is lost when the program ends: the user may free space on the
+    // disk and try again, as often as needed.
+    // (The settings hold no typed data: they are said once a run, as at every save.)
+    for (;;) {
+        QString lines;
+        for (const UnsavedList &list : writeJobLists()) {
+            if (list.what != SettingsListName)
+                lines += u"\r\n- %1: %2"_s.arg(list.what, list.error);
+            else if (!std::exchange(m_settingsErrorShown, true))
+                ShowMessageBox(list.error, mkError, mbOK);
+        }
+        if (lines.isEmpty())
+            break;
+        const QString question
+            = u"Při ukončení programu se nepodařilo uložit:%1\r\n\r\n"
+              u"Nejspíš je plný disk nebo do složky dat nelze zapisovat. Uvolněte místo na disku (nebo povolte "
+              u"zápis) a zvolte Ano: program se o uložení pokusí znovu. Zvolíte-li Ne, program skončí a změny "
+              u"uvedených tabulek od posledního uložení budou ztraceny.\r\n\r\nZkusit uložit znovu?"_s.arg(lines);
+        if (ShowMessageBox(question, mkWarning, mbYes | mbNo) != mrYes)
+            break;
+    }
     const auto reportUnsaved = [](bool unreadable, const QString &table, const QString &file) {
         if (unreadable)
             ShowMessageBox(
@@ -507,24 +539,36 @@ void TFormMain::FormDestroy()
 
 bool TFormMain::SaveJobLists()
 {
+    const QList<UnsavedList> unsaved = writeJobLists();
+    for (const UnsavedList &list : unsaved) {
+        // A settings file that cannot be written is said once a run, not at every save.
+        const bool settings = list.what == SettingsListName;
+        if (settings && m_settingsErrorShown)
+            continue;
+        m_settingsErrorShown = m_settingsErrorShown || settings;
+        ShowMessageBox(list.error, mkError, mbOK);
+    }
+    return unsaved.isEmpty();
+}
+
+QList<TFormMain::UnsavedList> TFormMain::writeJobLists()
+{
     // The daily copies never stop a save.
     try {
         KeepDailyCopies();
     } catch (...) {
     }
 
-    bool saved = true;
-    const auto save = [&](ClientDataSet &table, bool unreadable, const QString &file) {
+    QList<UnsavedList> unsaved;
+    const auto save = [&](ClientDataSet &table, bool unreadable, const QString &what, const QString &file) {
         if (unreadable)
             return;
         QString error;
-        if (!table.SaveToFile(Globals.DataDir + file, &error)) {
-            saved = false;
-            ShowMessageBox(error, mkError, mbOK);
-        }
+        if (!table.SaveToFile(Globals.DataDir + file, &error))
+            unsaved.append({ what, error });
     };
-    save(*cdsOdber, m_customersUnreadable, DataLayout::CustomersFile);
-    save(*cdsAkce, m_jobsUnreadable, DataLayout::JobsFile);
+    save(*cdsOdber, m_customersUnreadable, u"tabulka odběratelů"_s, DataLayout::CustomersFile);
+    save(*cdsAkce, m_jobsUnreadable, u"tabulka akcí"_s, DataLayout::JobsFile);
 
     IniFile settings(settingsPath());
     IniFile::Batch batch(settings);
@@ -540,14 +584,9 @@ bool TFormMain::SaveJobLists()
     settings.WriteInteger(u"POZICE"_s, u"Top"_s, y());
     settings.WriteInteger(u"POZICE"_s, u"Width"_s, width());
     settings.WriteInteger(u"POZICE"_s, u"Height"_s, height());
-    if (!batch.flush()) {
-        saved = false;
-        // A settings file that cannot be written is said once a run, not at every save.
-        if (!m_settingsErrorShown)
-            ShowMessageBox(settings.lastError(), mkError, mbOK);
-        m_settingsErrorShown = true;
-    }
-    return saved;
+    if (!batch.flush())
+        unsaved.append({ SettingsListName, settings.lastError() });
+    return unsaved;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -831,6 +870,15 @@ void TFormMain::LoadTranslation()
 void TFormMain::nxbZalClick()
 {
     SaveJobLists();
+    // A table that could not be read goes into the backup as it lies on the disk, so that it can
+    // still be mended from there: the technician should know that it is no good copy.
+    for (const auto &[unreadable, file] :
+        { std::pair { m_customersUnreadable, DataLayout::CustomersFile }, { m_jobsUnreadable, DataLayout::JobsFile } })
+        if (unreadable)
+            ShowMessageBox(
+                u"Soubor %1 se při spuštění nepodařilo načíst. Do zálohy se uloží tak, jak je na disku "
+                u"(poškozený), záloha jej tedy neopraví."_s.arg(QDir::toNativeSeparators(Globals.DataDir + file)),
+                mkWarning, mbOK);
     TFormZal dialog(this);
     CenterForm(dialog, this);
     // The main window stays out of sight while the backup window is open.
@@ -857,6 +905,14 @@ void TFormMain::nxbLanguageMouseDown(int tag)
     }
     Globals.ApplicationTag = 1;
     close();
+}
+
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    // The program ends with its main window, and only then (see SetUpApplication).
+    if (event->isAccepted())
+        QCoreApplication::quit();
 }
 
 void TFormMain::changeEvent(QEvent *event)

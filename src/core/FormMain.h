@@ -164,6 +164,7 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -184,6 +185,13 @@ private:
 
     void FormCreate();
     void FormDestroy();
+    // What a save of the lists could not write: the table (or the settings) and why, in Czech.
+    struct UnsavedList
+    {
+        QString what;
+        QString error;
+    };
+    QList<UnsavedList> writeJobLists();
     void TimerTipTimer();
     void TimerSortTimer();
 

@@ -244,7 +244,7 @@ bool CheckSingleInstance()
     runLock() = std::move(lock);
     // No other copy writes into the data folder now: what a save cut short by a kill left behind
     // is removed.
-    RemoveStaleTemporaries(Globals.DataDir);
+    FinishInterruptedSaves(Globals.DataDir);
     return true;
 }
 

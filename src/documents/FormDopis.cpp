@@ -149,6 +149,13 @@ bool TFormDopis::TransferLetterParts(bool save)
     if (save)
         return saveLetterParts();
     m_loading = true;
+    // The parts are saved together; a save of them cut short by a kill is finished first.
+    QStringList parts;
+    for (const auto &part : LetterParts)
+        parts << LetterPartFile(part.number);
+    QString unfinished;
+    if (!RecoverFilesTogether(parts, &unfinished))
+        ShowMessageBox(unfinished, mkWarning, mbOK);
     for (size_t i = 0; i < std::size(LetterParts); ++i) {
         StyledMemo &memo = *memos()[i];
         const QString file = LetterPartFile(LetterParts[i].number);

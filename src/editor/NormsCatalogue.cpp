@@ -109,6 +109,10 @@ QStringList NormsCatalogue::Load(const QString &dataDir)
             errors << result.error;
         return !result.ok();
     };
+    // The two files are saved together; a save of them cut short by a kill is finished first.
+    QString unfinished;
+    if (!RecoverFilesTogether({ NormsFile(dataDir), DefectsFile(dataDir) }, &unfinished))
+        errors << unfinished;
     // Defects first: loading the norms moves to their first norm, which filters the defects.
     m_defectsUnreadable = load(*cdsZav2, DefectsFile(dataDir));
     m_normsUnreadable = load(*cdsZav1, NormsFile(dataDir));

@@ -19,6 +19,10 @@ namespace {
 const QByteArray CrLf = QByteArrayLiteral("\r\n");
 
 int limitMs = 60'000;
+int overallMs = 10 * 60'000;
+// Every reply the program reads is a line of JSON or a short list of file names: a few MB is
+// ample, and anything larger is no reply of the service.
+constexpr qint64 ReplyLimitBytes = 4 * 1024 * 1024;
 QList<QSslCertificate> testCertificates;
 
 // A Czech reason for a failed post. The platform's own error text is not used: it names the URL,
@@ -149,6 +153,76 @@ qint64 MultipartBody::readData(char *data, qint64 maxSize)
 
 // ---- The post ------------------------------------------------------------------------------------
 
+namespace {
+
+struct ReplyReading
+{
+    QByteArray body;
+    QString failure; // why the reply was not taken, when the wait itself ended it
+};
+
+// Waits for the reply and reads it as it comes, within the limits: no more than the idle limit
+// without any data moving, no more than the overall limit for the whole post, and no more than
+// the reply limit of bytes. A reply past a limit is aborted and nothing of it is kept.
+ReplyReading readReply(QNetworkReply *reply)
+{
+    ReplyReading reading;
+    const qint64 limit = WebPost::replyLimit();
+    const auto refuse = [&](const QString &why) {
+        if (reading.failure.isEmpty())
+            reading.failure = why;
+        reading.body.clear();
+        reply->abort();
+    };
+    const QString tooLarge = u"odpověď serveru je větší než %1 MB, proto nebyla přijata"_s.arg(limit / (1024 * 1024));
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (declared.isValid() && declared.toLongLong() > limit)
+            refuse(tooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        if (!reading.failure.isEmpty())
+            return;
+        reading.body += reply->read(limit + 1 - reading.body.size());
+        if (reading.body.size() > limit)
+            refuse(tooLarge);
+    });
+
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The transfer timeout covers a silent server; the idle timer anything that keeps a
+    // connection alive without moving data, the deadline a server that sends a byte now and then.
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(WebPost::timeLimit());
+    QObject::connect(&idle, &QTimer::timeout, reply, &QNetworkReply::abort);
+    const auto moved = [&idle] { idle.start(); };
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &idle, moved);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &idle, moved);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setInterval(WebPost::overallLimit());
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+        refuse(u"server nedokončil odpověď v celkovém časovém limitu %1 s"_s.arg(WebPost::overallLimit() / 1000.0));
+    });
+    idle.start();
+    deadline.start();
+    if (!reply->isFinished())
+        loop.exec();
+    idle.stop();
+    deadline.stop();
+    // What the last signal left unread.
+    if (reading.failure.isEmpty() && reply->isOpen()) {
+        reading.body += reply->read(limit + 1 - reading.body.size());
+        if (reading.body.size() > limit)
+            refuse(tooLarge);
+    }
+    QObject::disconnect(reply, nullptr, nullptr, nullptr);
+    return reading;
+}
+
+} // namespace
+
 namespace WebPost {
 
 int timeLimit()
@@ -159,6 +233,21 @@ int timeLimit()
 void setTimeLimit(int milliseconds)
 {
     limitMs = std::max(1, milliseconds);
+}
+
+int overallLimit()
+{
+    return overallMs;
+}
+
+void setOverallLimit(int milliseconds)
+{
+    overallMs = std::max(1, milliseconds);
+}
+
+qint64 replyLimit()
+{
+    return ReplyLimitBytes;
 }
 
 void setTrustedTestCertificates(const QList<QSslCertificate> &certificates)
@@ -203,31 +292,29 @@ WebPostReply post(const QUrl &url, const QByteArray &bearerToken, const QList<Mu
     QNetworkAccessManager manager;
     manager.setCookieJar(nullptr);
     QNetworkReply *reply = manager.post(request, body.get());
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // The transfer timeout covers a silent server; this one catches anything that keeps a
-    // connection alive without ever finishing.
-    QTimer idle;
-    idle.setSingleShot(true);
-    idle.setInterval(limitMs);
-    QObject::connect(&idle, &QTimer::timeout, reply, &QNetworkReply::abort);
-    const auto moved = [&idle] { idle.start(); };
-    QObject::connect(reply, &QNetworkReply::uploadProgress, &idle, moved);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &idle, moved);
-    idle.start();
-    if (!reply->isFinished())
-        loop.exec();
-    idle.stop();
+    const ReplyReading reading = readReply(reply);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid()) {
+    const QNetworkReply::NetworkError error = reply->error();
+    // Errors below 200 and from 300 on are those of the connection and the protocol; the ones
+    // between stand for an HTTP status, which is a reply like any other.
+    const bool transportFailed = error != QNetworkReply::NoError
+        && (error < QNetworkReply::ContentAccessDenied || error >= QNetworkReply::ProtocolUnknownError)
+        && error < QNetworkReply::InternalServerError;
+    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!reading.failure.isEmpty()) {
+        result.failure = reading.failure;
+    } else if (!status.isValid() || error == QNetworkReply::OperationCanceledError
+        || error == QNetworkReply::TimeoutError) {
+        result.failure = failureText(error);
+    } else if (transportFailed || (declared.isValid() && declared.toLongLong() != reading.body.size())) {
+        result.failure = u"odpověď serveru nepřišla celá (spojení bylo přerušeno)"_s;
+    } else {
         result.received = true;
         result.status = status.toInt();
         result.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
         result.contentType = reply->rawHeader("Content-Type");
-        result.body = reply->readAll();
-    } else {
-        result.failure = failureText(reply->error());
+        result.body = reading.body;
     }
     return result;
 }

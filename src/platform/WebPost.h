@@ -97,14 +97,24 @@ struct WebPostReply
 namespace WebPost {
 
 // Posts the form to the https URL with the header "Authorization: Bearer " + token and waits at
-// most the time limit without any data moving (the wait keeps the window's events going). A
-// URL that is not https is refused without a connection.
+// most the time limit without any data moving and the overall limit for the whole post (the wait
+// keeps the window's events going). A reply larger than the reply limit, one shorter than its
+// Content-Length and one cut by the connection are failures of which nothing is kept. A URL that
+// is not https is refused without a connection.
 WebPostReply post(const QUrl &url, const QByteArray &bearerToken, const QList<MultipartField> &fields,
     const QList<MultipartFile> &files);
 
 // The longest wait without any data moving, in milliseconds (60 s unless changed).
 int timeLimit();
 void setTimeLimit(int milliseconds);
+
+// The longest time one post may take, upload and reply together, in milliseconds (10 minutes
+// unless changed).
+int overallLimit();
+void setOverallLimit(int milliseconds);
+
+// The largest reply taken, in bytes (4 MB).
+qint64 replyLimit();
 
 // The TLS settings of every connection to the web: the system's certificates, and the test
 // certificates while they are set. The downloads of the service's files use them too.

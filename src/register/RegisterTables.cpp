@@ -246,6 +246,10 @@ LoadedRegister LoadRegisterTables(const RegisterTables &tables, const RegisterFi
 {
     LoadedRegister loaded;
     loaded.files = files;
+    // A save of the three that a kill cut short is finished first, forward or back.
+    QString unfinished;
+    if (!RecoverFilesTogether({ files.rooms, files.items, files.measurements }, &unfinished))
+        loaded.mixedSet = unfinished;
     const auto load = [&loaded](ClientDataSet &table, const QList<FieldDef> &defs, void (*define)(ClientDataSet &),
                           const QString &path) {
         if (table.fieldDefs() != defs || !table.active())
@@ -270,7 +274,7 @@ LoadedRegister LoadRegisterTables(const RegisterTables &tables, const RegisterFi
             stamps.insert(table->stamp());
         }
     }
-    if (stamps.size() > 1)
+    if (stamps.size() > 1 && loaded.mixedSet.isEmpty())
         loaded.mixedSet = u"Soubory registru %1 nepocházejí ze stejného uložení (ukládání bylo nejspíš přerušeno), "
                           u"proto k sobě nemusí pasovat. Zkontrolujte místa, spotřebiče a měření; při dalším "
                           u"uložení se soubory opět uloží společně."_s.arg(present.join(u", "_s));

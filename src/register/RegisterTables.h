@@ -92,21 +92,24 @@ struct LoadedRegister
     RegisterFiles files;
     QStringList errors; // Czech, one per unreadable file, naming it
     QStringList unreadableFiles; // their paths
-    // Czech, naming the files: they were written by different saves (one cut short between its
-    // files), so they may not fit together. Empty when they belong together.
+    // Czech, naming the files: they were written by different saves (older versions of the
+    // program could leave such a set), or a save cut short could not be finished, so they may not
+    // fit together. Empty when they belong together.
     QString mixedSet = {};
     bool ok() const { return unreadableFiles.isEmpty(); }
 };
 
 // Loads each file into its table (defining the table first when its field list is not the
 // register's); a missing file leaves its table empty. An unreadable file leaves its table empty
-// and is listed in the result. Every save stamps its three files alike; files that are there
-// with different stamps are a mixed set.
+// and is listed in the result. A save of the three cut short by a kill is finished first, and its
+// leftovers removed. Every save stamps its three files alike; files that are there with different
+// stamps are a mixed set.
 LoadedRegister LoadRegisterTables(const RegisterTables &tables, const RegisterFiles &files);
 
 // Writes the three tables as one change, with one stamp in all three: each goes to a temporary
-// file beside its own, and only when all three were written are they swapped in; a failure on the
-// way puts back what was there before. Returns false with a Czech message naming the file when nothing was saved. A row
+// file beside its own, and only when all three were written are they swapped in together (all or
+// nothing, also across a kill; see ReplaceFilesTogether); a failure on the way puts back what was
+// there before. Returns false with a Czech message naming the file when nothing was saved. A row
 // being edited is posted first.
 bool SaveRegisterTables(const RegisterTables &tables, const LoadedRegister &loaded, QString *error = nullptr);
 

@@ -5,6 +5,7 @@
 #include "core/FormObnov.h"
 #include "core/FormZal.h"
 #include "core/FormZalX.h"
+#include "core/InstanceLock.h"
 #include "core/JobLists.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Clock.h"
@@ -16,6 +17,7 @@
 
 #include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
+#include "support/WriteFaultCases.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -447,6 +449,29 @@ TEST_F(BackupTest, TheBackupPacksTheProgramFolderButItsOwnFolderSecretsAndLinks)
     EXPECT_TRUE(info.contains(u"defF"_s)) << info.toStdString();
 }
 
+TEST_F(BackupTest, TheRunningProgramsLockStaysOutOfTheArchive)
+{
+    Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(14, 7)));
+    // Held as the running program holds it.
+    InstanceLockFile lock(dataPath(u"spusteno.xw"_s));
+    ASSERT_EQ(lock.create("úterý 15.12.2026 14:00"), InstanceLockFile::Result::Taken);
+    const QString folder = programDir() + u"/Zalohy"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    settings().WriteString(u"ZALOHOVANI"_s, u"Slozka"_s, folder);
+
+    TFormMain window;
+    clickBackupButton(window, [&](TFormZal &dialog) {
+        expectProgressWindow();
+        dialogs().expectMessage(u"Zálohování bylo dokončeno."_s, mrOk);
+        dialog.nxbZal->click();
+    });
+    const QStringList names
+        = run(u"unzip"_s, { u"-Z1"_s, folder + u"/xwt-2026-12-15-14-07.zip"_s }).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(names.contains(u"Data/tessora.ini"_s)) << names.join(u' ').toStdString();
+    EXPECT_FALSE(names.contains(u"Data/spusteno.xw"_s)) << names.join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dataPath(u"spusteno.xw"_s))) << "the running program keeps its lock";
+}
+
 TEST_F(BackupTest, AFailedBackupSaysSoKeepsTheLastTimeAndLeavesNoArchive)
 {
     Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(14, 7)));
@@ -628,3 +653,70 @@ TEST_F(BackupTest, ARestoredCopyIsLoadedAtTheNextStartEvenWhenItWasTheOldest)
 }
 
 } // namespace
+
+TEST_F(BackupTest, ARestoreOntoAFullDiskLosesNothingAndWaitsUntilItsRequestCanBeCleared)
+{
+    for (const WriteFaultCase &fault : WriteFaultCases()) {
+        SCOPED_TRACE(fault.name);
+        QDir(dataPath(u"zaloha"_s)).removeRecursively();
+        writeCopyPair(u"2026-12-10"_s);
+        writeLiveTables(u"živá"_s, QDate(2026, 12, 11));
+        settings().WriteString(u"OBNOVENI"_s, u"Soubor"_s, u"2026-12-10-akce.xw"_s);
+        // A remembered customer that the exit changes, so that it writes the settings.
+        settings().WriteInteger(u"INIT"_s, u"Odberatel"_s, 999);
+        const QByteArray live = readFile(dataPath(u"odberatl.xw"_s));
+
+        // The disk is full for the whole run: the copy is not loaded, the live tables are.
+        fault.arm();
+        dialogs().expectMessage(u"Záložní soubory nyní nelze obnovit"_s, mrOk);
+        {
+            TFormMain window;
+            EXPECT_EQ(window.cdsOdber->FieldByName(u"Firma"_s).asString(), u"živá"_s);
+            // The exit cannot save either; the user gives up.
+            dialogs().expectMessage(QDir::toNativeSeparators(dataPath(u"tessora.ini"_s)), mrOk);
+            dialogs().expectMessage(u"Zkusit uložit znovu?"_s, mrNo);
+        }
+        WriteFaults::clear();
+        dialogs().verifyAllConsumed();
+        EXPECT_EQ(readFile(dataPath(u"odberatl.xw"_s)), live);
+        EXPECT_EQ(customerIn(dataPath(u"zaloha/2026-12-10-odberatl.xw"_s)), u"ze zálohy"_s);
+        EXPECT_EQ(settings().ReadString(u"OBNOVENI"_s, u"Soubor"_s, {}), u"2026-12-10-akce.xw"_s);
+
+        // With room on the disk again the restore is carried out, once.
+        dialogs().expectMessage(u"Soubory jsou obnoveny."_s, mrOk);
+        {
+            TFormMain window;
+            EXPECT_EQ(window.cdsOdber->FieldByName(u"Firma"_s).asString(), u"ze zálohy"_s);
+        }
+        dialogs().verifyAllConsumed();
+        EXPECT_EQ(settings().ReadString(u"OBNOVENI"_s, u"Soubor"_s, {}), QString());
+        EXPECT_EQ(customerIn(dataPath(u"odberatl.xw"_s)), u"ze zálohy"_s);
+        dialogs() = DialogScript();
+    }
+}
+
+TEST_F(BackupTest, ABackupWithAnUnreadableTableArchivesItAsItStandsAndSaysSo)
+{
+    Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(14, 7)));
+    writeLiveTables(u"živá"_s, QDate(2026, 12, 14));
+    const QByteArray garbage("not a table at all, but the user's only copy", 45);
+    writeFile(dataPath(u"akce.xw"_s), garbage);
+    const QString folder = programDir() + u"/Zalohy"_s;
+    settings().WriteString(u"ZALOHOVANI"_s, u"Slozka"_s, folder);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString shownName = QDir::toNativeSeparators(dataPath(u"akce.xw"_s));
+
+    dialogs().expectMessage(shownName, mrOk); // at start
+    TFormMain window;
+    dialogs().expectMessage(u"Do zálohy se uloží tak, jak je"_s, mrOk);
+    clickBackupButton(window, [&](TFormZal &dialog) {
+        expectProgressWindow();
+        dialogs().expectMessage(u"Zálohování bylo dokončeno."_s, mrOk);
+        dialog.nxbZal->click();
+    });
+    EXPECT_TRUE(dialogs().shownMessages().value(1).text.contains(shownName));
+    EXPECT_EQ(
+        run(u"unzip"_s, { u"-p"_s, folder + u"/xwt-2026-12-15-14-07.zip"_s, u"Data/akce.xw"_s }).toUtf8(), garbage);
+    EXPECT_EQ(readFile(dataPath(u"akce.xw"_s)), garbage);
+    dialogs().expectMessage(u"Tabulka akcí nebyla uložena"_s, mrOk); // at exit
+}

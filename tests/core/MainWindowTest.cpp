@@ -250,6 +250,52 @@ TEST_F(MainWindowTest, AFailedSaveOfTheListsKeepsTheirFilesAndNamesEach)
     }
 }
 
+TEST_F(MainWindowTest, ExitOnAFullDiskNamesTheUnsavedTablesAndKeepsTheRowsWhenTriedAgain)
+{
+    // The user frees space at the second question (the first Yes meets the same fault again),
+    // or ends without saving.
+    for (const bool tryAgain : { true, false }) {
+        for (const WriteFaultCase &fault : WriteFaultCases()) {
+            SCOPED_TRACE(std::string(fault.name) + (tryAgain ? ", tried again" : ", ended"));
+            WriteJobTables(dataDir(), { u"Škola"_s }, standardJobs);
+            QFile::remove(dataPath(u"tessora.ini"_s));
+            const QByteArray stored = readFile(dataPath(u"odberatl.xw"_s));
+            const QString customer = u"Firma "_s + QString::fromUtf8(fault.name);
+            {
+                TFormMain window;
+                window.cdsOdber->Append();
+                window.cdsOdber->FieldByName(u"Firma"_s).setAsString(customer);
+                window.cdsOdber->Post();
+                fault.arm();
+                // The settings file fails too: it is said once, as at every save.
+                dialogs().expectMessage(QDir::toNativeSeparators(dataPath(u"tessora.ini"_s)), mrOk);
+                dialogs().expectMessage(u"Zkusit uložit znovu?"_s, tryAgain ? mrYes : mrNo);
+                if (tryAgain)
+                    dialogs().expectMessage(u"Zkusit uložit znovu?"_s, [] {
+                        WriteFaults::clear();
+                        return int(mrYes);
+                    });
+            }
+            WriteFaults::clear();
+            dialogs().verifyAllConsumed();
+            const QString question = dialogs().shownMessages().value(1).text;
+            for (const QString &file : { u"odberatl.xw"_s, u"akce.xw"_s })
+                EXPECT_TRUE(question.contains(QDir::toNativeSeparators(dataPath(file)))) << question.toStdString();
+            EXPECT_TRUE(question.contains(u"tabulka odběratelů"_s) && question.contains(u"tabulka akcí"_s));
+            EXPECT_FALSE(question.contains(u"tessora.ini"_s));
+            EXPECT_EQ(QDir(dataDir()).entryList({ u"*.tmp-*"_s }, QDir::Files), QStringList());
+            ClientDataSet saved;
+            DefineCustomerFields(saved);
+            ASSERT_TRUE(saved.LoadFromFile(dataPath(u"odberatl.xw"_s)).ok());
+            EXPECT_EQ(saved.Locate(u"Firma"_s, customer), tryAgain);
+            if (!tryAgain) {
+                EXPECT_EQ(readFile(dataPath(u"odberatl.xw"_s)), stored);
+            }
+            dialogs() = DialogScript();
+        }
+    }
+}
+
 TEST_F(MainWindowTest, DeletingACustomerWithHiddenJobsAsksTwiceAndDeletesThemAll)
 {
     WriteJobTables(dataDir(), {u"Škola"_s, u"Dílna"_s}, standardJobs);

@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 
+#include "support/DialogScript.h"
 #include "support/TessoraTest.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -30,6 +32,7 @@
 #include <memory>
 
 #include <atomic>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -395,6 +398,49 @@ TEST_F(ProgramStartTest, AStartThatCannotWriteItsLockLeavesNothingBehind)
     WriteFaults::clear();
     EXPECT_TRUE(CheckSingleInstance());
     DeleteInstanceLock();
+}
+
+// Run by the test below in a child process only, inside a mount namespace of its own where the
+// user's data folder is mounted read-only: the program's whole start, as the program runs it.
+TEST(ProgramStartChild, DISABLED_StartsOnTheUsersDataFolder)
+{
+    DialogScript dialogs;
+    setDialogHandler(&dialogs);
+    dialogs.expectMessage(u"spusteno.xw nelze zapsat. Program nelze spustit."_s, mrOk);
+    EXPECT_EQ(RunProgram({ u"tessora"_s }), 0);
+    dialogs.verifyAllConsumed();
+    setDialogHandler(nullptr);
+    for (const MessageBoxRequest &shown : dialogs.shownMessages())
+        std::cout << "box: " << shown.caption.toStdString() << ": " << shown.text.toStdString() << std::endl;
+}
+
+TEST_F(ProgramStartTest, AReadOnlyDataFolderIsSaidInABoxBeforeTheProgramEnds)
+{
+    // Permissions do not stop root, a read-only mount does: one in a namespace of the child's.
+    const QString unshare = QStandardPaths::findExecutable(u"unshare"_s);
+    ASSERT_FALSE(unshare.isEmpty()) << "unshare is not installed (Debian package util-linux)";
+    const QString share = programDir() + u"/share"_s;
+    const QString data = share + u"/xw Tessora/Data"_s;
+    ASSERT_TRUE(QDir().mkpath(data));
+    writeFile(data + u"/odberatl.xw"_s, "tabulka");
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, share);
+    environment.insert(u"ASAN_OPTIONS"_s, environment.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
+    child.setProcessEnvironment(environment);
+    child.start(unshare,
+        { u"-r"_s, u"-m"_s, u"sh"_s, u"-c"_s,
+            u"mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec \"$@\""_s, data,
+            QCoreApplication::applicationFilePath(), u"--gtest_also_run_disabled_tests"_s,
+            u"--gtest_filter=ProgramStartChild.*"_s });
+    ASSERT_TRUE(child.waitForFinished(120'000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString() << child.readAllStandardError().toStdString();
+    EXPECT_TRUE(output.contains(u"box: Chyba: Soubor %1 nelze zapsat. Program nelze spustit."_s.arg(
+        QDir::toNativeSeparators(data + u"/spusteno.xw"_s))))
+        << output.toStdString();
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList { u"odberatl.xw"_s });
 }
 
 TEST_F(ProgramStartTest, TheStartRemovesTemporariesOfSavesAKilledCopyLeft)

@@ -4,6 +4,10 @@
 #include "support/WriteFaultCases.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <limits>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -81,4 +85,118 @@ TEST_F(SafeFileTest, FilesSwappedTogetherAreAllOldOrAllNew)
     for (const QString &name : names)
         EXPECT_EQ(readFile(dataPath(name)), "nová " + name.toUtf8());
     EXPECT_EQ(filesIn(dataDir()), names);
+}
+
+namespace {
+
+const QString DeadProcess = QString::number(std::numeric_limits<int>::max() - 7); // no such process
+
+QByteArray recordOf(const QStringList &fileLines, const QByteArray &state = "forward")
+{
+    QByteArray bytes = "xw-tessora-commit 1\ngeneration g\nstate " + state + '\n';
+    for (const QString &line : fileLines)
+        bytes += "file " + line.toUtf8() + '\n';
+    return bytes + "end\n";
+}
+
+} // namespace
+
+TEST_F(SafeFileTest, ASaveCutShortAfterItsCommitRecordIsFinishedAtLoadAndOneCutBeforeItKeepsTheOldSet)
+{
+    const QString a = dataPath(u"a/a.db"_s);
+    const QString b = dataPath(u"b/b.db"_s);
+    const auto stage = [&](bool withRecord) {
+        writeFile(a, "stará a");
+        writeFile(b, "stará b");
+        writeFile(a + u".tmp-%1-1"_s.arg(DeadProcess), "nová a");
+        writeFile(b + u".tmp-%1-2"_s.arg(DeadProcess), "nová b");
+        writeFile(a + u".old-%1-3"_s.arg(DeadProcess), "stará a");
+        writeFile(b + u".old-%1-4"_s.arg(DeadProcess), "stará b");
+        if (withRecord)
+            writeFile(CommitRecordFor(a),
+                recordOf({ u"tmp-%1-1 old-%1-3 a.db"_s.arg(DeadProcess),
+                    u"tmp-%1-2 old-%1-4 ../b/b.db"_s.arg(DeadProcess) }));
+    };
+    const auto leftovers = [&] { return filesIn(dataPath(u"a"_s)) + filesIn(dataPath(u"b"_s)); };
+
+    stage(true);
+    ASSERT_TRUE(RecoverFilesTogether({ a, b }));
+    EXPECT_EQ(readFile(a), QByteArray("nová a"));
+    EXPECT_EQ(readFile(b), QByteArray("nová b"));
+    EXPECT_EQ(leftovers(), (QStringList { u"a.db"_s, u"b.db"_s }));
+
+    // Half of it renamed already when the kill came: the rest follows.
+    stage(true);
+    ASSERT_TRUE(QFile::rename(a + u".tmp-%1-1"_s.arg(DeadProcess), a + u".x"_s));
+    QFile::remove(a);
+    ASSERT_TRUE(QFile::rename(a + u".x"_s, a));
+    ASSERT_TRUE(RecoverFilesTogether({ a, b }));
+    EXPECT_EQ(readFile(a), QByteArray("nová a"));
+    EXPECT_EQ(readFile(b), QByteArray("nová b"));
+
+    stage(false);
+    ASSERT_TRUE(RecoverFilesTogether({ a, b }));
+    EXPECT_EQ(readFile(a), QByteArray("stará a"));
+    EXPECT_EQ(readFile(b), QByteArray("stará b"));
+    EXPECT_EQ(leftovers(), (QStringList { u"a.db"_s, u"b.db"_s }));
+}
+
+TEST_F(SafeFileTest, ACommitRecordThatIsDamagedOrNamesOtherFilesChangesNothing)
+{
+    const QString a = dataPath(u"a.db"_s);
+    const QString other = dataPath(u"jiny.db"_s);
+    const QString temporary = u"tmp-%1-1"_s.arg(DeadProcess);
+    const struct
+    {
+        const char *name;
+        QByteArray record;
+    } cases[] = {
+        { "cut off", recordOf({ temporary + u" - a.db"_s }).chopped(4) },
+        { "no files", recordOf({}) },
+        { "a file that is not of the set", recordOf({ temporary + u" - jiny.db"_s }) },
+        { "a path out of the folder", recordOf({ temporary + u" - ../a.db"_s }) },
+        { "a temporary that is no temporary", recordOf({ u"tmp-1-1/../../jiny.db - a.db"_s }) },
+        { "an unknown state", recordOf({ temporary + u" - a.db"_s }, "sideways") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(a, "stará a");
+        writeFile(other, "jiný");
+        writeFile(a + u'.' + temporary, "nová a");
+        writeFile(CommitRecordFor(a), c.record);
+        QString error;
+        EXPECT_FALSE(RecoverFilesTogether({ a }, &error));
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(CommitRecordFor(a)))) << error.toStdString();
+        EXPECT_EQ(readFile(a), QByteArray("stará a"));
+        EXPECT_EQ(readFile(other), QByteArray("jiný"));
+        EXPECT_TRUE(QFileInfo::exists(a + u'.' + temporary));
+        QFile::remove(CommitRecordFor(a));
+    }
+}
+
+TEST_F(SafeFileTest, TheStartFinishesRecordsInsideTheFolderOnlyAndRemovesTheLeftoversOfEndedProcesses)
+{
+    const QString alive = QString::number(::getppid());
+    const QString outside = programDir() + u"/venku.db"_s;
+    writeFile(outside, "venku stará");
+    writeFile(outside + u".tmp-%1-5"_s.arg(DeadProcess), "venku nová");
+    writeFile(dataPath(u"x/x.db"_s), "stará x");
+    writeFile(dataPath(u"x/x.db.tmp-%1-1"_s.arg(DeadProcess)), "nová x");
+    writeFile(CommitRecordFor(dataPath(u"x/x.db"_s)), recordOf({ u"tmp-%1-1 - x.db"_s.arg(DeadProcess) }));
+    // A record that names a file outside the data folder is not acted upon.
+    writeFile(CommitRecordFor(dataPath(u"y.db"_s)), recordOf({ u"tmp-%1-5 - ../venku.db"_s.arg(DeadProcess) }));
+    const QStringList gone = { u"akce.xw.old-%1-2"_s.arg(DeadProcess), u"akce.xw.tmp-%1-3"_s.arg(DeadProcess) };
+    const QStringList kept = { u"akce.xw.old-%1-2"_s.arg(alive), u"akce.xw"_s };
+    for (const QString &file : gone + kept)
+        writeFile(dataPath(file), "x");
+
+    FinishInterruptedSaves(dataDir());
+    EXPECT_EQ(readFile(dataPath(u"x/x.db"_s)), QByteArray("nová x"));
+    EXPECT_EQ(filesIn(dataPath(u"x"_s)), QStringList { u"x.db"_s });
+    EXPECT_EQ(readFile(outside), QByteArray("venku stará"));
+    EXPECT_TRUE(QFileInfo::exists(CommitRecordFor(dataPath(u"y.db"_s))));
+    for (const QString &file : gone)
+        EXPECT_FALSE(QFileInfo::exists(dataPath(file))) << file.toStdString();
+    for (const QString &file : kept)
+        EXPECT_TRUE(QFileInfo::exists(dataPath(file))) << file.toStdString();
 }

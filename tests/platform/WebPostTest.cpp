@@ -154,3 +154,42 @@ TEST_F(WebPostTest, RefusedConnectionsUntrustedCertificatesAndPlainHttpAreNoRepl
     EXPECT_FALSE(reply.received);
     EXPECT_TRUE(server.requests().isEmpty());
 }
+
+TEST_F(WebPostTest, RepliesPastTheLimitsOrCutShortAreFailuresOfWhichNothingIsKept)
+{
+    const qint64 limit = WebPost::replyLimit();
+    struct Case
+    {
+        const char *name;
+        TestWebServer::Reply reply;
+        bool received;
+        QString reasonPart;
+    };
+    const QList<Case> cases = {
+        { "a reply of the largest size", TestWebServer::Reply::json(QByteArray(limit, 'a')), true, {} },
+        { "a reply one byte larger", TestWebServer::Reply::json(QByteArray(limit + 1, 'a')), false,
+            u"větší než 4 MB"_s },
+        { "a reply shorter than its Content-Length", TestWebServer::Reply::cut("{\"resAkce\":\"ok\",", 20), false,
+            u"nepřišla celá"_s },
+        // Each byte comes well within the idle limit, the whole reply not within the deadline.
+        { "a reply that trickles in", TestWebServer::Reply::trickle(QByteArray(60, 'a'), 50), false,
+            u"celkovém časovém limitu"_s },
+    };
+    const int overall = WebPost::overallLimit();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWebServer server;
+        TestWebSetup setup(server, programDir(), 10000);
+        WebPost::setOverallLimit(c.reply.behaviour == TestWebServer::Reply::Trickle ? 1000 : 60000);
+        server.setDefaultReply(c.reply);
+        const WebPostReply reply = WebPost::post(url(server.host()), "12345678901", fields, {});
+        EXPECT_EQ(reply.received, c.received) << reply.failure.toStdString();
+        if (c.received) {
+            EXPECT_EQ(reply.body.size(), c.reply.body.size());
+        } else {
+            EXPECT_TRUE(reply.body.isEmpty());
+            EXPECT_TRUE(reply.failure.contains(c.reasonPart)) << reply.failure.toStdString();
+        }
+    }
+    WebPost::setOverallLimit(overall);
+}

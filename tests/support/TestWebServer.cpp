@@ -13,8 +13,11 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <zip.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -141,6 +144,15 @@ void TestWebServer::accept()
     }
 }
 
+QByteArray TestWebServer::head(const Reply &reply)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
+    out += "Content-Type: " + reply.contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size() + reply.missing) + "\r\n";
+    out += "Connection: close\r\n\r\n";
+    return out;
+}
+
 void TestWebServer::readFrom(QSslSocket *socket)
 {
     if (!m_buffers.contains(socket))
@@ -180,14 +192,24 @@ void TestWebServer::readFrom(QSslSocket *socket)
     case Reply::Close:
         socket->disconnectFromHost();
         break;
-    case Reply::Answer: {
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
-        out += "Content-Type: " + reply.contentType + "\r\n";
-        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-        out += "Connection: close\r\n\r\n";
-        out += reply.body;
-        socket->write(out);
+    case Reply::Answer:
+        socket->write(head(reply) + reply.body);
         socket->disconnectFromHost();
+        break;
+    case Reply::Trickle: {
+        socket->write(head(reply));
+        auto *timer = new QTimer(socket);
+        auto rest = std::make_shared<QByteArray>(reply.body);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, rest] {
+            if (rest->isEmpty()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(rest->left(1));
+            rest->remove(0, 1);
+        });
+        timer->start(reply.interval);
         break;
     }
     }

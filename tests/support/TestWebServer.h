@@ -29,12 +29,15 @@ public:
             Answer, // send the status, headers and body
             Stall, // read the request and never answer
             Close, // read the request and close the connection
+            Trickle, // send the status and headers, then the body one byte per interval
         };
         Behaviour behaviour = Answer;
         int status = 200;
         QByteArray reason = "OK";
         QByteArray contentType = "text/html; charset=UTF-8";
         QByteArray body;
+        qsizetype missing = 0; // bytes announced in Content-Length but never sent (Answer)
+        int interval = 0; // milliseconds between the bytes (Trickle)
 
         static Reply json(const QByteArray &body) { return { Answer, 200, "OK", "text/html; charset=UTF-8", body }; }
         static Reply error(int status, const QByteArray &reason, const QByteArray &body = {})
@@ -43,6 +46,15 @@ public:
         }
         static Reply stall() { return { Stall, 0, {}, {}, {} }; }
         static Reply close() { return { Close, 0, {}, {}, {} }; }
+        // A reply whose connection closes before the last bytes its Content-Length announces.
+        static Reply cut(const QByteArray &body, qsizetype missing)
+        {
+            return { Answer, 200, "OK", "text/html; charset=UTF-8", body, missing };
+        }
+        static Reply trickle(const QByteArray &body, int interval)
+        {
+            return { Trickle, 200, "OK", "text/html; charset=UTF-8", body, 0, interval };
+        }
     };
 
     struct Request
@@ -83,6 +95,7 @@ public:
 private:
     void accept();
     void readFrom(QSslSocket *socket);
+    static QByteArray head(const Reply &reply);
 
     QSslServer *m_server = nullptr;
     std::deque<Reply> m_replies;
