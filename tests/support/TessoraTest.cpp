@@ -10,8 +10,11 @@
 #include "platform/SafeFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 TessoraTest::TessoraTest() = default;
 TessoraTest::~TessoraTest() = default;
@@ -72,4 +75,29 @@ QByteArray TessoraTest::readFile(const QString &path) const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+QMap<QString, QByteArray> TessoraTest::FolderContents(const QString &folder, const QStringList &leftOut)
+{
+    QMap<QString, QByteArray> contents;
+    const QDir root(folder);
+    QDirIterator it(
+        folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString relative = root.relativeFilePath(info.filePath());
+        if (std::any_of(leftOut.cbegin(), leftOut.cend(),
+                [&](const QString &out) { return relative == out || relative.startsWith(out + u'/'); }))
+            continue;
+        if (info.isSymLink()) {
+            contents.insert(relative, "-> " + QFile::encodeName(info.symLinkTarget()));
+        } else if (info.isDir()) {
+            contents.insert(relative, "<folder>");
+        } else {
+            QFile file(info.filePath());
+            contents.insert(relative, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+        }
+    }
+    return contents;
 }

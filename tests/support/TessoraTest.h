@@ -3,7 +3,10 @@
 #include "support/DialogScript.h"
 #include "support/QtPrinters.h"
 
+#include <QByteArray>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,6 +36,11 @@ protected:
     // Writes bytes to a file under the program folder, creating its folders.
     void writeFile(const QString &path, const QByteArray &bytes) const;
     QByteArray readFile(const QString &path) const;
+
+    // Everything under the folder by relative path, links not followed: a file's bytes, "<folder>"
+    // for a folder and "-> " + the target for a symbolic link; the paths under `leftOut` (relative
+    // folders or files) are left out. Two calls compare equal when nothing there changed.
+    static QMap<QString, QByteArray> FolderContents(const QString &folder, const QStringList &leftOut = {});
 
 private:
     QTemporaryDir m_dir;
