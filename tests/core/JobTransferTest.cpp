@@ -32,7 +32,6 @@
 #include <functional>
 #include <memory>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,15 +159,6 @@ protected:
     }
 
     static bool exists(const QString &path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
-
-    // A file in the folder whose name is the bytes given, which need not be UTF-8.
-    static void createRawName(const QString &folder, const QByteArray &name)
-    {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const int handle = ::open((QFile::encodeName(folder) + name).constData(), O_CREAT | O_WRONLY, 0644);
-        ASSERT_GE(handle, 0);
-        ::close(handle);
-    }
 
     // Copies the folder's files and folders, as a second disk holding the same transfer folder.
     void copyTree(const QString &from, const QString &to) const
@@ -662,7 +652,7 @@ TEST_F(JobTransferTest, HostileTransferFoldersImportedThroughTheWindowsChangeNot
 {
     openHome();
     // An attachment the program cannot reach by its name stops the export, which would lack it.
-    createRawName(dataPath(u"Elektro/P-Priloh/P-000002/"_s), "pl\xe1n.pdf");
+    CreateRawName(dataPath(u"Elektro/P-Priloh/P-000002/"_s), "pl\xe1n.pdf");
     dialogs().expectFile(usb());
     dialogs().expectMessage(u"Při exportu došlo k chybě."_s, mrOk);
     m_window->miExp->trigger();
@@ -708,7 +698,7 @@ TEST_F(JobTransferTest, HostileTransferFoldersImportedThroughTheWindowsChangeNot
         // Written by another system: the program could neither copy nor delete it.
         { "an attachment whose name is no UTF-8",
             [&](const QString &folder) {
-                createRawName(folder + u"Elektro/P-Priloh/P-000001/"_s, "foto \xff\xfe.jpg");
+                CreateRawName(folder + u"Elektro/P-Priloh/P-000001/"_s, "foto \xff\xfe.jpg");
             },
             u"jeho název není zapsán v kódování UTF-8"_s },
         { "a transfer file that is a folder",

@@ -16,6 +16,10 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 TessoraTest::TessoraTest() = default;
 TessoraTest::~TessoraTest() = default;
 
@@ -94,10 +98,26 @@ QMap<QString, QByteArray> TessoraTest::FolderContents(const QString &folder, con
             contents.insert(relative, "-> " + QFile::encodeName(info.symLinkTarget()));
         } else if (info.isDir()) {
             contents.insert(relative, "<folder>");
+        } else if (!info.isFile()) {
+            // A named pipe or a device: opening it could wait for ever.
+            contents.insert(relative, "<special>");
         } else {
             QFile file(info.filePath());
             contents.insert(relative, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
         }
     }
     return contents;
+}
+
+void TessoraTest::CreateRawName(const QString &folder, const QByteArray &name, bool asFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    if (asFolder) {
+        ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+        return;
+    }
+    const int handle = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(handle, 0);
+    ::close(handle);
 }

@@ -38,9 +38,13 @@ protected:
     QByteArray readFile(const QString &path) const;
 
     // Everything under the folder by relative path, links not followed: a file's bytes, "<folder>"
-    // for a folder and "-> " + the target for a symbolic link; the paths under `leftOut` (relative
-    // folders or files) are left out. Two calls compare equal when nothing there changed.
+    // for a folder, "<special>" for a named pipe or a device and "-> " + the target for a symbolic
+    // link; the paths under `leftOut` (relative folders or files) are left out. Two calls compare
+    // equal when nothing there changed.
     static QMap<QString, QByteArray> FolderContents(const QString &folder, const QStringList &leftOut = {});
+    // An empty file, or a folder, in the folder (made when missing) whose name is the bytes given,
+    // which need not be UTF-8, as another system may have written them.
+    static void CreateRawName(const QString &folder, const QByteArray &name, bool asFolder = false);
 
 private:
     QTemporaryDir m_dir;
