@@ -28,7 +28,7 @@ bool writeProgramFolder(const QString &root, int files, qint64 kilobytes)
     QByteArray block(64 * 1024, '\0');
     QRandomGenerator random(19);
     for (int i = 0; i < files; ++i) {
-        const QString folder = root + u"/Data/P-Priloh/P-%1"_s.arg(i / 100, 6, 10, u'0');
+        const QString folder = root + u"/Data/P-Priloh/P-%1"_s.arg(i / 100, 6, 10, QChar(u'0'));
         if (i % 100 == 0 && !QDir().mkpath(folder))
             return false;
         QFile file(folder + u"/foto-%1.jpg"_s.arg(i));
@@ -84,23 +84,25 @@ void BM_BackupOfAProgramFolder(benchmark::State &state)
         state.SetLabel("memory not flat");
 }
 
+// 2,000 files of 100 kB and 200 files of 1 MB (200 MB each), 20,000 small files of 10 kB, and
+// 2,000 of them (20 MB); a smoke run packs the smallest folder only.
+void programFolders(benchmark::internal::Benchmark *runs)
+{
+    if (!BenchSupport::SmokeRun())
+        runs->Args({ 2'000, 100 })->Args({ 200, 1'024 })->Args({ 20'000, 10 });
+    runs->Args({ 2'000, 10 });
+}
+
 } // namespace
 
-// 2,000 files of 100 kB and 200 files of 1 MB (200 MB each), 20,000 small files of 10 kB.
 BENCHMARK(BM_BackupOfAProgramFolder)
-    ->Args({ 2'000, 100 })
-    ->Args({ 200, 1'024 })
-    ->Args({ 20'000, 10 })
-    ->Args({ 2'000, 10 })
+    ->Apply(programFolders)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(BenchSupport::Iterations(1));
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     InitFolders(BenchSupport::programFolder().path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunBenchmarks(argc, argv);
 }
