@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -361,9 +362,14 @@ void TFormDB::EnsureSystemChapter()
     cdsTexty2->setFiltered(true);
 
     // Without its template a new paragraph simply starts with no text; the job opens all the same.
+    // A new installation has no templates at all, which is no fault worth a word: the wizards say
+    // themselves that they have nothing to offer yet.
     for (const auto &[which, key] : created) {
+        const QString templateFile = SystemTextFile(which);
+        if (!QFileInfo::exists(templateFile))
+            continue;
         QString error;
-        if (!CopyFileInBlocks(SystemTextFile(which), ParagraphTextFile(key), &error))
+        if (!CopyFileInBlocks(templateFile, ParagraphTextFile(key), &error))
             qWarning().noquote() << error;
     }
 }

@@ -68,7 +68,7 @@ void TFormEprist::CreateComponents()
     nxdbgMerPrist->addColumn({ .kind = Kind::Text,
         .fieldName = u"DatKalibrace"_s,
         .caption = TranslateUiText(u"dat.kalibrace"_s),
-        .width = 80,
+        .width = 88,
         .editable = true });
     nxdbgMerPrist->addColumn({ .kind = Kind::Text,
         .fieldName = u"Poznamka"_s,

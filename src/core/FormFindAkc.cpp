@@ -107,7 +107,7 @@ void TFormFindAkc::buildWindow()
         { .kind = Kind::Virtual, .caption = TranslateUiText(u"Odběratel"_s), .width = 120, .objectName = u"Firma"_s });
     nxdbgAkce->addColumn({ .kind = Kind::Virtual,
         .caption = TranslateUiText(u"odběratel - poznámka"_s),
-        .width = 90,
+        .width = 140,
         .objectName = u"FirmaPoznamka"_s });
     nxdbgAkce->addColumn({ .kind = Kind::Image,
         .fieldName = u"TypAkce"_s,
@@ -117,7 +117,7 @@ void TFormFindAkc::buildWindow()
     nxdbgAkce->addColumn({ .kind = Kind::Text,
         .fieldName = u"NazevAkce"_s,
         .caption = TranslateUiText(u"Předmět tessora"_s),
-        .width = 200 });
+        .width = 180 });
     nxdbgAkce->addColumn({ .kind = Kind::Text,
         .fieldName = u"TypTessora"_s,
         .caption = {},
@@ -132,9 +132,13 @@ void TFormFindAkc::buildWindow()
         { .kind = Kind::Virtual, .caption = TranslateUiText(u"číslo"_s), .width = 100, .objectName = u"Cislo"_s });
     nxdbgAkce->customDrawCell = [this](QPainter &painter, const QStyleOptionViewItem &option, int row, int column,
                                     bool &handled) { drawCell(painter, option, row, column, handled); };
-    nxdbgAkce->cellFormatting = [this](int row, int, QColor &, QColor &background, QFont &) {
-        if (m_jobs && row == m_jobs->currentPosition() && !nxdbgAkce->hasFocus())
+    // While the typing goes on in the edit, the grid has no focus; its selected row is then beige,
+    // and white text would not show on it.
+    nxdbgAkce->cellFormatting = [this](int row, int, QColor &text, QColor &background, QFont &) {
+        if (m_jobs && row == m_jobs->currentPosition() && !nxdbgAkce->hasFocus()) {
             background = UnfocusedSelectionColor;
+            text = nxdbgAkce->palette().color(QPalette::Active, QPalette::Text);
+        }
     };
     layout->addWidget(nxdbgAkce, 1);
 

@@ -40,6 +40,15 @@ const QString JobTypeLetters = u"EHS"_s;
 constexpr int DaysEditLeft = 112;
 constexpr int DaysEditWidth = 41;
 
+// The prompt's row; the counter stands at its right end.
+constexpr int PromptLeft = 13;
+constexpr int PromptTop = 8;
+constexpr int PromptWidth = 241;
+constexpr int PromptHeight = 16;
+constexpr int CounterGap = 6;
+// A prompt without a counter may run on to this near the window's right edge.
+constexpr int PromptRightMargin = 2;
+
 void SetTextColor(QLabel &label, const QColor &color)
 {
     QPalette palette = label.palette();
@@ -110,7 +119,7 @@ QString CountPhrase(const QString &before, int number, const QString &after)
 
 bool InputText(const QString &caption, const QString &prompt, QString &text, int mode, int maxLength)
 {
-    auto form = std::make_unique<TFormInput>(QApplication::activeWindow());
+    auto form = std::make_unique<TFormInput>(DialogParent());
     // The opener owns the dialog too; should it go away while the dialog runs, it takes the
     // dialog with it.
     const QPointer<TFormInput> alive(form.get());
@@ -169,7 +178,9 @@ void TFormInput::CreateComponents()
     nxlPrompt->setObjectName(u"nxlPrompt"_s);
     // Prompts quote names the user typed; a "<" there must not turn the label into HTML.
     nxlPrompt->setTextFormat(Qt::PlainText);
-    nxlPrompt->setGeometry(13, 8, 241, 16);
+    nxlPrompt->setWordWrap(true);
+    nxlPrompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    nxlPrompt->setGeometry(PromptLeft, PromptTop, PromptWidth, PromptHeight);
 
     nxlMax = new QLabel(this);
     nxlMax->setObjectName(u"nxlMax"_s);
@@ -250,6 +261,47 @@ void TFormInput::PrepareMode(int mode)
         nxlDnu->show();
         eMain->setGeometry(DaysEditLeft, eMain->y(), DaysEditWidth, eMain->height());
     }
+    FitPrompt();
+}
+
+int TFormInput::CounterWidth() const
+{
+    if (m_maxLength <= 0)
+        return 0;
+    // The counter changes as the user types: room is kept for the widest of its texts.
+    const QFontMetrics metrics = nxlMax->fontMetrics();
+    int widest = metrics.horizontalAdvance(u'(' + CountPhrase(u"max."_s, m_maxLength, u"znaků"_s) + u')');
+    for (const int remaining : { m_maxLength, 4, 1, 0 })
+        widest
+            = std::max(widest, metrics.horizontalAdvance(u'(' + CountPhrase(u"zbývá"_s, remaining, u"znaků"_s) + u')'));
+    return widest;
+}
+
+void TFormInput::FitPrompt()
+{
+    // The prompt shares its row with the counter. A prompt too long for its room runs on towards
+    // the window's edge when there is no counter, and wraps where it still does not fit; the edit,
+    // the buttons and the window's bottom then move down by the lines it took.
+    const QFontMetrics metrics = nxlPrompt->fontMetrics();
+    const QString prompt = nxlPrompt->text();
+    int room = PromptWidth;
+    if (const int counter = CounterWidth(); counter > 0) {
+        room -= counter + CounterGap;
+    } else {
+        int widest = 0;
+        for (const QString &line : prompt.split(u'\n'))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        room = std::clamp(widest, PromptWidth, ClientWidth - PromptLeft - PromptRightMargin);
+    }
+    const int needed = metrics.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, prompt).height();
+    const int height = std::max(PromptHeight, needed);
+    nxlPrompt->setGeometry(PromptLeft, PromptTop, room, height);
+    const int grown = height - PromptHeight - m_promptGrowth;
+    m_promptGrowth += grown;
+    const std::array<QWidget *, 5> rowsBelow { eMain, nxlDnu, nxbStorno, nxbOK, pSpec1 };
+    for (QWidget *below : rowsBelow)
+        below->move(below->x(), below->y() + grown);
+    setFixedSize(ClientWidth, ClientHeight + m_promptGrowth);
 }
 
 void TFormInput::reject()

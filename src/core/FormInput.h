@@ -68,7 +68,8 @@ public:
 
     // Limits the edit and turns the counter label on; 0 (or less) means no limit and no label.
     void SetMaxLength(int maxLength);
-    // Lays the dialog out for the mode and, in modes 1 and 2, shows the E/H/S toggles.
+    // Lays the dialog out for the mode and, in modes 1 and 2, shows the E/H/S toggles; the prompt
+    // and the maximum length are set before, so that the prompt gets the room it needs.
     void PrepareMode(int mode);
 
     QLabel *nxlPrompt = nullptr;
@@ -100,7 +101,10 @@ private:
     void TypePictureMouseDown(int tag, Qt::MouseButton button);
     void pSpec1MouseDown(Qt::MouseButton button);
     void DrawTypePictures();
+    int CounterWidth() const;
+    void FitPrompt();
     std::array<QLabel *, 3> TypePictures() const { return { i1, i2, i3 }; }
 
     int m_maxLength = 0;
+    int m_promptGrowth = 0; // how far the rows below the prompt moved down
 };

@@ -32,6 +32,7 @@
 #include "platform/IniFile.h"
 #include "platform/PositionLabel.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
@@ -907,6 +908,14 @@ void TFormMain::nxbLanguageMouseDown(int tag)
     }
     Globals.ApplicationTag = 1;
     close();
+}
+
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    // The program ends with its main window, and only then (see SetUpApplication).
+    if (event->isAccepted())
+        QCoreApplication::quit();
 }
 
 void TFormMain::changeEvent(QEvent *event)

@@ -14,7 +14,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int ItemHeight = 30;
-constexpr int ChooserWidth = 240;
+// Wide enough for the caption in the title bar and for "Zdravotnické přístroje" in the large font.
+constexpr int ChooserWidth = 250;
 constexpr QSize PictureSize(26, 22);
 
 struct TypeItem

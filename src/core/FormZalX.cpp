@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/Backup.h"
+#include "core/DataLayout.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/WaitCursor.h"
@@ -63,9 +64,12 @@ void TFormZalX::reject()
 
 bool TFormZalX::CreateBackupZip()
 {
-    const QStringList secrets = BackupHooks::secretFiles ? BackupHooks::secretFiles() : QStringList();
+    QStringList leftOut = BackupHooks::secretFiles ? BackupHooks::secretFiles() : QStringList();
+    // The running program's lock: a copy unpacked from the archive would start by saying that
+    // the program runs already.
+    leftOut << Globals.DataDir + DataLayout::InstanceLockFile;
     return CreateBackupArchive(
-        Globals.ProgramDir, Globals.DataDir, BackupArchivePath(Folder, Clock::now()), secrets,
+        Globals.ProgramDir, Globals.DataDir, BackupArchivePath(Folder, Clock::now()), leftOut,
         [this](int current, int total) { archiveProgress(current, total); }, &ErrorText);
 }
 

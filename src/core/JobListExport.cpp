@@ -4,12 +4,12 @@
 #include "core/FormMain.h"
 #include "core/MainTablesWalk.h"
 #include "platform/ClientDataSet.h"
-#include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/Spreadsheet.h"
 #include "platform/WaitCursor.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
@@ -80,21 +80,28 @@ void FillJobListSheet(Spreadsheet &sheet, const ClientDataSet &jobs, const Clien
         const RowView job = jobs.visibleRow(position);
         const int row = position + 2;
         const auto customer = names.constFind(job.integer(u"CisloOdberatele"_s));
-        const QString date = job.isNull(u"DatVykonanoOd"_s)
-            ? QString()
-            : FormatDateTime(u"dd.mm.yyyy"_s, job.number(u"DatVykonanoOd"_s));
-        const QStringList cells
+        const QStringList texts
             = { customer == names.constEnd() ? UnknownCustomer : *customer, jobTypeText(job.integer(u"TypAkce"_s)),
-                  job.text(u"NazevAkce"_s), inspectionKindText(job.integer(u"TypTessora"_s)), date,
-                  stateText(job.text(u"Stav"_s)), job.text(u"DatPristiMesic"_s), job.text(u"DatPristiRok"_s) };
-        for (int column = 0; column < cells.size(); ++column)
-            sheet.SetCell(row, column + 1, cells.at(column));
+                  job.text(u"NazevAkce"_s), inspectionKindText(job.integer(u"TypTessora"_s)) };
+        for (int column = 0; column < texts.size(); ++column)
+            sheet.SetCell(row, column + 1, texts.at(column));
+        // The date and the next year as the spreadsheet's own date and number, so that the list can
+        // be sorted and filtered by them; the month stays the two-digit text it is kept as ("03").
+        if (!job.isNull(u"DatVykonanoOd"_s))
+            sheet.SetDate(row, 5, job.number(u"DatVykonanoOd"_s));
+        sheet.SetCell(row, 6, stateText(job.text(u"Stav"_s)));
+        sheet.SetCell(row, 7, job.text(u"DatPristiMesic"_s));
+        sheet.SetNumberOrText(row, 8, job.text(u"DatPristiRok"_s));
     }
 }
 
 QString JobListExportDefaultFile()
 {
-    return Globals.ProgramDir + u"Export/seznam-akci.xlsx"_s;
+    // A chooser offered a folder that does not exist opens somewhere else: on a new installation
+    // the list would not land in the export folder.
+    const QString folder = Globals.ProgramDir + u"Export/"_s;
+    QDir().mkpath(folder);
+    return folder + u"seznam-akci.xlsx"_s;
 }
 
 void miExpSeznamClick(TFormMain &window)

@@ -21,6 +21,10 @@ using namespace Qt::StringLiterals;
 void SetUpApplication()
 {
     QApplication::setApplicationName(u"xw Tessora"_s);
+    // The program ends when its main window closes, never because no window is shown for a
+    // moment: the main window and the pages hide while the windows opened over them show, and a
+    // dialog may close before the window under it is shown again.
+    QApplication::setQuitOnLastWindowClosed(false);
     InstallQtTranslation();
 }
 

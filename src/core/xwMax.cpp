@@ -60,14 +60,18 @@ bool overLimit(const QLineEdit &edit, int limit, const QKeyEvent &key)
     return limit > 0 && !edit.hasSelectedText() && addsCharacter(key) && edit.text().size() >= limit;
 }
 
-// The key filter the hooks put on an in-place editor; the limit is asked at every key.
+// The key filter the hooks put on an in-place editor; the limit is asked at every key. An
+// editable combo box has the focus itself and hands the keys to its line edit directly, past any
+// filter of the edit: its keys are watched on the combo box too.
 class KeyLimit : public QObject
 {
 public:
-    KeyLimit(QLineEdit &edit, std::function<int()> limit, std::function<void()> beep)
+    KeyLimit(QWidget &editor, QLineEdit &edit, std::function<int()> limit, std::function<void()> beep)
         : QObject(&edit), m_edit(edit), m_limit(std::move(limit)), m_beep(std::move(beep))
     {
         edit.installEventFilter(this);
+        if (&editor != &edit)
+            editor.installEventFilter(this);
     }
 
     bool eventFilter(QObject *, QEvent *event) override
@@ -191,11 +195,12 @@ QWidget *TxwMax::HookGridEditor(QAbstractItemView &grid, QWidget *editor, int ro
     SetControlTag(*editor, tag);
     m_grid = &grid;
     if (QLineEdit *edit = lineEditOf(editor)) {
-        // A pasted text is cut at the limit too.
-        edit->setMaxLength(tag > 0 ? tag : 32767);
+        // A pasted text is cut at the limit too; an item picked from a list is taken whole.
+        if (edit == editor)
+            edit->setMaxLength(tag > 0 ? tag : 32767);
         QPointer<QWidget> owner(editor);
         new KeyLimit(
-            *edit, [owner] { return owner ? ControlTag(*owner) : 0; }, beepOnce);
+            *editor, *edit, [owner] { return owner ? ControlTag(*owner) : 0; }, beepOnce);
     }
     return editor;
 }
@@ -209,7 +214,7 @@ QWidget *TxwMax::HookDBGridEditor(DataGrid &grid, QWidget *editor, int column)
     if (QLineEdit *edit = lineEditOf(editor)) {
         QPointer<DataGrid> owner(&grid);
         new KeyLimit(
-            *edit,
+            *editor, *edit,
             [owner, column] {
                 if (!owner || column < 0 || column >= owner->columnCount())
                     return 0;
@@ -227,7 +232,7 @@ void TxwMax::HookDBInspectorEditor(PropertyList &inspector, QWidget *editor, con
     if (QLineEdit *edit = lineEditOf(editor)) {
         QPointer<PropertyList> owner(&inspector);
         new KeyLimit(
-            *edit, [owner, item] { return owner ? owner->maxLength(item) : 0; }, beepOnce);
+            *editor, *edit, [owner, item] { return owner ? owner->maxLength(item) : 0; }, beepOnce);
     }
 }
 
@@ -236,7 +241,7 @@ void TxwMax::HookInspectorEditor(PropertyList &inspector, QWidget *editor, int i
     m_inspector = &inspector;
     if (QLineEdit *edit = lineEditOf(editor))
         new KeyLimit(
-            *edit, [itemTag] { return itemTag; }, beepOnce);
+            *editor, *edit, [itemTag] { return itemTag; }, beepOnce);
 }
 
 template<typename Memo> void TxwMax::limitLines(Memo &memo, QWidget *warning)
@@ -330,9 +335,13 @@ void TxwMax::LimitMemo(StyledMemo &memo, int lines, QWidget *warning)
 void TxwMax::LimitCombo(QComboBox &combo, int length)
 {
     SetControlTag(combo, length);
+    // Only typing is limited: an item picked from the list or a stored text is taken whole (a
+    // maximum length on the edit would cut those as well). The combo box has the focus and hands
+    // the keys to its edit past the edit's filters.
     if (QLineEdit *edit = combo.lineEdit()) {
-        edit->setMaxLength(length > 0 ? length : 32767);
-        new KeyForward(
-            *edit, [&combo](const QKeyEvent &key) { return InputLimiter && InputLimiter->LimitComboText(combo, key); });
+        const auto limit
+            = [&combo](const QKeyEvent &key) { return InputLimiter && InputLimiter->LimitComboText(combo, key); };
+        new KeyForward(*edit, limit);
+        new KeyForward(combo, limit);
     }
 }

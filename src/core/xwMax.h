@@ -64,7 +64,8 @@ public:
     // A memo kept to `lines` lines: its Tag, its change and key events handed to the limiter.
     void LimitMemo(QPlainTextEdit &memo, int lines, QWidget *warning);
     void LimitMemo(StyledMemo &memo, int lines, QWidget *warning);
-    // A combo box kept to `length` typed characters.
+    // A combo box kept to `length` typed characters; its items and the texts set into it may be
+    // longer.
     void LimitCombo(QComboBox &combo, int length);
 
     // The controls last handed over.

@@ -45,8 +45,11 @@ void RegisterDocumentPages()
     RegisterPageWindow(
         u"TFormVykaz"_s, [](const PageWindow &) -> std::unique_ptr<QWidget> { return std::make_unique<TFormVykaz>(); });
     for (const int mode : { 4, 5, 6 }) {
-        RegisterPrintPainter(mode, [](TFormTisk &window, int, bool printing) {
-            PaintPricingDocument(window, PricingDocumentOfOpenWindows(), printing);
-        });
+        RegisterPrintPainter(
+            mode,
+            [](TFormTisk &window, int page, bool printing) {
+                PaintPricingDocument(window, PricingDocumentOfOpenWindows(), page, printing);
+            },
+            [mode](const TFormTisk &) { return PricingSheetCount(PricingDocumentOfOpenWindows(), mode); });
     }
 }

@@ -1,6 +1,7 @@
 #include "documents/FormDopisX.h"
 
 #include "documents/PlanLetters.h"
+#include "platform/DatePicker.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 
@@ -44,15 +45,16 @@ TFormDopisX::TFormDopisX(int addressSource, const QString &firstAddress, QWidget
     layout->addWidget(pObalka);
 
     auto *form = new QFormLayout;
-    const auto dateEdit = [this](const QString &name, const QString &format) {
-        auto *edit = new QDateEdit(this);
+    // A date of digits is typed over its picker whole; the long one with its day and month names
+    // is picked from the calendar or changed part by part.
+    const auto dateEdit = [this](QDateEdit *edit, const QString &name, const QString &format) {
         edit->setObjectName(name);
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(format);
         return edit;
     };
-    dtpTisk = dateEdit(u"dtpTisk"_s, u"dddd d. MMMM yyyy"_s);
-    dtpTessora = dateEdit(u"dtpTessora"_s, u"d. M. yyyy"_s);
+    dtpTisk = dateEdit(new QDateEdit(this), u"dtpTisk"_s, u"dddd d. MMMM yyyy"_s);
+    dtpTessora = dateEdit(new DatePicker(this), u"dtpTessora"_s, u"d. M. yyyy"_s);
     form->addRow(u"datum vytištění dopisu:"_s, dtpTisk);
     form->addRow(u"provedení tessora - den:"_s, dtpTessora);
     auto *hourRow = new QHBoxLayout;

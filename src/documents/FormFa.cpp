@@ -221,7 +221,7 @@ void TFormFa::nxbTiskClick()
     if (!SaveInvoice())
         return;
     // The invoice stays open behind the print window; it runs modally, so it is not hidden.
-    const std::unique_ptr<TFormTisk> print = CreatePrintWindow(5, nullptr);
+    const std::unique_ptr<TFormTisk> print = CreatePrintWindow(5, nullptr, nullptr, 1, this);
     CenterForm(*print, this);
     ShowModal(*print);
 }

@@ -263,9 +263,9 @@ void TFormPlan::buildWindow()
     for (const int hidden : { 0, 5, 6, 7, 8 })
         ng->setColumnHidden(hidden, true);
     ng->setColumnWidth(1, 330);
-    ng->setColumnWidth(2, 24);
+    ng->setColumnWidth(2, 30);
     ng->setColumnWidth(3, 340);
-    ng->setColumnWidth(4, 40);
+    ng->setColumnWidth(4, 44);
     layout->addWidget(ng, 1);
 
     auto *openRow = new QHBoxLayout;
@@ -567,7 +567,7 @@ void TFormPlan::nxbOpenClick()
 void TFormPlan::PrintPlanView(int mode)
 {
     // The plan stays behind the print window: a dialog hidden while it runs would end.
-    const std::unique_ptr<TFormTisk> print = CreatePrintWindow(mode, nullptr, nullptr, int(lb.size()));
+    const std::unique_ptr<TFormTisk> print = CreatePrintWindow(mode, nullptr, nullptr, int(lb.size()), this);
     CenterForm(*print, this);
     ShowModal(*print);
 }
@@ -655,7 +655,8 @@ QString TFormPlan::AddressFromSpreadsheetFile()
         return {};
     SpreadsheetContent sheet;
     QString error;
-    if (!ReadSpreadsheetFile(file, &sheet, &error)) {
+    // The selected row belongs to the sheet that was open when the file was saved.
+    if (!ReadSpreadsheetFile(file, &sheet, &error, SheetChoice::ActiveSheet)) {
         ShowMessageBox(error, mkError, mbOK);
         return {};
     }
@@ -679,6 +680,16 @@ QString TFormPlan::AddressFromSpreadsheetFile()
 
 void TFormPlan::nxbTiskDopisXClick(int tag)
 {
+    // The letter texts stay empty until they are written under "Nastavení": a letter printed now
+    // would be a blank sheet.
+    if (LetterPartsEmpty()) {
+        if (ShowMessageBox(u"Texty dopisu zatím nejsou vyplněné, dopis by se vytiskl prázdný.\n\n"
+                           u"Přejete si je nyní vyplnit v okně \u201ENastavení\u201C?"_s,
+                mkConfirmation, mbYes | mbNo)
+            == mrYes)
+            nxbDopisClick();
+        return;
+    }
     lbTag = 0;
     lb.clear();
     if (tag == 2) {

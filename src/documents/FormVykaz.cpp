@@ -147,20 +147,23 @@ void TFormVykaz::buildWindow()
 
     pNahore = new QWidget(this);
     pNahore->setObjectName(u"pNahore"_s);
-    pNahore->setGeometry(WindowWidth - GridLeft - 17 - 560, 0, 560, GridTop);
+    // The label takes what its words need; the panel reaches further left for it.
+    constexpr int LabelWidth = 280;
+    constexpr int PanelWidth = LabelWidth + 300;
+    pNahore->setGeometry(WindowWidth - GridLeft - 17 - PanelWidth, 0, PanelWidth, GridTop);
     lPrirazka = new QLabel(u"Procentní přirážka k přednastaveným cenám:"_s, pNahore);
     lPrirazka->setObjectName(u"lPrirazka"_s);
-    lPrirazka->setGeometry(0, 8, 260, 24);
+    lPrirazka->setGeometry(0, 8, LabelWidth, 24);
     nxseKc1 = new QSpinBox(pNahore);
     nxseKc1->setObjectName(u"nxseKc1"_s);
     nxseKc1->setRange(-100, 999);
     nxseKc1->setValue(0);
     nxseKc1->setSuffix(u" %"_s);
-    nxseKc1->setGeometry(264, 8, 70, 24);
+    nxseKc1->setGeometry(LabelWidth + 4, 8, 70, 24);
     nxbKc1 = NamedButton(u"nxbKc1"_s, u"v"_s, pNahore);
-    nxbKc1->setGeometry(338, 8, 28, 24);
+    nxbKc1->setGeometry(LabelWidth + 78, 8, 28, 24);
     nxbZnovu = NamedButton(u"nxbZnovu"_s, u"znovu vytvořit"_s, pNahore);
-    nxbZnovu->setGeometry(410, 8, 150, 24);
+    nxbZnovu->setGeometry(LabelWidth + 150, 8, 150, 24);
     nxbZnovu->setVisible(false);
 
     pDole = new QWidget(this);
@@ -426,7 +429,7 @@ QWidget *TFormVykaz::hideableOpener()
 void TFormVykaz::nxbNastaveniClick()
 {
     {
-        TFormVykazN settings(hideableOpener());
+        TFormVykazN settings(hideableOpener(), this);
         CenterForm(settings, this);
         ShowModal(settings);
     }
@@ -437,7 +440,7 @@ void TFormVykaz::nxbNastaveniClick()
 void TFormVykaz::nxbTiskXClick(int printMode)
 {
     MarkPrintedRows();
-    const std::unique_ptr<TFormTisk> print = CreatePrintWindow(printMode, hideableOpener());
+    const std::unique_ptr<TFormTisk> print = CreatePrintWindow(printMode, hideableOpener(), nullptr, 1, this);
     CenterForm(*print, this);
     ShowModal(*print);
 }
@@ -445,7 +448,7 @@ void TFormVykaz::nxbTiskXClick(int printMode)
 void TFormVykaz::nxbFaClick()
 {
     MarkPrintedRows();
-    TFormFa invoice(hideableOpener());
+    TFormFa invoice(hideableOpener(), this);
     CenterForm(invoice, this);
     ShowModal(invoice);
 }

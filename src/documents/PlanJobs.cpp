@@ -50,8 +50,10 @@ QHash<qint64, PlanCustomer> PlanCustomersOf(ClientDataSet &customers)
         const RowView row = customers.visibleRow(position);
         PlanCustomer customer;
         customer.firm = fieldText(row, firm);
+        QStringList parts;
         for (const int field : contacts)
-            customer.contacts += fieldText(row, field) + PlanSeparator;
+            parts.append(fieldText(row, field));
+        customer.contacts = parts.join(PlanSeparator);
         // The first row of a number counts, as a lookup finds it.
         found.insert(row.integer(number), customer);
     }

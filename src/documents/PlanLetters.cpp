@@ -4,8 +4,10 @@
 #include "core/DataLayout.h"
 #include "core/JobTypes.h"
 #include "core/PageTextFiles.h"
+#include "core/StyledText.h"
 #include "core/TextHelpers.h"
 #include "platform/DateTime.h"
+#include "platform/Errors.h"
 #include "platform/SpreadsheetReader.h"
 
 #include <cmath>
@@ -15,6 +17,21 @@ using namespace Qt::StringLiterals;
 QString LetterPartFile(int number)
 {
     return Globals.DataDir + DataLayout::TextsFolder + u"/Dopis/Dopis"_s + QString::number(number) + u".txd"_s;
+}
+
+bool LetterPartsEmpty()
+{
+    for (const LetterPart &part : LetterParts) {
+        try {
+            for (const QString &line : ReadPageText(LetterPartFile(part.number)).lines()) {
+                if (!StripStyleMarks(line).trimmed().isEmpty())
+                    return false;
+            }
+        } catch (const TessoraError &) {
+            return false;
+        }
+    }
+    return true;
 }
 
 QStringList ReplaceLetterPlaceholders(

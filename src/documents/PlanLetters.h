@@ -19,6 +19,10 @@ struct LetterPart
 };
 inline constexpr LetterPart LetterParts[] = { { 1, 2, 560 }, { 2, 9, 273 }, { 3, 42, 560 } };
 QString LetterPartFile(int number);
+// True when no letter part holds anything to print (missing files, blank lines, style marks
+// alone), as on a new installation before the letter texts are written. A part that cannot be
+// read counts as holding text: printing says what is wrong with it.
+bool LetterPartsEmpty();
 
 // Every "[dnes]", "[datum]" and "[cas]" of the lines replaced (exact, in this letter case).
 QStringList ReplaceLetterPlaceholders(

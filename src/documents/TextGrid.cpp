@@ -1,6 +1,7 @@
 #include "documents/TextGrid.h"
 
 #include "core/EditColor.h"
+#include "platform/ClickToEdit.h"
 #include "platform/Numbers.h"
 
 #include <QFont>
@@ -169,6 +170,7 @@ QTableView *MakeTextGrid(const QString &name, TextGridModel *model, TextGridDele
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
         | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    OpenEditorAtOnceOnClick(*grid);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(19);

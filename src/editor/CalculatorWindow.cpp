@@ -3,6 +3,7 @@
 #include "core/EditColor.h"
 #include "core/WindowPlacement.h"
 #include "editor/TitlePageGrid.h"
+#include "platform/ClickToEdit.h"
 #include "platform/Dialogs.h"
 
 #include <QAbstractItemView>
@@ -125,11 +126,11 @@ CalculatorWindow::CalculatorWindow(const QString &objectName, const CalculatorLa
     setFixedSize(clientSize);
     buildGrid();
 
-    // Outside the visible area: it only serves Esc.
+    // Never shown: Esc closes the dialog as it does.
     nxbZpet = new QPushButton(u"Zpět"_s, this);
     nxbZpet->setObjectName(u"nxbZpet"_s);
     nxbZpet->setAutoDefault(false);
-    nxbZpet->setGeometry(clientSize.width() + 10, 0, 60, 24);
+    nxbZpet->hide();
     connect(nxbZpet, &QPushButton::clicked, this, &QDialog::reject);
 
     LoadCalculatorValues();
@@ -155,6 +156,7 @@ void CalculatorWindow::buildGrid()
     ng->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ng->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    OpenEditorAtOnceOnClick(*ng);
     ng->setItemDelegateForColumn(ValueColumn, new CalculatorDelegate(m_layout, ng));
     ng->setGeometry(0, 0, width(), height());
     const int frame = 2 * ng->frameWidth();

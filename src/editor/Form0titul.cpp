@@ -34,6 +34,9 @@ TForm0titul *Form0titul = nullptr;
 
 namespace {
 
+constexpr int MagicButtonWidth = 20;
+constexpr int TitlePageWidth = 856;
+
 QGroupBox *panel(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *box = new QGroupBox(caption, parent);
@@ -94,9 +97,11 @@ TForm0titul::TForm0titul(const PageWindow &window) : m_window(window), m_job(Glo
     GuardCp1250Input(this);
     m_jobNumber = m_job.CurrentJobNumber.toLongLong();
     m_settingsFile = settingsFileOf(m_job);
-    setFixedWidth(800);
+    // As wide as the text pages: at 800 pixels the dates' pickers and the next-inspection boxes
+    // would take the room the supplies, network and technical data need beside them.
+    setFixedWidth(TitlePageWidth);
     setMinimumHeight(600);
-    resize(800, 680);
+    resize(TitlePageWidth, 680);
     setAcceptDrops(true);
 
     buildWindow();
@@ -144,7 +149,7 @@ QPushButton *TForm0titul::magicButton(const QString &name, QWidget *parent)
     auto *button = new QPushButton(u"M"_s, parent);
     button->setObjectName(name);
     button->setAutoDefault(false);
-    button->setFixedSize(20, 18);
+    button->setFixedSize(MagicButtonWidth, 18);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -346,7 +351,9 @@ QWidget *TForm0titul::buildDates()
     // the grid never needs to scroll sideways, so a click on a date cannot hide the captions.
     nxgDat->horizontalHeader()->setStretchLastSection(false);
     nxgDat->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    nxgDat->setColumnWidth(2, 22);
+    // The "M" buttons' column is as narrow as they are.
+    nxgDat->horizontalHeader()->setMinimumSectionSize(MagicButtonWidth);
+    nxgDat->setColumnWidth(2, MagicButtonWidth + 2);
     nxgDat->setAutoScroll(false);
     nxgDat->setSelectionMode(QAbstractItemView::NoSelection);
     nxgDat->setFocusPolicy(Qt::NoFocus);
@@ -423,6 +430,28 @@ QWidget *TForm0titul::buildDates()
     return dates;
 }
 
+void TForm0titul::fitDatesGrid()
+{
+    // Each next-inspection box shows its longest item whole and each picker a whole date; the
+    // dates column takes what the wider of the two rows needs (and a pixel for the grid line),
+    // and the page's left column grows to hold the grid.
+    const auto widthShowing = [](const QComboBox &box, const QString &widest) {
+        QStringList texts { widest };
+        for (int i = 0; i < box.count(); ++i)
+            texts << box.itemText(i);
+        return DropDownWidthFor(box, box.isEditable(), texts);
+    };
+    int next = 2 * cbPristiDen->parentWidget()->layout()->spacing();
+    for (const auto &[box, widest] : { std::pair { static_cast<QComboBox *>(cbPristiDen), u"00"_s },
+             std::pair { dbcbPristiMesic, u"00"_s }, std::pair { dbcbPristiRok, u"0000"_s } }) {
+        box->setMinimumWidth(widthShowing(*box, widest));
+        next += box->minimumWidth();
+    }
+    const QString widestDate = QDate(2000, 12, 28).toString(dtpDatOd->displayFormat());
+    const int dates = std::max(next, DropDownWidthFor(*dtpDatOd, true, { widestDate })) + 1;
+    nxgDat->setMinimumWidth(nxgDat->columnWidth(0) + dates + nxgDat->columnWidth(2) + 2 * nxgDat->frameWidth());
+}
+
 QWidget *TForm0titul::buildMiddleColumn()
 {
     auto *columnWidget = new QWidget(pMain);
@@ -473,8 +502,7 @@ void TForm0titul::buildElectricalPanels(QVBoxLayout *column)
     nxgZdroje->horizontalHeader()->setStretchLastSection(false);
     nxgZdroje->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     auto *suppliesDelegate = static_cast<TitleGridDelegate *>(nxgZdroje->itemDelegate());
-    suppliesDelegate->maxLength
-        = [](int, int col) { return col == 1 ? 35 : (col == 3 ? 13 : 0); };
+    suppliesDelegate->maxLength = [](int, int col) { return col == 1 ? 35 : (col == 3 ? 13 : 0); };
     supplies->addWidget(nxgZdroje);
     column->addWidget(nxhpZdroje);
 
@@ -503,6 +531,8 @@ void TForm0titul::buildElectricalPanels(QVBoxLayout *column)
 
     nxhpSit = panel(u"nxhpSit"_s, TranslateUiText(u"Síť"_s), parent);
     auto *network = new QVBoxLayout(nxhpSit);
+    // Narrow margins: a voltage beside its system fits the panel whole.
+    network->setContentsMargins(4, network->contentsMargins().top(), 4, network->contentsMargins().bottom());
     nxgSit = new QFrame(nxhpSit);
     nxgSit->setObjectName(u"nxgSit"_s);
     nxgSit->setFrameShape(QFrame::StyledPanel);
@@ -515,7 +545,7 @@ void TForm0titul::buildElectricalPanels(QVBoxLayout *column)
         nxcbSitD[n] = combo(u"nxcbSit%1d"_s.arg(n + 1), systems, true, nxgSit);
         if (InputLimiter)
             InputLimiter->LimitCombo(*nxcbSitD[n], 5);
-        nxcbSitD[n]->setFixedWidth(80);
+        nxcbSitD[n]->setFixedWidth(DropDownWidthFor(*nxcbSitD[n], true, systems));
         nxcbSitN[n] = combo(u"nxcbSit%1n"_s.arg(n + 1), voltages, true, nxgSit);
         if (InputLimiter)
             InputLimiter->LimitCombo(*nxcbSitN[n], 20);
@@ -541,10 +571,11 @@ void TForm0titul::buildElectricalPanels(QVBoxLayout *column)
     cbSpotrebice = new QCheckBox(u"souhrn spotřebičů"_s, nxhpOstatniE);
     cbSpotrebice->setObjectName(u"cbSpotrebice"_s);
     connect(cbSpotrebice, &QCheckBox::toggled, this, &TForm0titul::cbSpotrebiceClick);
+    // The check box under the space classes: beside them the panel would be wider than its column.
     others->addWidget(rbA, 0, 0);
     others->addWidget(rbB, 1, 0);
     others->addWidget(rbC, 2, 0);
-    others->addWidget(cbSpotrebice, 0, 1);
+    others->addWidget(cbSpotrebice, 3, 0);
     column->addWidget(nxhpOstatniE);
 
     nxhpSpotrebice = panel(u"nxhpSpotrebice"_s, TranslateUiText(u"Spotřebiče"_s), parent);
@@ -703,7 +734,13 @@ void TForm0titul::buildAlternativePanel(QVBoxLayout *column)
 {
     m_alternativeSpacer = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     column->addSpacerItem(m_alternativeSpacer);
-    pAlternativni = new QFrame(column->parentWidget());
+    // The panel widens over the first column when entered, so it belongs to the area that holds
+    // both columns; the column keeps its place free and the panel follows that place.
+    m_alternativePlace = new QWidget(column->parentWidget());
+    m_alternativePlace->setObjectName(u"pAlternativniMisto"_s);
+    m_alternativePlace->installEventFilter(this);
+    column->parentWidget()->installEventFilter(this);
+    pAlternativni = new QFrame(pMain);
     pAlternativni->setObjectName(u"pAlternativni"_s);
     pAlternativni->setAutoFillBackground(true);
     auto *layout = new QGridLayout(pAlternativni);
@@ -725,7 +762,11 @@ void TForm0titul::buildAlternativePanel(QVBoxLayout *column)
     bAlternativni->hide();
     connect(bAlternativni, &QPushButton::clicked, this, [this] { nxbAkce->setFocus(); });
     layout->addWidget(bAlternativni, 0, 2);
-    column->addWidget(pAlternativni);
+    // Widened, the panel gives the room to the boxes, where long headings are read.
+    layout->setColumnStretch(1, 1);
+    m_alternativePlace->setMinimumWidth(pAlternativni->minimumSizeHint().width());
+    m_alternativePlace->setFixedHeight(pAlternativni->sizeHint().height());
+    column->addWidget(m_alternativePlace);
 }
 
 QWidget *TForm0titul::buildInstruments()

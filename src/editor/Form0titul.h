@@ -6,9 +6,9 @@
 #include "core/PageTextFiles.h"
 #include "editor/JobSettings.h"
 #include "editor/TitlePageRules.h"
+#include "platform/DatePicker.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -69,7 +69,7 @@ public:
 
 // A date picker that can show no date: the empty date (the year 1900) shows as a single blank;
 // entering such a picker sets today's date, and Backspace, Esc or Delete empty it again.
-class TitleDatePicker : public QDateEdit
+class TitleDatePicker : public DatePicker
 {
     Q_OBJECT
 
@@ -88,16 +88,10 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool m_mayBeEmpty;
-    // Set when the picker is entered or clicked: the first digit typed then starts a whole date.
-    bool m_freshEntry = false;
-    // Set when a digit filled a section and the picker moved on by itself: a separator typed
-    // next belongs to that step and must not skip another section.
-    bool m_movedOn = false;
 };
 
 // The title page of a report job (types E, H, S and the outline types): the report's header data,
@@ -317,6 +311,8 @@ private:
     QWidget *buildVerdict();
     QWidget *buildButtonRow();
     QWidget *buildDates();
+    // Gives the dates column the room its pickers and the next-inspection boxes need.
+    void fitDatesGrid();
     void buildElectricalPanels(QVBoxLayout *column);
     void buildLightningPanels(QVBoxLayout *column);
     void buildTechnicalDataPanels(QVBoxLayout *column);
@@ -368,6 +364,7 @@ private:
     void nxbMpristXMouseUp(int row, const QPoint &globalPos);
     void alternativeEntered();
     void alternativeLeft();
+    void placeAlternativePanel();
     void showNoteStyles();
     void runNoteCommand(int command);
     void nxgMouseUp(QMouseEvent *event);
@@ -396,7 +393,7 @@ private:
     int m_hoverRow = -1; // nxg: the row under the mouse
     int m_menuRow = -1; // the row pmPrilohy or pmMerPrist was opened on
     int m_alternativeWidened = 0; // pAlternativni: how far it was widened
-    QRect m_alternativeGeometry;
+    QWidget *m_alternativePlace = nullptr; // where pAlternativni stands in its column
     bool m_loading = false;
     bool m_firstShow = true;
     QSpacerItem *m_alternativeSpacer = nullptr;

@@ -5,8 +5,8 @@
 #include "core/JobTypes.h"
 #include "core/TextHelpers.h"
 #include "core/Translation.h"
-#include "core/xwMax.h"
 #include "core/WindowPlacement.h"
+#include "core/xwMax.h"
 #include "editor/TitlePageGrid.h"
 #include "editor/TitlePageRules.h"
 #include "platform/ClientDataSet.h"
@@ -85,8 +85,7 @@ void setItems(QComboBox *box, const QStringList &items)
 
 // ---- TitleMemo ----------------------------------------------------------------------------------
 
-TitleMemo::TitleMemo(int lineLimit, QLabel *warning, QWidget *parent)
-    : QPlainTextEdit(parent), m_warning(warning)
+TitleMemo::TitleMemo(int lineLimit, QLabel *warning, QWidget *parent) : QPlainTextEdit(parent), m_warning(warning)
 {
     setTabChangesFocus(true);
     SetControlTag(*this, lineLimit);
@@ -120,12 +119,11 @@ void TitleMemo::checkLines()
 
 // ---- TitleDatePicker ----------------------------------------------------------------------------
 
-TitleDatePicker::TitleDatePicker(bool mayBeEmpty, QWidget *parent) : QDateEdit(parent), m_mayBeEmpty(mayBeEmpty)
+TitleDatePicker::TitleDatePicker(bool mayBeEmpty, QWidget *parent) : DatePicker(parent), m_mayBeEmpty(mayBeEmpty)
 {
     setDisplayFormat(u"dd. MM. yyyy"_s);
     setMinimumDate(QDate(1900, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));
-    setCalendarPopup(true);
     // A picker that may be empty shows the first day of its range, which stands for "no date", as
     // a single blank.
     if (mayBeEmpty)
@@ -153,14 +151,7 @@ void TitleDatePicker::focusInEvent(QFocusEvent *event)
 {
     if (m_mayBeEmpty && date() == minimumDate())
         setDate(Clock::now().date());
-    QDateEdit::focusInEvent(event);
-    m_freshEntry = true;
-}
-
-void TitleDatePicker::mousePressEvent(QMouseEvent *event)
-{
-    QDateEdit::mousePressEvent(event);
-    m_freshEntry = true;
+    DatePicker::focusInEvent(event);
 }
 
 void TitleDatePicker::keyPressEvent(QKeyEvent *event)
@@ -172,21 +163,7 @@ void TitleDatePicker::keyPressEvent(QKeyEvent *event)
         emit cleared();
         return;
     }
-    // A date typed over the picker ("15.12.2026") starts at the day, wherever the click put the
-    // cursor; the separators move on to the month and the year.
-    const bool digit = key >= Qt::Key_0 && key <= Qt::Key_9;
-    const bool separator = key == Qt::Key_Period || key == Qt::Key_Comma || key == Qt::Key_Slash;
-    if (m_freshEntry && digit)
-        setSelectedSection(QDateTimeEdit::DaySection);
-    m_freshEntry = false;
-    if (separator && m_movedOn) {
-        m_movedOn = false;
-        event->accept();
-        return;
-    }
-    const Section before = currentSection();
-    QDateEdit::keyPressEvent(event);
-    m_movedOn = digit && currentSection() != before;
+    DatePicker::keyPressEvent(event);
 }
 
 bool TitleDatePicker::isBlank() const
@@ -235,6 +212,7 @@ void TForm0titul::ArrangeTitlePanels()
     for (int row = 0; row < 5; ++row)
         SetCellText(nxgDat, row, 0, captions.datRows[size_t(row)]);
     FitColumnToTexts(nxgDat, 0);
+    fitDatesGrid();
     {
         const PageJobScope scope(m_job);
         lSpecifikace->setText(TitleSectionCaption(1));

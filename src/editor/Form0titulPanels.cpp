@@ -114,6 +114,10 @@ bool TForm0titul::eventFilter(QObject *watched, QEvent *event)
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != this)
         return QWidget::eventFilter(watched, event);
+    // The panel follows its place, also when the column around the place moves.
+    if (m_alternativePlace && (watched == m_alternativePlace || watched == m_alternativePlace->parentWidget())
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeAlternativePanel();
 
     switch (event->type()) {
     case QEvent::KeyPress: {
@@ -249,8 +253,9 @@ void TForm0titul::UpdateJobNameFromSubject()
     const QString current = jobField(u"NazevAkce"_s);
     if (current != NewJobName && !current.isEmpty())
         return;
+    // An empty subject gives no name: the new job keeps "(nová akce)" until the subject says more.
     const QString text = SubjectSummary().left(JobNameLength);
-    if (text == current)
+    if (text.isEmpty() || text == current)
         return;
     eNazevAkce->setText(text);
     setJobName(text);
@@ -523,16 +528,22 @@ void TForm0titul::pmPrednastaveniClick()
 
 // ---- Alternative heading and norm ---------------------------------------------------------------
 
+void TForm0titul::placeAlternativePanel()
+{
+    // Both columns lie in pMain, which holds the panel too.
+    const QRect place(m_alternativePlace->mapTo(pMain, QPoint(0, 0)), m_alternativePlace->size());
+    pAlternativni->setGeometry(place.adjusted(-m_alternativeWidened, 0, 0, 0));
+}
+
 void TForm0titul::alternativeEntered()
 {
     if (m_alternativeWidened > 0)
         return;
-    m_alternativeGeometry = pAlternativni->geometry();
     // Leftwards to the left edge of the first column, where the further-data panel stands.
-    const int left = m_leftColumn->mapTo(pAlternativni->parentWidget(), QPoint(0, 0)).x();
-    m_alternativeWidened = qMax(0, m_alternativeGeometry.left() - left);
+    const int left = m_leftColumn->mapTo(pMain, QPoint(0, 0)).x();
+    m_alternativeWidened = qMax(0, m_alternativePlace->mapTo(pMain, QPoint(0, 0)).x() - left);
     pAlternativni->setProperty("tag", m_alternativeWidened);
-    pAlternativni->setGeometry(m_alternativeGeometry.adjusted(-m_alternativeWidened, 0, 0, 0));
+    placeAlternativePanel();
     pAlternativni->setFrameShape(QFrame::Panel);
     pAlternativni->setFrameShadow(QFrame::Raised);
     pAlternativni->setLineWidth(2);
@@ -548,11 +559,11 @@ void TForm0titul::alternativeLeft()
             || cbAltNorma->isAncestorOf(focus));
     if (inside || m_alternativeWidened == 0)
         return;
-    pAlternativni->setGeometry(m_alternativeGeometry);
-    pAlternativni->setFrameShape(QFrame::NoFrame);
-    bAlternativni->hide();
     m_alternativeWidened = 0;
     pAlternativni->setProperty("tag", 0);
+    placeAlternativePanel();
+    pAlternativni->setFrameShape(QFrame::NoFrame);
+    bAlternativni->hide();
     if (m_job.CurrentJobType == u"V"_s)
         nxhpSpecifikace->raise();
 }

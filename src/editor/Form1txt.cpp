@@ -346,7 +346,10 @@ QWidget *TForm1txt::buildLibrarySide()
     contacts->setContentsMargins(0, 0, 0, 0);
     const auto addMemo = [&](const QString &name, const QString &caption, QLabel *&warning) {
         auto *header = new QHBoxLayout;
-        header->addWidget(new QLabel(caption, pKontakt));
+        // A caption longer than the narrow side column takes a second line.
+        auto *label = new QLabel(caption, pKontakt);
+        label->setWordWrap(true);
+        header->addWidget(label, 1);
         warning = new QLabel(u"!"_s, pKontakt);
         warning->setObjectName(name + u"Max"_s);
         warning->setStyleSheet(u"color: rgb(255, 0, 0); font-weight: bold;"_s);

@@ -73,7 +73,11 @@ void TForm34exp::buildWindow()
         = new QCheckBox(u"exportovat každý rozvaděč na samostatný list (vhodné pro umístění do rozvaděče)"_s, this);
     cbZvlast->setObjectName(u"cbZvlast"_s);
     layout->addWidget(cbZvlast);
-    lTip = new QLabel(u"Tip: Před spuštěním exportu spusťe a nechejte spuštěný Excel."_s, this);
+    // The export writes a workbook file and hands it to the spreadsheet program: no spreadsheet
+    // needs to be running beforehand.
+    lTip = new QLabel(
+        u"Tip: Export uloží tabulku do souboru, který zvolíte, a otevře ji v tabulkovém programu."_s, this);
+    lTip->setWordWrap(true);
     lTip->setObjectName(u"lTip"_s);
     layout->addWidget(lTip);
 

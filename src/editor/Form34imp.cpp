@@ -57,8 +57,10 @@ void TForm34imp::buildWindow()
     rbJenMista = named<QRadioButton>(u"rbJenMista"_s, {}, this);
     rbJenObvody = named<QRadioButton>(u"rbJenObvody"_s, {}, this);
     rbVse = named<QRadioButton>(u"rbVse"_s, {}, this);
-    lOznaceni = named<QLabel>(u"lOznaceni"_s, u"Podle toho, který řádek je v Excelu označený:"_s, this);
-    rbJenOznaceny = named<QRadioButton>(u"rbJenOznaceny"_s, u"jen z v Excelu označeného řádku / řádků"_s, this);
+    // The rows come from a file the user picks: marked rows are those marked when it was saved.
+    lOznaceni = named<QLabel>(
+        u"lOznaceni"_s, u"Podle toho, který řádek byl v tabulce označený, když se soubor ukládal:"_s, this);
+    rbJenOznaceny = named<QRadioButton>(u"rbJenOznaceny"_s, u"jen z označeného řádku / řádků"_s, this);
     rbOdOznPoPr = named<QRadioButton>(u"rbOdOznPoPr"_s, u"od označeného řádku po prázdný řádek"_s, this);
     auto *rows = new QButtonGroup(this);
     for (QRadioButton *button : { rbJenMista, rbJenObvody, rbVse, rbJenOznaceny, rbOdOznPoPr })
@@ -80,7 +82,10 @@ void TForm34imp::buildWindow()
         layout->addWidget(widget);
 
     lPoznamka = named<QLabel>(u"lPoznamka"_s,
-        u"Poznámka: Před spuštěním importu spusťe Excel a otevřete soubor, který si přejete importovat."_s, this);
+        u"Poznámka: Po spuštění importu vyberete soubor tabulky (xlsx, xls nebo csv), ze kterého se řádky načtou. "
+        u"Označené řádky se berou z listu, který byl v souboru otevřený; když soubor označení nemá, "
+        u"program se zeptá na čísla řádků."_s,
+        this);
     lPoznamka->setWordWrap(true);
     layout->addWidget(lPoznamka);
     lSmazat = named<QLabel>(u"lSmazat"_s,
@@ -184,7 +189,8 @@ void TForm34imp::nxbImportClick()
     bool read = false;
     {
         const WaitCursor hourglass;
-        read = ReadSpreadsheetFile(file, &content, &error);
+        // The sheet the user had open, whose rows the user marked.
+        read = ReadSpreadsheetFile(file, &content, &error, SheetChoice::ActiveSheet);
     }
     if (!read) {
         ShowMessageBox(error.isEmpty() ? u"Soubor se nepodařilo přečíst."_s : error, mkError, mbOK);

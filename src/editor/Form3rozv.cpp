@@ -202,6 +202,11 @@ QWidget *TForm3rozv::buildHeader()
     flags->addWidget(dbcbZavada);
     flags->addWidget(lMaxMemo1);
     flags->addStretch();
+    // Over the circuits whose columns it switches, as the rooms page has its column link; the
+    // row of buttons under the grid has no room for it.
+    xwlSloupce = LinkLabel(u"xwlSloupce"_s, u"přepnout zobrazení"_s, header);
+    xwlSloupce->setProperty("Tag", 1);
+    flags->addWidget(xwlSloupce);
     grid->addLayout(flags, 2, 1, 1, 2);
     grid->setColumnStretch(1, 1);
 
@@ -218,6 +223,8 @@ QWidget *TForm3rozv::buildCircuits()
     nxdbRozv2->setObjectName(u"nxdbRozv2"_s);
     buildCircuitColumns();
     nxdbRozv2->setDataSet(FormDB->cdsRozv2);
+    // The circuit's name takes what the other columns leave, in either view.
+    FitColumnsToGrid(*nxdbRozv2, 1);
     nxdbRozv2->editorCreated = [this](QWidget *editor, int column) { circuitEditorCreated(editor, column); };
     layout->addWidget(nxdbRozv2, 1);
 
@@ -230,9 +237,6 @@ QWidget *TForm3rozv::buildCircuits()
     nxbRozv2Del = m_detailList.deleteButton;
     nxbRozv2Copy = m_detailList.copyButton;
     detailArrows = m_detailList.arrows;
-    xwlSloupce = LinkLabel(u"xwlSloupce"_s, u"přepnout zobrazení"_s, panel);
-    xwlSloupce->setProperty("Tag", 1);
-    buttons->addWidget(xwlSloupce);
     layout->addLayout(buttons);
 
     auto *legend = new QHBoxLayout;
@@ -284,7 +288,7 @@ void TForm3rozv::buildCircuitColumns()
     nxdbRozv2->addColumn({ .kind = Kind::Combo,
         .fieldName = u"JisteniObvodu"_s,
         .caption = u"Jištění obvodu"_s,
-        .width = 90,
+        .width = 80,
         .editable = true,
         .comboFreeText = true,
         .objectName = u"NxDBJisteni"_s });
@@ -297,20 +301,20 @@ void TForm3rozv::buildCircuitColumns()
     nxdbRozv2->addColumn({ .kind = Kind::Combo,
         .fieldName = u"DimenzePrivodu"_s,
         .caption = u"Dimenze vedení"_s,
-        .width = 90,
+        .width = 80,
         .editable = true,
         .comboFreeText = true });
     nxdbRozv2->addColumn({ .kind = Kind::Combo,
         .fieldName = u"IzolacniOdpor"_s,
         .caption = u"Izolační odpor [MOhm]"_s,
-        .width = 72,
+        .width = 100,
         .editable = true,
         .comboFreeText = true,
         .objectName = u"NxDBIzolOdpor"_s });
     nxdbRozv2->addColumn({ .kind = Kind::Combo,
         .fieldName = u"IzolacniOdpor"_s,
         .caption = u"Izol.R[MOhm]"_s,
-        .width = 60,
+        .width = 90,
         .visible = false,
         .editable = true,
         .comboFreeText = true,
@@ -321,7 +325,7 @@ void TForm3rozv::buildCircuitColumns()
     nxdbRozv2->addColumn({ .kind = Kind::Text,
         .fieldName = u"IzolacniOdpor"_s,
         .caption = u"Z[Ohm]"_s,
-        .width = 44,
+        .width = 56,
         .visible = false,
         .editable = true,
         .objectName = u"NxVC2"_s,

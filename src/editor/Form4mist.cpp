@@ -2,7 +2,6 @@
 
 #include "core/DataLayout.h"
 #include "core/EditColor.h"
-#include "core/xwLabel.h"
 #include "core/FormDB.h"
 #include "core/FormInput.h"
 #include "core/GridHelpers.h"
@@ -11,10 +10,12 @@
 #include "core/RowOperations.h"
 #include "core/TextHelpers.h"
 #include "core/WindowControls.h"
+#include "core/xwLabel.h"
 #include "editor/Form4mistA.h"
 #include "editor/JobSettings.h"
 #include "editor/MasterDetailLists.h"
 #include "editor/PresetLists.h"
+#include "editor/PresetTables.h"
 #include "editor/TablePageRules.h"
 #include "editor/TitlePageRules.h"
 #include "platform/ClientDataSet.h"
@@ -318,7 +319,7 @@ QWidget *TForm4mist::buildAppliances()
     nxdbMist2->addColumn({ .kind = Kind::Number,
         .fieldName = u"PocetSpotrebicu"_s,
         .caption = u"Poč."_s,
-        .width = 36,
+        .width = 34,
         .editable = true,
         .tag = 3 });
     nxdbMist2->addColumn({ .kind = Kind::Combo,
@@ -328,32 +329,32 @@ QWidget *TForm4mist::buildAppliances()
         .editable = true,
         .comboFreeText = true });
     nxdbMist2->addColumn(
-        { .kind = Kind::Text, .fieldName = u"IP"_s, .caption = u"IP"_s, .width = 28, .editable = true });
+        { .kind = Kind::Text, .fieldName = u"IP"_s, .caption = u"IP"_s, .width = 24, .editable = true });
     nxdbMist2->addColumn(
-        { .kind = Kind::Number, .fieldName = u"Nx"_s, .caption = u"Nx"_s, .width = 30, .editable = true, .tag = 3 });
+        { .kind = Kind::Number, .fieldName = u"Nx"_s, .caption = u"Nx"_s, .width = 26, .editable = true, .tag = 3 });
     nxdbMist2->addColumn({ .kind = Kind::Number,
         .fieldName = u"P"_s,
         .caption = u"P [W]"_s,
-        .width = 66,
+        .width = 56,
         .editable = true,
         .mask = u"## ### ###"_s,
         .tag = 8 });
     nxdbMist2->addColumn({ .kind = Kind::Combo,
         .fieldName = u"Kategorie"_s,
         .caption = u"Kategorie"_s,
-        .width = 72,
+        .width = 66,
         .editable = true,
         .comboItems = ApplianceCategories });
     nxdbMist2->addColumn({ .kind = Kind::Number,
         .fieldName = u"OchNDN"_s,
         .caption = DefaultCaption1,
-        .width = 58,
+        .width = 52,
         .editable = true,
         .mask = u"0.00"_s,
         .objectName = u"nxneOchrana"_s,
         .tag = 9 });
     nxdbMist2->addColumn(
-        { .kind = Kind::Text, .fieldName = u"Poznamka"_s, .caption = DefaultCaption2, .width = 80, .editable = true });
+        { .kind = Kind::Text, .fieldName = u"Poznamka"_s, .caption = DefaultCaption2, .width = 56, .editable = true });
     nxdbMist2->addColumn({ .kind = Kind::Check,
         .fieldName = u"Zavada"_s,
         .caption = u"Z"_s,
@@ -362,6 +363,9 @@ QWidget *TForm4mist::buildAppliances()
         .uncheckedValue = 0 });
     nxdbMist2->addColumn({ .kind = Kind::CopyIcon, .fieldName = u"TlacitkoCopy"_s, .width = 20 });
     nxdbMist2->setDataSet(FormDB->cdsMist2);
+    // Every column in sight, the defect flag and the copy icon too: the description takes what
+    // the others leave.
+    FitColumnsToGrid(*nxdbMist2, ColPopis);
     nxdbMist2->editorCreated = [this](QWidget *editor, int column) { applianceEditorCreated(editor, column); };
     layout->addWidget(nxdbMist2, 1);
 
@@ -560,8 +564,10 @@ void TForm4mist::LoadAppliancePresets()
 
 bool TForm4mist::useAutoTab() const
 {
-    // Without the preset pickers the list of descriptions stays the way to fill a cell.
-    return m_autoTab && bool(RoomsPageServices::pickPresetAppliance);
+    // Without the preset pickers, or without a preset appliance to pick (a new installation has
+    // no preset table), the list of descriptions stays the way to fill a cell.
+    return m_autoTab && bool(RoomsPageServices::pickPresetAppliance) && FormDB && FormDB->cdsMist1x && FormDB->cdsMist2x
+        && HasPresetAppliances(*FormDB->cdsMist1x, *FormDB->cdsMist2x);
 }
 
 void TForm4mist::nxbMagicClick()

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -49,7 +50,7 @@ TForm4mistA::TForm4mistA(ClientDataSet *tables, ClientDataSet *presets, ClientDa
     using Kind = DataGridColumn::Kind;
     nxdbMist1 = new DataGrid(m_tablesView);
     nxdbMist1->setObjectName(u"nxdbMist1"_s);
-    nxdbMist1->addColumn({ .fieldName = u"Zkratka"_s, .caption = u"Zkr."_s, .width = 30 });
+    nxdbMist1->addColumn({ .fieldName = u"Zkratka"_s, .caption = u"Zkr."_s, .width = 32 });
     nxdbMist1->addColumn({ .fieldName = u"NazevProstoru"_s, .caption = u"Tabulka"_s, .width = 220 });
     nxdbMist1->addColumn({ .kind = Kind::CopyIcon, .fieldName = u"TlacitkoCopy"_s, .width = 20, .visible = false });
     nxdbMist1->addColumn({ .kind = Kind::Virtual, .caption = u"poč."_s, .width = 40 });
@@ -136,11 +137,16 @@ void TForm4mistA::PrepareTablePicker()
     m_counts = PresetApplianceCounts(*m_presets);
     const int rowHeight = nxdbMist1->verticalHeader()->defaultSectionSize();
     const int headerHeight = nxdbMist1->horizontalHeader()->sizeHint().height();
-    int height = PickerGridHeight(m_tables->RecordCount(), rowHeight, headerHeight);
+    const int rowsHeight = PickerGridHeight(m_tables->RecordCount(), rowHeight, headerHeight);
+    int height = rowsHeight;
     // A long list scrolls rather than leave the screen.
     if (const QScreen *screen = parentWidget() ? parentWidget()->screen() : QApplication::primaryScreen())
         height = std::min(height, std::max(screen->availableGeometry().height() - 160, 100));
     nxdbMist1->setFixedHeight(height);
+    // As wide as the columns, and the scroll bar of a long list beside them.
+    const int scrollBar
+        = height < rowsHeight ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, nxdbMist1) : 0;
+    nxdbMist1->setMinimumWidth(nxdbMist1->horizontalHeader()->length() + 2 * nxdbMist1->frameWidth() + scrollBar);
     m_tables->First();
     nxdbMist1->scrollToTop();
     showView(m_tablesView);

@@ -29,7 +29,7 @@ TForm4mistB::TForm4mistB(ClientDataSet *presets, ClientDataSet *appliances, QWid
 
     nxdbMist2 = new DataGrid(this);
     nxdbMist2->setObjectName(u"nxdbMist2"_s);
-    nxdbMist2->addColumn({ .fieldName = u"Zkratka"_s, .caption = u"Zkr."_s, .width = 30 });
+    nxdbMist2->addColumn({ .fieldName = u"Zkratka"_s, .caption = u"Zkr."_s, .width = 32 });
     nxdbMist2->addColumn({ .fieldName = u"PocetSpotrebicu"_s, .caption = u"Poč."_s, .width = 36, .visible = false });
     nxdbMist2->addColumn({ .fieldName = u"PopisSpotrebice"_s, .caption = u"Popis spotřebiče"_s, .width = 150 });
     nxdbMist2->addColumn({ .fieldName = u"IP"_s, .caption = u"IP"_s, .width = 28 });
@@ -39,7 +39,7 @@ TForm4mistB::TForm4mistB(ClientDataSet *presets, ClientDataSet *appliances, QWid
     nxdbMist2->addColumn({ .fieldName = u"Kategorie"_s, .caption = u"Kategorie"_s, .width = 72 });
     nxdbMist2->addColumn(
         { .kind = Kind::Number, .fieldName = u"OchNDN"_s, .caption = u"Měření"_s, .width = 58, .mask = u"0.00"_s });
-    nxdbMist2->addColumn({ .fieldName = u"Poznamka"_s, .caption = u"Další měření"_s, .width = 80 });
+    nxdbMist2->addColumn({ .fieldName = u"Poznamka"_s, .caption = u"Další měření"_s, .width = 84 });
     nxdbMist2->addColumn({ .kind = Kind::Check,
         .fieldName = u"Zavada"_s,
         .caption = u"Z"_s,
@@ -51,6 +51,8 @@ TForm4mistB::TForm4mistB(ClientDataSet *presets, ClientDataSet *appliances, QWid
     nxdbMist2->setRowSelect(true);
     nxdbMist2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     nxdbMist2->setDataSet(presets);
+    // The picker is as wide as its columns: a scroll bar under its rows would cover them.
+    nxdbMist2->setMinimumWidth(nxdbMist2->horizontalHeader()->length() + 2 * nxdbMist2->frameWidth());
     layout->addWidget(nxdbMist2);
     connect(nxdbMist2, &DataGrid::cellDoubleClicked, this, [this] { nxbVlozit->click(); });
 

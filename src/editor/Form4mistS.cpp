@@ -45,7 +45,7 @@ QString programSettingsFile()
 
 } // namespace
 
-TForm4mistS::TForm4mistS(TForm4mist &page) : QDialog(nullptr), m_page(page)
+TForm4mistS::TForm4mistS(TForm4mist &page) : QDialog(&page), m_page(page)
 {
     Form4mistS = this;
     setObjectName(u"Form4mistS"_s);
@@ -136,41 +136,41 @@ QWidget *TForm4mistS::buildAppliances()
     nxdbMist2 = new DataGrid(panel);
     nxdbMist2->setObjectName(u"nxdbMist2"_s);
     nxdbMist2->addColumn(
-        { .kind = Kind::Text, .fieldName = u"Zkratka"_s, .caption = u"Zkr."_s, .width = 30, .editable = true });
+        { .kind = Kind::Text, .fieldName = u"Zkratka"_s, .caption = u"Zkr."_s, .width = 32, .editable = true });
     nxdbMist2->addColumn({ .kind = Kind::Text,
         .fieldName = u"PopisSpotrebice"_s,
         .caption = u"Popis spotřebiče"_s,
         .width = 150,
         .editable = true });
     nxdbMist2->addColumn(
-        { .kind = Kind::Text, .fieldName = u"IP"_s, .caption = u"IP"_s, .width = 28, .editable = true });
+        { .kind = Kind::Text, .fieldName = u"IP"_s, .caption = u"IP"_s, .width = 24, .editable = true });
     nxdbMist2->addColumn(
-        { .kind = Kind::Number, .fieldName = u"Nx"_s, .caption = u"Nx"_s, .width = 30, .editable = true, .tag = 3 });
+        { .kind = Kind::Number, .fieldName = u"Nx"_s, .caption = u"Nx"_s, .width = 26, .editable = true, .tag = 3 });
     nxdbMist2->addColumn({ .kind = Kind::Number,
         .fieldName = u"P"_s,
         .caption = u"P [W]"_s,
-        .width = 66,
+        .width = 56,
         .editable = true,
         .mask = u"## ### ###"_s,
         .tag = 8 });
     nxdbMist2->addColumn({ .kind = Kind::Combo,
         .fieldName = u"Kategorie"_s,
         .caption = u"Kategorie"_s,
-        .width = 72,
+        .width = 66,
         .editable = true,
         .comboItems = ApplianceCategories,
         .objectName = u"nxcbKategorie"_s });
     nxdbMist2->addColumn({ .kind = Kind::Number,
         .fieldName = u"OchNDN"_s,
         .caption = u"Měření"_s,
-        .width = 58,
+        .width = 52,
         .editable = true,
         .mask = u"0.00"_s,
         .tag = 9 });
     nxdbMist2->addColumn({ .kind = Kind::Text,
         .fieldName = u"Poznamka"_s,
         .caption = u"Další měření"_s,
-        .width = 80,
+        .width = 56,
         .editable = true });
     nxdbMist2->addColumn({ .kind = Kind::Check,
         .fieldName = u"Zavada"_s,
@@ -180,6 +180,8 @@ QWidget *TForm4mistS::buildAppliances()
         .uncheckedValue = 0 });
     nxdbMist2->addColumn({ .kind = Kind::CopyIcon, .fieldName = u"TlacitkoCopy"_s, .width = 20 });
     nxdbMist2->setDataSet(FormDB->cdsMist2x);
+    // Every column in sight: the description takes what the others leave.
+    FitColumnsToGrid(*nxdbMist2, ColPopis);
     nxdbMist2->editorCreated = [this](QWidget *editor, int column) {
         PrepareCellEditor(*editor);
         if (auto *edit = qobject_cast<QLineEdit *>(editor))

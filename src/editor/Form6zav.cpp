@@ -215,13 +215,19 @@ QWidget *TForm6zav::buildEditingPanel()
     auto *layout = new QVBoxLayout(pZavada);
     layout->setContentsMargins(0, 0, 0, 0);
 
+    // The tip on two lines where one is too long for the panel; the position under its
+    // "Závada:" at the right, clear of it.
     auto *head = new QHBoxLayout;
-    head->addWidget(caption(u"Tip: Pro přechod do další kolonky používejte klávesu [Enter]"_s, pZavada));
-    head->addStretch();
-    head->addWidget(caption(u"Závada:"_s, pZavada));
+    QLabel *tip = caption(u"Tip: Pro přechod do další kolonky používejte klávesu [Enter]"_s, pZavada);
+    tip->setWordWrap(true);
+    head->addWidget(tip, 1);
+    auto *position = new QVBoxLayout;
+    position->setSpacing(0);
+    position->addWidget(caption(u"Závada:"_s, pZavada));
     pPozPoc = caption(u"000 / 000"_s, pZavada);
     pPozPoc->setObjectName(u"pPozPoc"_s);
-    head->addWidget(pPozPoc);
+    position->addWidget(pPozPoc);
+    head->addLayout(position);
     layout->addLayout(head);
 
     const auto lineEdit = [this](const QString &name, int length) {
@@ -240,16 +246,19 @@ QWidget *TForm6zav::buildEditingPanel()
     dbeUpresneni = lineEdit(u"dbeUpresneni"_s, PlaceLength);
     layout->addWidget(dbeUpresneni);
 
+    // The norm with the catalogue button beside it, the article under it: three in one row would
+    // leave the norm room for a few characters.
     auto *norm = new QGridLayout;
     norm->addWidget(caption(u"Norma"_s, pZavada), 0, 0);
-    norm->addWidget(caption(u"Článek"_s, pZavada), 0, 1);
     dbeNorma = lineEdit(u"dbeNorma"_s, NormLength);
     dbeClanek = lineEdit(u"dbeClanek"_s, ArticleLength);
     norm->addWidget(dbeNorma, 1, 0);
-    norm->addWidget(dbeClanek, 1, 1);
     nxbCSN = NamedButton(u"nxbCSN"_s, u"<  vybrat ze seznamu norem"_s, pZavada);
     connect(nxbCSN, &QPushButton::clicked, this, &TForm6zav::nxbCSNClick);
-    norm->addWidget(nxbCSN, 1, 2);
+    norm->addWidget(nxbCSN, 1, 1);
+    norm->addWidget(caption(u"Článek"_s, pZavada), 2, 0);
+    norm->addWidget(dbeClanek, 3, 0, 1, 2);
+    norm->setColumnStretch(0, 1);
     layout->addLayout(norm);
 
     layout->addWidget(caption(u"Text"_s, pZavada));

@@ -120,7 +120,11 @@ QWidget *TForm7mer::buildHeader()
     dbePoznamka = lineEdit(u"dbePoznamka"_s, header);
     FieldLink::bind(dbePoznamka, objects, u"Poznamka"_s);
     grid->addWidget(dbePoznamka, 2, 1, 1, 2);
-    grid->addWidget(label(u"(pouze pro technika - netiskne se)"_s, header), 2, 3);
+    // Beside the note, on two lines where one is too long for the room the note leaves.
+    QLabel *notPrinted = label(u"(pouze pro technika - netiskne se)"_s, header);
+    notPrinted->setWordWrap(true);
+    notPrinted->setMinimumWidth(notPrinted->fontMetrics().horizontalAdvance(u"(pouze pro technika -"_s) + 4);
+    grid->addWidget(notPrinted, 2, 3);
 
     dbcbZavada = new QCheckBox(u"Závada"_s, header);
     dbcbZavada->setObjectName(u"dbcbZavada"_s);
@@ -144,10 +148,11 @@ QWidget *TForm7mer::buildHeader()
     grid->addWidget(label(u"Odpor:"_s, header), 6, 0);
     dbeNamereno = numberEdit(u"dbeNamereno"_s, u"Namereno"_s, 10, true);
     grid->addWidget(dbeNamereno, 6, 1);
-    grid->addWidget(label(u"(měřeno jako celek)"_s, header), 6, 2);
+    grid->addWidget(label(u"(měřeno jako celek)"_s, header), 6, 2, 1, 2);
 
+    // The three kinds of down conductor one under another, each as wide as the name: side by side
+    // they would show a few letters of a material each.
     grid->addWidget(label(u"Materiál a průřez svodu:"_s, header), 7, 0);
-    auto *materials = new QHBoxLayout;
     int n = 1;
     for (QComboBox **box : { &dbcb1, &dbcb2, &dbcb3 }) {
         *box = new QComboBox(header);
@@ -156,13 +161,12 @@ QWidget *TForm7mer::buildHeader()
         (*box)->setInsertPolicy(QComboBox::NoInsert);
         (*box)->addItems(Materials);
         UseEditColorWhileFocused(**box);
-        materials->addWidget(*box);
+        grid->addWidget(*box, 6 + n, 1, 1, 3);
         ++n;
     }
     FieldLink::bind(dbcb1, objects, u"MatPrurez1"_s);
     FieldLink::bind(dbcb2, objects, u"MatPrurez2"_s);
     FieldLink::bind(dbcb3, objects, u"MatPrurez3"_s);
-    grid->addLayout(materials, 7, 1, 1, 3);
     grid->setColumnStretch(2, 1);
     return header;
 }

@@ -9,6 +9,7 @@
 #include "core/TextHelpers.h"
 #include "core/WindowControls.h"
 #include "editor/JobSettings.h"
+#include "editor/MasterDetailLists.h"
 #include "editor/PageWindowParts.h"
 #include "editor/PresetLists.h"
 #include "editor/TitlePageRules.h"
@@ -166,7 +167,7 @@ DataGrid *TForm8stroj::buildGrid(const QString &name, int page, QWidget *parent)
         grid->addColumn({ .kind = DataGridColumn::Kind::Text,
             .fieldName = u"Hodnota"_s,
             .caption = u"Hodnota"_s,
-            .width = 120,
+            .width = 90,
             .alignment = Qt::AlignRight | Qt::AlignVCenter,
             .editable = true });
         grid->addColumn({ .kind = DataGridColumn::Kind::Text,
@@ -221,6 +222,9 @@ void TForm8stroj::OpenMachinePage(int page)
     m_grid->show();
     m_table = FormDB ? (m_page == 1 ? FormDB->cdsMereni : FormDB->cdsKontroly) : nullptr;
     m_grid->setDataSet(m_table);
+    // The item, the value and the unit keep their widths; the note, never printed, takes what
+    // they leave, so no column lies beyond the grid with or without its scroll bar.
+    FitColumnsToGrid(*m_grid, m_grid->columnIndex(u"Poznamka"_s));
     // The table belongs to the job's data module, which may go first.
     if (m_table)
         connect(m_table, &QObject::destroyed, this, [this] { m_table = nullptr; });

@@ -2,7 +2,6 @@
 
 #include "core/ReportText.h"
 #include "editor/TextWizards.h"
-#include "platform/Dialogs.h"
 
 #include <QSpinBox>
 #include <QTableWidget>
@@ -61,7 +60,7 @@ void TFormMagic1::addDocumentRow(const QString &text)
     connect(count, &QSpinBox::valueChanged, this, [this, row](int value) { countChanged(row, value); });
 }
 
-void TFormMagic1::LoadWizardSections()
+bool TFormMagic1::LoadWizardSections()
 {
     nxg->setRowCount(0);
     m_sectionRows = 0;
@@ -71,11 +70,7 @@ void TFormMagic1::LoadWizardSections()
     updateReplaceButton();
     if (sections.isEmpty()) {
         m_lines.clear();
-        ShowMessageBox(u"Systémový text \u201E%1\u201C chybí nebo nemá žádný oddíl, průvodce proto nemá co nabídnout. "
-                       u"Text lze upravit v knihovně textů: pravým tlačítkem myši na tlačítku \u201EMagic\u201C."_s.arg(
-                           SystemParagraphName(1)),
-            mkInformation, mbOK);
-        return;
+        return false;
     }
 
     const QSignalBlocker blocker(nxg);
@@ -99,6 +94,7 @@ void TFormMagic1::LoadWizardSections()
         nxg->item(preTicked, ColCheck)->setCheckState(Qt::Checked);
     if (m_sectionRows < nxg->rowCount())
         nxg->setCurrentCell(m_sectionRows, ColText);
+    return true;
 }
 
 QSpinBox *TFormMagic1::countBox(int row) const

@@ -19,9 +19,9 @@ public:
     TFormMagic1(StyledMemo &pageText, const JobContext &job, qint64 typTessora, QWidget *parent = nullptr);
     ~TFormMagic1() override;
 
-    // Fills the grid from the system text. A missing system text, or one without any section,
-    // leaves the grid empty after a message saying so.
-    void LoadWizardSections();
+    // Fills the grid from the system text. False, with the grid empty, when the system text is
+    // missing or has no section: there is nothing to offer.
+    bool LoadWizardSections();
 
     enum Column { ColCheck, ColText, ColCount, ColLine };
     QTableWidget *nxg = nullptr;

@@ -34,7 +34,7 @@ TFormMagic2::TFormMagic2(StyledMemo &pageText, const JobContext &job, QWidget *p
 
 TFormMagic2::~TFormMagic2() = default;
 
-void TFormMagic2::LoadWizardSections()
+bool TFormMagic2::LoadWizardSections()
 {
     nxg->setRowCount(0);
     m_headerLines.clear();
@@ -54,8 +54,10 @@ void TFormMagic2::LoadWizardSections()
         nxg->setItem(row, ColLine, new QTableWidgetItem(QString::number(section.headerLine)));
         m_headerLines << section.headerLine;
     }
-    if (nxg->rowCount() > 0)
-        nxg->setCurrentCell(0, ColText);
+    if (nxg->rowCount() == 0)
+        return false;
+    nxg->setCurrentCell(0, ColText);
+    return true;
 }
 
 QStringList TFormMagic2::wizardLines(bool pageHasLines)

@@ -16,8 +16,9 @@ public:
     TFormMagic2(StyledMemo &pageText, const JobContext &job, QWidget *parent = nullptr);
     ~TFormMagic2() override;
 
-    // Fills the grid from the system text; a missing one leaves it empty.
-    void LoadWizardSections();
+    // Fills the grid from the system text. False, with the grid empty, when the system text is
+    // missing or has no section: there is nothing to offer.
+    bool LoadWizardSections();
 
     enum Column { ColCheck, ColText, ColLine };
     QTableWidget *nxg = nullptr;

@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScopedValueRollback>
@@ -70,11 +71,14 @@ QTableWidget *TFormMagic5::buildList(
 
     QTableWidget *grid = makeGrid(name, 4, panel);
     grid->setProperty("Tag", tag);
+    // The two editions side by side within a screen 1024 pixels wide: the measures' texts take
+    // what the check boxes and the articles leave, whether the scroll bar shows or not.
+    grid->horizontalHeader()->setMinimumSectionSize(16);
     grid->setColumnWidth(ColInsert, 22);
-    grid->setColumnWidth(ColText, 330);
-    grid->setColumnWidth(ColArticle, 110);
+    grid->setColumnWidth(ColArticle, 104);
     grid->setColumnWidth(ColFirstPage, 22);
-    grid->setMinimumSize(500, 460);
+    grid->horizontalHeader()->setSectionResizeMode(ColText, QHeaderView::Stretch);
+    grid->setMinimumSize(470, 460);
     grid->installEventFilter(this);
     layout->addWidget(grid);
     (tag == 1 ? nxg1 : nxg2) = grid;

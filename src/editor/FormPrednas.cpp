@@ -83,12 +83,13 @@ TFormPrednas::TFormPrednas(QWidget *parent) : QDialog(parent)
     lTip = new QLabel(u"Tip: \"=\" automaticky vložit do nových akcí"_s, this);
     lTip->setObjectName(u"lTip"_s);
     lTip->setTextFormat(Qt::PlainText);
+    lTip->setWordWrap(true);
     lTip->setGeometry(9, 338, BaseMemoWidth, TipHeight);
 
-    nxbZpet = button(u"nxbZpet"_s, u"ZPĚT"_s, { 9, 360, 48, 24 }, this);
-    nxbObnovit = button(u"nxbObnovit"_s, u"původní"_s, { 60, 360, 52, 24 }, this);
-    nxbSort = button(u"nxbSort"_s, u"seřadit"_s, { 115, 360, 50, 24 }, this);
-    nxbUlozit = button(u"nxbUlozit"_s, u"ULOŽIT"_s, { 168, 360, 49, 24 }, this);
+    nxbZpet = button(u"nxbZpet"_s, u"ZPĚT"_s, { 9, 360, 44, 24 }, this);
+    nxbObnovit = button(u"nxbObnovit"_s, u"původní"_s, { 56, 360, 55, 24 }, this);
+    nxbSort = button(u"nxbSort"_s, u"seřadit"_s, { 114, 360, 50, 24 }, this);
+    nxbUlozit = button(u"nxbUlozit"_s, u"ULOŽIT"_s, { 167, 360, 50, 24 }, this);
     connect(nxbZpet, &QPushButton::clicked, this, &TFormPrednas::reject);
     connect(nxbObnovit, &QPushButton::clicked, this, &TFormPrednas::nxbObnovitClick);
     connect(nxbSort, &QPushButton::clicked, this, &TFormPrednas::nxbSortClick);
@@ -123,8 +124,11 @@ void TFormPrednas::SetupPresetEditor(
     m->resize(m->width() + d, m->height());
     nxbUlozit->resize(nxbUlozit->width() + d, nxbUlozit->height());
     lTip->setVisible(tipShown);
-    if (!tipShown)
-        m->resize(m->width(), m->height() + TipHeight);
+    // The tip is as wide as the memo, on two lines where the memo is narrower than the tip: the
+    // memo gives up the room of the second line. Without the tip the memo takes its place.
+    const int tipHeight = tipShown ? lTip->heightForWidth(m->width()) : 0;
+    m->resize(m->width(), m->height() + TipHeight - tipHeight);
+    lTip->setGeometry(m->x(), m->geometry().bottom() + 3, m->width(), tipHeight);
     nxbObnovit->setProperty("Tag", presetCode);
     DefaultItems = defaultItems;
     nxbSort->setEnabled(sortAllowed);
@@ -235,7 +239,7 @@ void TFormPrednas::nxbUlozitClick()
 
 bool ShowPresetEditorWindow(const PresetEditorRequest &request, QStringList &lines)
 {
-    auto form = std::make_unique<TFormPrednas>(QApplication::activeWindow());
+    auto form = std::make_unique<TFormPrednas>(DialogParent());
     // The opener owns the editor too; should it go away while the editor runs, it takes the
     // editor with it.
     const QPointer<TFormPrednas> alive(form.get());

@@ -6,6 +6,7 @@
 #include "core/WindowControls.h"
 #include "core/WindowPlacement.h"
 #include "editor/Form1txt.h"
+#include "platform/ClickToEdit.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>
@@ -133,7 +134,8 @@ void TFormTab::buildWindow()
     lTip = new QLabel(u"Tip: Pro změnu vlastností sloupce klikněte pravým tlačítkem myši na záhlaví"_s, this);
     lTip->setObjectName(u"lTip"_s);
     lTip->setWordWrap(true);
-    lTip->setGeometry(420, 34, 230, 32);
+    // Two lines between the name and the grid, over the grid's right part.
+    lTip->setGeometry(348, 34, 300, 34);
 
     nxg = new QTableWidget(this);
     nxg->setObjectName(u"nxg"_s);
@@ -141,8 +143,11 @@ void TFormTab::buildWindow()
     nxg->setItemDelegate(new TableCellDelegate(*this));
     nxg->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    OpenEditorAtOnceOnClick(*nxg);
     nxg->setSelectionMode(QAbstractItemView::SingleSelection);
     nxg->verticalHeader()->setDefaultSectionSize(RowHeight);
+    // Row numbers of up to three digits whole, however many rows the table has for now.
+    nxg->verticalHeader()->setMinimumWidth(nxg->verticalHeader()->fontMetrics().horizontalAdvance(u"000"_s) + 8);
     nxg->verticalHeader()->setSectionsMovable(true);
     nxg->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     nxg->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -222,8 +227,11 @@ void TFormTab::buildSideColumn()
     }
 
     auto *cursor = new QGroupBox(u"posun kurzoru"_s, this);
-    cursor->setGeometry(656, 362, 128, 64);
+    cursor->setGeometry(656, 360, 128, 72);
     auto *cursorLayout = new QVBoxLayout(cursor);
+    // Narrow margins: both choices whole in the narrow column.
+    cursorLayout->setContentsMargins(3, 2, 2, 2);
+    cursorLayout->setSpacing(2);
     rbEnterVpravo = new QRadioButton(u"enter = vpravo"_s, cursor);
     rbEnterVpravo->setObjectName(u"rbEnterVpravo"_s);
     rbEnterDolu = new QRadioButton(u"enter = dolů"_s, cursor);

@@ -71,11 +71,11 @@ void TFormTextyA::buildWindow()
     nxdbgOdber->addColumn({ .kind = Kind::Text,
         .fieldName = u"FirmaPoznamka"_s,
         .caption = TranslateUiText(u"Firma - poznámka"_s),
-        .width = 90 });
+        .width = 116 });
     nxdbgOdber->addColumn({ .kind = Kind::Number,
         .fieldName = u"PocetAkci"_s,
         .caption = TranslateUiText(u"Počet"_s),
-        .width = 40,
+        .width = 42,
         .alignment = Qt::AlignRight | Qt::AlignVCenter });
     nxdbgOdber->addColumn({ .kind = Kind::Progress,
         .fieldName = u"PocetAkci"_s,

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,6 +255,8 @@ QWidget *TFormZavady::buildDefects()
     nxdbgTemp->addColumn({ .kind = Kind::Increment, .caption = u"č."_s, .width = 30 });
     nxdbgTemp->addColumn({ .kind = Kind::Text, .fieldName = u"Popis"_s, .caption = u"Stručný popis"_s, .width = 400 });
     nxdbgTemp->setDataSet(&m_defects);
+    // The defect's text takes the grid's width beside its number, with or without the scroll bar.
+    nxdbgTemp->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     connect(nxdbgTemp, &DataGrid::cellDoubleClicked, this, [this] { ZavadaOpravaClick(); });
     layout->addWidget(nxdbgTemp, 1);
 

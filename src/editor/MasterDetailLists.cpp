@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +155,27 @@ void PrepareCellEditor(QWidget &editor)
         // As many rows as fit below the box (FitComboDropDown shortens the list where needed).
         box->setMaxVisibleItems(100);
     }
+}
+
+void WrapHeaderCaptions(QTableView &grid)
+{
+    QHeaderView &header = *grid.horizontalHeader();
+    header.setDefaultAlignment(Qt::Alignment(int(header.defaultAlignment()) | Qt::TextWordWrap));
+    // Room for a second line; a one-line header already holds its margins.
+    header.setMinimumHeight(header.sizeHint().height() + header.fontMetrics().lineSpacing());
+}
+
+void FitColumnsToGrid(DataGrid &grid, int stretchColumn)
+{
+    QHeaderView &header = *grid.horizontalHeader();
+    // The check and copy columns keep their narrow widths.
+    header.setMinimumSectionSize(16);
+    for (int c = 0; c < grid.columnCount(); ++c)
+        grid.setColumnWidth(c, grid.column(c).width);
+    // The header keeps the mode through the model's resets.
+    if (stretchColumn >= 0 && stretchColumn < header.count())
+        header.setSectionResizeMode(stretchColumn, QHeaderView::Stretch);
+    WrapHeaderCaptions(grid);
 }
 
 void DropDownCell(DataGrid &grid, int row, int column)

@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 class QPushButton;
+class QTableView;
 class QWidget;
 
 // The controls of one list of a table page: its grid and the buttons that act on its rows.
@@ -63,6 +64,13 @@ QHBoxLayout *BuildDetailButtons(RowListControls &list, const RowButtonNames &nam
 
 // An in-place editor of a table page's grid: the edit colour, and a list that may open long.
 void PrepareCellEditor(QWidget &editor);
+// Lets a grid's column captions wrap onto a second line where a column is narrower than its
+// caption, the header high enough for two lines: the columns then fit the grid beside each other.
+void WrapHeaderCaptions(QTableView &grid);
+// Makes a grid's columns fit its width side by side, whether its scroll bar shows or not: the
+// stretch column takes what the others leave, the narrow check and copy columns keep their
+// widths, and the captions wrap (WrapHeaderCaptions). For a grid bound to its table.
+void FitColumnsToGrid(DataGrid &grid, int stretchColumn);
 // Opens the editor of a combo cell and drops its list down; nothing for another cell.
 void DropDownCell(DataGrid &grid, int row, int column);
 // The list of the grid's open combo editor is dropped down.

@@ -43,6 +43,7 @@ ExchangeMode switchboardMode()
     mode.detailHeader = { u"OBVODY"_s, u"Řazení"_s, u"Jištění obvodu"_s, u"Jméno a popis obvodu"_s,
         u"Dimenze přívodu"_s, u"Izol.R[MOhm]"_s, u"Z[Ohm]"_s, u"Závada"_s };
     mode.columnWidths = { 11, 16, 40, 40, 20, 20, 9, 9 };
+    mode.detailNumberColumns = { 6, 7 }; // insulation resistance, loop impedance
     mode.masterDefectColumn = 8;
     mode.detailDefectColumn = 8;
     return mode;
@@ -64,6 +65,7 @@ ExchangeMode roomMode()
     mode.detailHeader = { u"SPOTŘEBIČE"_s, u"Řazení"_s, u"Počet spotřebičů"_s, u"Popis spotřebiče"_s, u"IP"_s, u"Nx"_s,
         u"P[W]"_s, u"Kategorie"_s, u"Volitelné 1"_s, u"Volitelné 2"_s, u"Závada"_s };
     mode.columnWidths = { 11, 16, 40, 30, 9, 9, 9, 9, 10, 14, 9 };
+    mode.detailNumberColumns = { 3, 6, 7, 9 }; // PocetSpotrebicu, Nx, P, OchNDN
     mode.masterDefectColumn = 11;
     mode.detailDefectColumn = 11;
     return mode;
@@ -88,12 +90,19 @@ QString padded(const QString &text, int width)
     return text.left(width).leftJustified(width, u' ');
 }
 
-// Cells written from column 1; empty texts leave their cells empty.
-void writeRow(Spreadsheet &book, int row, const QStringList &cells)
+// Cells written from column 1; empty texts leave their cells empty. The columns named (from 1)
+// hold numbers where their texts are plain numbers.
+void writeRow(Spreadsheet &book, int row, const QStringList &cells, const QList<int> &numberColumns = {})
 {
-    for (int column = 0; column < int(cells.size()); ++column)
-        if (!cells[column].isEmpty())
-            book.SetCell(row, column + 1, cells[column]);
+    for (int column = 1; column <= int(cells.size()); ++column) {
+        const QString &text = cells[column - 1];
+        if (text.isEmpty())
+            continue;
+        if (numberColumns.contains(column))
+            book.SetNumberOrText(row, column, text);
+        else
+            book.SetCell(row, column, text);
+    }
 }
 
 QString progressNumber(int number, int digits)
@@ -252,7 +261,7 @@ ExportCounts ExportPageRows(Spreadsheet &book, const ExchangeMode &mode, ClientD
                 || ((choice == DetailsOfCurrent || choice == CurrentWithDetails) && isStart)
                 || (choice == CurrentDetail && isStart && index == start.detailPosition);
             if (wanted) {
-                writeRow(book, ++row, DetailRowCells(mode, detail, rows[size_t(index)]));
+                writeRow(book, ++row, DetailRowCells(mode, detail, rows[size_t(index)]), mode.detailNumberColumns);
                 ++counts.details;
             }
             if (progress && !progress(exportProgress(position + 1, masterCount, index + 1, detailCount))) {

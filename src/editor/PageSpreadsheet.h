@@ -39,6 +39,9 @@ struct ExchangeMode
     QStringList masterHeader;
     QStringList detailHeader;
     QList<double> columnWidths; // columns 1, 2, …
+    // Detail columns of counts and measured values: number cells where they hold plain numbers, so
+    // that the spreadsheet can sum them. Every other cell is text (keys, names, "B16", "CYKY 3x2,5").
+    QList<int> detailNumberColumns;
     int masterDefectColumn = 8;
     int detailDefectColumn = 8;
 };

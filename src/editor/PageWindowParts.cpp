@@ -60,11 +60,13 @@ QGroupBox *BuildReportPageFrame(
 std::array<QPushButton *, 4> AddMoveButtons(
     QBoxLayout &layout, QWidget *parent, QObject *context, const std::function<void(int direction)> &move)
 {
+    // The arrows the other table pages draw: the installed fonts have them (the triangles of
+    // U+23F6/U+23F7 are in none of them and showed as empty boxes).
     static const std::pair<const char16_t *, const char16_t *> arrows[] = {
-        { u"nxbPrvni", u"⏶⏶" },
-        { u"nxbNahoru", u"⏶" },
-        { u"nxbDolu", u"⏷" },
-        { u"nxbPosledni", u"⏷⏷" },
+        { u"nxbPrvni", u"⇈" },
+        { u"nxbNahoru", u"↑" },
+        { u"nxbDolu", u"↓" },
+        { u"nxbPosledni", u"⇊" },
     };
     std::array<QPushButton *, 4> buttons {};
     for (int i = 0; i < 4; ++i) {

@@ -21,6 +21,21 @@ QHash<qint64, int> PresetApplianceCounts(ClientDataSet &presets)
     return counts;
 }
 
+bool HasPresetAppliances(ClientDataSet &tables, ClientDataSet &presets)
+{
+    const QHash<qint64, int> counts = PresetApplianceCounts(presets);
+    if (counts.isEmpty())
+        return false;
+    const ShowAllRows all(tables);
+    const int key = tables.fieldIndex(u"CisloMist"_s);
+    for (int row = 0; row < tables.visibleCount(); ++row) {
+        const RowView table = tables.visibleRow(row);
+        if (!table.isNull(key) && counts.value(table.integer(key)) > 0)
+            return true;
+    }
+    return false;
+}
+
 int RowOfShortcut(const ClientDataSet &table, const QString &letter)
 {
     const int field = table.fieldIndex(u"Zkratka"_s);

@@ -20,6 +20,10 @@ inline const QStringList CopiedPresetFields
 // filter shows. Every table is counted, however many there are.
 QHash<qint64, int> PresetApplianceCounts(ClientDataSet &presets);
 
+// True when some preset table holds a preset appliance, so that a picker has something to offer.
+// Neither dataset moves.
+bool HasPresetAppliances(ClientDataSet &tables, ClientDataSet &presets);
+
 // The first row the dataset shows whose Zkratka is exactly the letter (case counts); -1 for none.
 int RowOfShortcut(const ClientDataSet &table, const QString &letter);
 

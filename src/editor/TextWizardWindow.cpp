@@ -4,6 +4,7 @@
 #include "core/FormMain.h"
 #include "core/PageNavigation.h"
 #include "core/PageTextFiles.h"
+#include "core/ReportText.h"
 #include "core/RowOperations.h"
 #include "core/StyledText.h"
 #include "core/WindowControls.h"
@@ -209,6 +210,16 @@ void showWizard(TextWizardWindow &wizard, const TForm1txt &page)
     ShowModal(wizard);
 }
 
+// A new installation has no system texts yet; a window with nothing to tick would only need Esc.
+void sayNothingToOffer(int systemText)
+{
+    ShowMessageBox(
+        u"Průvodce zatím nemá co nabídnout: systémový text \u201E%1\u201C je prázdný nebo chybí. "
+        u"Systémové texty lze doplnit v knihovně textů: pravým tlačítkem myši na tlačítku \u201EMagic\u201C."_s.arg(
+            SystemParagraphName(systemText)),
+        mkInformation, mbOK);
+}
+
 } // namespace
 
 void InstallTextWizards()
@@ -216,12 +227,16 @@ void InstallTextWizards()
     TextPageServices::runWizard = [](TForm1txt &page, int pageNumber) {
         if (pageNumber == 1) {
             TFormMagic1 wizard(*page.pmText, page.job(), kindOfInspection(page.job()), &page);
-            wizard.LoadWizardSections();
-            showWizard(wizard, page);
+            if (wizard.LoadWizardSections())
+                showWizard(wizard, page);
+            else
+                sayNothingToOffer(1);
         } else if (pageNumber == 2) {
             TFormMagic2 wizard(*page.pmText, page.job(), &page);
-            wizard.LoadWizardSections();
-            showWizard(wizard, page);
+            if (wizard.LoadWizardSections())
+                showWizard(wizard, page);
+            else
+                sayNothingToOffer(2);
         } else if (pageNumber == 5) {
             TFormMagic5 wizard(*page.pmText, page.job(), &page);
             wizard.InitProtectionWizard(5);

@@ -2,17 +2,37 @@
 
 #include "core/WindowPlacement.h"
 #include "core/xwMax.h"
+#include "platform/ClickToEdit.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+void WidenDropDownToItems(QComboBox &combo)
+{
+    const QAbstractItemView &view = *combo.view();
+    int widest = 0;
+    for (int i = 0; i < combo.count(); ++i)
+        widest = std::max(widest, view.fontMetrics().horizontalAdvance(combo.itemText(i)));
+    // The item's margins, the list's frame and its scroll bar beside the text.
+    const int margins = 2 * view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 8;
+    const int scrollBar = view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
+    int width = widest + margins + 2 * view.frameWidth() + scrollBar;
+    // Never wider than the screen it opens on.
+    if (const QScreen *screen = combo.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    combo.view()->setMinimumWidth(width);
+}
 
 QColor TitleEditColor()
 {
@@ -36,8 +56,9 @@ QWidget *TitleGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
         const QVariantList data = itemData ? itemData(row, column) : QVariantList();
         for (int i = 0; i < qMin(int(data.size()), combo->count()); ++i)
             combo->setItemData(i, data.at(i));
-        if (limit > 0)
-            combo->lineEdit()->setMaxLength(limit);
+        // The limit holds for typing only (the input limiter's key filter): a picked item is
+        // taken whole.
+        WidenDropDownToItems(*combo);
         connect(combo, &QComboBox::activated, this, [this, combo, row, column](int at) {
             if (picked)
                 picked(row, column, combo->itemText(at), *combo);
@@ -116,6 +137,7 @@ QTableWidget *MakeTitleGrid(const QString &name, int rows, int columns, QWidget 
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    OpenEditorAtOnceOnClick(*grid);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setItemDelegate(new TitleGridDelegate(grid));
@@ -195,4 +217,23 @@ void FitColumnToTexts(QTableWidget *grid, int column, const QStringList &alsoFit
     for (const QString &text : alsoFit)
         fit(grid->font(), text);
     grid->setColumnWidth(column, width);
+}
+
+int DropDownWidthFor(const QWidget &control, bool editable, const QStringList &texts)
+{
+    int widest = 0;
+    for (const QString &text : texts)
+        widest = std::max(widest, control.fontMetrics().horizontalAdvance(text));
+    // What the style keeps for the frame and the arrow, measured on a box of any width.
+    QStyleOptionComboBox option;
+    option.initFrom(&control);
+    option.editable = editable;
+    option.frame = true;
+    constexpr int Probe = 200;
+    option.rect = QRect(0, 0, Probe, control.sizeHint().height());
+    const QRect field
+        = control.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &control);
+    // The field keeps two pixels either side of its text.
+    constexpr int TextMargins = 4;
+    return Probe - field.width() + widest + TextMargins;
 }

@@ -18,6 +18,9 @@ class QWidget;
 
 // The background of focused edits and of in-place editors (0xCAFFFF the Windows way).
 QColor TitleEditColor();
+// Lets the drop-down list of a box open as wide as its longest item needs (at least the box's
+// own width), so that long items that begin alike can be told apart.
+void WidenDropDownToItems(QComboBox &combo);
 
 class TitleGridDelegate : public QStyledItemDelegate
 {
@@ -83,3 +86,6 @@ void FitGridHeight(QTableWidget *grid);
 // Makes a column as wide as the widest of its texts, its header caption and `alsoFit` need in
 // the grid's fonts, never narrower than `minimum`.
 void FitColumnToTexts(QTableWidget *grid, int column, const QStringList &alsoFit = {}, int minimum = 0);
+// The narrowest width at which a drop-down box (or a date picker with its calendar drop-down,
+// drawn as one) shows the widest of the texts whole in its field, in the control's font.
+int DropDownWidthFor(const QWidget &control, bool editable, const QStringList &texts);

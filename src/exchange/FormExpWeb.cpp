@@ -155,7 +155,10 @@ void TFormExpWeb::buildWindow()
         box = checkBox(name, caption, this);
         const int row = boxes->rowCount();
         boxes->addWidget(box, row, 0);
-        boxes->addWidget(ExchangeLabel(note, this), row, 1);
+        // A note longer than the room beside its box goes on in a second line.
+        QLabel *noteLabel = ExchangeLabel(note, this);
+        noteLabel->setWordWrap(true);
+        boxes->addWidget(noteLabel, row, 1);
     };
     addBox(cbRT, u"cbRT"_s, u"Údaje o revizním technikovi"_s, u"(evidenční číslo, číslo oprávnění, kontakty atd.)"_s);
     addBox(cbPrednastaveni, u"cbPrednastaveni"_s, u"Přednastavené hodnoty výběrových políček"_s,

@@ -185,13 +185,14 @@ void TFormExpWeb2::buildCustomerGrid(QWidget *parent)
     nxdbgOdber->setObjectName(u"nxdbgOdber"_s);
     nxdbgOdber->setRowSelect(true);
     nxdbgOdber->addColumn(
-        { .kind = DataGridColumn::Kind::Text, .fieldName = u"Firma"_s, .caption = u"Firma"_s, .width = 130 });
+        { .kind = DataGridColumn::Kind::Text, .fieldName = u"Firma"_s, .caption = u"Firma"_s, .width = 98 });
+    // Captions longer than their column's content take two lines, so that the columns fit the grid.
     nxdbgOdber->addColumn({ .kind = DataGridColumn::Kind::Text,
         .fieldName = u"FirmaPoznamka"_s,
-        .caption = u"Firma - poznámka"_s,
-        .width = 100 });
+        .caption = u"Firma -\npoznámka"_s,
+        .width = 70 });
     nxdbgOdber->addColumn(
-        { .kind = DataGridColumn::Kind::Number, .fieldName = u"PocetAkci"_s, .caption = u"Počet"_s, .width = 40 });
+        { .kind = DataGridColumn::Kind::Number, .fieldName = u"PocetAkci"_s, .caption = u"Počet"_s, .width = 44 });
     nxdbgOdber->addColumn({ .kind = DataGridColumn::Kind::Progress,
         .fieldName = u"PocetAkci"_s,
         .caption = u"akcí"_s,
@@ -235,6 +236,8 @@ void TFormExpWeb2::buildJobGrid(QWidget *parent)
     nxg = new DataGrid(parent);
     nxg->setObjectName(u"nxg"_s);
     nxg->setRowSelect(true);
+    // Captions longer than their column's content take two lines, so that the columns fit the grid
+    // beside the customers, a vertical scroll bar included.
     using Kind = DataGridColumn::Kind;
     nxg->addColumn({ .kind = Kind::Number,
         .fieldName = u"CisloAkce"_s,
@@ -249,7 +252,7 @@ void TFormExpWeb2::buildJobGrid(QWidget *parent)
     nxg->addColumn({ .kind = Kind::Text,
         .fieldName = u"Odberatel"_s,
         .caption = u"Odběratel"_s,
-        .width = 140,
+        .width = 110,
         .objectName = u"nxcOdberatel"_s });
     nxg->addColumn({ .kind = Kind::Image,
         .fieldName = u"TypAkce"_s,
@@ -259,37 +262,37 @@ void TFormExpWeb2::buildJobGrid(QWidget *parent)
         .objectName = u"nxcTypAkce"_s });
     nxg->addColumn({ .kind = Kind::Text,
         .fieldName = u"CisloZpravy"_s,
-        .caption = u"Číslo zprávy"_s,
-        .width = 100,
+        .caption = u"Číslo\nzprávy"_s,
+        .width = 82,
         .objectName = u"nxcCisloZpravy"_s });
     nxg->addColumn({ .kind = Kind::Check,
         .fieldName = u"Odeslat"_s,
         .caption = u"Odeslat"_s,
-        .width = 50,
+        .width = 54,
         .editable = true,
         .objectName = u"nxcOdeslat"_s });
     nxg->addColumn({ .kind = Kind::Text,
         .fieldName = u"NazevAkce"_s,
         .caption = u"Předmět tessora"_s,
-        .width = 180,
+        .width = 145,
         .objectName = u"nxcNazevAkce"_s });
     nxg->addColumn({ .kind = Kind::Virtual, .caption = {}, .width = 18, .objectName = u"nxcTypTessora"_s });
     nxg->addColumn({ .kind = Kind::Text,
         .fieldName = u"DatVytvoreni"_s,
-        .caption = u"Datum vytvoření"_s,
-        .width = 100,
+        .caption = u"Datum\nvytvoření"_s,
+        .width = 92,
         .objectName = u"nxcDatVytvoreni"_s });
     nxg->addColumn({ .kind = Kind::Text,
         .fieldName = u"Aktivni"_s,
         .caption = u"Aktivní"_s,
-        .width = 45,
+        .width = 49,
         .objectName = u"nxcAktivni"_s });
     nxg->addColumn(
-        { .kind = Kind::Text, .fieldName = u"Stav"_s, .caption = u"Stav"_s, .width = 75, .objectName = u"nxcStav"_s });
+        { .kind = Kind::Text, .fieldName = u"Stav"_s, .caption = u"Stav"_s, .width = 78, .objectName = u"nxcStav"_s });
     nxg->addColumn({ .kind = Kind::Text,
         .fieldName = u"Vysledek"_s,
-        .caption = u"Výsledek odeslání"_s,
-        .width = 110,
+        .caption = u"Výsledek\nodeslání"_s,
+        .width = 80,
         .objectName = u"nxcVysledek"_s });
     nxg->setDataSet(cdsRows);
 

@@ -129,7 +129,7 @@ void TFormImpSel::CreateComponents()
     nxdbgOdber->addColumn({ .kind = DataGridColumn::Kind::Text,
         .fieldName = u"FirmaPoznamka"_s,
         .caption = u"Firma - poznámka"_s,
-        .width = 114 });
+        .width = 116 });
     nxdbgOdber->setDataSet(cdsOdber);
     nxdbgOdber->setFixedWidth(320);
     left->addWidget(nxdbgOdber, 1);

@@ -108,6 +108,13 @@ void TFormImport::CreateComponents()
     lbErr = new QListWidget(this);
     lbErr->setObjectName(u"lbErr"_s);
     lbErr->setStyleSheet(u"QListWidget { background: #ffd6e0; }"_s);
+    // Steps and errors name values and records of the older program's files: a long line goes on in
+    // the next, so that it reads whole without scrolling sideways.
+    for (QListWidget *list : { lbLog, lbErr }) {
+        list->setWordWrap(true);
+        list->setResizeMode(QListView::Adjust);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     layout->addWidget(pm, 1, 0);
     layout->addWidget(lbLog, 1, 1);
     layout->addWidget(pmX, 2, 0);

@@ -362,6 +362,12 @@ void TFormPost::tabletPost(const QString &path, const QList<MultipartField> &mor
 
 void TFormPost::UploadWebExport(bool bulk)
 {
+    // The upload waits for the reply with the window's events running, its own start timer
+    // among them: a second upload meanwhile would zip and then delete the very files this one is
+    // sending. An upload started directly is the one the timer would have started.
+    TimerAuto->stop();
+    if (m_busy > 0)
+        return;
     const BusyScope busy(m_busy, nxbZavrit, !bulk);
     const QString archive = Globals.UploadArchiveDir + ArchiveName;
     // Whatever the reply, the archive and the prepared files go.

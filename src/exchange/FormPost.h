@@ -54,6 +54,8 @@ public:
     void UploadPlanArchive();
     void RequestTabletExportList();
     void ConfirmTabletDownload(const QString &fileName);
+    // Zips the upload folder, posts the archive and clears both. Does nothing while a request of
+    // this window runs.
     void UploadWebExport(bool bulk);
 
     // The lines of mX, and its first line (empty when it has none).

@@ -1,5 +1,6 @@
 #include "platform/DataGrid.h"
 
+#include "platform/ClickToEdit.h"
 #include "platform/ClientDataSet.h"
 #include "platform/ColumnFitHints.h"
 #include "platform/Dialogs.h"
@@ -19,6 +20,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     setItemDelegate(new DataGridDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed);
+    OpenEditorAtOnceOnClick(*this);
     setWordWrap(false);
     // Rows of one height let the view place 100,000 rows without measuring them.
     verticalHeader()->hide();

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -121,7 +122,7 @@ public:
 
     QString chooseFile(const FileDialogRequest &request) override
     {
-        QWidget *parent = QApplication::activeWindow();
+        QWidget *parent = DialogParent();
         switch (request.mode) {
         case FileDialogRequest::Open:
             return QFileDialog::getOpenFileName(parent, request.caption, request.directory, request.filter);
@@ -138,8 +139,7 @@ public:
 
     QStringList chooseFiles(const FileDialogRequest &request) override
     {
-        return QFileDialog::getOpenFileNames(
-            QApplication::activeWindow(), request.caption, request.directory, request.filter);
+        return QFileDialog::getOpenFileNames(DialogParent(), request.caption, request.directory, request.filter);
     }
 };
 
@@ -164,6 +164,35 @@ QStringList DialogHandler::chooseFiles(const FileDialogRequest &request)
 {
     const QString chosen = chooseFile(request);
     return chosen.isEmpty() ? QStringList() : QStringList { chosen };
+}
+
+QWidget *DialogParent()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    // Of the windows shown, one that no other shown window stands on.
+    const auto shown = [](const QWidget *w) {
+        const Qt::WindowType type = w->windowType();
+        return w->isVisible() && (type == Qt::Window || type == Qt::Dialog);
+    };
+    const auto standsOn = [](const QWidget *window, const QWidget *opener) {
+        for (const QWidget *w = window->parentWidget(); w; w = w->parentWidget())
+            if (w == opener)
+                return true;
+        return false;
+    };
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *candidate : windows) {
+        if (!shown(candidate))
+            continue;
+        const bool covered = std::any_of(windows.cbegin(), windows.cend(),
+            [&](const QWidget *other) { return other != candidate && shown(other) && standsOn(other, candidate); });
+        if (!covered)
+            return candidate;
+    }
+    return nullptr;
 }
 
 void setDialogHandler(DialogHandler *handler)
@@ -204,7 +233,7 @@ DialogButtons normalizedButtons(DialogButtons buttons)
 
 std::unique_ptr<QMessageBox> CreateMessageBox(const MessageBoxRequest &request)
 {
-    auto box = std::make_unique<AnswerRequiredMessageBox>(QApplication::activeWindow());
+    auto box = std::make_unique<AnswerRequiredMessageBox>(DialogParent());
     box->setWindowModality(Qt::ApplicationModal);
     box->setWindowTitle(request.caption);
     box->setIcon(iconOfKind(request.kind));

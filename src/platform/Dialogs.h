@@ -77,6 +77,13 @@ public:
     virtual QStringList chooseFiles(const FileDialogRequest &request);
 };
 
+// The window a dialog opened now belongs to, its opener: the modal window that runs (only it can
+// open one), else the active window, else the uppermost window of the program that is shown
+// (right after a dialog closed the window system may not have given the activation back yet).
+// Nullptr while no window is shown. A dialog with its opener as parent stays in front of it, and
+// its closing is no window closing of the program.
+QWidget *DialogParent();
+
 // Installs a handler (tests); nullptr puts the real dialogs back. The handler is not owned.
 void setDialogHandler(DialogHandler *handler);
 DialogHandler &dialogHandler();
@@ -93,7 +100,7 @@ int ShowMessageBox(const QString &text, int kind, DialogButtons buttons);
 
 // The box ShowMessageBox shows, configured but not shown: icon and caption by kind, Czech button
 // texts, the first button the default one, Esc on Cancel (or on OK alone), no Esc for {Yes,No}.
-// Its parent is the active window, if any.
+// Its parent is the opener (DialogParent), if any.
 std::unique_ptr<QMessageBox> CreateMessageBox(const MessageBoxRequest &request);
 
 // The modal result of a box that has ended: the button clicked (Esc clicks the escape button),

@@ -1,5 +1,6 @@
 #include "platform/PropertyList.h"
 
+#include "platform/ClickToEdit.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Errors.h"
 
@@ -73,6 +74,7 @@ PropertyList::PropertyList(QWidget *parent) : QTreeWidget(parent)
     setAllColumnsShowFocus(true);
     setTabKeyNavigation(true);
     setEditTriggers(DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed);
+    OpenEditorAtOnceOnClick(*this);
     setItemDelegate(new InspectorDelegate(this));
     header()->setStretchLastSection(true);
     header()->setSectionResizeMode(CaptionColumn, QHeaderView::ResizeToContents);

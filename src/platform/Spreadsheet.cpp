@@ -1,5 +1,7 @@
 #include "platform/Spreadsheet.h"
 
+#include "platform/DateTime.h"
+#include "platform/Numbers.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
@@ -7,6 +9,8 @@
 #include <QFileInfo>
 
 #include <xlsxwriter.h>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +34,20 @@ QString cleanSheetName(QString name)
     return name;
 }
 
+// 1.1.1900 to 31.12.9999, the days a spreadsheet shows as dates.
+constexpr double FirstDay = 2;
+constexpr double LastDay = 2958465;
+
 } // namespace
+
+std::optional<double> SpreadsheetNumberOfText(QStringView text)
+{
+    const QString typed = text.toString();
+    const std::optional<double> number = TryStrToFloat(typed);
+    if (!number || FloatToStr(*number) != typed)
+        return std::nullopt;
+    return number;
+}
 
 Spreadsheet::Spreadsheet()
 {
@@ -71,12 +88,27 @@ QString Spreadsheet::SheetName(int index) const
 
 void Spreadsheet::SetCell(int row, int column, const QString &text)
 {
-    sheet().cells[{ row, column }] = { text.left(MaxCellText), 0, false };
+    sheet().cells[{ row, column }] = { text.left(MaxCellText), 0, Value::Text };
 }
 
 void Spreadsheet::SetNumber(int row, int column, double value)
 {
-    sheet().cells[{ row, column }] = { QString::number(value), value, true };
+    sheet().cells[{ row, column }] = { FloatToStr(value), value, Value::Number };
+}
+
+void Spreadsheet::SetNumberOrText(int row, int column, const QString &text)
+{
+    if (const std::optional<double> number = SpreadsheetNumberOfText(text))
+        SetNumber(row, column, *number);
+    else
+        SetCell(row, column, text);
+}
+
+void Spreadsheet::SetDate(int row, int column, double day)
+{
+    if (!std::isfinite(day) || day < FirstDay || day > LastDay)
+        return;
+    sheet().cells[{ row, column }] = { FormatDateTime(u"dd.mm.yyyy"_s, day), std::floor(day), Value::Date };
 }
 
 void Spreadsheet::SetBold(int row, int column, double fontSize)
@@ -127,6 +159,12 @@ double Spreadsheet::ColumnWidth(int column) const
     return found == sheet().widths.end() ? 0 : found->second;
 }
 
+bool Spreadsheet::IsNumber(int row, int column) const
+{
+    const auto found = sheet().cells.find({ row, column });
+    return found != sheet().cells.end() && found->second.kind != Value::Text;
+}
+
 int Spreadsheet::LastRow() const
 {
     return sheet().cells.empty() ? 0 : sheet().cells.rbegin()->first.first;
@@ -148,15 +186,20 @@ bool Spreadsheet::SaveAs(const QString &path, QString *error) const
     lxw_workbook *workbook = WriteFaults::shouldRefuseNewFile() ? nullptr : workbook_new(name.constData());
     if (!workbook)
         return fail(u"soubor nelze vytvořit"_s);
-    // One bold format per font size, made when first needed.
-    std::map<double, lxw_format *> boldFormats;
-    const auto boldFormat = [&](double size) {
-        lxw_format *&format = boldFormats[size];
+    // One format per font size (0: not bold) and kind of cell, made when first needed.
+    std::map<std::pair<double, bool>, lxw_format *> formats;
+    const auto formatOf = [&](bool bold, double size, bool date) -> lxw_format * {
+        if (!bold && !date)
+            return nullptr;
+        lxw_format *&format = formats[{ bold ? size : -1, date }];
         if (!format) {
             format = workbook_add_format(workbook);
-            format_set_bold(format);
-            if (size > 0)
+            if (bold)
+                format_set_bold(format);
+            if (bold && size > 0)
                 format_set_font_size(format, size);
+            if (date)
+                format_set_num_format(format, "dd.mm.yyyy");
         }
         return format;
     };
@@ -170,12 +213,13 @@ bool Spreadsheet::SaveAs(const QString &path, QString *error) const
             worksheet_set_column(target, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
         for (const auto &[place, value] : source.cells) {
             const auto [row, column] = place;
-            lxw_format *format = IsBold(source, row, column) ? boldFormat(FontSize(source, row, column)) : nullptr;
+            lxw_format *format
+                = formatOf(IsBold(source, row, column), FontSize(source, row, column), value.kind == Value::Date);
             const lxw_row_t r = lxw_row_t(row - 1);
             const lxw_col_t c = lxw_col_t(column - 1);
-            const lxw_error result = value.isNumber
-                ? worksheet_write_number(target, r, c, value.number, format)
-                : worksheet_write_string(target, r, c, value.text.toUtf8().constData(), format);
+            const lxw_error result = value.kind == Value::Text
+                ? worksheet_write_string(target, r, c, value.text.toUtf8().constData(), format)
+                : worksheet_write_number(target, r, c, value.number, format);
             written = result == LXW_NO_ERROR;
             if (!written)
                 break;

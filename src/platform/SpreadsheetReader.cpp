@@ -114,7 +114,7 @@ QString SpreadsheetNumberText(double value, NumberShape shape)
     QString pattern;
     switch (shape) {
     case NumberShape::Date:
-        pattern = u"d/m/yyyy"_s;
+        pattern = u"dd/mm/yyyy"_s;
         break;
     case NumberShape::Time:
         pattern = u"h:nn"_s;
@@ -123,10 +123,10 @@ QString SpreadsheetNumberText(double value, NumberShape shape)
         pattern = u"h:nn:ss"_s;
         break;
     case NumberShape::DateTime:
-        pattern = u"d/m/yyyy h:nn"_s;
+        pattern = u"dd/mm/yyyy h:nn"_s;
         break;
     default:
-        pattern = u"d/m/yyyy h:nn:ss"_s;
+        pattern = u"dd/mm/yyyy h:nn:ss"_s;
         break;
     }
     if (!hasDate)
@@ -173,6 +173,19 @@ NumberShape ShapeOfFormatCode(QStringView code)
     if (time)
         return seconds ? NumberShape::TimeWithSeconds : NumberShape::Time;
     return date ? NumberShape::Date : NumberShape::Number;
+}
+
+NumberShape BuiltInFormatShape(int id)
+{
+    if (id >= 14 && id <= 17)
+        return NumberShape::Date;
+    if (id == 18 || id == 20)
+        return NumberShape::Time;
+    if (id == 19 || id == 21 || (id >= 45 && id <= 47))
+        return NumberShape::TimeWithSeconds;
+    if (id == 22)
+        return NumberShape::DateTime;
+    return NumberShape::Number;
 }
 
 int SpreadsheetColumnNumber(QStringView letters)
@@ -245,7 +258,7 @@ bool ParseCsvText(const QByteArray &bytes, SpreadsheetContent *content, QString 
     return true;
 }
 
-bool ReadSpreadsheetFile(const QString &path, SpreadsheetContent *content, QString *error)
+bool ReadSpreadsheetFile(const QString &path, SpreadsheetContent *content, QString *error, SheetChoice sheet)
 {
     *content = {};
     const auto fail = [&](const QString &reason) {
@@ -271,13 +284,13 @@ bool ReadSpreadsheetFile(const QString &path, SpreadsheetContent *content, QStri
     bool read = false;
     if (head.startsWith(ZipSignature) || head.startsWith(EmptyZipSignature)) {
         file.close();
-        read = ReadXlsxWorkbook(path, content, &reason);
+        read = ReadXlsxWorkbook(path, content, &reason, sheet);
     } else {
         if (file.size() > MaxFileSize)
             return fail(u"soubor je větší než 512 MB"_s);
         if (head.startsWith(OleSignature)) {
             file.close();
-            read = ReadXlsWorkbook(path, content, &reason);
+            read = ReadXlsWorkbook(path, content, &reason, sheet);
         } else {
             const QByteArray bytes = file.readAll();
             if (bytes.size() != file.size())

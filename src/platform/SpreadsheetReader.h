@@ -26,10 +26,19 @@ constexpr int MaxSpreadsheetRows = 1048576;
 constexpr int MaxSpreadsheetColumns = 16384;
 constexpr int MaxSpreadsheetCellLength = 32767;
 
-// Reads the first sheet of an xlsx workbook (the active sheet when the workbook names one), an old xls
-// workbook (FreeXL) or a csv file, chosen by the file's content (zip signature, OLE signature, else text),
-// not only its extension. False with a Czech message naming the file in *error; *content is then empty.
-bool ReadSpreadsheetFile(const QString &path, SpreadsheetContent *content, QString *error = nullptr);
+// Which sheet of a workbook is read. The imports of files made elsewhere take the first worksheet,
+// whichever sheet was open when the file was saved; what the user marked in the spreadsheet program
+// belongs to the sheet that was open then.
+enum class SheetChoice {
+    FirstWorksheet,
+    ActiveSheet, // the first worksheet when the workbook names none (or a chart)
+};
+
+// Reads one sheet of an xlsx workbook, an old xls workbook (FreeXL) or a csv file, chosen by the file's
+// content (zip signature, OLE signature, else text), not only its extension. False with a Czech message
+// naming the file in *error; *content is then empty.
+bool ReadSpreadsheetFile(const QString &path, SpreadsheetContent *content, QString *error = nullptr,
+    SheetChoice sheet = SheetChoice::FirstWorksheet);
 
 // The rows of a csv file: UTF-8 (with or without a byte order mark), else Windows-1250; the
 // separator ";", "," or tab, whichever the first line holds most often outside quotes; quoted

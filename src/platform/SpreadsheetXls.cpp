@@ -4,6 +4,10 @@
 // FreeXL reads damaged files past its own buffers, so it runs in a child process of its own that
 // only hands the cells back through a pipe: a workbook that breaks it ends that process, never
 // the program, and is reported as damaged.
+//
+// FreeXL takes a number for a date or a time by any letter of its format, a quoted unit's too, and
+// then gives only the date or the time of day: the numbers of the sheet and their formats' own
+// shapes come from the workbook's records instead (ReadBiffSheetNumbers), as do the sheet to read.
 
 #include "platform/DateTime.h"
 #include "platform/SpreadsheetCells.h"
@@ -31,6 +35,7 @@ namespace {
 // What the child sends: records of one tag byte each, then their data (little endian).
 enum Tag : char {
     TagFailure = 'F', // qint32 code: a FreeXL error or one of the codes below
+    TagSheet = 'S', // quint8: 1 when the sheet asked for by name was found
     TagCell = 'C', // quint32 row, quint16 column, quint8 type, then the value
     TagDone = 'D',
 };
@@ -100,7 +105,29 @@ private:
     _exit(0);
 }
 
-[[noreturn]] void readInChild(const char *path, int fd)
+// The sheet asked for by name: FreeXL counts its sheets as it likes, the name is the sheet's own.
+// Without that name, its place; the first sheet when there is no such place.
+struct WantedSheet
+{
+    QByteArray name; // UTF-8, as FreeXL names sheets; empty for none
+    unsigned position = 0;
+};
+
+unsigned short sheetIndex(const void *handle, unsigned sheets, const WantedSheet &wanted, bool *byName)
+{
+    *byName = false;
+    for (unsigned i = 0; i < sheets && !wanted.name.isEmpty(); ++i) {
+        const char *name = nullptr;
+        if (freexl_get_worksheet_name(handle, (unsigned short)i, &name) == FREEXL_OK && name
+            && std::strcmp(name, wanted.name.constData()) == 0) {
+            *byName = true;
+            return (unsigned short)i;
+        }
+    }
+    return wanted.position < sheets ? (unsigned short)wanted.position : 0;
+}
+
+[[noreturn]] void readInChild(const char *path, const WantedSheet &wanted, int fd)
 {
     static PipeWriter out(fd);
     const void *handle = nullptr;
@@ -111,9 +138,12 @@ private:
     if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK && protection == FREEXL_BIFF_OBFUSCATED)
         finish(out, TagFailure, FailureProtected);
     unsigned int sheets = 0;
+    bool byName = false;
     if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
-        || freexl_select_active_worksheet(handle, 0) != FREEXL_OK)
+        || freexl_select_active_worksheet(handle, sheetIndex(handle, sheets, wanted, &byName)) != FREEXL_OK)
         finish(out, TagFailure, FailureNoSheet);
+    out.put(quint8(TagSheet));
+    out.put(quint8(byName ? 1 : 0));
     unsigned int rows = 0;
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
@@ -245,14 +275,30 @@ private:
     qsizetype m_at = 0;
 };
 
-bool readRecords(const QByteArray &bytes, SpreadsheetContent *content, QString *reason)
+bool isNumeric(quint8 type)
+{
+    return type == FREEXL_CELL_INT || type == FREEXL_CELL_DOUBLE || type == FREEXL_CELL_DATE
+        || type == FREEXL_CELL_DATETIME || type == FREEXL_CELL_TIME;
+}
+
+bool readRecords(const QByteArray &bytes, const BiffSheetNumbers &numbers, SpreadsheetContent *content, QString *reason)
 {
     Records records(bytes);
     SheetCells cells;
     const QString damaged = u"sešit xls je poškozený"_s;
+    // The numbers read from the records are those of the sheet FreeXL reads only when it found
+    // that sheet by its name.
+    bool ownNumbers = false;
     while (!records.atEnd()) {
         quint8 tag = 0;
         records.take(&tag);
+        if (tag == TagSheet) {
+            quint8 byName = 0;
+            if (!records.take(&byName))
+                break;
+            ownNumbers = byName == 1;
+            continue;
+        }
         if (tag == TagDone) {
             content->rows = cells.take();
             return true;
@@ -286,6 +332,11 @@ bool readRecords(const QByteArray &bytes, SpreadsheetContent *content, QString *
             if (type == FREEXL_CELL_DATE || type == FREEXL_CELL_DATETIME || type == FREEXL_CELL_TIME)
                 text = dateText(text, type);
         }
+        if (ownNumbers && isNumeric(type)) {
+            const auto own = numbers.cells.find({ int(row) + 1, int(column) + 1 });
+            if (own != numbers.cells.end())
+                text = SpreadsheetNumberText(own->second.value, own->second.shape);
+        }
         if (!cells.set(int(row) + 1, int(column) + 1, std::move(text))) {
             *reason = u"list má víc buněk, než program načte"_s;
             return false;
@@ -297,10 +348,17 @@ bool readRecords(const QByteArray &bytes, SpreadsheetContent *content, QString *
 
 } // namespace
 
-bool ReadXlsWorkbook(const QString &path, SpreadsheetContent *content, QString *reason)
+bool ReadXlsWorkbook(const QString &path, SpreadsheetContent *content, QString *reason, SheetChoice sheet)
 {
     *content = {};
     const QByteArray name = QFile::encodeName(path);
+    BiffSheetNumbers numbers;
+    WantedSheet wanted;
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && ReadBiffSheetNumbers(file.readAll(), sheet, &numbers))
+            wanted = { numbers.sheetName.toUtf8(), unsigned(numbers.sheetPosition) };
+    }
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         *reason = u"sešit xls nelze načíst: %1"_s.arg(QString::fromLocal8Bit(std::strerror(errno)));
@@ -309,7 +367,7 @@ bool ReadXlsWorkbook(const QString &path, SpreadsheetContent *content, QString *
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);
-        readInChild(name.constData(), fds[1]);
+        readInChild(name.constData(), wanted, fds[1]);
     }
     ::close(fds[1]);
     if (child < 0) {
@@ -328,5 +386,5 @@ bool ReadXlsWorkbook(const QString &path, SpreadsheetContent *content, QString *
         *reason = u"sešit xls je poškozený"_s;
         return false;
     }
-    return readRecords(bytes, content, reason);
+    return readRecords(bytes, numbers, content, reason);
 }

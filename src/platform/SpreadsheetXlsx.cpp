@@ -113,7 +113,10 @@ std::optional<CellPlace> placeOf(QStringView reference)
 class WorkbookReader
 {
 public:
-    WorkbookReader(zip_t *archive, qint64 partLimit) : m_archive(archive), m_partLimit(partLimit) { }
+    WorkbookReader(zip_t *archive, SheetChoice choice, qint64 partLimit)
+        : m_archive(archive), m_choice(choice), m_partLimit(partLimit)
+    {
+    }
 
     bool read(SpreadsheetContent *content, QString *reason);
 
@@ -153,6 +156,7 @@ private:
     }
 
     zip_t *m_archive;
+    SheetChoice m_choice;
     qint64 m_partLimit;
     QString m_reason;
     QStringList m_sheets; // the relation ids of the sheets, in the workbook's order
@@ -322,20 +326,6 @@ bool WorkbookReader::readSharedStrings(const QString &partName)
     });
 }
 
-// Built-in formats of dates and times; every other built-in format shows a number.
-NumberShape builtInShape(int id)
-{
-    if (id == 14 || id == 15 || id == 16 || id == 17)
-        return NumberShape::Date;
-    if (id == 18 || id == 20)
-        return NumberShape::Time;
-    if (id == 19 || id == 21 || id == 45 || id == 46 || id == 47)
-        return NumberShape::TimeWithSeconds;
-    if (id == 22)
-        return NumberShape::DateTime;
-    return NumberShape::Number;
-}
-
 bool WorkbookReader::readStyles(const QString &partName)
 {
     std::map<int, NumberShape> formats;
@@ -351,7 +341,7 @@ bool WorkbookReader::readStyles(const QString &partName)
         } else if (xml.name() == u"xf" && inCellFormats) {
             const int id = attributes.value(u"numFmtId"_s).toInt();
             const auto custom = formats.find(id);
-            m_styleShapes.push_back(custom != formats.end() ? custom->second : builtInShape(id));
+            m_styleShapes.push_back(custom != formats.end() ? custom->second : BuiltInFormatShape(id));
         }
     });
 }
@@ -539,13 +529,14 @@ bool WorkbookReader::read(SpreadsheetContent *content, QString *reason)
         sharedStrings = partFolder(workbook) + u"sharedStrings.xml"_s;
     if (styles.isEmpty())
         styles = partFolder(workbook) + u"styles.xml"_s;
-    // The active sheet when it is a worksheet, else the first worksheet (a chart has no cells).
+    // The first worksheet (a chart sheet has no cells); asked for, the active sheet when it is one.
     QString sheet;
     const auto worksheetOf = [&](qsizetype index) {
         const auto found = index < m_sheets.size() ? relations.find(m_sheets.at(index)) : relations.end();
         return found != relations.end() && isType(found->second.type, u"worksheet") ? found->second.target : QString();
     };
-    sheet = worksheetOf(std::max(m_activeSheet, 0));
+    if (m_choice == SheetChoice::ActiveSheet)
+        sheet = worksheetOf(std::max(m_activeSheet, 0));
     for (qsizetype i = 0; i < m_sheets.size() && sheet.isEmpty(); ++i)
         sheet = worksheetOf(i);
     if (sheet.isEmpty())
@@ -555,7 +546,8 @@ bool WorkbookReader::read(SpreadsheetContent *content, QString *reason)
 
 } // namespace
 
-bool ReadXlsxWorkbook(const QString &path, SpreadsheetContent *content, QString *reason, qint64 partLimit)
+bool ReadXlsxWorkbook(
+    const QString &path, SpreadsheetContent *content, QString *reason, SheetChoice sheet, qint64 partLimit)
 {
     int code = 0;
     const QByteArray name = QFile::encodeName(path);
@@ -565,5 +557,5 @@ bool ReadXlsxWorkbook(const QString &path, SpreadsheetContent *content, QString 
                                                              : u"sešit xlsx je poškozený (není to úplný archiv zip)"_s;
         return false;
     }
-    return WorkbookReader(archive.get(), partLimit).read(content, reason);
+    return WorkbookReader(archive.get(), sheet, partLimit).read(content, reason);
 }

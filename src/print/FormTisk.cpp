@@ -106,6 +106,8 @@ public:
     {
         setObjectName(u"PrinterSetupDialog"_s);
         setWindowTitle(u"Nastavení tiskárny"_s);
+        // Wide enough for its caption in the title bar and for the names printers are given.
+        setMinimumWidth(320);
         auto *layout = new QVBoxLayout(this);
         layout->addWidget(new QLabel(u"Tiskárna:"_s, this));
         cbPrinter = new QComboBox(this);
@@ -367,7 +369,7 @@ void TFormTisk::buildTopRow()
     connect(nxseKopii, &QSpinBox::valueChanged, this, &TFormTisk::nxseKopiiChange);
 
     lRazeni = makeLabel(u"lRazeni"_s, u"Řazení:"_s, this);
-    lRazeni->setGeometry(182, top, 42, height);
+    lRazeni->setGeometry(181, top, 43, height);
     auto *collation = new QButtonGroup(this);
     nxbRaz1 = toggleButton(u"nxbRaz1"_s, u"1 2 3  1 2 3"_s, this, collation);
     nxbRaz1->setGeometry(224, top, 100, height);
@@ -561,6 +563,8 @@ void TFormTisk::SetPrintMode(int printMode)
     } else if (readsRegisterContext(printMode) && RegisterContext) {
         PageCount = RegisterContext->PrintPageTotal;
         CurrentPage = RegisterContext->PrintPageCurrent;
+    } else if (const PrintPageCount pageCount = PrintPageCountFor(printMode)) {
+        PageCount = pageCount(*this);
     }
     // A document always has a page to show, and the page shown lies in it.
     PageCount = std::max(1, PageCount);

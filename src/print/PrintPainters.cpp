@@ -3,17 +3,23 @@
 #include <map>
 
 namespace {
-std::map<int, PrintPainter> &painters()
+struct Registered
 {
-    static std::map<int, PrintPainter> registry;
+    PrintPainter painter;
+    PrintPageCount pageCount;
+};
+
+std::map<int, Registered> &painters()
+{
+    static std::map<int, Registered> registry;
     return registry;
 }
 } // namespace
 
-void RegisterPrintPainter(int printMode, PrintPainter painter)
+void RegisterPrintPainter(int printMode, PrintPainter painter, PrintPageCount pageCount)
 {
     if (painter)
-        painters()[printMode] = std::move(painter);
+        painters()[printMode] = { std::move(painter), std::move(pageCount) };
     else
         painters().erase(printMode);
 }
@@ -21,7 +27,13 @@ void RegisterPrintPainter(int printMode, PrintPainter painter)
 PrintPainter PrintPainterFor(int printMode)
 {
     const auto found = painters().find(printMode);
-    return found == painters().end() ? PrintPainter {} : found->second;
+    return found == painters().end() ? PrintPainter {} : found->second.painter;
+}
+
+PrintPageCount PrintPageCountFor(int printMode)
+{
+    const auto found = painters().find(printMode);
+    return found == painters().end() ? PrintPageCount {} : found->second.pageCount;
 }
 
 void ClearPrintPainters()

@@ -19,9 +19,9 @@ void RegisterPrintWindow()
 }
 
 std::unique_ptr<TFormTisk> CreatePrintWindow(
-    int printMode, QWidget *owner, const RegisterPrintContext *context, int planPageCount)
+    int printMode, QWidget *owner, const RegisterPrintContext *context, int planPageCount, QWidget *opener)
 {
-    auto form = std::make_unique<TFormTisk>();
+    auto form = std::make_unique<TFormTisk>(owner ? owner : opener);
     form->OwnerWindow = owner;
     form->RegisterContext = context;
     form->PlanPageCount = planPageCount;

@@ -441,6 +441,7 @@ void TForm9SpNar::LoadRegisterSettings()
         nxdbMer->column(cMerColumn(n + 1)).caption = m_measured[n].caption;
     }
     nxdbMer->viewport()->update();
+    placeMeasurementHeader();
 
     const RegisterSettings settings = ReadRegisterSettings(m_job, customer());
     const QString automatic = AutomaticReportNumber(m_job.kind, jobDate(u"DatVykonanoOd"_s), m_job.jobNumber);
@@ -461,6 +462,7 @@ void TForm9SpNar::ShowInspectionWords()
     lTessora->setText(roles.InspectionWord.toUpper());
     lTessora2->setText(roles.InspectionWordGenitive);
     lRevizni->setVisible(roles.TechnicianIsRT);
+    placeMeasurementHeader();
 }
 
 void TForm9SpNar::LoadAltHeading()
@@ -558,14 +560,18 @@ void TForm9SpNar::nxbKartySeznamXClick(int tag)
         nxdbSpot->setColumnVisible(c, toList);
     nxdbSpot->column(0).editable = toList;
     if (toList) {
+        // The wide list covers the card, which stays out of sight and out of reach of the keys.
         nxhpKarta->setEnabled(false);
+        nxhpKarta->hide();
         nxhpSeznam->raise();
         nxhpPom->setCaption(nxhpKarta->caption());
-        nxhpPom->setGeometry(nxhpKarta->x(), nxhpKarta->y(), nxhpKarta->width(), nxhpPom->height());
+        const int left = nxhpKarta->x() - nxhpSeznam->x();
+        nxhpPom->setGeometry(left, 0, std::min(nxhpKarta->width(), nxhpSeznam->width() - left), nxhpPom->height());
         nxhpPom->show();
         nxhpPom->raise();
     } else {
         nxhpPom->hide();
+        nxhpKarta->show();
         nxhpKarta->raise();
         nxhpKarta->setEnabled(!cdsSpot->IsEmpty());
     }
@@ -831,7 +837,7 @@ void TForm9SpNar::nxbVykazClick()
     // The statement belongs to this register's job, whatever the current-job globals say by now.
     const JobContextGuard guard;
     useOwnJobContext();
-    const auto statement = std::make_unique<TFormVykaz>(this);
+    const auto statement = std::make_unique<TFormVykaz>(this, this);
     CenterForm(*statement, this);
     ShowModal(*statement);
 }
@@ -861,7 +867,7 @@ void TForm9SpNar::nxbZadaniPrilohaClick()
         const JobContextGuard guard;
         useOwnJobContext();
 
-        const auto page = std::make_unique<TForm1txt>();
+        const auto page = std::make_unique<TForm1txt>(this);
         CenterForm(*page, this);
         page->OpenTextPage(0);
         // A dialog must not be hidden while it runs, so the register steps aside instead.

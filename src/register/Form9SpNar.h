@@ -513,7 +513,19 @@ private:
     void useEditColours();
     void buildMeasurements(QWidget *parent);
     void connectTables();
-    RegisterHeaderPanel *filterGroup(const QString &name, const QString &caption, int tag, QWidget *parent);
+    // A heading of the measurement table and the columns it stands over.
+    struct MeasurementHeading
+    {
+        QLabel *label = nullptr;
+        QString firstColumn; // a column's object name or field
+        QString lastColumn; // empty: the first column alone
+        int line = 0; // from the top, 0 to 2
+        int lines = 1;
+    };
+    std::vector<MeasurementHeading> m_measurementHeadings;
+    void placeMeasurementHeader();
+    RegisterHeaderPanel *filterGroup(
+        const QString &name, const QString &caption, int tag, QWidget *parent, int captionColumns = 3);
     RegisterPanel *choice(RegisterHeaderPanel *group, const QString &name, const QString &text, int tag);
     RegisterPanel *xPanel(RegisterHeaderPanel *group, const QString &name);
 

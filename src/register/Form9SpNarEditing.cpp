@@ -521,7 +521,7 @@ bool TForm9SpNar::editingKeyPress(QWidget *widget, QKeyEvent *event)
     const bool enter = isEnter(event);
     // An in-place editor of a grid: Enter writes the cell, then the next cell is chosen.
     for (DataGrid *grid : { nxdbSpot, nxdbMer })
-        if (enter && grid->viewport()->isAncestorOf(widget)) {
+        if (enter && widget != grid->viewport() && grid->viewport()->isAncestorOf(widget)) {
             QMetaObject::invokeMethod(
                 this, [this, grid] { nxdbXKeyDown(grid); }, Qt::QueuedConnection);
             return false;
@@ -548,9 +548,14 @@ bool TForm9SpNar::editingKeyPress(QWidget *widget, QKeyEvent *event)
         }
         return true;
     }
-    if (widget == nxdbMer || (widget == nxdbSpot && !CardView))
-        return enter ? nxdbXKeyDown(static_cast<DataGrid *>(widget))
-                     : nxdbXKeyPress(static_cast<DataGrid *>(widget), event);
+    if (widget == nxdbMer || (widget == nxdbSpot && !CardView)) {
+        auto *grid = static_cast<DataGrid *>(widget);
+        // The editor leaves its Enter to the grid too: the step to the next cell is on its way
+        // already, and a second one would skip a column.
+        if (enter && grid->cellEditor())
+            return true;
+        return enter ? nxdbXKeyDown(grid) : nxdbXKeyPress(grid, event);
+    }
     if (widget == nxbSpotNew && enter) {
         nxbSpotNewClick();
         return true;

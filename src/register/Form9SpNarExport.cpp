@@ -26,9 +26,9 @@ std::function<void(TForm9SpNar &window, const QString &file)> RegisterImportWind
 
 namespace {
 
-QString exportFolderFile(const QString &jobNumber)
+QString exportFileName(const QString &jobNumber)
 {
-    return Globals.ProgramDir + u"Export/Export-"_s + jobNumber + u".csv"_s;
+    return u"Export-"_s + jobNumber + u".csv"_s;
 }
 
 } // namespace
@@ -69,7 +69,7 @@ bool TForm9SpNar::ExportRegisterCsv(QString *error)
     if (ExportOnly) {
         path = EnsureFolderFor(Globals.UploadDir + u"9-"_s + m_job.jobNumber + u".csv"_s);
     } else {
-        path = exportFolderFile(m_job.jobNumber);
+        path = RegisterExportFolder() + exportFileName(m_job.jobNumber);
         if (QFileInfo::exists(path)
             && ShowMessageBox(u"Soubor "_s + QDir::toNativeSeparators(path) + u" již existuje. Přepsat?"_s,
                    mkConfirmation, mbYes | mbNo | mbCancel)
@@ -103,7 +103,7 @@ void TForm9SpNar::nxbImportClick()
 {
     if (!RegisterImportWindowOpener)
         return;
-    const QString file = GetOpenFileName(u"Import registru"_s, exportFolderFile(m_job.jobNumber),
+    const QString file = GetOpenFileName(u"Import registru"_s, RegisterExportFolder() + exportFileName(m_job.jobNumber),
         u"Excel, CSV (*.xls *.xlsx *.csv);;všechny soubory (*)"_s);
     if (!file.isEmpty())
         RegisterImportWindowOpener(*this, file);
@@ -114,7 +114,9 @@ void TForm9SpNar::nxbImportWTClick()
     // The folder and file chosen last time, remembered in the program's settings.
     const QString section = u"WINTESSORA"_s;
     IniFile settings(Globals.DataDir + DataLayout::SettingsFile);
-    const QString folder = settings.ReadString(section, u"InitialDir"_s, Globals.ProgramDir + u"Export/"_s);
+    const QString folder = settings.ValueExists(section, u"InitialDir"_s)
+        ? settings.ReadString(section, u"InitialDir"_s, {})
+        : RegisterExportFolder();
     const QString name = settings.ReadString(section, u"InitialFileName"_s, u"data.csv"_s);
     const QString start = folder.isEmpty() ? QString() : QDir(folder).filePath(name);
     const QString file = GetOpenFileName(

@@ -13,10 +13,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyleOptionViewItem>
 
 #include <cmath>
@@ -46,6 +48,9 @@ void TForm9SpNar::connectTables()
 {
     nxdbMist->setDataSet(cdsMist);
     nxdbSpot->setDataSet(cdsSpot);
+    // The name takes what the other columns leave, in the narrow list as in the wide one, with
+    // or without a scroll bar.
+    nxdbSpot->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     nxdbMer->setDataSet(cdsMer);
     pPozPocMist->setDataSet(cdsMist);
     pPozPocSpot->setDataSet(cdsSpot);
@@ -513,6 +518,10 @@ void TForm9SpNar::drawGridCell(
                                        : (values.integer(u"Stav"_s) == 2 ? DefectiveTint : CompliantTint);
     const QColor textColour = selected ? option.palette.color(QPalette::HighlightedText)
                                        : option.palette.color(QPalette::WindowText);
+    // One painter draws every cell of the grid: a font, pen or brush left behind would draw the
+    // cells after this one in it (the small font of the days, the state's colour).
+    painter.save();
+    const auto restore = qScopeGuard([&] { painter.restore(); });
     const auto fill = [&] { painter.fillRect(option.rect, background); };
     if (col.fieldName == u"ri1"_s || col.fieldName == u"ri2"_s) {
         fill();

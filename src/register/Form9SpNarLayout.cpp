@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QStyleOptionViewItem>
 #include <QVBoxLayout>
+
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +36,15 @@ constexpr int ListWidth = 300;
 constexpr int CardLeft = 560;
 constexpr int CardWidth = 672;
 constexpr int HeaderHeight = 22;
+// Where the tip starts on the card's caption line in the wide list.
+constexpr int PomTipLeft = 200;
+// The card's fields: fourteen rows of editors.
+constexpr int CardRowHeight = 20;
+constexpr int CardRows = 14;
+constexpr int CardFieldsHeight = CardRows * CardRowHeight + (CardRows - 1) + 4;
+constexpr int CardLeftEditorWidth = 150;
+// The measurement buttons' first row, in the card.
+constexpr int MeasurementButtonsTop = MainHeight - 66;
 
 QPushButton *button(const QString &name, const QString &caption, QWidget *parent, int tag = 0)
 {
@@ -77,6 +89,22 @@ void placeCaption(RegisterHeaderPanel *panel)
     panel->captionLabel->setGeometry(0, 0, 4000, HeaderHeight);
 }
 
+// The width of a caption's words: its leader dots are cut by the field they lead to, and a
+// caption that wraps needs its longest word.
+int captionWordsWidth(const QLabel &caption)
+{
+    QString words = caption.text();
+    while (!words.isEmpty() && (words.back() == u'·' || words.back().isSpace()))
+        words.chop(1);
+    const QFontMetrics &metrics = caption.fontMetrics();
+    if (!caption.wordWrap())
+        return metrics.horizontalAdvance(words);
+    int widest = 0;
+    for (const QString &word : words.split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
 } // namespace
 
 void TForm9SpNar::buildWindow()
@@ -93,6 +121,7 @@ void TForm9SpNar::buildWindow()
     top->setGeometry(0, 0, WindowWidth, TopHeight);
     auto *row = new QHBoxLayout(top);
     row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(4);
     buildTopRow(top);
     buildFilterPanels(top);
     buildPrintPanel(top);
@@ -143,6 +172,7 @@ void TForm9SpNar::buildTopRow(QWidget *parent)
     auto *jobPanel = new QFrame(column);
     jobPanel->setFrameShape(QFrame::StyledPanel);
     auto *jobLayout = new QVBoxLayout(jobPanel);
+    jobLayout->setContentsMargins(4, 4, 4, 4);
     jobLayout->addWidget(label(u"Interní název"_s, jobPanel));
     jobLayout->addWidget(label(u"(netiskne se)"_s, jobPanel));
     dbeAkceNazevAkce = lineEdit(u"dbeAkceNazevAkce"_s, jobPanel, 50);
@@ -153,9 +183,15 @@ void TForm9SpNar::buildTopRow(QWidget *parent)
     auto *views = new QFrame(column);
     views->setFrameShape(QFrame::StyledPanel);
     auto *viewLayout = new QGridLayout(views);
+    viewLayout->setContentsMargins(4, 4, 4, 4);
     viewLayout->addWidget(label(u"                 Zobrazení"_s, views), 0, 0, 1, 2);
     nxbKarty = button(u"nxbKarty"_s, u"karty"_s, views, 2);
     nxbSeznam = button(u"nxbSeznam"_s, u"seznam"_s, views, 1);
+    // As wide as the longer word of the two, not the style's wider default: the filters and the
+    // subject need the row's width.
+    const int viewButtonWidth = nxbSeznam->fontMetrics().horizontalAdvance(nxbSeznam->text()) + 10;
+    for (QPushButton *b : { nxbKarty, nxbSeznam })
+        b->setFixedWidth(viewButtonWidth);
     nxbKarty->setEnabled(false);
     viewLayout->addWidget(nxbKarty, 1, 0);
     viewLayout->addWidget(nxbSeznam, 1, 1);
@@ -165,16 +201,18 @@ void TForm9SpNar::buildTopRow(QWidget *parent)
     connect(nxbSeznam, &QPushButton::clicked, this, [this] { nxbKartySeznamXClick(1); });
     layout->addWidget(views);
     layout->addStretch();
+    column->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     static_cast<QHBoxLayout *>(parent->layout())->addWidget(column);
 }
 
-RegisterHeaderPanel *TForm9SpNar::filterGroup(const QString &name, const QString &caption, int tag, QWidget *parent)
+RegisterHeaderPanel *TForm9SpNar::filterGroup(
+    const QString &name, const QString &caption, int tag, QWidget *parent, int captionColumns)
 {
     auto *group = new RegisterHeaderPanel(name, caption, tag, parent);
     auto *layout = new QGridLayout(group);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(1);
-    layout->addWidget(group->captionLabel, 0, 0, 1, 3);
+    layout->addWidget(group->captionLabel, 0, 0, 1, captionColumns);
     connect(group, &RegisterHeaderPanel::clicked, this, [this, group] { nxhpFiltrXClick(group); });
     return group;
 }
@@ -198,7 +236,16 @@ RegisterPanel *TForm9SpNar::xPanel(RegisterHeaderPanel *group, const QString &na
 {
     auto *panel = new RegisterPanel(name, u"X"_s, 255, group);
     panel->setMinimumWidth(16);
-    static_cast<QGridLayout *>(group->layout())->addWidget(panel, 0, 3);
+    // The group keeps the X's room while it is hidden, so that choosing a filter moves nothing
+    // and the caption beside it stays whole.
+    QSizePolicy policy = panel->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    panel->setSizePolicy(policy);
+    // The X closes the caption line, in the first column the caption leaves.
+    auto *layout = static_cast<QGridLayout *>(group->layout());
+    int row = 0, column = 0, rows = 0, columns = 0;
+    layout->getItemPosition(layout->indexOf(group->captionLabel), &row, &column, &rows, &columns);
+    layout->addWidget(panel, 0, column + columns, Qt::AlignRight);
     panel->hide();
     group->xPanel = panel;
     connect(panel, &RegisterPanel::clicked, this, [this, panel] { pFiltrXVypClick(panel); });
@@ -227,7 +274,8 @@ void TForm9SpNar::buildFilterPanels(QWidget *parent)
     pPocSum1 = choice(NxHeaderPanel2, u"pPocSum1"_s, u"všechny"_s, 3);
     Panel2 = xPanel(NxHeaderPanel2, u"Panel2"_s);
 
-    nxhpFiltrPoc = filterGroup(u"nxhpFiltrPoc"_s, u"FILTR dle data"_s, 13, area);
+    // The caption leaves the column of the days' button to the X.
+    nxhpFiltrPoc = filterGroup(u"nxhpFiltrPoc"_s, u"FILTR dle data"_s, 13, area, 2);
     pPocDatOK = choice(nxhpFiltrPoc, u"pPocDatOK"_s, u"< neprošlé >"_s, 4);
     pPocDatOK1 = choice(nxhpFiltrPoc, u"pPocDatOK1"_s, u"do měsíce"_s, 6);
     pPocDatOK2 = choice(nxhpFiltrPoc, u"pPocDatOK2"_s, u"měsíc až rok"_s, 7);
@@ -252,6 +300,8 @@ void TForm9SpNar::buildFilterPanels(QWidget *parent)
     dateGrid->addWidget(pStar2, 2, 2);
     dateGrid->addWidget(pStar1, 5, 2);
     nxbZaPoslDni = button(u"nxbZaPoslDni"_s, {}, nxhpFiltrPoc);
+    // Room for the longest number of days it can show.
+    nxbZaPoslDni->setFixedWidth(nxbZaPoslDni->fontMetrics().horizontalAdvance(u"999 dnů"_s) + 8);
     dateGrid->addWidget(nxbZaPoslDni, 9, 2);
     connect(pStar1, &RegisterPanel::clicked, this, &TForm9SpNar::pStar1Click);
     connect(pStar2, &RegisterPanel::clicked, this, &TForm9SpNar::pStar2Click);
@@ -289,12 +339,19 @@ void TForm9SpNar::buildFilterPanels(QWidget *parent)
     for (RegisterPanel *p : nxhpFiltrRZk2->choices)
         connect(p, &RegisterPanel::clicked, this, [this, p] { pFiltrRZk2XClick(p); });
 
+    // A group's room beyond its choices stays below them, not in its caption line.
+    for (RegisterHeaderPanel *group :
+        { nxhpFiltrMist, NxHeaderPanel2, nxhpFiltrPoc, nxhpFiltrTxt, nxhpFiltrRZk1, nxhpFiltrRZk2 }) {
+        auto *groupGrid = static_cast<QGridLayout *>(group->layout());
+        groupGrid->setRowStretch(groupGrid->rowCount(), 1);
+    }
     grid->addWidget(nxhpFiltrMist, 0, 0);
     grid->addWidget(NxHeaderPanel2, 1, 0);
     grid->addWidget(nxhpFiltrPoc, 0, 1, 3, 1);
     grid->addWidget(nxhpFiltrTxt, 2, 0);
     grid->addWidget(nxhpFiltrRZk1, 0, 2);
     grid->addWidget(nxhpFiltrRZk2, 1, 2);
+    area->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     static_cast<QHBoxLayout *>(parent->layout())->addWidget(area);
 }
 
@@ -303,6 +360,7 @@ void TForm9SpNar::buildPrintPanel(QWidget *parent)
     auto *panel = new QFrame(parent);
     panel->setFrameShape(QFrame::StyledPanel);
     auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(1);
     grid->addWidget(label(u"Tisk"_s, panel), 0, 0, 1, 2);
     const auto add = [&](QPushButton *&b, const QString &name, const QString &caption, int tag, int row) {
@@ -333,6 +391,7 @@ void TForm9SpNar::buildPrintPanel(QWidget *parent)
     auto *note = label(u"(pravým tlačítkem myši = jen 1 list)"_s, panel);
     note->setWordWrap(true);
     grid->addWidget(note, 9, 0, 1, 3);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     static_cast<QHBoxLayout *>(parent->layout())->addWidget(panel);
 }
 
@@ -342,6 +401,7 @@ void TForm9SpNar::buildExportPanel(QWidget *parent)
     panel->setFrameShape(QFrame::StyledPanel);
     auto *grid = new QGridLayout(panel);
     grid->setSpacing(1);
+    grid->setContentsMargins(4, 4, 4, 4);
     grid->addWidget(label(u"        Export / Import     &  Výkaz"_s, panel), 0, 0, 1, 2);
     nxbExport = button(u"nxbExport"_s, u"exp.>"_s, panel);
     nxbImport = button(u"nxbImport"_s, u"imp.<"_s, panel);
@@ -351,14 +411,19 @@ void TForm9SpNar::buildExportPanel(QWidget *parent)
     nxbVykaz = button(u"nxbVykaz"_s, TranslateUiText(u"Výkaz"_s), panel);
     // Shown for every register: it is the one way to the tablet import.
     nxbTabImp = button(u"nxbTabImp"_s, u"z tabletu"_s, panel);
+    // The register's own exchange stands under the panel's caption; the other program's import
+    // and the instrument software's pair each under the name of its program, so that no two of
+    // these buttons look alike.
     grid->addWidget(nxbExport, 1, 0);
     grid->addWidget(nxbImport, 1, 1);
-    grid->addWidget(nxbImportWT, 2, 1);
-    grid->addWidget(nxbExportIllko, 3, 0);
-    grid->addWidget(nxbImportIllko, 3, 1);
-    grid->addWidget(nxbVykaz, 4, 0, 1, 2);
-    grid->addWidget(nxbTabImp, 5, 0, 1, 2);
-    grid->setRowStretch(6, 1);
+    grid->addWidget(label(u"Win"_s, panel, u"lWin"_s), 2, 1, Qt::AlignHCenter | Qt::AlignBottom);
+    grid->addWidget(nxbImportWT, 3, 1);
+    grid->addWidget(label(u"Illko"_s, panel, u"lIllko"_s), 4, 0, 1, 2, Qt::AlignHCenter | Qt::AlignBottom);
+    grid->addWidget(nxbExportIllko, 5, 0);
+    grid->addWidget(nxbImportIllko, 5, 1);
+    grid->addWidget(nxbVykaz, 6, 0, 1, 2);
+    grid->addWidget(nxbTabImp, 7, 0, 1, 2);
+    grid->setRowStretch(8, 1);
     connect(nxbVykaz, &QPushButton::clicked, this, &TForm9SpNar::nxbVykazClick);
     connect(nxbExport, &QPushButton::clicked, this, &TForm9SpNar::nxbExportClick);
     connect(nxbImport, &QPushButton::clicked, this, &TForm9SpNar::nxbImportClick);
@@ -366,6 +431,7 @@ void TForm9SpNar::buildExportPanel(QWidget *parent)
     connect(nxbTabImp, &QPushButton::clicked, this, &TForm9SpNar::nxbTabImpClick);
     connect(nxbExportIllko, &QPushButton::clicked, this, &TForm9SpNar::nxbExportIllkoClick);
     connect(nxbImportIllko, &QPushButton::clicked, this, &TForm9SpNar::nxbImportIllkoClick);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     static_cast<QHBoxLayout *>(parent->layout())->addWidget(panel);
 }
 
@@ -379,6 +445,7 @@ void TForm9SpNar::buildSubjectPanel(QWidget *parent)
     nxhpPredmet = new RegisterHeaderPanel(u"nxhpPredmet"_s, {}, 0, column);
     auto *subject = new QVBoxLayout(nxhpPredmet);
     subject->setContentsMargins(2, 2, 2, 2);
+    subject->setSpacing(2);
     subject->addWidget(nxhpPredmet->captionLabel);
     mObjekt = new QPlainTextEdit(nxhpPredmet);
     mObjekt->setObjectName(u"mObjekt"_s);
@@ -388,7 +455,11 @@ void TForm9SpNar::buildSubjectPanel(QWidget *parent)
     mObjekt->setMinimumHeight(3 * mObjekt->fontMetrics().lineSpacing());
     mObjekt->setLineWrapMode(QPlainTextEdit::NoWrap);
     subject->addWidget(mObjekt, 1);
-    subject->addWidget(label(u"Tip: Alt+1 až Alt+6 = okopírování z předmětu"_s, nxhpPredmet, u"lTipPredmet"_s));
+    // The column has what the filters, print and export panels leave: the tip and the note below
+    // wrap to their width.
+    QLabel *tip = label(u"Tip: Alt+1 až Alt+6 = okopírování z předmětu"_s, nxhpPredmet, u"lTipPredmet"_s);
+    tip->setWordWrap(true);
+    subject->addWidget(tip);
     connect(mObjekt, &QPlainTextEdit::textChanged, this, &TForm9SpNar::mObjektChange);
     layout->addWidget(nxhpPredmet);
 
@@ -403,6 +474,7 @@ void TForm9SpNar::buildSubjectPanel(QWidget *parent)
     nxhpAltNadpisNorma = new RegisterHeaderPanel(u"nxhpAltNadpisNorma"_s, u"Alternativní nadpis a norma"_s, 0, column);
     auto *alt = new QGridLayout(nxhpAltNadpisNorma);
     alt->setContentsMargins(2, 2, 2, 2);
+    alt->setSpacing(2);
     alt->addWidget(nxhpAltNadpisNorma->captionLabel, 0, 0);
     pAltNadpisNormaX = new RegisterPanel(u"pAltNadpisNormaX"_s, u"X"_s, 255, nxhpAltNadpisNorma);
     pAltNadpisNormaX->setMinimumWidth(16);
@@ -414,7 +486,9 @@ void TForm9SpNar::buildSubjectPanel(QWidget *parent)
     nxeAltNorma->setProperty("Tag", 2);
     alt->addWidget(nxeAltNadpis, 1, 0, 1, 2);
     alt->addWidget(nxeAltNorma, 2, 0, 1, 2);
-    alt->addWidget(label(u"Pokud zadáte, vytiskne se místo výchozích."_s, nxhpAltNadpisNorma), 3, 0, 1, 2);
+    QLabel *note = label(u"Pokud zadáte, vytiskne se místo výchozích."_s, nxhpAltNadpisNorma);
+    note->setWordWrap(true);
+    alt->addWidget(note, 3, 0, 1, 2);
     connect(nxhpAltNadpisNorma, &RegisterHeaderPanel::clicked, this, &TForm9SpNar::nxhpAltNadpisNormaClick);
     connect(pAltNadpisNormaX, &RegisterPanel::clicked, this, &TForm9SpNar::pAltNadpisNormaXClick);
     layout->addWidget(nxhpAltNadpisNorma);
@@ -470,27 +544,27 @@ void TForm9SpNar::buildItems(QWidget *parent)
     nxdbSpot->addColumn({ .fieldName = u"Nazev"_s, .caption = u"název"_s, .width = 230, .tag = 36 });
     nxdbSpot->addColumn({ .kind = K::CopyIcon, .fieldName = u"TlacitkoCopy"_s, .width = 22,
         .objectName = u"TlacitkoCopy"_s });
-    nxdbSpot->addColumn({ .kind = K::Virtual, .caption = u"místnost"_s, .width = 110, .objectName = u"místnost"_s });
-    nxdbSpot->addColumn({ .kind = K::Date, .fieldName = u"DatMerPosl"_s, .caption = u"dat.měření"_s, .width = 72,
+    nxdbSpot->addColumn({ .kind = K::Virtual, .caption = u"místnost"_s, .width = 96, .objectName = u"místnost"_s });
+    nxdbSpot->addColumn({ .kind = K::Date, .fieldName = u"DatMerPosl"_s, .caption = u"dat.měření"_s, .width = 76,
         .mask = u"dd.mm.yyyy"_s });
     nxdbSpot->addColumn({ .fieldName = u"ri1"_s, .caption = u"r/zk"_s, .width = 30 });
     nxdbSpot->addColumn(
         { .kind = K::Number, .fieldName = u"Interval"_s, .caption = u"int"_s, .width = 30, .mask = u"0"_s });
-    nxdbSpot->addColumn({ .kind = K::Date, .fieldName = u"DatMerPristi"_s, .caption = u"dat.příští"_s, .width = 72,
+    nxdbSpot->addColumn({ .kind = K::Date, .fieldName = u"DatMerPristi"_s, .caption = u"dat.příští"_s, .width = 76,
         .mask = u"dd.mm.yyyy"_s });
     nxdbSpot->addColumn({ .fieldName = u"ri2"_s, .caption = u"r/zk"_s, .width = 30, .objectName = u"ri2"_s });
     nxdbSpot->addColumn(
-        { .kind = K::Virtual, .caption = u"do příští"_s, .width = 50, .objectName = u"doPristi"_s });
+        { .kind = K::Virtual, .caption = u"do příští"_s, .width = 58, .objectName = u"doPristi"_s });
     nxdbSpot->addColumn({ .kind = K::Combo, .fieldName = u"TridaOchr"_s, .caption = u"třída"_s, .width = 36 });
-    nxdbSpot->addColumn({ .kind = K::Combo, .fieldName = u"Skupina"_s, .caption = u"skup."_s, .width = 36 });
-    nxdbSpot->addColumn({ .kind = K::Combo, .fieldName = u"DruhSpot"_s, .caption = u"druh spotřebiče"_s, .width = 100 });
+    nxdbSpot->addColumn({ .kind = K::Combo, .fieldName = u"Skupina"_s, .caption = u"skup."_s, .width = 40 });
+    nxdbSpot->addColumn({ .kind = K::Combo, .fieldName = u"DruhSpot"_s, .caption = u"druh spotřebiče"_s, .width = 104 });
     // Voltage, power and current are typed straight into the wide list.
-    nxdbSpot->addColumn({ .fieldName = u"Napeti"_s, .caption = u"napětí"_s, .width = 44, .editable = true, .tag = 5 });
-    nxdbSpot->addColumn({ .kind = K::Number, .fieldName = u"Prikon"_s, .caption = u"příkon"_s, .width = 44,
+    nxdbSpot->addColumn({ .fieldName = u"Napeti"_s, .caption = u"napětí"_s, .width = 48, .editable = true, .tag = 5 });
+    nxdbSpot->addColumn({ .kind = K::Number, .fieldName = u"Prikon"_s, .caption = u"příkon"_s, .width = 46,
         .editable = true, .tag = 5 });
-    nxdbSpot->addColumn({ .kind = K::Number, .fieldName = u"Proud"_s, .caption = u"proud"_s, .width = 40,
+    nxdbSpot->addColumn({ .kind = K::Number, .fieldName = u"Proud"_s, .caption = u"proud"_s, .width = 44,
         .editable = true, .tag = 4 });
-    nxdbSpot->addColumn({ .fieldName = u"Stav"_s, .caption = u"stav"_s, .width = 70 });
+    nxdbSpot->addColumn({ .fieldName = u"Stav"_s, .caption = u"stav"_s, .width = 74 });
     for (int c = 2; c < nxdbSpot->columnCount(); ++c)
         nxdbSpot->setColumnVisible(c, false);
     nxdbSpot->setRowSelect(false);
@@ -529,102 +603,134 @@ void TForm9SpNar::buildCard(QWidget *parent)
     nxhpKarta->setGeometry(CardLeft, 10, CardWidth, MainHeight - 10);
     placeCaption(nxhpKarta);
     connect(nxhpKarta, &RegisterHeaderPanel::clicked, this, &TForm9SpNar::nxhpKartaClick);
-    nxhpPom = new RegisterHeaderPanel(u"nxhpPom"_s, {}, 0, parent);
-    nxhpPom->setGeometry(CardLeft, 0, CardWidth, 2 * HeaderHeight);
+    // In the wide list the card's caption and tip share the list's caption line, over the part
+    // of the list that covers the card, and leave the list's column headers free.
+    nxhpPom = new RegisterHeaderPanel(u"nxhpPom"_s, {}, 0, nxhpSeznam);
+    nxhpPom->setGeometry(CardLeft - ListLeft, 0, CardWidth, HeaderHeight);
     placeCaption(nxhpPom);
-    label(u"Tip: Kartami lze listovat pomocí kláves PageUp a PageDown"_s, nxhpPom)->setGeometry(4, HeaderHeight, 600, 20);
+    QLabel *pomTip = label(u"Tip: Kartami lze listovat pomocí kláves PageUp a PageDown"_s, nxhpPom, u"lTipPom"_s);
+    pomTip->setPalette(nxhpPom->captionLabel->palette());
+    pomTip->setGeometry(PomTipLeft, 0, CardWidth - PomTipLeft - 4, HeaderHeight);
     nxhpPom->hide();
     connect(nxhpPom, &RegisterHeaderPanel::clicked, this, &TForm9SpNar::nxhpPomClick);
 
+    // Two columns of fields, each row a caption, its editor and what stands beside it (a type, a
+    // unit, the item's number). The group and the class take a row of their own: their choices
+    // are longer than a column. A caption's leader dots run on up to its field, which cuts them;
+    // its words take the column's width.
     auto *fields = new QWidget(nxhpKarta);
-    fields->setGeometry(2, HeaderHeight + 2, CardWidth - 4, 250);
+    fields->setGeometry(2, HeaderHeight + 2, CardWidth - 4, CardFieldsHeight);
     auto *grid = new QGridLayout(fields);
     grid->setContentsMargins(2, 2, 2, 2);
+    grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(1);
-    int row = 0;
-    const auto put = [&](const QString &caption, QWidget *editor, int column = 0, QWidget *extra = nullptr) {
-        if (!caption.isEmpty())
-            grid->addWidget(label(caption, fields), row, column * 3);
+    // The left column holds dates, numbers and short choices; the right one the names, and the
+    // serial number's hint over its empty field.
+    grid->setColumnMinimumWidth(1, CardLeftEditorWidth);
+    grid->setColumnStretch(4, 1);
+    QList<QLabel *> captions[2];
+    const auto caption = [&](QLabel *l, int row, int column, int rows = 1) {
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        grid->addWidget(l, row, column * 3, rows, 1);
+        captions[column].append(l);
+    };
+    const auto put = [&](const QString &text, int row, int column, QWidget *editor, QWidget *extra = nullptr) {
+        if (!text.isEmpty())
+            caption(label(text, fields), row, column);
+        editor->setFixedHeight(CardRowHeight);
         grid->addWidget(editor, row, column * 3 + 1, 1, extra ? 1 : 2);
-        if (extra)
+        if (extra) {
+            extra->setFixedHeight(CardRowHeight);
             grid->addWidget(extra, row, column * 3 + 2);
-        if (column == 1)
-            ++row;
+        }
     };
-    const auto putLabel = [&](QLabel *caption, QWidget *editor, int column) {
-        grid->addWidget(caption, row, column * 3);
-        grid->addWidget(editor, row, column * 3 + 1, 1, 2);
-        if (column == 1)
-            ++row;
-    };
+    const auto unit = [&](const QString &text) { return label(text, fields); };
 
     dbeDatMerPosl = lineEdit(u"dbeDatMerPosl"_s, fields, 0, true);
     eRi1 = lineEdit(u"eRi1"_s, fields, 0, true);
     eRi1->setFixedWidth(30);
-    put(u"PŘEDCHOZÍ ·······"_s, dbeDatMerPosl, 0, eRi1);
+    put(u"PŘEDCHOZÍ ·······"_s, 0, 0, dbeDatMerPosl, eRi1);
     dbcbNazev = comboBox(u"dbcbNazev"_s, fields, true, 36);
-    put(u"NÁZEV ··················"_s, dbcbNazev, 1);
+    put(u"NÁZEV ··················"_s, 0, 1, dbcbNazev);
     dbeDatMerPristi = lineEdit(u"dbeDatMerPristi"_s, fields, 0, true);
     eRi2 = lineEdit(u"eRi2"_s, fields, 0, true);
     eRi2->setFixedWidth(30);
-    put(u"Doporučená příští ···"_s, dbeDatMerPristi, 0, eRi2);
+    put(u"Doporučená příští ···"_s, 1, 0, dbeDatMerPristi, eRi2);
     cbMist = comboBox(u"cbMist"_s, fields, false);
     bMistRename = button(u"bMistRename"_s, u"%"_s, fields);
     bMistRename->setFixedWidth(24);
-    grid->addWidget(label(u"Umístění ··················"_s, fields), row, 3);
-    grid->addWidget(cbMist, row, 4);
-    grid->addWidget(bMistRename, row, 5);
-    ++row;
+    put(u"Umístění ··················"_s, 1, 1, cbMist, bMistRename);
     eIntervalR = lineEdit(u"eIntervalR"_s, fields, 0, true);
     dbeIntervalZk = lineEdit(u"dbeIntervalZk"_s, fields, 0, true);
     dbeIntervalZk->setFixedWidth(30);
-    put(u"Interval tessora/zk. ········"_s, eIntervalR, 0, dbeIntervalZk);
+    put(u"Interval tessora/zk. ········"_s, 2, 0, eIntervalR, dbeIntervalZk);
     dbeInvC = lineEdit(u"dbeInvC"_s, fields, 14);
     lIdSpot = label({}, fields, u"lIdSpot"_s);
-    put(u"Inv.č. ······"_s, dbeInvC, 1, lIdSpot);
+    put(u"Inv.č. ······"_s, 2, 1, dbeInvC, lIdSpot);
+    // As wide as the longest choice of the register's kind (SetKindTexts fills them).
     cbSkupina = comboBox(u"cbSkupina"_s, fields, false);
-    put(u"Skupina ···················"_s, cbSkupina, 0);
-    dbcbVyrobce = comboBox(u"dbcbVyrobce"_s, fields, true, 25);
-    put(u"VÝROBCE ····················"_s, dbcbVyrobce, 1);
     cbTridaOchr = comboBox(u"cbTridaOchr"_s, fields, false);
-    put(u"TŘ. OCHRANY ······"_s, cbTridaOchr, 0);
-    dbeTypoveOznaceni = lineEdit(u"dbeTypoveOznaceni"_s, fields, 25);
-    put(u"Typové označení  ······"_s, dbeTypoveOznaceni, 1);
+    for (QComboBox *box : { cbSkupina, cbTridaOchr }) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        box->setFixedHeight(CardRowHeight);
+    }
+    caption(label(u"Skupina ···················"_s, fields), 3, 0);
+    grid->addWidget(cbSkupina, 3, 1, 1, 5, Qt::AlignLeft);
+    caption(label(u"TŘ. OCHRANY ······"_s, fields), 4, 0);
+    grid->addWidget(cbTridaOchr, 4, 1, 1, 5, Qt::AlignLeft);
     lDruhSpot = label(u"Druh spotřebiče ··················"_s, fields, u"lDruhSpot"_s);
     dbcbDruhSpot = comboBox(u"dbcbDruhSpot"_s, fields, false);
-    putLabel(lDruhSpot, dbcbDruhSpot, 0);
+    caption(lDruhSpot, 5, 0);
+    put({}, 5, 0, dbcbDruhSpot);
+    dbcbVyrobce = comboBox(u"dbcbVyrobce"_s, fields, true, 25);
+    put(u"VÝROBCE ····················"_s, 5, 1, dbcbVyrobce);
+    dbcbPrivodTyp = comboBox(u"dbcbPrivodTyp"_s, fields, false);
+    dbcbPrivodTyp->addItems({ u"bez přívodu"_s, u"odpojitelný"_s, u"pevný"_s });
+    put(u"PŘÍVOD ····················"_s, 6, 0, dbcbPrivodTyp);
+    dbeTypoveOznaceni = lineEdit(u"dbeTypoveOznaceni"_s, fields, 25);
+    put(u"Typové označení  ······"_s, 6, 1, dbeTypoveOznaceni);
+    dbePrivodDelka = lineEdit(u"dbePrivodDelka"_s, fields, 5);
+    put(u"Délka ··············"_s, 7, 0, dbePrivodDelka, unit(u"m"_s));
     lVyrobniCislo = label({}, fields, u"lVyrobniCislo"_s);
     dbeVyrobniCislo = lineEdit(u"dbeVyrobniCislo"_s, fields, 22);
+    caption(lVyrobniCislo, 7, 1);
+    put({}, 7, 1, dbeVyrobniCislo);
     pVyrobniCislo = new RegisterPanel(u"pVyrobniCislo"_s, u"< popis lze změnit klepnutím na nadpis  "_s, 0, fields);
     pVyrobniCislo->setFrameShape(QFrame::NoFrame);
     pVyrobniCislo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(pVyrobniCislo, row, 4, 1, 2);
-    putLabel(lVyrobniCislo, dbeVyrobniCislo, 1);
-    dbcbPrivodTyp = comboBox(u"dbcbPrivodTyp"_s, fields, false);
-    dbcbPrivodTyp->addItems({ u"bez přívodu"_s, u"odpojitelný"_s, u"pevný"_s });
-    put(u"PŘÍVOD ····················"_s, dbcbPrivodTyp, 0);
-    dbeRokVyroby = lineEdit(u"dbeRokVyroby"_s, fields, 4);
-    put(u"Rok výroby ················"_s, dbeRokVyroby, 1);
-    dbePrivodDelka = lineEdit(u"dbePrivodDelka"_s, fields, 5);
-    put(u"Délka ··············"_s, dbePrivodDelka, 0, label(u"m"_s, fields));
-    dbcbMpNazev = comboBox(u"dbcbMpNazev"_s, fields, true, 20);
-    put(u"MĚŘ. PŘ. ····················"_s, dbcbMpNazev, 1);
+    grid->addWidget(pVyrobniCislo, 7, 4, 1, 2);
     dbePrivodPrurez = lineEdit(u"dbePrivodPrurez"_s, fields, 5);
-    put(u"Průřez ·············"_s, dbePrivodPrurez, 0, label(u"mm"_s, fields));
-    dbeMpCislo = lineEdit(u"dbeMpCislo"_s, fields, 20);
-    put(u"Číslo ···············"_s, dbeMpCislo, 1);
+    put(u"Průřez ·············"_s, 8, 0, dbePrivodPrurez, unit(u"mm"_s));
+    dbeRokVyroby = lineEdit(u"dbeRokVyroby"_s, fields, 4);
+    put(u"Rok výroby ················"_s, 8, 1, dbeRokVyroby);
     dbcbNapeti = comboBox(u"dbcbNapeti"_s, fields, true, 10);
-    put(u"NAPĚTÍ ····················"_s, dbcbNapeti, 0, label(u"V"_s, fields));
-    dbeMpKalibrace = lineEdit(u"dbeMpKalibrace"_s, fields, 20);
-    put(u"Kalibrace ·········"_s, dbeMpKalibrace, 1);
+    put(u"NAPĚTÍ ····················"_s, 9, 0, dbcbNapeti, unit(u"V"_s));
+    dbcbMpNazev = comboBox(u"dbcbMpNazev"_s, fields, true, 20);
+    put(u"MĚŘ. PŘ. ····················"_s, 9, 1, dbcbMpNazev);
     dbePrikon = lineEdit(u"dbePrikon"_s, fields, 5);
-    put(u"Příkon ············"_s, dbePrikon, 0, label(u"W"_s, fields));
-    dbcbMajitel = comboBox(u"dbcbMajitel"_s, fields, true, 30);
-    put(u"MAJITEL / PROVOZOVATEL:"_s, dbcbMajitel, 1);
+    put(u"Příkon ············"_s, 10, 0, dbePrikon, unit(u"W"_s));
+    dbeMpCislo = lineEdit(u"dbeMpCislo"_s, fields, 20);
+    put(u"Číslo ···············"_s, 10, 1, dbeMpCislo);
     dbeProud = lineEdit(u"dbeProud"_s, fields, 4);
-    put(u"Proud ···············"_s, dbeProud, 0, label(u"A"_s, fields));
+    put(u"Proud ···············"_s, 11, 0, dbeProud, unit(u"A"_s));
+    dbeMpKalibrace = lineEdit(u"dbeMpKalibrace"_s, fields, 20);
+    put(u"Kalibrace ·········"_s, 11, 1, dbeMpKalibrace);
+    // The owner's and the operator's boxes share one caption, a line beside each.
+    QLabel *ownerCaption = label(u"MAJITEL / PROVOZOVATEL:"_s, fields);
+    ownerCaption->setWordWrap(true);
+    caption(ownerCaption, 12, 1, 2);
+    dbcbMajitel = comboBox(u"dbcbMajitel"_s, fields, true, 30);
+    put({}, 12, 1, dbcbMajitel);
     dbcbProvozovatel = comboBox(u"dbcbProvozovatel"_s, fields, true, 30);
-    put({}, dbcbProvozovatel, 1);
+    put({}, 13, 1, dbcbProvozovatel);
+    // Each caption column as wide as the longest words of its captions (the dots aside); the
+    // serial number's caption is the technician's own and may be longer than its column.
+    for (int column = 0; column < 2; ++column) {
+        int widest = 0;
+        for (const QLabel *l : captions[column])
+            widest = std::max(widest, captionWordsWidth(*l));
+        grid->setColumnMinimumWidth(column * 3, widest);
+    }
 
     pOK = new RegisterPanel(u"pOK"_s, u"VYHOVUJE"_s, 1, nxhpKarta);
     pKO = new RegisterPanel(u"pKO"_s, u"! NEVYHOVUJE !"_s, 2, nxhpKarta);
@@ -641,82 +747,90 @@ void TForm9SpNar::buildCard(QWidget *parent)
 
 void TForm9SpNar::buildMeasurements(QWidget *parent)
 {
-    const int top = HeaderHeight + 256;
+    const int top = HeaderHeight + 2 + CardFieldsHeight + 2;
+    // The measurements are a wide table in the card's width: it and its header are one point
+    // smaller than the window's text, so that its thirteen columns and their headings fit.
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() - 1);
     pHeader = new QWidget(parent);
     pHeader->setObjectName(u"pHeader"_s);
-    pHeader->setGeometry(2, top, CardWidth - 4, 40);
-    auto *head = new QHBoxLayout(pHeader);
-    head->setContentsMargins(2, 0, 2, 0);
-    const auto twoLines = [&](const QString &a, QLabel *second) {
-        auto *box = new QVBoxLayout;
-        box->setSpacing(0);
-        box->addWidget(label(a, pHeader));
-        box->addWidget(second);
-        head->addLayout(box);
-    };
-    twoLines(u"datum měření"_s, label({}, pHeader));
-    lTessora = label({}, pHeader, u"lTessora"_s);
-    head->addWidget(lTessora);
-    twoLines(u"další naměřené"_s, label(u"hodnoty"_s, pHeader));
-    for (int n = 0; n < 4; ++n) {
-        lMerV[n] = label({}, pHeader, u"lMer%1v"_s.arg(n + 1));
-        lMerJ[n] = label({}, pHeader, u"lMer%1j"_s.arg(n + 1));
-        auto *box = new QVBoxLayout;
-        box->setSpacing(0);
-        box->addWidget(lMerV[n]);
-        box->addWidget(lMerJ[n]);
-        head->addLayout(box);
-    }
-    twoLines(u"zjištěné závady,"_s, label(u"hodnocení, závěr"_s, pHeader));
-    lTessora2 = label({}, pHeader, u"lTessora2"_s);
-    twoLines(u"vyhodnocení"_s, lTessora2);
-    twoLines(u"celkové"_s, label(u"hodnocení"_s, pHeader));
-    head->addWidget(label(u"příští"_s, pHeader));
-    lRevizni = label(u"revizní"_s, pHeader, u"lRevizni"_s);
-    twoLines({}, lRevizni);
-    head->addWidget(label(u"technik"_s, pHeader));
-    head->addWidget(label(u"doporuč."_s, pHeader));
-    i1a = label(u"⚡"_s, pHeader, u"i1a"_s);
-    i1b = label(u"✚"_s, pHeader, u"i1b"_s);
+    pHeader->setFont(small);
+    pHeader->setGeometry(2, top, CardWidth - 4, 3 * QFontMetrics(small).height() + 1);
+    const auto headLabel = [&](const QString &text, const QString &name = {}) { return label(text, pHeader, name); };
+    lTessora = headLabel({}, u"lTessora"_s);
+    i1a = headLabel(u"⚡"_s, u"i1a"_s);
+    i1b = headLabel(u"✚"_s, u"i1b"_s);
     i1b->hide();
-    head->addWidget(i1a);
-    head->addWidget(i1b);
+    for (int n = 0; n < 4; ++n) {
+        lMerV[n] = headLabel({}, u"lMer%1v"_s.arg(n + 1));
+        lMerJ[n] = headLabel({}, u"lMer%1j"_s.arg(n + 1));
+    }
+    lTessora2 = headLabel({}, u"lTessora2"_s);
+    lRevizni = headLabel(u"revizní"_s, u"lRevizni"_s);
+    // Each heading in its place above the columns it names (placeMeasurementHeader).
+    m_measurementHeadings = {
+        { headLabel(u"datum měření"_s), u"DatMer"_s, {}, 1, 2 },
+        { lTessora, u"ri1"_s, u"IzolOdpor"_s, 0, 1 },
+        { i1a, u"IzolOdpor"_s, {}, 0, 1 },
+        { i1b, u"IzolOdpor"_s, {}, 0, 1 },
+        { headLabel(u"další naměřené"_s), u"cMer1"_s, u"cMer4"_s, 0, 1 },
+        { headLabel(u"hodnoty"_s), u"cMer1"_s, u"cMer4"_s, 0, 1 },
+        { headLabel(u"zjištěné závady,"_s), u"Zjisteno"_s, {}, 1, 1 },
+        { headLabel(u"hodnocení, závěr"_s), u"Zjisteno"_s, {}, 2, 1 },
+        { headLabel(u"vyhodnocení"_s), u"Zjisteno"_s, u"Stav"_s, 0, 1 },
+        { lTessora2, u"Zjisteno"_s, u"Stav"_s, 0, 1 },
+        { headLabel(u"celkové"_s), u"Stav"_s, {}, 1, 1 },
+        { headLabel(u"hodnocení"_s), u"Stav"_s, {}, 2, 1 },
+        { headLabel(u"doporuč."_s), u"DatPristi"_s, u"ri2"_s, 1, 1 },
+        { headLabel(u"příští"_s), u"DatPristi"_s, u"ri2"_s, 2, 1 },
+        { lRevizni, u"RT"_s, {}, 1, 1 },
+        { headLabel(u"technik"_s), u"RT"_s, {}, 2, 1 },
+    };
+    for (int n = 0; n < 4; ++n) {
+        m_measurementHeadings.push_back({ lMerV[n], u"cMer%1"_s.arg(n + 1), {}, 1, 1 });
+        m_measurementHeadings.push_back({ lMerJ[n], u"cMer%1"_s.arg(n + 1), {}, 2, 1 });
+    }
+    m_measurementHeadings.front().label->setWordWrap(true);
 
     nxdbMer = new DataGrid(parent);
     nxdbMer->setObjectName(u"nxdbMer"_s);
-    nxdbMer->setGeometry(2, top + 42, CardWidth - 4, MainHeight - top - 42 - 70);
+    nxdbMer->setFont(small);
+    const int gridTop = pHeader->geometry().bottom() + 1;
+    nxdbMer->setGeometry(2, gridTop, CardWidth - 4, MeasurementButtonsTop - 4 - gridTop);
     using K = DataGridColumn::Kind;
     nxdbMer->addColumn({ .kind = K::Date, .fieldName = u"DatMer"_s, .caption = u"datum"_s, .width = 72,
         .editable = true, .mask = u"dd.mm.yyyy"_s });
     nxdbMer->addColumn({ .fieldName = u"ri1"_s, .caption = u"r/zk"_s, .width = 30 });
-    nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"OdporOV"_s, .caption = u"Rpe"_s, .width = 44,
+    nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"OdporOV"_s, .caption = u"Rpe"_s, .width = 40,
         .editable = true, .mask = u"0.00"_s, .tag = 5 });
-    nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"IzolOdpor"_s, .caption = u"Riso"_s, .width = 44,
+    nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"IzolOdpor"_s, .caption = u"Riso"_s, .width = 40,
         .editable = true, .mask = u"0.0"_s, .tag = 5 });
     for (int n = 1; n <= 4; ++n)
-        nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"M%1"_s.arg(n), .width = 40, .editable = true,
+        nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"M%1"_s.arg(n), .width = 36, .editable = true,
             .mask = u"0.00"_s, .objectName = u"cMer%1"_s.arg(n), .tag = 4 });
-    nxdbMer->addColumn({ .fieldName = u"Zjisteno"_s, .caption = u"zjištěno"_s, .width = 130, .editable = true });
-    nxdbMer->addColumn({ .fieldName = u"Stav"_s, .caption = u"stav"_s, .width = 70 });
+    nxdbMer->addColumn({ .fieldName = u"Zjisteno"_s, .caption = u"zjištěno"_s, .width = 102, .editable = true });
+    nxdbMer->addColumn({ .fieldName = u"Stav"_s, .caption = u"stav"_s, .width = 72 });
     nxdbMer->addColumn({ .kind = K::Date, .fieldName = u"DatPristi"_s, .caption = u"příští"_s, .width = 72,
         .editable = true, .mask = u"dd.mm.yyyy"_s });
     nxdbMer->addColumn({ .fieldName = u"ri2"_s, .caption = u"r/zk"_s, .width = 30, .objectName = u"ri2"_s });
-    nxdbMer->addColumn({ .fieldName = u"RT"_s, .caption = u"technik"_s, .width = 90 });
+    nxdbMer->addColumn({ .fieldName = u"RT"_s, .caption = u"technik"_s, .width = 50 });
+    connect(nxdbMer->horizontalHeader(), &QHeaderView::sectionResized, this, &TForm9SpNar::placeMeasurementHeader);
+    placeMeasurementHeader();
     nxdbMer->editorCreated = [this](QWidget *editor, int column) {
         const int limit = nxdbMer->column(column).tag;
         if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && limit > 0)
             edit->setMaxLength(limit);
     };
 
-    const int y = MainHeight - 66;
+    const int y = MeasurementButtonsTop;
     nxbMerDel = button(u"nxbMerDel"_s, u"Smazat měření"_s, parent);
     nxbMerNew = button(u"nxbMerNew"_s, u"Přidat měření"_s, parent);
     nxbMerCopy = button(u"nxbMerCopy"_s, u"Okopírovat měření"_s, parent);
     nxbMerAuto = button(u"nxbMerAuto"_s, u"Přidat měření všem v seznamu"_s, parent);
-    nxbMerDel->setGeometry(4, y, 110, 24);
-    nxbMerNew->setGeometry(118, y, 110, 24);
-    nxbMerCopy->setGeometry(232, y, 130, 24);
-    nxbMerAuto->setGeometry(366, y, 190, 24);
+    nxbMerDel->setGeometry(4, y, 106, 24);
+    nxbMerNew->setGeometry(114, y, 100, 24);
+    nxbMerCopy->setGeometry(218, y, 130, 24);
+    nxbMerAuto->setGeometry(352, y, 202, 24);
     nxbHledat = button(u"nxbHledat"_s, u"Hledat"_s, parent);
     nxbHledat->setGeometry(560, y, 70, 24);
     label(u"F11"_s, parent)->setGeometry(634, y + 4, 30, 16);
@@ -747,6 +861,51 @@ void TForm9SpNar::buildMeasurements(QWidget *parent)
     entry(u"POZNÁMKY:"_s, 0);
     entry(u"     - výpočet proběhne vždy jen u posledního měření"_s, 0);
     entry(u"     - vhodné pro tessora vytvořené ve starší verzi programu bez zkoušek"_s, 0);
+}
+
+void TForm9SpNar::placeMeasurementHeader()
+{
+    constexpr int PictureWidth = 16;
+    const QHeaderView &sections = *nxdbMer->horizontalHeader();
+    const int lineHeight = pHeader->fontMetrics().height();
+    const int offset = nxdbMer->x() - pHeader->x() + nxdbMer->frameWidth();
+    const auto left
+        = [&](const QString &column) { return offset + sections.sectionPosition(nxdbMer->columnIndex(column)); };
+    const auto right = [&](const QString &column) {
+        const int index = nxdbMer->columnIndex(column);
+        return offset + sections.sectionPosition(index) + sections.sectionSize(index);
+    };
+    // Two headings share the first line of a group: side by side, the pair centred over it.
+    std::map<std::pair<QString, QString>, QList<QLabel *>> titles;
+    for (const MeasurementHeading &heading : m_measurementHeadings) {
+        const QString last = heading.lastColumn.isEmpty() ? heading.firstColumn : heading.lastColumn;
+        const int x = left(heading.firstColumn);
+        const int width = right(last) - x;
+        if (heading.label == i1a || heading.label == i1b) {
+            // The picture closes the group of the inspection's own values.
+            heading.label->setGeometry(right(last) - PictureWidth, 0, PictureWidth, lineHeight);
+        } else if (heading.label == lTessora) {
+            heading.label->setGeometry(x + 3, 0, width - 3 - PictureWidth - 2, lineHeight);
+        } else if (heading.line == 0) {
+            titles[{ heading.firstColumn, last }].append(heading.label);
+        } else {
+            heading.label->setGeometry(x + 3, heading.line * lineHeight, width - 3, heading.lines * lineHeight);
+        }
+    }
+    for (const auto &[columns, labels] : titles) {
+        const int x = left(columns.first);
+        const int width = right(columns.second) - x;
+        const int gap = pHeader->fontMetrics().horizontalAdvance(u' ');
+        int used = -gap;
+        for (const QLabel *l : labels)
+            used += l->fontMetrics().horizontalAdvance(l->text()) + gap;
+        int at = x + std::max(0, (width - used) / 2);
+        for (QLabel *l : labels) {
+            const int textWidth = l->fontMetrics().horizontalAdvance(l->text());
+            l->setGeometry(at, 0, textWidth + 1, lineHeight);
+            at += textWidth + gap;
+        }
+    }
 }
 
 int TForm9SpNar::cMerColumn(int n) const

@@ -1,12 +1,12 @@
 #include "register/Form9spAuto.h"
 
+#include "platform/DatePicker.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "register/Form9SpNar.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -67,10 +67,9 @@ void TForm9spAuto::buildWindow()
 
     auto *date = new QHBoxLayout;
     date->addWidget(new QLabel(u"Datum měření:"_s, this));
-    nxdpDate = new QDateEdit(this);
+    nxdpDate = new DatePicker(this);
     nxdpDate->setObjectName(u"nxdpDate"_s);
     nxdpDate->setDisplayFormat(u"dd.MM.yyyy"_s);
-    nxdpDate->setCalendarPopup(true);
     date->addWidget(nxdpDate);
     date->addStretch();
     outer->addLayout(date);
@@ -102,9 +101,7 @@ void TForm9spAuto::buildWindow()
     rbZkR = radio(u"rbZkR"_s, u"revizi"_s, this);
     rbZkZk = radio(u"rbZkZk"_s, u"zkoušku"_s, this);
     rbZkNic = radio(u"rbZkNic"_s, u"nic"_s, this);
-    rbRR->setChecked(true);
     rbRZk->setEnabled(false);
-    rbZkZk->setChecked(true);
     grid->addWidget(new QLabel(u"- tessora:"_s, this), 0, 0);
     grid->addWidget(pPocR, 0, 1);
     grid->addWidget(group(u"gbR"_s, rbRR, rbRZk, rbRnic), 0, 2);
@@ -114,6 +111,10 @@ void TForm9spAuto::buildWindow()
     grid->addWidget(new QLabel(u"- celkem:"_s, this), 2, 0);
     grid->addWidget(pPocCelkem, 2, 1);
     outer->addLayout(grid);
+    // The defaults only once each button is in its own group: before, the six were siblings of
+    // one parent, and checking the second default unchecked the first.
+    rbRR->setChecked(true);
+    rbZkZk->setChecked(true);
 
     auto *buttons = new QHBoxLayout;
     nxbMerAuto = new QPushButton(this);

@@ -139,6 +139,8 @@ void TFormImpSpot::FormActivate()
         read = ReadExcelIntoGrid(m_file, &error);
     }
     if (read) {
+        // The waiting text belongs to the reading only.
+        lTxt->hide();
         lPoc->setText(QString::number(std::max(0, m_sheet.rowCount() - 1)));
         lPoc->show();
         sg->show();

@@ -96,8 +96,11 @@ TFormImpSpotTab::TFormImpSpotTab(TForm9SpNar &owner, QWidget *parent) : ImportDi
     nxg->setStyleSheet(u"QTableWidget::item { border-bottom: 1px solid palette(mid); }"_s);
     nxg->setColumnHidden(cPath, true);
     nxg->setColumnHidden(cSort, true);
+    // The job name takes what the order, the upload time and the counts leave, each of them as
+    // wide as its heading or its values.
+    for (const int column : { cOrder, cDate, cRooms, cCompliant, cFailing, cItems })
+        nxg->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     nxg->horizontalHeader()->setSectionResizeMode(cName, QHeaderView::Stretch);
-    nxg->setColumnWidth(cDate, 190);
     layout->addWidget(nxg, 1);
 
     lbLog = new QListWidget(this);

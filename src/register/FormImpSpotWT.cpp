@@ -116,13 +116,14 @@ TFormImpSpotWT::TFormImpSpotWT(TForm9SpNar &owner, const QString &file, QWidget 
             { .kind = Kind::Number, .fieldName = field, .caption = caption, .width = 60, .objectName = name });
     };
     textColumn(u"nxtcCisZpr"_s, u"CisZpr"_s, u"č. zprávy"_s, 90);
-    textColumn(u"nxtcNazev"_s, u"Nazev"_s, u"název"_s, 240);
+    // The columns fit the window's fixed width also when a long list brings its scroll bar.
+    textColumn(u"nxtcNazev"_s, u"Nazev"_s, u"název"_s, 220);
     textColumn(u"nxdc"_s, u"Datum"_s, u"datum"_s, 80);
     numberColumn(u"nxncPocet"_s, u"Pocet"_s, u"počet"_s);
     numberColumn(u"nxncPrvni"_s, u"Prvni"_s, u"první"_s);
     numberColumn(u"nxncPosledni"_s, u"Posledni"_s, u"poslední"_s);
     for (int n = 1; n <= 3; ++n)
-        textColumn(u"nxtcProvozovatel%1"_s.arg(n), u"Provozovatel%1"_s.arg(n), u"provozovatel %1"_s.arg(n), 150);
+        textColumn(u"nxtcProvozovatel%1"_s.arg(n), u"Provozovatel%1"_s.arg(n), u"provozovatel %1"_s.arg(n), 140);
     ngSeznamRevizi->setRowSelect(true);
     ngSeznamRevizi->setDataSet(m_list);
     layout->addWidget(ngSeznamRevizi, 1);

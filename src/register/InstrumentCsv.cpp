@@ -38,11 +38,11 @@ QStringList itemLine(const RowView &item, const RowView &last, const QHash<qint6
     return { TrimBothSpaces(text(item, u"InvCislo"_s)), text(item, u"Nazev"_s), text(item, u"VyrobniCislo"_s),
         text(item, u"InvCislo"_s), u"Spotřebiče"_s, InstrumentEquipType(text(item, u"DruhSpot"_s)), {},
         text(item, u"TridaOchr"_s), GroupCodeToLabel(text(item, u"Skupina"_s)),
-        RegisterCsvNumber(item, u"PrivodDelka"_s), RegisterCsvDate(item, u"DatMerPosl"_s),
-        RegisterCsvDate(item, u"DatMerPristi"_s),
+        RegisterCsvNumber(item, u"PrivodDelka"_s), RegisterCsvDate(item, u"DatMerPosl"_s, EmptyDateCell::Blank),
+        RegisterCsvDate(item, u"DatMerPristi"_s, EmptyDateCell::Blank),
         item.isNull(u"Interval"_s) ? QString() : QString::number(item.integer(u"Interval"_s)), u"True"_s,
         InstrumentResultWord(item.integer(u"Stav"_s)), roomNames.value(item.integer(u"idMist"_s)), {}, {}, {},
-        text(item, u"Poznamka"_s), {}, u"False"_s, RegisterCsvDate(last, u"DatMer"_s),
+        text(item, u"Poznamka"_s), {}, u"False"_s, RegisterCsvDate(last, u"DatMer"_s, EmptyDateCell::Blank),
         InstrumentResultWord(last.integer(u"Stav"_s)), {}, {}, {}, RegisterCsvNumber(last, u"OdporOV"_s, u"0.00"_s),
         RegisterCsvNumber(last, u"IzolOdpor"_s, u"0.0"_s), RegisterCsvNumber(last, u"M1"_s, u"0.00"_s),
         RegisterCsvNumber(last, u"M2"_s, u"0.00"_s), RegisterCsvNumber(last, u"M3"_s, u"0.00"_s),
@@ -123,8 +123,9 @@ QStringList InstrumentCsvLines(ClientDataSet &rooms, ClientDataSet &items, Clien
 
 QString InstrumentExchangeFolder()
 {
-    return IniFile(Globals.DataDir + DataLayout::SettingsFile)
-        .ReadString(FolderSection, FolderKey, Globals.ProgramDir + u"Export/"_s);
+    const IniFile settings(Globals.DataDir + DataLayout::SettingsFile);
+    return settings.ValueExists(FolderSection, FolderKey) ? settings.ReadString(FolderSection, FolderKey, {})
+                                                          : RegisterExportFolder();
 }
 
 void RememberInstrumentExchangeFolder(const QString &file)

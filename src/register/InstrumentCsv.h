@@ -33,7 +33,8 @@ QStringList InstrumentCsvLines(ClientDataSet &rooms, ClientDataSet &items, Clien
     const std::function<void(int remaining)> &progress = {});
 
 // The folder of the last file exchanged with the instrument software, with a trailing "/":
-// "tessora.ini" in DataDir, section ILLKO, key InitialDir; by default ProgramDir + "Export/".
+// "tessora.ini" in DataDir, section ILLKO, key InitialDir; by default the export folder
+// (RegisterExportFolder), which is then made when missing.
 // The export and the import share it.
 QString InstrumentExchangeFolder();
 // Remembers the folder of the file. A settings file that cannot be written keeps what it had.

@@ -1,5 +1,6 @@
 #include "register/RegisterCsv.h"
 
+#include "core/AppGlobals.h"
 #include "core/RowOperations.h"
 #include "core/TextHelpers.h"
 #include "platform/ClientDataSet.h"
@@ -9,6 +10,7 @@
 #include "register/Form9SpNar.h"
 #include "register/RegisterTables.h"
 
+#include <QDir>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -85,12 +87,12 @@ QStringList measurementCells(const RowView &measurement)
 
 } // namespace
 
-QString RegisterCsvDate(const RowView &row, const QString &field)
+QString RegisterCsvDate(const RowView &row, const QString &field, EmptyDateCell empty)
 {
     if (row.isNull(field))
         return {};
     const double day = row.number(field);
-    if (day == EmptyDate || !DateOfDayNumber(day).isValid())
+    if ((day == EmptyDate && empty == EmptyDateCell::Blank) || !DateOfDayNumber(day).isValid())
         return {};
     return FormatDateTime(u"dd.mm.yyyy"_s, day);
 }
@@ -144,6 +146,13 @@ QStringList RegisterCsvLines(const QString &kind, ClientDataSet &rooms, ClientDa
         lines << cells.join(u';');
     }
     return lines;
+}
+
+QString RegisterExportFolder()
+{
+    const QString folder = Globals.ProgramDir + u"Export/"_s;
+    QDir().mkpath(folder);
+    return folder;
 }
 
 QByteArray RegisterCsvBytes(const QStringList &lines)

@@ -5,6 +5,7 @@
 #include "core/FormObnov.h"
 #include "core/FormZal.h"
 #include "core/FormZalX.h"
+#include "core/InstanceLock.h"
 #include "core/JobLists.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Clock.h"
@@ -449,6 +450,29 @@ TEST_F(BackupTest, TheBackupPacksTheProgramFolderButItsOwnFolderSecretsAndLinks)
     // Deflated fast, with relative paths.
     const QString info = run(u"zipinfo"_s, { archive, u"Data/E/E-Zpr/Z-000001.xwt"_s });
     EXPECT_TRUE(info.contains(u"defF"_s)) << info.toStdString();
+}
+
+TEST_F(BackupTest, TheRunningProgramsLockStaysOutOfTheArchive)
+{
+    Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(14, 7)));
+    // Held as the running program holds it.
+    InstanceLockFile lock(dataPath(u"spusteno.xw"_s));
+    ASSERT_EQ(lock.create("úterý 15.12.2026 14:00"), InstanceLockFile::Result::Taken);
+    const QString folder = programDir() + u"/Zalohy"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    settings().WriteString(u"ZALOHOVANI"_s, u"Slozka"_s, folder);
+
+    TFormMain window;
+    clickBackupButton(window, [&](TFormZal &dialog) {
+        expectProgressWindow();
+        dialogs().expectMessage(u"Zálohování bylo dokončeno."_s, mrOk);
+        dialog.nxbZal->click();
+    });
+    const QStringList names
+        = run(u"unzip"_s, { u"-Z1"_s, folder + u"/xwt-2026-12-15-14-07.zip"_s }).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(names.contains(u"Data/tessora.ini"_s)) << names.join(u' ').toStdString();
+    EXPECT_FALSE(names.contains(u"Data/spusteno.xw"_s)) << names.join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dataPath(u"spusteno.xw"_s))) << "the running program keeps its lock";
 }
 
 TEST_F(BackupTest, AFailedBackupSaysSoKeepsTheLastTimeAndLeavesNoArchive)

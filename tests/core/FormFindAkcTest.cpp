@@ -2,6 +2,7 @@
 #include "core/AppGlobals.h"
 #include "core/FormMain.h"
 #include "platform/ClientDataSet.h"
+#include "platform/DataGrid.h"
 #include "platform/IniFile.h"
 #include "platform/PositionLabel.h"
 
@@ -10,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,4 +158,58 @@ TEST_F(FormFindAkcTest, TheDefaultReportNumberTakesTheCreationYear)
     EXPECT_EQ(JobByReportNumber(numbers, u"re-24"_s), 1);
     EXPECT_EQ(JobByReportNumber(numbers, u"0"_s), std::nullopt);
     EXPECT_EQ(JobByReportNumber(numbers, u"ab"_s), std::nullopt);
+}
+
+// The darkest and the lightest pixel of a cell, as grey levels.
+std::pair<int, int> greyRange(const QImage &image, const QRect &cell)
+{
+    int darkest = 255;
+    int lightest = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            darkest = std::min(darkest, grey);
+            lightest = std::max(lightest, grey);
+        }
+    }
+    return { darkest, lightest };
+}
+
+TEST_F(FormFindAkcTest, TheSelectedRowStaysReadableWithAndWithoutTheFocus)
+{
+    TFormMain window;
+    window.show();
+    search(window, [&](TFormFindAkc &form) {
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.nxeText->setFocus();
+        QTest::keyClicks(form.nxeText, u"Hala"_s);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.nxeText->hasFocus(); }, 1000));
+        DataGrid &grid = *form.nxdbgAkce;
+        const int row = window.cdsAkce->currentPosition();
+        EXPECT_GE(row, 0);
+        // A cell the grid draws and one the window draws itself (the customer).
+        for (const QString &column : { u"NazevAkce"_s, u"Firma"_s }) {
+            SCOPED_TRACE(column.toStdString());
+            const QRect cell = grid.visualRect(grid.model()->index(row, grid.columnIndex(column)));
+            const QRect inner = cell.adjusted(1, 1, -1, -1);
+
+            // Typing: beige, with dark text on it.
+            QImage image = grid.viewport()->grab().toImage();
+            EXPECT_EQ(image.pixelColor(inner.topLeft()), QColor(236, 233, 216));
+            EXPECT_LT(greyRange(image, inner).first, 100);
+
+            // In the grid: the selection colour, with text that stands out from it.
+            grid.setFocus();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }, 1000));
+            image = grid.viewport()->grab().toImage();
+            const int background = qGray(image.pixel(inner.topLeft()));
+            const auto [darkest, lightest] = greyRange(image, inner);
+            EXPECT_GT(std::max(background - darkest, lightest - background), 120);
+            form.nxeText->setFocus();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !grid.hasFocus(); }, 1000));
+        }
+        form.nxbZpet->click();
+        return DialogScript::UseDialogResult;
+    });
 }

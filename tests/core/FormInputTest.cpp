@@ -1,6 +1,7 @@
 #include "core/FormInput.h"
 #include "core/JobTypeImages.h"
 #include "support/TessoraTest.h"
+#include "support/TextFit.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -223,6 +224,47 @@ TEST_F(FormInputTest, ModesLayOutTheDialog)
         // The buttons (and the panel between them) sit in a centred row, 7 pixels apart.
         const int rowRight = form.nxbOK->geometry().right() + 1;
         EXPECT_LE(std::abs(form.nxbStorno->x() - (268 - rowRight)), 1) << c.mode;
+    }
+}
+
+// The program's longest prompts, beside their counters or alone, each readable whole and clear of
+// the counter; the dialog keeps its size where the prompt fits its row and grows down by the lines
+// it wraps to.
+TEST_F(FormInputTest, LongPromptsWrapClearOfTheCounter)
+{
+    struct Case
+    {
+        QString prompt;
+        int mode;
+        int maxLength;
+        bool grows;
+    };
+    const std::vector<Case> cases {
+        { u"Zadejte název firmy:"_s, imPlain, 30, false },
+        { u"Zadejte nový název místnosti:"_s, imPlain, 50, true },
+        { u"Zadejte název nové normy:"_s, imCategories, 35, true },
+        { u"Zadejte popis nové závady:"_s, imCategories, 255, true },
+        { u"Ve zprávě zobrazovat spotřebiče změřené\nza posledních"_s, imDays, 0, true },
+        { u"Zadejte nový název přílohy Revizní zpráva elektroinstalace – fotodokumentace rozvaděčů.pdf:"_s, imPlain, 0,
+            true },
+    };
+    for (const Case &c : cases) {
+        dialogs().expectModal(u"FormInput"_s, [&c](QDialog &dialog) {
+            TFormInput &form = asInput(dialog);
+            QStringList faults;
+            for (const LayoutFault &fault : LayoutFaults(form))
+                faults << fault.toString();
+            EXPECT_EQ(faults, QStringList()) << c.prompt.toStdString();
+            EXPECT_EQ(form.nxlMax->isVisible(), c.maxLength > 0) << c.prompt.toStdString();
+            EXPECT_GE(form.eMain->y(), form.nxlPrompt->geometry().bottom()) << c.prompt.toStdString();
+            EXPECT_EQ(form.width(), 268) << c.prompt.toStdString();
+            EXPECT_EQ(form.height() > 102, c.grows) << c.prompt.toStdString();
+            // The margin below the buttons stays as it is.
+            EXPECT_EQ(form.height() - form.nxbOK->y() - form.nxbOK->height(), 102 - 89) << c.prompt.toStdString();
+            return int(mrCancel);
+        });
+        QString text = u"abc"_s;
+        InputText(u"Oprava"_s, c.prompt, text, c.mode, c.maxLength);
     }
 }
 

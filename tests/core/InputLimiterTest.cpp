@@ -119,6 +119,10 @@ TEST_F(InputLimiterTest, ComboBoxesAndTitleGridsTakeTheirLimits)
     EXPECT_EQ(InputLimiter->beeps(), 1);
     QTest::keyClick(combo.lineEdit(), Qt::Key_Backspace);
     EXPECT_EQ(combo.currentText(), u"TN-C"_s);
+    // Only typing is limited: an item of the list is taken whole.
+    combo.addItem(u"TN-C-S"_s);
+    combo.setCurrentIndex(0);
+    EXPECT_EQ(combo.currentText(), u"TN-C-S"_s);
 
     // The supply grid of the title page: the third row of column 1 takes 50, the others the tag.
     QTableWidget supplies(3, 2);
@@ -131,6 +135,17 @@ TEST_F(InputLimiterTest, ComboBoxesAndTitleGridsTakeTheirLimits)
         EXPECT_EQ(edit->palette().color(QPalette::Base), EditColor());
     }
     EXPECT_EQ(InputLimiter->lastGrid(), &supplies);
+    // A cell's list: a picked item is taken whole, typing stops at the limit.
+    auto *list = new QComboBox(&supplies);
+    list->setEditable(true);
+    list->addItem(u"samočinné odpojení od zdroje"_s);
+    ASSERT_EQ(InputLimiter->HookGridEditor(supplies, list, 0, 1, 10), list);
+    list->setCurrentIndex(0);
+    EXPECT_EQ(list->currentText(), u"samočinné odpojení od zdroje"_s);
+    list->lineEdit()->clear();
+    list->show();
+    QTest::keyClicks(list->lineEdit(), u"automaticky"_s);
+    EXPECT_EQ(list->currentText(), u"automatick"_s);
 }
 
 TEST_F(InputLimiterTest, ALinkLabelTakesItsColoursUnderTheMouse)

@@ -3,6 +3,7 @@
 #include "core/FormMain.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
+#include "platform/SpreadsheetReader.h"
 
 #include "support/JobFixtures.h"
 #include "support/OpenedUrls.h"
@@ -14,6 +15,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QXmlStreamReader>
 
@@ -67,11 +69,27 @@ QMap<QString, QString> sheetCells(const QString &workbook)
     return cells;
 }
 
-QStringList sheetRow(const QMap<QString, QString> &cells, int row)
+// The kind of each cell of the first sheet by reference: "s" a text, "" a number (or a date).
+QMap<QString, QString> cellKinds(const QString &workbook)
 {
+    QMap<QString, QString> kinds;
+    QXmlStreamReader sheet(part(workbook, u"xl/worksheets/sheet1.xml"_s));
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (sheet.isStartElement() && sheet.name() == u"c"_s)
+            kinds[sheet.attributes().value(u"r"_s).toString()] = sheet.attributes().value(u"t"_s).toString();
+    }
+    return kinds;
+}
+
+// Row `row` as the spreadsheet shows it: dates as dd.mm.yyyy.
+QStringList sheetRow(const QString &workbook, int row)
+{
+    SpreadsheetContent content;
+    EXPECT_TRUE(ReadSpreadsheetFile(workbook, &content));
     QStringList texts;
-    for (const QChar column : u"ABCDEFGH"_s)
-        texts << cells.value(column + QString::number(row));
+    for (int column = 1; column <= 8; ++column)
+        texts << content.cell(row, column);
     return texts;
 }
 
@@ -145,25 +163,33 @@ TEST_F(JobListExportTest, TheMenuWritesEveryJobInTheListsOrderAndLeavesTheListAs
     EXPECT_EQ(dialogs().shownFileRequests().first().directory, defaultFile());
     EXPECT_EQ(opened.urls, QList<QUrl> { QUrl::fromLocalFile(file) });
 
-    const QMap<QString, QString> cells = sheetCells(file);
-    EXPECT_EQ(sheetRow(cells, 1),
+    EXPECT_EQ(sheetRow(file, 1),
         (QStringList { u"ODBĚRATEL"_s, u"TYP AKCE"_s, u"PŘEDMĚT TESSORA"_s, u"TYP TESSORA"_s, u"DATUM"_s, u"STAV"_s,
             u"PŘÍŠTÍ MĚSÍC"_s, u"PŘÍŠTÍ ROK"_s }));
-    EXPECT_EQ(sheetRow(cells, 2),
+    EXPECT_EQ(sheetRow(file, 2),
         (QStringList { u"Škola"_s, u"elektro"_s, u"=SUM(A1:A9)"_s, u"pravidelná"_s, u"15.01.2024"_s, u"aktivní"_s,
             QString(), QString() }));
-    EXPECT_EQ(sheetRow(cells, 3),
+    EXPECT_EQ(sheetRow(file, 3),
         (QStringList { u"(odběratel nenalezen)"_s, u"univerzální"_s, u"cizí"_s, u"mimořádná"_s, u"31.12.2022"_s, u"X"_s,
             u"12"_s, u"2025"_s }));
-    EXPECT_EQ(sheetRow(cells, 4),
+    EXPECT_EQ(sheetRow(file, 4),
         (QStringList {
             u"Dílna"_s, u"stroj"_s, u"dílna"_s, QString(), u"20.11.2024"_s, u"aktivní"_s, QString(), QString() }));
-    EXPECT_EQ(sheetRow(cells, 5),
+    EXPECT_EQ(sheetRow(file, 5),
         (QStringList { u"Dílna"_s, u"nouzové osvětlení"_s, u"hala"_s, u"výchozí"_s, u"07.03.2023"_s, u"archiv"_s,
             u"03"_s, u"2026"_s }));
-    EXPECT_TRUE(sheetRow(cells, 6).join(QString()).isEmpty());
+    EXPECT_TRUE(sheetRow(file, 6).join(QString()).isEmpty());
     // The name that looks like a formula is a text cell.
+    EXPECT_EQ(sheetCells(file).value(u"C2"_s), u"=SUM(A1:A9)"_s);
     EXPECT_FALSE(QString::fromUtf8(part(file, u"xl/worksheets/sheet1.xml"_s)).contains(u"<f>"_s));
+    // The date is a date cell and the year a number, for sorting and filtering in the spreadsheet;
+    // the month stays its two-digit text.
+    const QMap<QString, QString> kinds = cellKinds(file);
+    EXPECT_EQ(kinds.value(u"A2"_s), u"s"_s);
+    EXPECT_EQ(kinds.value(u"E2"_s), QString());
+    EXPECT_EQ(sheetCells(file).value(u"E2"_s), u"45306"_s);
+    EXPECT_EQ(kinds.value(u"G5"_s), u"s"_s);
+    EXPECT_EQ(kinds.value(u"H5"_s), QString());
 
     EXPECT_EQ(window.cdsOdber->FieldByName(u"CisloOdberatele"_s).asInteger(), 2);
     EXPECT_EQ(window.cdsAkce->FieldByName(u"NazevAkce"_s).asString(), u"hala"_s);
@@ -184,9 +210,9 @@ TEST_F(JobListExportTest, DatesReadDayMonthYearInFullAndAChosenNameGetsTheExtens
     dialogs().expectFile(programDir() + u"/seznam"_s);
     dialogs().expectMessage(u"Export byl dokončen."_s, mrOk);
     window.miExpSeznam->trigger();
-    const QMap<QString, QString> cells = sheetCells(programDir() + u"/seznam.xlsx"_s);
-    EXPECT_EQ(cells.value(u"E2"_s), u"02.01.2025"_s);
-    EXPECT_EQ(cells.value(u"G2"_s), u"1"_s);
+    const QStringList row = sheetRow(programDir() + u"/seznam.xlsx"_s, 2);
+    EXPECT_EQ(row.value(4), u"02.01.2025"_s);
+    EXPECT_EQ(row.value(6), u"1"_s);
 }
 
 TEST_F(JobListExportTest, CancellingTheChooserWritesNothing)
@@ -196,6 +222,8 @@ TEST_F(JobListExportTest, CancellingTheChooserWritesNothing)
     dialogs().expectFile(QString());
     window.miExpSeznam->trigger();
     EXPECT_FALSE(QFile::exists(defaultFile()));
+    // The chooser opened in the export folder, not somewhere else for want of it.
+    EXPECT_TRUE(QFileInfo(defaultFile()).dir().exists());
     EXPECT_TRUE(opened.urls.isEmpty());
     EXPECT_TRUE(dialogs().shownMessages().isEmpty());
 }

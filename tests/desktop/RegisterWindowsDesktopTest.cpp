@@ -1,4 +1,5 @@
 #include "core/JobTypes.h"
+#include "platform/ClientDataSet.h"
 #include "platform/Clock.h"
 #include "platform/CodePages.h"
 #include "platform/DataGrid.h"
@@ -14,6 +15,7 @@
 
 #include "register/OtherExportRows.h"
 #include "register/RegisterTestRows.h"
+#include "support/DesktopInput.h"
 #include "support/RegisterFixtures.h"
 #include "support/TessoraTest.h"
 #include "support/TestWebServer.h"
@@ -240,4 +242,42 @@ TEST_F(RegisterWindowsDesktopTest, InstrumentImportWindowFillsTheWorkAreaInPlace
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTest::qWait(300);
     EXPECT_EQ(w.geometry(), ownerClient);
+}
+
+// A value typed and Enter files the value and goes one column on, as Enter alone does: each value
+// lands in the column it was typed in.
+TEST_F(RegisterWindowsDesktopTest, EnterInTheMeasurementsFilesEachTypedValueAndMovesOneColumnOn)
+{
+    if (const QString reason = DesktopTestSkipReason({ u"xdotool"_s }); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    TForm9SpNar &w = openFramed();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    DataGrid &grid = *w.nxdbMer;
+    ClientDataSet &measurements = *w.cdsMer;
+    ASSERT_FALSE(measurements.IsEmpty());
+    const int first = grid.columnIndex(u"OdporOV"_s);
+    ASSERT_EQ(grid.columnIndex(u"IzolOdpor"_s), first + 1);
+    ASSERT_EQ(grid.columnIndex(u"M1"_s), first + 2);
+    const int row = measurements.currentPosition();
+    const double m1 = measurements.FieldByName(u"M1"_s).asFloat();
+
+    const QModelIndex start = grid.model()->index(row, first);
+    ClickOnDisplay(*grid.viewport(), grid.visualRect(start).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.currentIndex() == start && grid.hasFocus(); }, 2000));
+    const auto enter = [&](const QString &value, int column) {
+        if (!value.isEmpty())
+            TypeOnDisplay(value, 100);
+        PressKeysOnDisplay({ u"Return"_s });
+        QTest::qWait(200);
+        EXPECT_EQ(grid.currentIndex().column(), column) << value.toStdString();
+    };
+    enter(u"0,25"_s, first + 1);
+    enter(u"250"_s, first + 2);
+    // Enter without a value typed.
+    enter({}, first + 3);
+
+    EXPECT_EQ(measurements.currentPosition(), row);
+    EXPECT_DOUBLE_EQ(measurements.FieldByName(u"OdporOV"_s).asFloat(), 0.25);
+    EXPECT_DOUBLE_EQ(measurements.FieldByName(u"IzolOdpor"_s).asFloat(), 250);
+    EXPECT_DOUBLE_EQ(measurements.FieldByName(u"M1"_s).asFloat(), m1);
 }

@@ -8,6 +8,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/PropertyList.h"
 
+#include "support/DesktopInput.h"
 #include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
 #include "support/TextFit.h"
@@ -149,10 +150,12 @@ TEST_F(DesktopTest, PageWindowsStayInPlaceFromPageToPage)
     ASSERT_TRUE(window.cdsAkce->Locate(u"CisloAkce"_s, 1));
     window.nxbAkceOpen->click();
     waitForPage(0);
-    // The text pages are wider than the title page: each page stands centred where the last one
-    // stood, at the same height.
+    // The title and text pages are wider than the main window: each page stands centred where
+    // the last window stood, at the same height.
     const QRect first = navigator().PageForm()->frameGeometry();
-    EXPECT_EQ(first, mainFrame);
+    EXPECT_EQ(first.top(), mainFrame.top());
+    EXPECT_EQ(first.height(), mainFrame.height());
+    EXPECT_NEAR(first.center().x(), mainFrame.center().x(), 1);
     for (int page : { 1, 2, 0, 1, 0, 2 }) {
         SCOPED_TRACE(page);
         RequestPage(page);
@@ -199,24 +202,6 @@ TEST_F(DesktopTest, TextsAreReadableWholeOnTheDisplay)
 }
 
 namespace {
-
-// Runs a tool of the X display while the program's events go on, as they do while a user types.
-bool runTool(const QString &program, const QStringList &arguments, const QByteArray &input = {})
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForStarted(5000))
-        return false;
-    tool.write(input);
-    tool.closeWriteChannel();
-    const bool ended = QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 30000);
-    if (!ended)
-        tool.kill();
-    const bool done = ended && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-    if (!done)
-        ADD_FAILURE() << program.toStdString() << ": " << tool.readAllStandardError().toStdString();
-    return done;
-}
 
 // The key map of the display with the Czech letters on keys of their own, the capitals with
 // Shift, as on a Czech keyboard. A letter missing from the key map would be typed by binding it
@@ -269,15 +254,15 @@ TEST_F(DesktopTest, FastTypingIntoTheCustomerEditorLosesNoLetter)
     const QByteArray czechKeymap = withCzechLetterKeys(keymap);
     ASSERT_FALSE(czechKeymap.isEmpty()) << keymap.toStdString();
     const QString display = qEnvironmentVariable("DISPLAY");
-    ASSERT_TRUE(runTool(u"xkbcomp"_s, { u"-w0"_s, u"-"_s, display }, czechKeymap));
-    const auto restoreKeymap = qScopeGuard([&] { runTool(u"xkbcomp"_s, { u"-w0"_s, u"-"_s, display }, keymap); });
+    ASSERT_TRUE(RunTool(u"xkbcomp"_s, { u"-w0"_s, u"-"_s, display }, czechKeymap));
+    const auto restoreKeymap = qScopeGuard([&] { RunTool(u"xkbcomp"_s, { u"-w0"_s, u"-"_s, display }, keymap); });
     // The program takes the new key map before the first key.
     QTest::qWait(300);
 
     TFormMain &window = startProgram();
     showFramed(window);
-    const auto type = [](const QString &text) { runTool(u"xdotool"_s, { u"type"_s, u"--delay"_s, u"30"_s, text }); };
-    const auto tab = [] { runTool(u"xdotool"_s, { u"key"_s, u"Tab"_s }); };
+    const auto type = [](const QString &text) { RunTool(u"xdotool"_s, { u"type"_s, u"--delay"_s, u"30"_s, text }); };
+    const auto tab = [] { RunTool(u"xdotool"_s, { u"key"_s, u"Tab"_s }); };
     dialogs().expectModal(u"FormEodb"_s, [&](QDialog &dialog) {
         auto &editor = static_cast<TFormEodb &>(dialog);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));

@@ -160,6 +160,14 @@ protected:
         ASSERT_TRUE(WriteContacts(ContactsFile(context), { address, {} }));
     }
 
+    // Letter texts as "Nastavení" writes them.
+    static void writeLetterParts()
+    {
+        ASSERT_TRUE(WritePageText(LetterPartFile(1), PageText::fromLines({ u"Věc: revize"_s })));
+        ASSERT_TRUE(WritePageText(LetterPartFile(2), PageText::fromLines({ u"V Brně [dnes]"_s })));
+        ASSERT_TRUE(WritePageText(LetterPartFile(3), PageText::fromLines({ u"Přijedeme [datum] v [cas] hodin."_s })));
+    }
+
     std::unique_ptr<TFormMain> main;
 };
 
@@ -362,9 +370,7 @@ TEST_F(FormPlanTest, LettersGoToTheTickedJobsWithTheirOwnAddressesAndFilledPlace
 {
     writeContacts(1, 1, u"Škola\r\nHlavní 1\r\n602 00 Brno"_s);
     writeContacts(3, 3, u"Pekárna\r\nDlouhá 5"_s);
-    ASSERT_TRUE(WritePageText(LetterPartFile(1), PageText::fromLines({ u"Věc: revize"_s })));
-    ASSERT_TRUE(WritePageText(LetterPartFile(2), PageText::fromLines({ u"V Brně [dnes]"_s })));
-    ASSERT_TRUE(WritePageText(LetterPartFile(3), PageText::fromLines({ u"Přijedeme [datum] v [cas] hodin."_s })));
+    writeLetterParts();
     // Saturday: the letter is dated Monday, the inspection a week later.
     Clock::setFixed(QDateTime(QDate(2025, 3, 8), QTime(9, 0)));
     openPlan([this](TFormPlan &plan) {
@@ -403,8 +409,45 @@ TEST_F(FormPlanTest, LettersGoToTheTickedJobsWithTheirOwnAddressesAndFilledPlace
     });
 }
 
+TEST_F(FormPlanTest, WithoutLetterTextsNoBlankLetterIsPrintedAndTheSettingsAreOffered)
+{
+    writeContacts(1, 1, u"Škola\r\nHlavní 1"_s);
+    // Parts that hold blanks or style marks alone print as blank as missing ones.
+    ASSERT_TRUE(WritePageText(LetterPartFile(3), PageText::fromLines({ u"  "_s, u"\x02\x02"_s })));
+    openPlan([this](TFormPlan &plan) {
+        for (QPushButton *button : { plan.nxbTiskDopisyZaskrt, plan.nxbTiskDopisXls }) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            // The script fails the test on any other window, the print window among them.
+            dialogs().expectMessage(u"Texty dopisu zatím nejsou vyplněné"_s, mrNo);
+            button->click();
+            dialogs().verifyAllConsumed();
+        }
+        // Yes opens the letter texts; once they are written, the letters print.
+        dialogs().expectMessage(u"Přejete si je nyní vyplnit v okně „Nastavení“?"_s, mrYes);
+        dialogs().expectModal(u"FormDopis"_s, [](QDialog &dialog) {
+            auto &letter = static_cast<TFormDopis &>(dialog);
+            letter.pm3->setLines({ u"Přijedeme [datum]."_s });
+            letter.nxbUlozit->click();
+            return DialogScript::UseDialogResult;
+        });
+        plan.nxbTiskDopisyZaskrt->click();
+        dialogs().verifyAllConsumed();
+        EXPECT_TRUE(plan.lb3.isEmpty()) << "nothing was printed";
+
+        dialogs().expectModal(u"FormDopisX"_s, [](QDialog &dialog) {
+            static_cast<TFormDopisX &>(dialog).nxbPokracovat->click();
+            return DialogScript::UseDialogResult;
+        });
+        dialogs().expectModal(u"FormTisk"_s, [](QDialog &) { return int(mrCancel); });
+        plan.nxbTiskDopisyZaskrt->click();
+        EXPECT_EQ(plan.lb3.size(), 1);
+        return int(mrCancel);
+    });
+}
+
 TEST_F(FormPlanTest, OneLetterTakesTheAddressOfACopiedSpreadsheetRow)
 {
+    writeLetterParts();
     QGuiApplication::clipboard()->setText(u"1\t\t\tJan Novák\tHlavní 12\t12345\tBrno\n"_s);
     openPlan([this](TFormPlan &plan) {
         dialogs().expectMessage(u"zkopírujte"_s, mrYes);
@@ -434,6 +477,7 @@ TEST_F(FormPlanTest, OneLetterTakesTheAddressOfACopiedSpreadsheetRow)
 
 TEST_F(FormPlanTest, OneLetterTakesTheAddressOfARowOfAChosenSpreadsheetFile)
 {
+    writeLetterParts();
     // The customers' sheet: a heading row, two addresses in columns D to G, a row without one.
     Spreadsheet sheet;
     const QStringList heading = { u"Č."_s, u"Akce"_s, u"Datum"_s, u"Jméno"_s, u"Ulice"_s, u"PSČ"_s, u"Město"_s };

@@ -731,3 +731,36 @@ TEST_F(RegisterStatementTest, TheGridTakesTheRowsThatFitAndTheWindowFollows)
     EXPECT_EQ(large.nxg->columnWidth(large.nxcPopis), 360);
     EXPECT_LE(large.height(), large.screen()->availableGeometry().height());
 }
+
+TEST_F(RegisterStatementTest, AStatementLongerThanASheetPrintsOnAsManySheetsAsItsRowsNeed)
+{
+    ASSERT_TRUE(SetJobContext(4, 7, u"Dílna"_s));
+    QStringList lines = { u"N;500;Spotřebiče;;;;;"_s };
+    for (int n = 1; n <= 60; ++n)
+        lines.append(u"N;%1; položka %1;ks;10;%1;;"_s.arg(600 + n));
+    lines << u"EN;;Výkony celkem;;;;X001;"_s << u"EN;;Součet;;;;X003;"_s << u"EN;;Celkem bez DPH;;;;X005;"_s
+          << u"EN;; DPH;%;;;X006;"_s << u"EN;;Celkem včetně DPH;;;;X007;"_s;
+    writeTemplate(lines);
+    TFormVykaz statement;
+    statement.show();
+    for (int n = 1; n <= 60; ++n)
+        typeIntoCell(*statement.nxg, rowOfCode(statement, QString::number(600 + n)), statement.nxcMn, u"1"_s);
+
+    dialogs().expectModal(u"FormTisk"_s, [](QDialog &dialog) {
+        auto &print = static_cast<TFormTisk &>(dialog);
+        EXPECT_EQ(print.PageCount, 2);
+        EXPECT_EQ(print.nxbTisk->text(), u"Tisk (2 listy)"_s);
+        QStringList printed;
+        for (int page = 1; page <= print.PageCount; ++page) {
+            RecordingCanvas canvas;
+            print.PaintX(canvas, true, page);
+            printed += canvas.texts();
+        }
+        for (int n = 1; n <= 60; ++n)
+            EXPECT_EQ(printed.count(u" položka %1"_s.arg(600 + n)), 1) << n;
+        EXPECT_EQ(printed.count(u"odběratel"_s), 1);
+        return int(mrCancel);
+    });
+    statement.nxbTiskVykaz->click();
+    dialogs().verifyAllConsumed();
+}

@@ -3,12 +3,15 @@
 #include "documents/PlanLetters.h"
 
 #include "core/AppGlobals.h"
+#include "core/JobLists.h"
 #include "core/TextHelpers.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
+#include "platform/Spreadsheet.h"
 #include "register/RegisterTables.h"
 
+#include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
 
 #include <QDate>
@@ -32,7 +35,7 @@ PlanRow planRow(int job, int customer, const QString &name, const QString &month
     row[pcYear] = year;
     row[pcType] = ZeroPadNumber(2, type);
     row[pcState] = state;
-    row[pcContacts] = u"Jan{p\\aR}{p\\aR}777 111 222{p\\aR}{p\\aR}"_s;
+    row[pcContacts] = u"Jan{p\\aR}{p\\aR}777 111 222{p\\aR}"_s;
     row[pcDoneYear] = u"2024"_s;
     return row;
 }
@@ -307,7 +310,7 @@ TEST_F(PlanJobsTest, CaflouLinesFollowTheMonthsAndLeaveMachinesWithoutProjectAnd
 
     std::vector<PlanGridRow> grid = { heading(u"ÚNOR"_s), jobRow(1, 1, 1, u"Elektro"_s), heading(NoMonthHeading),
         jobRow(2, 1, 3, u"1 stroj - Lis"_s) };
-    grid.back().contacts = u"Jan{p\\aR}{p\\aR}777 111 222{p\\aR}{p\\aR}"_s;
+    grid.back().contacts = u"Jan{p\\aR}{p\\aR}777 111 222{p\\aR}"_s;
     PlanSubjectReader reader;
     const QStringList lines = CaflouCsvLines(grid, u"2024"_s, u"Jan Novák"_s, reader);
     ASSERT_EQ(lines.size(), 3);
@@ -350,6 +353,47 @@ TEST_F(PlanJobsTest, ExportFileNamesLoseFolderPartsOfTypedValues)
     const QString file = CaflouCsvFile(u"../../etc/RT 1"_s, u"2025"_s, 3);
     EXPECT_EQ(file, Globals.ProgramDir + u"Export/Caflou/Plan-._._etc_RT 1-2025-03.csv"_s);
     EXPECT_EQ(PlanSpreadsheetFile(u"E-12"_s, u"2025"_s, 0), Globals.ProgramDir + u"Export/Plan-E-12-2025.xlsx"_s);
+}
+
+TEST_F(PlanJobsTest, ContactsAreJoinedWithTheSeparatorBetweenTheirParts)
+{
+    ClientDataSet customers;
+    DefineCustomerFields(customers);
+    customers.CreateDataSet();
+    AppendRow(customers,
+        { { u"Firma"_s, u"Škola"_s }, { u"Jmeno"_s, u"Jan Novák"_s }, { u"TelPevny"_s, u"221 000 000"_s },
+            { u"TelMobil"_s, u"777 111 222"_s }, { u"EMail"_s, u"jan@example.cz"_s } });
+    AppendRow(
+        customers, { { u"Firma"_s, u"Pekárna"_s }, { u"Jmeno"_s, u"Eva"_s }, { u"TelMobil"_s, u"602 000 000"_s } });
+    ClientDataSet jobs;
+    DefineJobFields(jobs);
+    jobs.CreateDataSet();
+    AppendRow(jobs,
+        { { u"CisloOdberatele"_s, 1 }, { u"NazevAkce"_s, u"Rozvodna"_s }, { u"TypAkce"_s, 1 }, { u"Stav"_s, u"A"_s },
+            { u"DatPristiMesic"_s, u"03"_s }, { u"DatPristiRok"_s, u"2025"_s } });
+    AppendRow(jobs,
+        { { u"CisloOdberatele"_s, 2 }, { u"NazevAkce"_s, u"Pec"_s }, { u"TypAkce"_s, 1 }, { u"Stav"_s, u"A"_s },
+            { u"DatPristiMesic"_s, u"03"_s }, { u"DatPristiRok"_s, u"2025"_s } });
+
+    // Four parts give three separators, also when a part is empty.
+    const QHash<qint64, PlanCustomer> byNumber = PlanCustomersOf(customers);
+    std::vector<PlanRow> rows;
+    for (int position = 0; position < jobs.visibleCount(); ++position)
+        rows.push_back(PlanRowOfJob(jobs.visibleRow(position), byNumber));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][pcContacts], u"Jan Novák{p\\aR}221 000 000{p\\aR}777 111 222{p\\aR}jan@example.cz"_s);
+    EXPECT_EQ(rows[1][pcContacts], u"Eva{p\\aR}{p\\aR}602 000 000{p\\aR}"_s);
+
+    // No trailing "; " reaches the spreadsheet or the web data.
+    const std::vector<PlanGridRow> grid = PlanGridRows(rows, SortPlanRows(rows), { .year = u"2025"_s });
+    ASSERT_EQ(grid.size(), 3u);
+    Spreadsheet sheet;
+    PlanSubjectReader reader;
+    FillPlanSpreadsheet(sheet, grid, false, reader);
+    EXPECT_EQ(sheet.Cell(4, 6), u"Jan Novák; 221 000 000; 777 111 222; jan@example.cz"_s);
+    const QStringList web = PlanWebDataLines(rows, u"E-12"_s, 2025, reader);
+    EXPECT_TRUE(web.contains(rows[0][pcContacts]));
+    EXPECT_FALSE(web.filter(u"jan@example.cz"_s).constFirst().endsWith(PlanSeparator));
 }
 
 TEST_F(PlanJobsTest, WebDataHoldsActiveRowsFromTheCurrentYearOn)

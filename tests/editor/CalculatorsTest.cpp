@@ -190,8 +190,9 @@ TEST_F(CalculatorWindowTest, F9OnTheSwitchboardsPageComputesTheImpedanceAndKeeps
         auto &calculator = static_cast<TForm3rozvC &>(dialog);
         EXPECT_EQ(calculator.inputs(), (std::array<QString, 4> { u"230"_s, u"1"_s, u"16"_s, u"1"_s }));
         EXPECT_EQ(calculator.result(), u"14,38"_s);
-        // Esc reaches the hidden "Zpět".
-        calculator.nxbZpet->click();
+        // Esc closes it, as its "Zpět" (never shown) would.
+        QTest::keyClick(calculator.ng, Qt::Key_Escape);
+        EXPECT_FALSE(calculator.isVisible());
         return DialogScript::UseDialogResult;
     });
     page->nxbMagic->click();

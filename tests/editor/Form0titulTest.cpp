@@ -482,23 +482,25 @@ TEST_F(Form0titulAloneTest, TheNoteTakesTheSharedStyleKeysAndPanels)
     EXPECT_TRUE(page->pmText->lines().join(QString()).isEmpty());
 }
 
+// A cell of one of the page's grids with a drop-down, on the page of a job type.
+struct GridCellCase
+{
+    const char *name;
+    int typAkce;
+    QTableWidget *TForm0titul::*grid;
+    int row;
+    int column;
+};
+
 TEST_F(Form0titulAloneTest, PickingThePresetEditorItemKeepsTheCellText)
 {
-    struct Case
-    {
-        const char *name;
-        int typAkce;
-        QTableWidget *TForm0titul::*grid;
-        int row;
-        int column;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<GridCellCase> cases = {
         { "protection", 1, &TForm0titul::nxgOchrana, 0, 1 },
         { "instrument name", 1, &TForm0titul::nxgPristroje, 2, 1 },
         { "instrument caption", 1, &TForm0titul::nxgPristroje, 0, 0 },
         { "technical data", 9, &TForm0titul::nxgSpecifikace, 3, 0 },
     };
-    for (const Case &c : cases) {
+    for (const GridCellCase &c : cases) {
         SCOPED_TRACE(c.name);
         auto page = openPage(c.typAkce);
         QTableWidget *grid = (*page).*c.grid;
@@ -548,7 +550,7 @@ TEST_F(Form0titulAloneTest, MaximiseKeepsTheWidthAndMinimiseTakesTheProgramDown)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     page->setWindowState(Qt::WindowMaximized);
     EXPECT_FALSE(page->isMaximized());
-    EXPECT_EQ(page->width(), 800);
+    EXPECT_EQ(page->width(), 856);
     EXPECT_EQ(page->frameGeometry().height(), area.height());
 
     page->setWindowState(Qt::WindowMinimized);
@@ -855,6 +857,39 @@ TEST_F(Form0titulTest, ANewJobIsNamedAfterItsSubjectUntilItHasAName)
     EXPECT_EQ(jobText(1, u"NazevAkce"_s), u"Plzeň"_s);
 }
 
+TEST_F(Form0titulTest, ANewJobWithoutASubjectKeepsItsNameWhenThePageIsLeft)
+{
+    openMainWindow({ { 1, NewJobName } });
+    openJob(1);
+    TForm0titul *p = page();
+    // Nothing, blanks only, or blank first lines: no summary, no new name.
+    for (const QString &subject : { QString(), u"   "_s, u" \r\n  \r\n"_s }) {
+        SCOPED_TRACE(subject.toStdString());
+        p->mPredmetTessora->setText(subject);
+        p->UpdateJobNameFromSubject();
+        EXPECT_EQ(jobText(1, u"NazevAkce"_s), NewJobName);
+        EXPECT_EQ(p->eNazevAkce->text(), NewJobName);
+    }
+    // Leaving the page from the empty subject, where a new job starts.
+    p->mPredmetTessora->clear();
+    p->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    p->mPredmetTessora->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->mPredmetTessora->hasFocus(); }, 1000));
+    QTest::keyClick(p->mPredmetTessora, Qt::Key_F12);
+    waitForPage(1);
+    EXPECT_EQ(jobText(1, u"NazevAkce"_s), NewJobName);
+    EXPECT_TRUE(navigator().PageForm()->windowTitle().contains(u": (nová akce) [000001]"_s))
+        << navigator().PageForm()->windowTitle().toStdString();
+
+    // The subject typed later still names the job.
+    RequestPage(0);
+    waitForPage(0);
+    page()->mPredmetTessora->setText(u"Sklad"_s);
+    page()->UpdateJobNameFromSubject();
+    EXPECT_EQ(jobText(1, u"NazevAkce"_s), u"Sklad"_s);
+}
+
 TEST_F(Form0titulTest, StoredVerdictsArePerTypeAndPosition)
 {
     openMainWindow({ { 1, u"Rozvodna"_s }, { 2, u"Hromosvod"_s } });
@@ -1033,7 +1068,12 @@ TEST_F(Form0titulTest, EveryTextIsReadableWholeAtTheDefaultSize)
         SCOPED_TRACE(types.at(n - 1).toLatin1());
         openJob(n);
         TForm0titul *p = page();
-        EXPECT_EQ(p->width(), 800);
+        EXPECT_EQ(p->width(), 856);
+        // The longest network a technician picks.
+        for (int n = 0; n < 3; ++n) {
+            p->nxcbSitD[n]->setCurrentText(u"TN-C-S"_s);
+            p->nxcbSitN[n]->setCurrentText(u"3x230V/400V/50Hz AC"_s);
+        }
         // The grids fit their rows once the page is laid out.
         (void)QTest::qWaitFor([&] { return ClippedTexts(*p).isEmpty(); }, 2000);
         EXPECT_EQ(ClippedTexts(*p), QStringList());
@@ -1141,6 +1181,35 @@ TEST_F(Form0titulTest, AFreshDataFolderGetsTheProtectionListAndItsEditorRebuilds
     pickItem(p->nxgOchrana, 1, 1, 3);
     EXPECT_EQ(readFile(file), QByteArray("- ochrana dvojitou izolac\xED\r\n= SELV\r\n"));
     dialogs().verifyAllConsumed();
+}
+
+// A drop-down as narrow as its cell would cut the longer protection measures and technical data to
+// look-alike beginnings: it opens as wide as its longest item.
+TEST_F(Form0titulTest, TheDropDownsOfTheGridsShowTheirItemsWhole)
+{
+    const GridCellCase cases[] = {
+        { "protection", 1, &TForm0titul::nxgOchrana, 0, 1 },
+        { "technical data", 9, &TForm0titul::nxgSpecifikace, 3, 0 },
+    };
+    openMainWindow({ { 1, u"Rozvodna"_s }, { 9, u"Trafostanice"_s } });
+    for (const GridCellCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        openJob(c.typAkce == 1 ? 1 : 2);
+        QTableWidget *grid = (*page()).*c.grid;
+        QComboBox *editor = openCellEditor(grid, c.row, c.column);
+        ASSERT_NE(editor, nullptr);
+        int widest = 0;
+        for (int i = 0; i < editor->count(); ++i)
+            widest = std::max(widest, editor->view()->fontMetrics().horizontalAdvance(editor->itemText(i)));
+        ASSERT_GT(widest, grid->columnWidth(c.column));
+        editor->showPopup();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->view()->isVisible(); }, 2000));
+        EXPECT_GE(editor->view()->viewport()->width(), widest + 8);
+        editor->hidePopup();
+        CommitGridEditor(grid);
+        page()->nxbAkce->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !navigator().jobOpen(); }, 3000));
+    }
 }
 
 TEST_F(Form0titulTest, TheMButtonsOfTheTechnicalDataOpenTheirListsWithTheirBuiltInItems)

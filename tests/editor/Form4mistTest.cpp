@@ -164,6 +164,11 @@ TEST_F(Form4mistTest, EnterIntoAnEmptyDescriptionOpensThePresetTablesWhileAutoTa
     TForm4mist *page = openWithOneAppliance();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->autoTab());
+    // The preset tables have something to pick.
+    AppendRow(*FormDB->cdsMist1x, { { u"NazevProstoru"_s, u"Kancelář"_s } });
+    AppendRow(*FormDB->cdsMist2x,
+        { { u"CisloMist"_s, FormDB->cdsMist1x->FieldByName(u"CisloMist"_s).asInteger() },
+            { u"PopisSpotrebice"_s, u"zásuvka"_s } });
     DataGrid &grid = *page->nxdbMist2;
     presetPickerCopies(u"svítidlo LED"_s, u"světelná"_s);
     grid.cancelEditing();

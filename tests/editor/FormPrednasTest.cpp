@@ -10,6 +10,7 @@
 #include "platform/SafeFile.h"
 
 #include "support/TessoraTest.h"
+#include "support/TextFit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -65,8 +66,8 @@ TEST_F(FormPrednasTest, TheProtectionListIsEditedSortedAndSavedAsItsFileLines)
         EXPECT_EQ(w.m->width(), 300);
         EXPECT_EQ(w.width(), 226 + 92);
         EXPECT_EQ(w.cb->width(), 300);
-        EXPECT_EQ(w.nxbUlozit->width(), 49 + 92);
-        EXPECT_EQ(w.nxbSort->x(), 115);
+        EXPECT_EQ(w.nxbUlozit->width(), 50 + 92);
+        EXPECT_EQ(w.nxbSort->x(), 114);
         EXPECT_TRUE(w.lTip->isHidden());
         EXPECT_EQ(w.m->height(), 314);
         EXPECT_TRUE(w.nxbSort->isEnabled());
@@ -104,6 +105,8 @@ TEST_F(FormPrednasTest, BackLeavesTheFileAsItWasAndTheTipAndSortFollowTheCaller)
             EXPECT_EQ(w.width(), 226);
             EXPECT_FALSE(w.lTip->isHidden());
             EXPECT_EQ(w.lTip->text(), u"Tip: \"=\" automaticky vložit do nových akcí"_s);
+            // The tip and the buttons are read whole at the narrowest width too.
+            EXPECT_EQ(ClippedTexts(w), QStringList());
             EXPECT_FALSE(w.nxbSort->isEnabled());
             w.setLines({ u"= jiné"_s });
             if (byEscape)

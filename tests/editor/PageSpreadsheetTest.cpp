@@ -172,6 +172,12 @@ TEST_F(PageSpreadsheetTest, TheDefaultExportOfTwoSwitchboardsLaysOutHeadersGroup
     EXPECT_EQ(rowCells(book, 6, 8),
         (QStringList { u"xweoa"_s, circuitSorts[1], u"B10"_s, u"12.5"_s, {}, {}, {}, u"závada"_s }));
     EXPECT_EQ(book.Cell(7, 4), u"+420 sporák"_s);
+    // A measured value that is a plain number is a number cell, so the spreadsheet can sum it; keys,
+    // names and a value with a sign stay text.
+    EXPECT_TRUE(book.IsNumber(5, 7));
+    for (const int column : { 2, 3, 4, 5, 6, 8 })
+        EXPECT_FALSE(book.IsNumber(5, column)) << column;
+    EXPECT_FALSE(book.IsNumber(6, 4));
     EXPECT_EQ(rowCells(book, 9, 3), (QStringList { u"xwema"_s, boardSorts[1], u"RS2"_s }));
     EXPECT_EQ(book.Cell(9, 8), u"ok"_s);
     for (int row : { 1, 2, 4, 9 })
@@ -267,6 +273,10 @@ TEST_F(PageSpreadsheetTest, RoomsAndAppliancesHaveTheirOwnColumns)
     EXPECT_EQ(rowCells(book, 5, 11),
         (QStringList { u"xwesa"_s, applianceSort, u"2"_s, u"sporák"_s, u"20"_s, u"1"_s, u"1500"_s, u"tepelná"_s,
             u"0,4"_s, u"@kuchyň"_s, u"závada"_s }));
+    // The count, Nx, the power and the optional number are numbers; the protection code IP stays text.
+    for (int column = 1; column <= 11; ++column)
+        EXPECT_EQ(book.IsNumber(5, column), column == 3 || column == 6 || column == 7 || column == 9) << column;
+    EXPECT_FALSE(book.IsNumber(4, 3));
     const QList<double> widths = { 11, 16, 40, 30, 9, 9, 9, 9, 10, 14, 9 };
     for (int column = 1; column <= 11; ++column)
         EXPECT_EQ(book.ColumnWidth(column), widths[column - 1]) << column;

@@ -10,6 +10,7 @@
 #include "TablePageFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QStackedWidget>
 
@@ -177,21 +178,37 @@ TEST_F(PresetTablesTest, EveryTableIsCountedHoweverManyThereAre)
     EXPECT_LT(page->tablePicker()->nxdbMist1->height(), page->tablePicker()->screen()->availableGeometry().height());
 }
 
-TEST_F(PresetTablesTest, EnterIntoAnEmptyDescriptionOpensThePickerWhileAutoTabIsOn)
+TEST_F(PresetTablesTest, EnterIntoAnEmptyDescriptionOpensThePickerOnlyWhenThereIsSomethingToPick)
 {
     TForm4mist *page = openRoomWithAppliance();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->autoTab());
     DataGrid &grid = *page->nxdbMist2;
+    // No preset table, as on a new installation, or only an empty one, as the editor leaves it
+    // when it is closed at once: no window, the description list drops down as without AutoTab.
+    for (const bool emptyTable : { false, true }) {
+        SCOPED_TRACE(emptyTable);
+        if (emptyTable)
+            addTable(u"Nová"_s, u"n"_s, {});
+        grid.cancelEditing();
+        grid.setFocus();
+        grid.selectCell(0, TForm4mist::ColPocet);
+        // The script fails the test on the picker, which it was not told about.
+        press(Qt::Key_Return);
+        dialogs().verifyAllConsumed();
+        QComboBox *list = openCombo(grid);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->objectName(), u"nxcbSpotreb"_s);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->view()->isVisible(); }, 1000));
+        list->hidePopup();
+        grid.cancelEditing();
+    }
+
+    // A table with preset appliances: the picker comes.
+    addTable(u"Kancelář"_s, u"k"_s, { { { u"z"_s, u"zásuvka"_s, {} } } });
     grid.setFocus();
     grid.selectCell(0, TForm4mist::ColPocet);
-    dialogs().expectModal(u"Form4mistA"_s, [](QDialog &dialog) {
-        auto &picker = static_cast<TForm4mistA &>(dialog);
-        // No table yet: only the editor can be asked for.
-        EXPECT_FALSE(picker.nxbZobrazit->isEnabled());
-        EXPECT_EQ(QApplication::focusWidget(), picker.nxbNastaveni);
-        return int(mrCancel);
-    });
+    dialogs().expectModal(u"Form4mistA"_s, [](QDialog &) { return int(mrCancel); });
     press(Qt::Key_Return);
     dialogs().verifyAllConsumed();
     EXPECT_EQ(focusName(), u"nxdbMist2"_s);

@@ -141,6 +141,9 @@ TEST_F(SpreadsheetWindowsTest, TheDefaultExportOfPageThreeWritesTheLayoutIntoThe
         EXPECT_TRUE(window.cbZvlast->isEnabled());
         EXPECT_FALSE(window.nxbStop->isVisible());
         EXPECT_TRUE(window.nxbExport->isDefault());
+        // What the export really does: it writes a file and opens it.
+        EXPECT_EQ(window.lTip->text(),
+            u"Tip: Export uloží tabulku do souboru, který zvolíte, a otevře ji v tabulkovém programu."_s);
         // Centred over the page.
         EXPECT_LE((window.frameGeometry().center() - page->frameGeometry().center()).manhattanLength(), 4);
         // The separate sheets only go with the whole page or one switchboard.
@@ -284,6 +287,17 @@ TEST_F(SpreadsheetWindowsTest, AnExportedPageImportsBackAndTwice)
         EXPECT_TRUE(window.rbNovaMist->isChecked());
         EXPECT_EQ(window.rbNovaMist->text(), u"nového rozvaděče"_s);
         EXPECT_EQ(window.lBezMista1->text(), u"Při importu obvodů bez rozvaděče"_s);
+        // The rows come from a file the user picks, and what was marked in it when it was saved.
+        EXPECT_EQ(
+            window.lOznaceni->text(), u"Podle toho, který řádek byl v tabulce označený, když se soubor ukládal:"_s);
+        EXPECT_EQ(window.rbJenOznaceny->text(), u"jen z označeného řádku / řádků"_s);
+        EXPECT_EQ(window.rbOdOznPoPr->text(), u"od označeného řádku po prázdný řádek"_s);
+        EXPECT_EQ(window.lPoznamka->text(),
+            u"Poznámka: Po spuštění importu vyberete soubor tabulky (xlsx, xls nebo csv), ze kterého se řádky načtou. "
+            u"Označené řádky se berou z listu, který byl v souboru otevřený; když soubor označení nemá, program se "
+            u"zeptá na čísla řádků."_s);
+        EXPECT_EQ(window.lSmazat->text(),
+            u"Před importem můžete smazat stávající data - pozor, data po smazání už není možné obnovit!"_s);
         dialogs().expectMessage(u"Opravdu nenávratně smazat všechny rozvaděče a všechny obvody?"_s, mrYes);
         dialogs().expectMessage(u"Vymazáno."_s, mrOk);
         window.nxbDelVse->click();
@@ -416,10 +430,15 @@ TEST_F(SpreadsheetWindowsTest, TheSelectionStoredInTheWorkbookChoosesTheRows)
     TForm3rozv *page = openSwitchboards();
     ASSERT_NE(page, nullptr);
     fillSwitchboards({ u"RH1"_s });
-    // A workbook saved with rows 3 and 4 selected.
+    // A workbook saved with its second sheet open and rows 3 and 4 selected there: the import reads
+    // the sheet the user had open.
     const QString file = programDir() + u"/oznaceno.xlsx"_s;
     lxw_workbook *workbook = workbook_new(QFile::encodeName(file).constData());
+    lxw_worksheet *other = workbook_add_worksheet(workbook, nullptr);
+    worksheet_write_string(other, 2, 0, "xweoa", nullptr);
+    worksheet_write_string(other, 2, 3, "z prvního listu", nullptr);
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+    worksheet_activate(sheet);
     for (int row = 1; row <= 6; ++row) {
         worksheet_write_string(sheet, lxw_row_t(row - 1), 0, "xweoa", nullptr);
         worksheet_write_string(sheet, lxw_row_t(row - 1), 3, u"obvod %1"_s.arg(row).toUtf8().constData(), nullptr);

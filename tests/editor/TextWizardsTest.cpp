@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -92,17 +93,12 @@ QByteArray pageBytes(const QStringList &lines)
 class TextWizardsTest : public TablePageTest
 {
 protected:
-    // Job 1 of type E (of the kind of inspection given) with these system texts, at page n.
-    TForm1txt *openPage(int page, int kind = 1)
+    // Job 1 of type E (of the kind of inspection given) with these system texts (or none, as on a
+    // new installation), at page n.
+    TForm1txt *openPage(int page, int kind = 1, bool systemTexts = true)
     {
-        writeFile(dataPath(u"Texty/00000000.tx1"_s),
-            pageBytes({ u"Úvod, který průvodce nenabízí"_s, u"[ ]Rozsah revize"_s,
-                u"Revize se týká "_s + B + u"celé"_s + B + u" budovy."_s, u""_s, u"[ ]Periodická revize"_s,
-                u"Pravidelná revize."_s, u"[D]PŘEDLOŽENÁ DOKUMENTACE"_s, u"projektová dokumentace"_s,
-                u"revizní zpráva"_s, u""_s }));
-        writeFile(dataPath(u"Texty/00000000.tx2"_s),
-            pageBytes({ u">Rozváděče"_s, u"Rozváděče jsou oceloplechové."_s, u" "_s, u">"_s + B + u"Uzemnění"_s + B,
-                u"Zemnič je obvodový."_s }));
+        if (systemTexts)
+            writeSystemTexts();
         if (!m_started) {
             WriteJobTables(dataDir(), { u"Škola"_s }, { { .name = u"Akce 1"_s, .type = 1 } });
             startProgram();
@@ -114,6 +110,18 @@ protected:
         mainWindow().nxbAkceOpen->click();
         waitForPage(0);
         return goTo<TForm1txt>(page);
+    }
+
+    void writeSystemTexts()
+    {
+        writeFile(dataPath(u"Texty/00000000.tx1"_s),
+            pageBytes({ u"Úvod, který průvodce nenabízí"_s, u"[ ]Rozsah revize"_s,
+                u"Revize se týká "_s + B + u"celé"_s + B + u" budovy."_s, u""_s, u"[ ]Periodická revize"_s,
+                u"Pravidelná revize."_s, u"[D]PŘEDLOŽENÁ DOKUMENTACE"_s, u"projektová dokumentace"_s,
+                u"revizní zpráva"_s, u""_s }));
+        writeFile(dataPath(u"Texty/00000000.tx2"_s),
+            pageBytes({ u">Rozváděče"_s, u"Rozváděče jsou oceloplechové."_s, u" "_s, u">"_s + B + u"Uzemnění"_s + B,
+                u"Zemnič je obvodový."_s }));
     }
 
     // Magic on the page with the wizard driven by `drive`, which returns the wizard's result.
@@ -213,7 +221,7 @@ TEST_F(TextWizardsTest, PageOneInsteadOfTheTextAndBackLeavesTheTextAlone)
         page->pmText->lines(), (QStringList { B + u"PŘEDLOŽENÁ DOKUMENTACE:"_s + B, u"projektová dokumentace"_s }));
 }
 
-TEST_F(TextWizardsTest, PageOneWithoutItsSystemTextSaysSoAndOffersNothing)
+TEST_F(TextWizardsTest, PageOneWithoutItsSystemTextSaysSoAndOpensNothing)
 {
     TForm1txt *page = openPage(1);
     ASSERT_NE(page, nullptr);
@@ -223,13 +231,42 @@ TEST_F(TextWizardsTest, PageOneWithoutItsSystemTextSaysSoAndOffersNothing)
     ASSERT_TRUE(QFile::remove(ParagraphTextFile(paragraphs.FieldByName(u"CisloOdstavce"_s).asInteger())));
     paragraphs.setFiltered(true);
 
-    dialogs().expectMessage(u"Systémový text „Systém - Vymezení“ chybí"_s, mrOk);
-    runWizard<TFormMagic1>(page, u"FormMagic1"_s, [&](TFormMagic1 &wizard) {
-        EXPECT_EQ(wizard.nxg->rowCount(), 0);
-        wizard.nxbVlozit->click();
-        return int(DialogScript::UseDialogResult);
-    });
+    // The script fails the test on any window it was not told about.
+    dialogs().expectMessage(u"Průvodce zatím nemá co nabídnout: systémový text „Systém - Vymezení“"_s, mrOk);
+    page->nxbMagic->click();
+    QApplication::processEvents();
+    dialogs().verifyAllConsumed();
     EXPECT_TRUE(page->pmText->lines().isEmpty());
+}
+
+TEST_F(TextWizardsTest, ANewInstallationWithoutSystemTextsWarnsOfNothingAndOpensNoEmptyWizard)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+              if (type != QtDebugMsg && type != QtInfoMsg)
+                  warnings.append(text);
+          });
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    // A new installation has not even the texts the system paragraphs start from.
+    ASSERT_TRUE(QFile::remove(dataPath(u"Texty/00000000.tx1"_s)));
+    ASSERT_TRUE(QFile::remove(dataPath(u"Texty/00000000.tx2"_s)));
+
+    for (const int number : { 1, 2 }) {
+        SCOPED_TRACE(number);
+        TForm1txt *page = openPage(number, 1, false);
+        ASSERT_NE(page, nullptr);
+        dialogs().expectMessage(u"Průvodce zatím nemá co nabídnout: systémový text „%1“"_s.arg(
+                                    number == 1 ? u"Systém - Vymezení"_s : u"Systém - Popis"_s),
+            mrOk);
+        page->nxbMagic->click();
+        QApplication::processEvents();
+        dialogs().verifyAllConsumed();
+        EXPECT_TRUE(page->pmText->lines().isEmpty());
+        closeToJobList();
+    }
+    EXPECT_TRUE(warnings.filter(u"00000000"_s).isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
 TEST_F(TextWizardsTest, PageTwoAppendsTheTickedHeadingsWithOrWithoutTheirTexts)

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -129,6 +131,39 @@ TEST_F(FormPostTest, WebExportUploadZipsTheUploadFolderPostsItAndClearsBoth)
     // Only files are cleared; a folder someone put there stays.
     EXPECT_TRUE(QFileInfo::exists(uploadDir() + u"podslozka/jine.txt"_s));
     expectNoSecrets(post);
+}
+
+TEST_F(FormPostTest, AnUploadRunningWhenItsTimerFiresIsNotStartedAgain)
+{
+    writeFile(uploadDir() + u"A-000001.json"_s, "[\r\n]\r\n");
+    writeFile(uploadDir() + u"X-000001.json"_s, "{}\r\n");
+    server().enqueue(TestWebServer::Reply::json("{\"resAkce\":\"ok\",\"konec\":\"1\"}"));
+    server().enqueue(TestWebServer::Reply::json("{\"resAkce\":\"ok\",\"konec\":\"1\"}"));
+
+    // Started directly while the window's own start timer is due, and asked again while it
+    // zips and waits for its reply, with the window's events running.
+    TFormPost post;
+    post.PostRequestKind = prWebExport;
+    ASSERT_TRUE(post.TimerAuto->isActive());
+    QThread::msleep(20);
+    int asked = 0;
+    QTimer::singleShot(0, &post, [&] {
+        ++asked;
+        post.UploadWebExport(false);
+    });
+    post.UploadWebExport(true);
+    QTest::qWait(50);
+    EXPECT_EQ(asked, 1);
+
+    ASSERT_EQ(server().requests().size(), 1);
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(u"a.zip"_s);
+    writeFile(copy, filePartBytes(server().requests().first().body));
+    EXPECT_EQ(ReadZipEntries(copy).size(), 2u) << "the archive holds every prepared file";
+    EXPECT_EQ(
+        logTexts(post), (QStringList { u"zip start"_s, u"zip ok"_s, u"odesílání start"_s, u"odesílání ukončeno"_s }));
+    EXPECT_EQ(post.ReplyLine1(), u"{\"resAkce\":\"ok\",\"konec\":\"1\"}"_s);
+    EXPECT_FALSE(post.TimerAuto->isActive());
 }
 
 TEST_F(FormPostTest, PlanUploadSendsTheXwFilesOfTheWebFolderWithThePlanPassword)

@@ -8,7 +8,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/IniFile.h"
 
-#include "OldProgramFixtures.h"
+#include "support/OldProgramFixtures.h"
 #include "support/ParadoxFixtures.h"
 #include "support/TessoraTest.h"
 

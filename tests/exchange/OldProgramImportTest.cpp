@@ -17,8 +17,8 @@
 #include "platform/IniFile.h"
 #include "platform/StyledMemo.h"
 
-#include "OldProgramFixtures.h"
 #include "support/JobFixtures.h"
+#include "support/OldProgramFixtures.h"
 #include "support/TessoraTest.h"
 
 #include <QDate>

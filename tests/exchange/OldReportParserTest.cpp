@@ -2,7 +2,7 @@
 
 #include "platform/DateTime.h"
 
-#include "OldReportFixtures.h"
+#include "support/OldReportFixtures.h"
 #include "support/TessoraTest.h"
 
 #include <QDate>

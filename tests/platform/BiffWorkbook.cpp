@@ -66,10 +66,13 @@ QByteArray cellFormat(quint16 format, bool style)
     return body;
 }
 
-// The cell formats: 0 the style, 1 General, 2 a date, 3 a date and time, 4 a time.
-quint16 formatOf(BiffCell::Kind kind)
+// The cell formats: 0 the style, 1 General, 2 a date, 3 a date and time, 4 a time, then one per
+// format code of its own, in the order of `formats`.
+quint16 formatOf(const BiffCell &cell, const QStringList &formats)
 {
-    switch (kind) {
+    if (!cell.format.isEmpty())
+        return quint16(5 + formats.indexOf(cell.format));
+    switch (cell.kind) {
     case BiffCell::Kind::Date:
         return 2;
     case BiffCell::Kind::DateTime:
@@ -84,9 +87,13 @@ quint16 formatOf(BiffCell::Kind kind)
 QByteArray workbookStream(const QList<BiffCell> &cells, const QString &sheetName)
 {
     QStringList strings;
-    for (const BiffCell &cell : cells)
+    QStringList formats;
+    for (const BiffCell &cell : cells) {
         if (cell.kind == BiffCell::Kind::Text && !strings.contains(cell.text))
             strings << cell.text;
+        if (!cell.format.isEmpty() && !formats.contains(cell.format))
+            formats << cell.format;
+    }
 
     QByteArray globals;
     record(globals, 0x0809, beginning(0x0005));
@@ -109,6 +116,16 @@ QByteArray workbookStream(const QList<BiffCell> &cells, const QString &sheetName
     record(globals, 0x00E0, cellFormat(14, false));
     record(globals, 0x00E0, cellFormat(22, false));
     record(globals, 0x00E0, cellFormat(20, false));
+    for (int i = 0; i < formats.size(); ++i) {
+        QByteArray format;
+        put16(format, quint16(164 + i));
+        put16(format, quint16(formats[i].size()));
+        format += char(1);
+        format += utf16(formats[i]);
+        record(globals, 0x041E, format);
+    }
+    for (int i = 0; i < formats.size(); ++i)
+        record(globals, 0x00E0, cellFormat(quint16(164 + i), false));
     // The sheet's place in the stream is written once it is known.
     const qsizetype sheetEntry = globals.size() + 4;
     QByteArray sheetRecord;
@@ -148,7 +165,7 @@ QByteArray workbookStream(const QList<BiffCell> &cells, const QString &sheetName
         QByteArray body;
         put16(body, quint16(cell.row - 1));
         put16(body, quint16(cell.column - 1));
-        put16(body, formatOf(cell.kind));
+        put16(body, formatOf(cell, formats));
         if (cell.kind == BiffCell::Kind::Text) {
             put32(body, quint32(strings.indexOf(cell.text)));
             record(sheet, 0x00FD, body);
@@ -185,17 +202,31 @@ QByteArray directoryEntry(const QString &name, quint8 type, quint32 child, quint
 
 } // namespace
 
-QByteArray BuildBiffWorkbook(const QList<BiffCell> &cells, const QString &sheetName)
+QByteArray BuildBiffWorkbook(const QList<BiffCell> &cells, const QString &sheetName, BiffStream placement)
 {
     constexpr quint32 End = 0xFFFFFFFE;
     constexpr quint32 Free = 0xFFFFFFFF;
-    // Streams below 4096 bytes would go into the small-block stream: padding keeps this one in
-    // ordinary sectors.
     QByteArray stream = workbookStream(cells, sheetName);
-    if (stream.size() < 4096)
-        stream.resize(4096, '\0');
-    stream.resize((stream.size() + 511) / 512 * 512, '\0');
-    const quint32 streamSectors = quint32(stream.size() / 512);
+    const quint32 streamSize
+        = placement == BiffStream::Small ? quint32(stream.size()) : std::max(4096u, quint32(stream.size()));
+    Q_ASSERT(placement == BiffStream::Ordinary || streamSize < 4096);
+    stream.resize(streamSize, '\0');
+
+    // Sector 0 the allocation table, 1 the directory; then the workbook's own sectors, or (small)
+    // the small-block table and the root's stream of 64-byte blocks.
+    QByteArray data = stream;
+    QByteArray miniFat;
+    quint32 miniBlocks = 0;
+    if (placement == BiffStream::Small) {
+        miniBlocks = (streamSize + 63) / 64;
+        for (quint32 i = 0; i < miniBlocks; ++i)
+            put32(miniFat, i + 1 < miniBlocks ? i + 1 : End);
+        miniFat.resize(512, '\xFF');
+        data.resize(qsizetype(miniBlocks) * 64, '\0');
+    }
+    data.resize((data.size() + 511) / 512 * 512, '\0');
+    const quint32 dataSectors = quint32(data.size() / 512);
+    const quint32 firstData = placement == BiffStream::Small ? 3 : 2;
 
     QByteArray header("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     header += QByteArray(16, '\0');
@@ -210,8 +241,8 @@ QByteArray BuildBiffWorkbook(const QList<BiffCell> &cells, const QString &sheetN
     put32(header, 1); // first directory sector
     put32(header, 0);
     put32(header, 4096);
-    put32(header, End);
-    put32(header, 0);
+    put32(header, placement == BiffStream::Small ? 2 : End); // the small-block table
+    put32(header, placement == BiffStream::Small ? 1 : 0);
     put32(header, End);
     put32(header, 0);
     put32(header, 0); // the FAT is sector 0
@@ -221,14 +252,22 @@ QByteArray BuildBiffWorkbook(const QList<BiffCell> &cells, const QString &sheetN
     QByteArray fat;
     put32(fat, 0xFFFFFFFD);
     put32(fat, End);
-    for (quint32 i = 0; i < streamSectors; ++i)
-        put32(fat, i + 1 < streamSectors ? 2 + i + 1 : End);
+    if (placement == BiffStream::Small)
+        put32(fat, End);
+    for (quint32 i = 0; i < dataSectors; ++i)
+        put32(fat, i + 1 < dataSectors ? firstData + i + 1 : End);
     while (fat.size() < 512)
         put32(fat, Free);
 
-    QByteArray directory = directoryEntry(QStringLiteral("Root Entry"), 5, 1, End, 0);
-    directory += directoryEntry(QStringLiteral("Workbook"), 2, Free, 2, quint32(stream.size()));
+    QByteArray directory;
+    if (placement == BiffStream::Small) {
+        directory = directoryEntry(QStringLiteral("Root Entry"), 5, 1, firstData, miniBlocks * 64);
+        directory += directoryEntry(QStringLiteral("Workbook"), 2, Free, 0, streamSize);
+    } else {
+        directory = directoryEntry(QStringLiteral("Root Entry"), 5, 1, End, 0);
+        directory += directoryEntry(QStringLiteral("Workbook"), 2, Free, firstData, streamSize);
+    }
     directory += directoryEntry({}, 0, Free, 0, 0);
     directory += directoryEntry({}, 0, Free, 0, 0);
-    return header + fat + directory + stream;
+    return header + fat + directory + miniFat + data;
 }

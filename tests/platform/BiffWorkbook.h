@@ -20,6 +20,12 @@ struct BiffCell
     Kind kind = Kind::Text;
     QString text;
     double number = 0;
+    QString format {}; // a number's own format code instead of General ("0.0\" m\"")
 };
 
-QByteArray BuildBiffWorkbook(const QList<BiffCell> &cells, const QString &sheetName = QStringLiteral("List1"));
+// A workbook stream below 4096 bytes lies in the compound file's small-block stream, as small
+// files of some programs have it; otherwise it is padded to stay in ordinary sectors.
+enum class BiffStream { Ordinary, Small };
+
+QByteArray BuildBiffWorkbook(const QList<BiffCell> &cells, const QString &sheetName = QStringLiteral("List1"),
+    BiffStream placement = BiffStream::Ordinary);

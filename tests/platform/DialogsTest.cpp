@@ -151,6 +151,32 @@ TEST_F(DialogsTest, BoxBelongsToActiveWindow)
     EXPECT_EQ(box->parentWidget(), &opener);
 }
 
+// Right after a dialog closed, before the window system activates a window again: the window
+// shown uppermost, none when none is shown. A modal window that runs comes first.
+TEST_F(DialogsTest, ADialogWithoutAnActiveWindowBelongsToTheUppermostWindowShown)
+{
+    QWidget main;
+    main.show();
+    QDialog over(&main);
+    over.show();
+    QWidget hidden;
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(DialogParent(), &over);
+    over.hide();
+    EXPECT_EQ(DialogParent(), &main);
+    main.hide();
+    EXPECT_EQ(DialogParent(), nullptr);
+
+    QDialog modal;
+    QWidget *opener = nullptr;
+    QTimer::singleShot(0, &modal, [&] {
+        opener = DialogParent();
+        modal.done(mrOk);
+    });
+    modal.exec();
+    EXPECT_EQ(opener, &modal);
+}
+
 TEST_F(DialogsTest, RealHandlerRunsBoxAndWindowModally)
 {
     setDialogHandler(nullptr);

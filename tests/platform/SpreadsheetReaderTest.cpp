@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 #include <zip.h>
 
@@ -202,8 +203,8 @@ TEST_F(SpreadsheetReaderTest, CellKindsShowAsTheSpreadsheetShowsThem)
     EXPECT_EQ(content.rows,
         rowsOf({ { u"prostý"_s, u"tučný text"_s, u"vložený"_s, u"řádek\r\nkonec"_s },
             { u"PRAVDA"_s, u"NEPRAVDA"_s, u"2"_s, u"prostýx"_s, u"#DIV/0!"_s },
-            { u"5.3.2024"_s, u"5.3.2024 8:30"_s, u"18:00"_s, u"1234,5"_s, u"5.3.2024"_s, u"12:00:00"_s, u"7"_s,
-                u"5.3.2024 8:30"_s },
+            { u"05.03.2024"_s, u"05.03.2024 8:30"_s, u"18:00"_s, u"1234,5"_s, u"05.03.2024"_s, u"12:00:00"_s, u"7"_s,
+                u"05.03.2024 8:30"_s },
             { u"1"_s, QString(), u"3"_s, u"4"_s }, {}, { QString(), u"0,001"_s }, { u"za šestým"_s } }));
     // What the program's date reader takes back.
     EXPECT_EQ(StrToDateTime(content.cell(3, 2)), 45356 + 8.5 / 24);
@@ -215,20 +216,25 @@ TEST_F(SpreadsheetReaderTest, DatesOfAWorkbookCountedFrom1904)
     book.workbookExtra = "<workbookPr date1904=\"1\"/>";
     book.styles = "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>";
     book.sheetData = "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>43894</v></c><c r=\"B1\"><v>43894</v></c></row>";
-    EXPECT_EQ(read(write(book)).rows, rowsOf({ { u"5.3.2024"_s, u"43894"_s } }));
+    EXPECT_EQ(read(write(book)).rows, rowsOf({ { u"05.03.2024"_s, u"43894"_s } }));
 }
 
-TEST_F(SpreadsheetReaderTest, TheActiveSheetIsRead)
+TEST_F(SpreadsheetReaderTest, TheFirstWorksheetIsReadAndTheActiveOneWhenAskedFor)
 {
     Workbook book;
     book.workbookExtra = "<bookViews><workbookView activeTab=\"1\"/></bookViews>";
     book.sheetData = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>první</t></is></c></row>";
     book.secondSheetData = "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>druhý</t></is></c></row>";
-    EXPECT_EQ(read(write(book)).rows, rowsOf({ {}, { QString(), u"druhý"_s } }));
+    const QString path = write(book);
+    EXPECT_EQ(read(path).rows, rowsOf({ { u"první"_s } }));
+    SpreadsheetContent active;
+    ASSERT_TRUE(ReadSpreadsheetFile(path, &active, nullptr, SheetChoice::ActiveSheet));
+    EXPECT_EQ(active.rows, rowsOf({ {}, { QString(), u"druhý"_s } }));
 
     // A tab beyond the sheets: the first sheet.
     book.workbookExtra = "<bookViews><workbookView activeTab=\"7\"/></bookViews>";
-    EXPECT_EQ(read(write(book)).rows, rowsOf({ { u"první"_s } }));
+    ASSERT_TRUE(ReadSpreadsheetFile(write(book), &active, nullptr, SheetChoice::ActiveSheet));
+    EXPECT_EQ(active.rows, rowsOf({ { u"první"_s } }));
 }
 
 TEST_F(SpreadsheetReaderTest, TheStoredSelectionGivesItsRows)
@@ -393,7 +399,7 @@ TEST_F(SpreadsheetReaderTest, AnArchiveThatUnpacksBeyondAnyWorkbookIsRefused)
     constexpr qint64 Bound = 1 << 20;
     SpreadsheetContent content;
     QString reason;
-    EXPECT_FALSE(ReadXlsxWorkbook(path, &content, &reason, Bound));
+    EXPECT_FALSE(ReadXlsxWorkbook(path, &content, &reason, SheetChoice::FirstWorksheet, Bound));
     EXPECT_EQ(reason, u"část xl/worksheets/sheet1.xml sešitu je po rozbalení větší než 1 MB"_s);
     EXPECT_EQ(content.rowCount(), 0);
 
@@ -409,7 +415,7 @@ TEST_F(SpreadsheetReaderTest, AnArchiveThatUnpacksBeyondAnyWorkbookIsRefused)
     }
     writeFile(path, lying);
     reason.clear();
-    EXPECT_FALSE(ReadXlsxWorkbook(path, &content, &reason, Bound));
+    EXPECT_FALSE(ReadXlsxWorkbook(path, &content, &reason, SheetChoice::FirstWorksheet, Bound));
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_EQ(content.rowCount(), 0);
 }
@@ -509,9 +515,9 @@ TEST(SpreadsheetNumbers, FormatsAndTheirTexts)
         QString text;
     };
     const Text texts[] = {
-        { 45356, NumberShape::Date, u"5.3.2024"_s },
-        { 45356.99999999, NumberShape::DateTime, u"6.3.2024 0:00"_s },
-        { 45356.5, NumberShape::DateTimeWithSeconds, u"5.3.2024 12:00:00"_s },
+        { 45356, NumberShape::Date, u"05.03.2024"_s },
+        { 45356.99999999, NumberShape::DateTime, u"06.03.2024 0:00"_s },
+        { 45356.5, NumberShape::DateTimeWithSeconds, u"05.03.2024 12:00:00"_s },
         { 1.25, NumberShape::Time, u"6:00"_s },
         { 0.5, NumberShape::Date, u"0,5"_s },
         { -3, NumberShape::Date, u"-3"_s },
@@ -533,8 +539,8 @@ TEST_F(SpreadsheetReaderTest, OldBinaryWorkbooksGiveTheirTextsNumbersAndDates)
             { 4, 2, Kind::Text, u"Rozvaděč"_s } }));
     const SpreadsheetContent content = read(path);
     EXPECT_EQ(content.rows,
-        rowsOf({ { u"Rozvaděč"_s, QString(), u"Příkon „kW“"_s }, { u"2,5"_s, u"16"_s, u"5.3.2024"_s },
-            { u"5.3.2024 12:00"_s, u"18:00"_s }, { QString(), u"Rozvaděč"_s } }));
+        rowsOf({ { u"Rozvaděč"_s, QString(), u"Příkon „kW“"_s }, { u"2,5"_s, u"16"_s, u"05.03.2024"_s },
+            { u"05.03.2024 12:00"_s, u"18:00"_s }, { QString(), u"Rozvaděč"_s } }));
     EXPECT_EQ(content.firstSelectedRow, 0);
 
     // A workbook whose strings run past what the file holds makes the library that reads old
@@ -559,4 +565,114 @@ TEST_F(SpreadsheetReaderTest, OldBinaryWorkbooksGiveTheirTextsNumbersAndDates)
     renamed.replace(renamed.indexOf(streamName), 16, QByteArray("X\0o\0r\0k\0b\0o\0o\0k\0", 16));
     writeFile(programDir() + u"/bez-sesitu.xls"_s, renamed);
     expectRefused(programDir() + u"/bez-sesitu.xls"_s, u"sešit"_s);
+}
+
+TEST_F(SpreadsheetReaderTest, OldWorkbooksTellDatesAndTimesByTheirFormatsOwnCodes)
+{
+    // Letters of a quoted or escaped unit, of a colour and of a locale are no date or time codes.
+    using Kind = BiffCell::Kind;
+    const QList<BiffCell> cells = {
+        { 1, 1, Kind::Number, {}, 1500, u"#,##0\" MOhm\""_s },
+        { 1, 2, Kind::Number, {}, 12.5, u"0.0\" m\""_s },
+        { 1, 3, Kind::Number, {}, 340, u"0\\h"_s },
+        { 1, 4, Kind::Number, {}, 0.025, u"0.000\" s\""_s },
+        { 1, 5, Kind::Number, {}, 7, u"[RED]0\" min\""_s },
+        { 1, 6, Kind::Number, {}, 0.12, u"[$-405]0.00\\ \"Ohm\""_s },
+        { 2, 1, Kind::Number, {}, 45306, u"dd\\.mm\\.yyyy"_s },
+        { 2, 2, Kind::Number, {}, 45306.4375, u"d.m.yyyy h:mm"_s },
+        { 2, 3, Kind::Number, {}, 0.25, u"[h]:mm"_s },
+        { 2, 4, Kind::Number, {}, 45306, u"mmmm yyyy \"měs.\""_s },
+    };
+    const std::vector<QStringList> expected = {
+        { u"1500"_s, u"12,5"_s, u"340"_s, u"0,025"_s, u"7"_s, u"0,12"_s },
+        { u"15.01.2024"_s, u"15.01.2024 10:30"_s, u"6:00"_s, u"15.01.2024"_s },
+    };
+    for (const BiffStream placement : { BiffStream::Ordinary, BiffStream::Small }) {
+        SCOPED_TRACE(placement == BiffStream::Small ? "small stream" : "ordinary stream");
+        const QString path = programDir() + u"/jednotky.xls"_s;
+        writeFile(path, BuildBiffWorkbook(cells, u"List1"_s, placement));
+        EXPECT_EQ(read(path).rows, expected);
+    }
+}
+
+// Workbooks that a spreadsheet program wrote, saved with their second sheet open: the imports
+// read the first worksheet, the page import the sheet that was open. Numbers whose formats carry
+// a unit are numbers; date cells read as the short date "dd.mm.yyyy"; merged cells hold their
+// text in the first of them.
+TEST_F(SpreadsheetReaderTest, WorkbooksOfASpreadsheetProgramReadAsItShowsThem)
+{
+    const std::vector<QStringList> values = {
+        { u"izolační odpor"_s, u"1500"_s },
+        { u"délka přívodu"_s, u"12,5"_s },
+        { u"provozní hodiny"_s, u"340"_s },
+        { u"vypínací čas"_s, u"0,025"_s },
+        { u"unikající proud"_s, u"0,35"_s },
+        { u"odpor ochranného vodiče"_s, u"0,12"_s },
+        { u"datum měření"_s, u"15.01.2024"_s },
+        { u"datum a čas"_s, u"15.01.2024 10:30"_s },
+        { u"doba"_s, u"8:05:30"_s },
+        { u"obecné číslo"_s, u"2,5"_s },
+        { u"sloučené buňky přes tři sloupce"_s },
+        { u"za sloučenými"_s, u"7"_s },
+    };
+    const std::vector<QStringList> notes = { { u"Poznámky"_s }, { u"tento list byl při uložení otevřený"_s } };
+    for (const char *name : { "formats.xlsx", "formats.xls" }) {
+        SCOPED_TRACE(name);
+        const QString path = QStringLiteral(TESSORA_FIXTURES_DIR) + u"/spreadsheets/"_s + QString::fromUtf8(name);
+        EXPECT_EQ(read(path).rows, values);
+        SpreadsheetContent active;
+        QString error;
+        ASSERT_TRUE(ReadSpreadsheetFile(path, &active, &error, SheetChoice::ActiveSheet)) << error.toStdString();
+        EXPECT_EQ(active.rows, notes);
+    }
+}
+
+TEST_F(SpreadsheetReaderTest, DamagedOldWorkbooksGiveNoNumbersOfTheirOwn)
+{
+    // The numbers of an old workbook's records only refine what FreeXL reads: a compound file or a
+    // workbook stream that does not hold together gives none, and never reads beyond its bytes.
+    const QList<BiffCell> cells = { { 1, 1, BiffCell::Kind::Number, {}, 1500, u"0\" MOhm\""_s } };
+    const QByteArray ordinary = BuildBiffWorkbook(cells);
+    const QByteArray small = BuildBiffWorkbook(cells, u"List1"_s, BiffStream::Small);
+    BiffSheetNumbers numbers;
+    ASSERT_TRUE(ReadBiffSheetNumbers(ordinary, SheetChoice::FirstWorksheet, &numbers));
+    EXPECT_EQ(numbers.cells.size(), 1u);
+    ASSERT_TRUE(ReadBiffSheetNumbers(small, SheetChoice::FirstWorksheet, &numbers));
+    EXPECT_EQ(numbers.sheetName, u"List1"_s);
+
+    // Places in the files: the header, the allocation table (sector 0), the directory (sector 1)
+    // with the workbook's entry second, then the workbook stream (or, small, the small-block table
+    // and the root's blocks).
+    constexpr qsizetype Table = 512, Entry = 1024 + 128, Stream = 1536;
+    const auto with = [](QByteArray bytes, qsizetype at, quint32 value) {
+        qToLittleEndian(value, bytes.data() + at);
+        return bytes;
+    };
+    const qsizetype sheetRecord = ordinary.indexOf(QByteArray("\x85\x00", 2), Stream);
+    ASSERT_GT(sheetRecord, 0);
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        { "no allocation table", with(ordinary, 0x2C, 0) },
+        { "an allocation table larger than the file", with(ordinary, 0x2C, 1000) },
+        { "the directory beyond the file", with(ordinary, 0x30, 500) },
+        { "the directory's chain in a circle", with(ordinary, Table + 4, 1) },
+        { "a stream longer than its chain", with(ordinary, Entry + 120, 0x100000) },
+        { "a stream starting beyond the table", with(ordinary, Entry + 116, 0xFFFFFF) },
+        { "a small block beyond the root's blocks", with(small, Stream, 0xFFFFFFF) },
+        { "the small blocks in a circle", with(small, Stream, 0) },
+        { "the sheet beyond the stream", with(ordinary, sheetRecord + 4, 0xFFFFFF) },
+        { "a workbook of an unknown version", with(ordinary, Stream + 4, 0x0300) },
+        { "cut short", ordinary.first(1400) },
+        { "no compound file", QByteArray(4096, '\xFF') },
+    };
+    for (const Case &c : cases) {
+        BiffSheetNumbers damaged;
+        damaged.sheetName = u"stará"_s;
+        EXPECT_FALSE(ReadBiffSheetNumbers(c.bytes, SheetChoice::ActiveSheet, &damaged)) << c.what;
+        EXPECT_TRUE(damaged.sheetName.isEmpty() && damaged.cells.empty()) << c.what;
+    }
 }

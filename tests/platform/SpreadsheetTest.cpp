@@ -1,6 +1,8 @@
 #include "platform/Spreadsheet.h"
 
+#include "platform/DateTime.h"
 #include "platform/SafeFile.h"
+#include "platform/SpreadsheetReader.h"
 
 #include "support/TessoraTest.h"
 #include "support/TestWebServer.h"
@@ -139,4 +141,64 @@ TEST_F(SpreadsheetTest, SheetsKeepTheirOrderNamesCellsAndFontSizes)
     EXPECT_TRUE(styles.contains(u"<sz val=\"16\"/>"_s)) << styles.toStdString();
     EXPECT_TRUE(styles.contains(u"<sz val=\"12\"/>"_s));
     EXPECT_TRUE(QString::fromUtf8(part(file, u"xl/sharedStrings.xml"_s)).contains(u"druhý"_s));
+}
+
+TEST_F(SpreadsheetTest, CountsAndMeasuredValuesBecomeNumbersWhereTheyReadBackTheSame)
+{
+    struct Case
+    {
+        QString text;
+        bool number;
+    };
+    // A number cell reads back as the program writes the number; any other form stays text, so
+    // that nothing typed changes on its way through the spreadsheet.
+    const std::vector<Case> cases = {
+        { u"250"_s, true },
+        { u"0,12"_s, true },
+        { u"-3"_s, true },
+        { u"1500"_s, true },
+        { u"0,50"_s, false }, // trailing zero of a measured value
+        { u"0012"_s, false }, // leading zeros
+        { u"12.5"_s, false }, // a date to the spreadsheet
+        { u"1 500"_s, false },
+        { u"> 200"_s, false },
+        { u">200"_s, false },
+        { u"2,5 m"_s, false },
+        { u"+5"_s, false },
+        { u"=A1"_s, false },
+        { u"1234567890123456"_s, false }, // more digits than a number cell keeps
+        { u""_s, false },
+        { u" 5"_s, false },
+    };
+    Spreadsheet book;
+    for (int row = 1; row <= int(cases.size()); ++row) {
+        const Case &c = cases[size_t(row - 1)];
+        EXPECT_EQ(SpreadsheetNumberOfText(c.text).has_value(), c.number) << c.text.toStdString();
+        book.SetNumberOrText(row, 1, c.text);
+        EXPECT_EQ(book.IsNumber(row, 1), c.number) << c.text.toStdString();
+        EXPECT_EQ(book.Cell(row, 1), c.text);
+    }
+    // A date cell, and no cell for a day that is no date.
+    const int dateRow = int(cases.size()) + 1;
+    book.SetDate(dateRow, 1, DayNumber(QDate(2024, 1, 15)));
+    book.SetDate(dateRow, 2, -5);
+    EXPECT_TRUE(book.IsNumber(dateRow, 1));
+    EXPECT_EQ(book.Cell(dateRow, 1), u"15.01.2024"_s);
+    EXPECT_EQ(book.Cell(dateRow, 2), QString());
+
+    const QString file = programDir() + u"/hodnoty.xlsx"_s;
+    QString error;
+    ASSERT_TRUE(book.SaveAs(file, &error)) << error.toStdString();
+    const QString cells = QString::fromUtf8(part(file, u"xl/worksheets/sheet1.xml"_s));
+    EXPECT_TRUE(cells.contains(u"<c r=\"A1\"><v>250</v></c>"_s)) << cells.toStdString();
+    EXPECT_TRUE(cells.contains(u"<c r=\"A2\"><v>0.12</v></c>"_s));
+    EXPECT_TRUE(cells.contains(u"<c r=\"A5\" t=\"s\">"_s));
+    EXPECT_TRUE(cells.contains(u"<v>45306</v>"_s));
+    EXPECT_TRUE(QString::fromUtf8(part(file, u"xl/styles.xml"_s)).contains(u"formatCode=\"dd.mm.yyyy\""_s));
+    // What the readers of the program take back: the texts as they were written.
+    SpreadsheetContent content;
+    ASSERT_TRUE(ReadSpreadsheetFile(file, &content, &error)) << error.toStdString();
+    for (int row = 1; row <= int(cases.size()); ++row)
+        EXPECT_EQ(content.cell(row, 1), cases[size_t(row - 1)].text);
+    EXPECT_EQ(content.cell(dateRow, 1), u"15.01.2024"_s);
 }

@@ -7,7 +7,6 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
-#include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "print/FormTisk.h"
 #include "print/PrintFonts.h"
@@ -15,9 +14,12 @@
 #include "print/RecordingCanvas.h"
 
 #include "support/JobFixtures.h"
+#include "support/PdfTools.h"
 #include "support/TessoraTest.h"
 
 #include <QDate>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
@@ -91,7 +93,9 @@ protected:
         SkipIntroductionWindow(dataDir());
         for (const int mode : { 4, 5, 6 }) {
             RegisterPrintPainter(
-                mode, [this](TFormTisk &w, int, bool printing) { PaintPricingDocument(w, document, printing); });
+                mode,
+                [this](TFormTisk &w, int page, bool printing) { PaintPricingDocument(w, document, page, printing); },
+                [this, mode](const TFormTisk &) { return PricingSheetCount(document, mode); });
         }
         document = statementDocument();
     }
@@ -142,12 +146,12 @@ protected:
     IniFile settings() const { return IniFile(EnsureFolderFor(CurrentJobInitFile())); }
 
     // Paints the page of the mode as the print window does and keeps what was drawn.
-    const RecordingCanvas &paint(int mode, bool printing = false)
+    const RecordingCanvas &paint(int mode, bool printing = false, int page = 1)
     {
         window = std::make_unique<TFormTisk>();
         window->SetPrintMode(mode);
         canvas.clear();
-        window->PaintX(canvas, printing, 1);
+        window->PaintX(canvas, printing, page);
         return canvas;
     }
 
@@ -471,48 +475,181 @@ TEST_F(PricingPainterTest, AJobWithoutAFromDateGetsAReportNumberWithoutItsYear)
     EXPECT_TRUE(textOp(u"PRACOVNÍ VÝKAZ - PŘEHLED PROVEDENÝCH VÝKONŮ RE--0001"_s));
 }
 
-TEST_F(PricingPainterTest, ADocumentLongerThanItsPageSaysSoAndIsNotPrinted)
+// A statement of `items` priced items under headings every `headingEvery` items, ended by the
+// sum row and the three summary rows of subtotal, VAT and grand total.
+std::vector<PricingRow> longStatement(int items, int headingEvery = 0)
 {
-    openJob(1);
+    std::vector<PricingRow> rows;
+    for (int n = 1; n <= items; ++n) {
+        if (headingEvery > 0 && n % headingEvery == 1)
+            rows.push_back(heading(u"H%1"_s.arg(n), u"Skupina %1"_s.arg(n)));
+        rows.push_back(row(QString::number(n), u" položka %1"_s.arg(n), u"1"_s, u"ks"_s, u"10"_s, u"10"_s));
+    }
+    rows.push_back(heading({}, u"Výkony celkem"_s, QString::number(10 * items), u"X001"_s));
+    rows.push_back(heading({}, u"Celkem bez DPH"_s, QString::number(10 * items), u"X005"_s));
+    rows.push_back(row({}, u" DPH"_s, u"21"_s, u"%"_s, u"0"_s, QString::number(21 * items / 10), u"X006"_s));
+    rows.push_back(heading({}, u"Celkem včetně DPH"_s, QString::number(10 * items + 21 * items / 10), u"X007"_s));
+    return rows;
+}
+
+TEST(PricingSheetsTest, RowsGoOnContinuationSheetsAndTheTotalsStayWithTheLastRows)
+{
     struct Case
     {
+        const char *name;
         int mode;
-        int items;
-        int rowsThatFit;
-        bool tooLong;
+        int rows;
+        std::vector<size_t> perSheet;
     };
+    // The first sheet holds 34 statement rows (31 invoice rows) when it is the only one, 42 (39)
+    // when it goes on; a continuation sheet 42 when it is the last and 51 when it goes on.
     const std::vector<Case> cases = {
-        { 4, StatementRowsPerPage, StatementRowsPerPage, false },
-        { 4, 40, StatementRowsPerPage, true },
-        { 6, 40, StatementRowsPerPage, true },
-        // The invoice leaves out VAT and the grand total (the two last rows).
-        { 5, InvoiceRowsPerPage + 2, InvoiceRowsPerPage, false },
-        { 5, InvoiceRowsPerPage + 3, InvoiceRowsPerPage, true },
+        { "statement on one sheet", 4, StatementRowsPerPage, { 34 } },
+        { "one row more", 4, StatementRowsPerPage + 1, { 34, 1 } },
+        { "offer of 100 rows", 6, 100, { 42, 51, 7 } },
+        { "statement that fills the first sheet", 4, 43, { 42, 1 } },
+        { "invoice on one sheet (VAT and total in the box)", 5, InvoiceRowsPerPage + 2, { 31 } },
+        { "invoice one row longer", 5, InvoiceRowsPerPage + 3, { 31, 1 } },
+        { "invoice of 80 rows", 5, 82, { 39, 41 } },
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.items << " rows");
-        document.rows.clear();
-        for (int n = 1; n <= c.items; ++n)
-            document.rows.push_back(
-                row(QString::number(n), u" položka %1"_s.arg(n), u"1"_s, u"ks"_s, u"10"_s, u"10"_s));
-        document.sumRowIndex = -1;
-        paint(c.mode);
-        const auto notice = std::find_if(canvas.ops().begin(), canvas.ops().end(),
-            [](const CanvasOp &op) { return op.text.contains(u"se nevejde na stranu"_s); });
-        EXPECT_EQ(notice != canvas.ops().end(), c.tooLong);
-        int drawnRows = 0;
-        for (int n = 1; n <= c.items; ++n)
-            drawnRows += textOp(u" položka %1"_s.arg(n)).has_value();
-        const int invoiceRows = c.mode == 5 ? c.items - 2 : c.items;
-        EXPECT_EQ(drawnRows, c.tooLong ? c.rowsThatFit - 1 : invoiceRows);
-        if (c.tooLong) {
-            // In place of the last row that fits, never below it.
-            const double lastSlot = (c.mode == 5 ? 79.25 + c.rowsThatFit * 4.9 : 71.9 + (c.rowsThatFit - 1) * 4.9);
-            EXPECT_NEAR(notice->position.y(), lastSlot + 0.9, Tolerance);
-            EXPECT_EQ(notice->font.color, window->AccentColor);
-            EXPECT_THROW(paint(c.mode, true), TessoraError);
-        } else {
-            EXPECT_NO_THROW(paint(c.mode, true));
+        SCOPED_TRACE(c.name);
+        PricingDocument d;
+        for (int n = 0; n < c.rows; ++n)
+            d.rows.push_back(row(QString::number(n), u" a"_s, u"1"_s, u"ks"_s, u"1"_s, u"1"_s));
+        // A row that is not printed takes no place.
+        d.rows.insert(d.rows.begin() + 3, row(u"x"_s, u" b"_s, u"0"_s, u"ks"_s, u"1"_s, u"0"_s, {}, false, false));
+        const std::vector<std::vector<int>> sheets = PricingSheets(d, c.mode);
+        std::vector<size_t> sizes;
+        std::vector<int> all;
+        for (const std::vector<int> &sheet : sheets) {
+            sizes.push_back(sheet.size());
+            all.insert(all.end(), sheet.begin(), sheet.end());
         }
+        EXPECT_EQ(sizes, c.perSheet);
+        EXPECT_EQ(PricingSheetCount(d, c.mode), int(c.perSheet.size()));
+        // Every printed row once, in order.
+        EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+        EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+        EXPECT_EQ(std::count(all.begin(), all.end(), 3), 0);
     }
+
+    // A heading at the foot of a sheet that goes on moves over to the rows it heads.
+    PricingDocument d;
+    d.rows = longStatement(60, 40);
+    const std::vector<std::vector<int>> sheets = PricingSheets(d, 4);
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_FALSE(d.rows[size_t(sheets[0].back())].heading);
+    EXPECT_TRUE(d.rows[size_t(sheets[1].front())].heading);
+
+    // Nothing printed: one empty sheet with the header and the footer.
+    PricingDocument empty;
+    EXPECT_EQ(PricingSheets(empty, 5), std::vector<std::vector<int>>({ {} }));
+}
+
+TEST_F(PricingPainterTest, ALongDocumentPrintsEveryRowOnceAndTheTotalsAfterTheLastRow)
+{
+    openJob(1);
+    for (const int mode : { 4, 5, 6 }) {
+        SCOPED_TRACE(mode);
+        const bool invoice = mode == 5;
+        document.rows = longStatement(100, 25);
+        document.sumRowIndex = int(document.rows.size()) - 4;
+        window = std::make_unique<TFormTisk>();
+        window->SetPrintMode(mode);
+        const int pages = window->PageCount;
+        ASSERT_EQ(pages, PricingSheetCount(document, mode));
+        ASSERT_EQ(pages, 3);
+
+        QStringList drawnRows;
+        for (int page = 1; page <= pages; ++page) {
+            SCOPED_TRACE(page);
+            paint(mode, true, page);
+            const bool last = page == pages;
+            // Rows top down on the sheet, each within its table.
+            std::vector<CanvasOp> rows;
+            for (const CanvasOp &op : canvas.ops(CanvasOp::Text)) {
+                if (op.text.startsWith(u" položka"_s) || op.text.startsWith(u"Skupina"_s)
+                    || op.text.startsWith(u"Celkem"_s) || op.text == u"Výkony celkem"_s || op.text == u" DPH"_s)
+                    rows.push_back(op);
+            }
+            std::stable_sort(rows.begin(), rows.end(),
+                [](const CanvasOp &a, const CanvasOp &b) { return a.position.y() < b.position.y(); });
+            ASSERT_FALSE(rows.empty());
+            for (const CanvasOp &op : rows)
+                drawnRows.append(op.text);
+            EXPECT_LT(rows.back().position.y(), last ? 236 : 280);
+            EXPECT_TRUE(textOp(u"strana %1/%2"_s.arg(page).arg(pages)));
+            // The header once, the title and the captions on every continuation sheet.
+            EXPECT_EQ(textOp(u"ODBĚRATEL"_s).has_value(), page == 1);
+            EXPECT_TRUE(textOp(invoice ? u"FAKTURA - DAŇOVÝ DOKLAD"_s
+                                       : (mode == 6 ? u"CENOVÁ NABÍDKA RE-24-0001"_s
+                                                    : u"PRACOVNÍ VÝKAZ - PŘEHLED PROVEDENÝCH VÝKONŮ RE-24-0001"_s)));
+            if (page > 1) {
+                const auto captions = textOp(u"celkem bez DPH"_s);
+                ASSERT_TRUE(captions);
+                EXPECT_LT(captions->position.y(), rows.front().position.y());
+            }
+            // Signatures and, on the invoice, the summary with the total in words on the last
+            // sheet alone, below its last row.
+            const auto signature = textOp(invoice ? u"PODPIS"_s : u"odběratel"_s);
+            EXPECT_EQ(signature.has_value(), last);
+            EXPECT_EQ(textOp(u"celkem k úhradě"_s).has_value(), last && invoice);
+            if (last) {
+                EXPECT_GT(signature->position.y(), rows.back().position.y());
+            }
+        }
+        // Every printed row exactly once and in the statement's order; the invoice leaves VAT and
+        // the grand total to its summary box.
+        QStringList expected;
+        for (const PricingRow &r : document.rows) {
+            if (r.printed)
+                expected.append(r.popis);
+        }
+        if (invoice)
+            expected = expected.mid(0, expected.size() - 2);
+        EXPECT_EQ(drawnRows, expected);
+    }
+}
+
+TEST_F(PricingPainterTest, ALongStatementPrintsToPdfOnAllItsSheets)
+{
+    if (!PdfToolsInstalled())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    openJob(1);
+    document.rows = longStatement(120, 30);
+    document.sumRowIndex = int(document.rows.size()) - 4;
+    window = std::make_unique<TFormTisk>();
+    window->SetPrintMode(4);
+    const int pages = window->PageCount;
+    ASSERT_EQ(pages, 3);
+
+    const QString pdf = programDir() + u"/vykaz.pdf"_s;
+    window->SetPrinterName(u"PDF"_s);
+    dialogs().expectFile(pdf);
+    window->nxbTiskClick();
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    const QString info = CommandOutput(u"pdfinfo"_s, { pdf });
+    EXPECT_TRUE(info.contains(QRegularExpression(u"(^|\n)Pages: +3\n"_s))) << info.toStdString();
+
+    const QString text = CommandOutput(u"pdftotext"_s, { u"-layout"_s, pdf, u"-"_s });
+    // Every item once, in order, and the totals after the last item.
+    qsizetype at = 0;
+    for (int n = 1; n <= 120; ++n) {
+        const QRegularExpression item(u"položka %1(\\D|$)"_s.arg(n));
+        EXPECT_EQ(text.count(item), 1) << n;
+        const QRegularExpressionMatch found = item.match(text, at);
+        ASSERT_TRUE(found.hasMatch()) << n << "\n" << text.toStdString();
+        at = found.capturedEnd();
+    }
+    const qsizetype total = text.indexOf(u"Celkem včetně DPH"_s, at);
+    EXPECT_GT(total, at) << text.toStdString();
+    EXPECT_GT(text.indexOf(u"1 452 Kč"_s, total), total);
+    EXPECT_GT(text.indexOf(u"odběratel"_s, total), total);
+    const QStringList sheets = text.split(u'\f');
+    ASSERT_GE(sheets.size(), 3);
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_TRUE(sheets[page - 1].contains(u"strana %1/3"_s.arg(page))) << page;
+    EXPECT_FALSE(sheets[0].contains(u"odběratel"_s));
+    EXPECT_FALSE(sheets[1].contains(u"odběratel"_s));
 }

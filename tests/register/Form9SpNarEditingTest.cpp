@@ -613,6 +613,9 @@ TEST_F(Form9SpNarEditingTest, AutomaticMeasurementsForEveryListedItem)
         EXPECT_EQ(automatic.pPocCelkem->text(), u"4"_s);
         EXPECT_FALSE(automatic.lPozor->isHidden());
         EXPECT_FALSE(automatic.rbRZk->isEnabled());
+        // Each group shows its default chosen.
+        EXPECT_TRUE(automatic.rbRR->isChecked());
+        EXPECT_TRUE(automatic.rbZkZk->isChecked());
         EXPECT_EQ(automatic.nxbMerAuto->text(), u"Automaticky přidat měření (2x tessora + 2x zkouška)"_s);
         automatic.rbZkNic->click();
         EXPECT_EQ(automatic.nxbMerAuto->text(), u"Automaticky přidat měření (2x tessora)"_s);

@@ -30,8 +30,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <functional>
@@ -355,6 +357,131 @@ TEST_F(Form9SpNarTest, ViewsSwitchByTheirButtonsAndKeysOnlyToTheOtherView)
     QTest::keyClick(w.mObjekt, Qt::Key_PageDown);
     EXPECT_EQ(w.cdsSpot->FieldByName(u"Nazev"_s).asString(), u"konvice"_s);
     EXPECT_EQ(w.dbeDatMerPosl->text(), u"25.05.2024"_s);
+}
+
+// The wide list draws its own cells (days to the next date, state, types, room) with the one
+// painter of the grid: each cell leaves it as it found it, so that no row after the first is
+// drawn in the days' small font or filled with the state's colour.
+TEST_F(Form9SpNarTest, TheListsOwnCellsLeaveThePainterAsTheyFoundIt)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    w.nxbSeznam->click();
+    for (DataGrid *grid : { w.nxdbSpot, w.nxdbMer }) {
+        QImage image(400, 40, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        const QFont font = painter.font();
+        const QPen pen = painter.pen();
+        const QBrush brush = painter.brush();
+        for (int row = 0; row < grid->dataSet()->visibleCount(); ++row) {
+            for (int column = 0; column < grid->columnCount(); ++column) {
+                QStyleOptionViewItem option;
+                option.rect = QRect(0, 0, 100, 20);
+                option.palette = grid->palette();
+                option.font = grid->font();
+                option.state = QStyle::State_Enabled | (row == 0 ? QStyle::State_Selected : QStyle::State_None);
+                bool handled = false;
+                grid->customDrawCell(painter, option, row, column, handled);
+                const std::string cell = grid->objectName().toStdString() + " " + std::to_string(row) + ","
+                    + grid->column(column).caption.toStdString();
+                EXPECT_EQ(painter.font(), font) << cell;
+                EXPECT_EQ(painter.pen(), pen) << cell;
+                EXPECT_EQ(painter.brush(), brush) << cell;
+            }
+        }
+    }
+}
+
+// Five buttons read "exp.>" or "imp.<", and two of the imports replace the register: each stands
+// under the name of the program its file comes from or goes to.
+TEST_F(Form9SpNarTest, TheExchangeButtonsStandUnderTheNameOfTheirProgram)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // The nearest label above the button that reaches over some of its width.
+    const auto nameAbove = [](const QPushButton *button) {
+        const QLabel *nearest = nullptr;
+        for (const QLabel *l : button->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+            const QRect text = l->geometry();
+            const bool above = text.bottom() < button->y() && text.right() >= button->x()
+                && text.left() <= button->geometry().right();
+            if (l->isVisible() && above && (!nearest || text.bottom() > nearest->geometry().bottom()))
+                nearest = l;
+        }
+        return nearest ? nearest->text().simplified() : QString();
+    };
+    const QString panel = u"Export / Import & Výkaz"_s;
+    const std::vector<std::pair<QPushButton *, QString>> buttons = {
+        { w.nxbExport, panel },
+        { w.nxbImport, panel },
+        { w.nxbImportWT, u"Win"_s },
+        { w.nxbExportIllko, u"Illko"_s },
+        { w.nxbImportIllko, u"Illko"_s },
+    };
+    for (const auto &[button, name] : buttons)
+        EXPECT_EQ(nameAbove(button), name) << button->objectName().toStdString();
+}
+
+// Most items come without a serial number: the hint over the empty field is read whole.
+TEST_F(Form9SpNarTest, TheSerialNumbersHintIsWholeOverItsEmptyField)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.dbeVyrobniCislo->clear();
+    ASSERT_TRUE(w.pVyrobniCislo->isVisible());
+    const QString hint = w.pVyrobniCislo->text();
+    EXPECT_GE(w.pVyrobniCislo->contentsRect().width(), w.pVyrobniCislo->fontMetrics().horizontalAdvance(hint));
+    EXPECT_EQ(w.pVyrobniCislo->geometry(), w.dbeVyrobniCislo->geometry());
+}
+
+// The headings of the measurements stand over the columns they name, and follow a column that
+// is made wider.
+TEST_F(Form9SpNarTest, TheMeasurementHeadingsStandOverTheirColumns)
+{
+    writeRegister();
+    TForm9SpNar &w = open();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto heading = [&](const QString &text) {
+        for (QLabel *l : w.pHeader->findChildren<QLabel *>())
+            if (l->text() == text)
+                return l;
+        ADD_FAILURE() << text.toStdString();
+        return w.lTessora;
+    };
+    // The columns' span in the header's coordinates.
+    const auto columnSpan = [&](const QString &column) {
+        const int index = w.nxdbMer->columnIndex(column);
+        const QPoint origin = w.nxdbMer->viewport()->mapTo(w.pHeader->parentWidget(), QPoint(0, 0)) - w.pHeader->pos();
+        const int left = origin.x() + w.nxdbMer->columnViewportPosition(index);
+        return std::pair { left, left + w.nxdbMer->columnWidth(index) };
+    };
+    const auto standsOver = [&](QLabel *l, const QString &column) {
+        const auto [left, right] = columnSpan(column);
+        return l->geometry().left() >= left && l->geometry().right() < right;
+    };
+    const std::vector<std::pair<QString, QString>> cases = {
+        { u"datum měření"_s, u"DatMer"_s },
+        { u"Ipe"_s, u"cMer1"_s },
+        { u"[mA]"_s, u"cMer1"_s },
+        { u"Iea"_s, u"cMer4"_s },
+        { u"zjištěné závady,"_s, u"Zjisteno"_s },
+        { u"hodnocení, závěr"_s, u"Zjisteno"_s },
+        { u"celkové"_s, u"Stav"_s },
+        { u"technik"_s, u"RT"_s },
+    };
+    for (const auto &[text, column] : cases)
+        EXPECT_TRUE(standsOver(heading(text), column)) << text.toStdString();
+    EXPECT_GE(heading(u"doporuč."_s)->x(), columnSpan(u"DatPristi"_s).first);
+
+    const int before = heading(u"celkové"_s)->x();
+    w.nxdbMer->setColumnWidth(w.nxdbMer->columnIndex(u"Zjisteno"_s), 150);
+    EXPECT_TRUE(standsOver(heading(u"celkové"_s), u"Stav"_s));
+    EXPECT_GT(heading(u"celkové"_s)->x(), before);
 }
 
 TEST_F(Form9SpNarTest, EachKindGetsItsTextsAndMeasuredValues)

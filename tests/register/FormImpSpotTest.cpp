@@ -6,6 +6,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/FormatSettings.h"
 #include "register/Form9SpNar.h"
 #include "register/Intervals.h"
 #include "register/RegisterPages.h"
@@ -187,6 +188,8 @@ TEST_F(FormImpSpotTest, TheImportButtonReplacesTheRegisterFromEachLayout)
         importThroughWindow(w, path, [&](TFormImpSpot &form) {
             EXPECT_EQ(form.windowTitle(), u"xw Tessora - Import"_s);
             EXPECT_TRUE(form.sg->isVisible());
+            // The waiting text is gone once the file is read.
+            EXPECT_FALSE(form.lTxt->isVisible());
             EXPECT_EQ(form.sg->verticalHeader()->defaultSectionSize(), 15);
             EXPECT_EQ(form.lPoc->text(), QString::number(form.sheet().rowCount() - 1));
             EXPECT_EQ(form.nxbImport->text(), u"Spustit import - POZOR - VYMAŽE všechny údaje zadané v této akci !"_s);
@@ -257,6 +260,48 @@ TEST_F(FormImpSpotTest, AnExportedRegisterReadsBackThroughRealFiles)
     EXPECT_EQ(StoredRows(*w.cdsMer, QStringList { u"idSpot"_s } + measurementFields), measurements);
 }
 
+// The register exchange layout as a spreadsheet program saves it (tests/fixtures/spreadsheets),
+// with its second sheet open: the first worksheet is read, numbers whose formats carry units
+// ("250,0 MOhm", "0,12 Ohm", "1,8 m") are numbers, date cells are dates, a date in a text field
+// reads "dd.mm.yyyy", and a note merged over the cells of the first measurement group adds none.
+TEST_F(FormImpSpotTest, AWorkbookOfASpreadsheetProgramIsReadFromItsFirstWorksheet)
+{
+    FormatSettings::current().shortDateFormat = u"dd.mm.yyyy"_s;
+    const QStringList itemFields = { u"CisloKarty"_s, u"Nazev"_s, u"InvCislo"_s, u"Stav"_s, u"TypoveOznaceni"_s,
+        u"RokVyroby"_s, u"Skupina"_s, u"DatMerPosl"_s, u"ri1"_s, u"DatMerPristi"_s, u"ri2"_s, u"Prikon"_s, u"Proud"_s,
+        u"PrivodPrurez"_s, u"PrivodDelka"_s, u"mpCislo"_s, u"mpKalibrace"_s, u"Poznamka"_s };
+    const std::vector<QStringList> items = {
+        { u"1"_s, u"Rychlovarná konvice"_s, u"0012"_s, u"1"_s, u"4150"_s, u"2019"_s, u"3"_s, u"15.01.2024"_s, u"0"_s,
+            u"15.01.2026"_s, u"1"_s, u"2000"_s, u"8,7"_s, u"1,5"_s, u"1,8"_s, u"0815"_s, u"10.05.2023"_s,
+            u"kontrola po opravě"_s },
+        { u"2"_s, u"Prodlužovací přívod"_s, u"0013"_s, u"2"_s, {}, {}, u"1"_s, u"30.06.2023"_s, u"1"_s, u"30.06.2024"_s,
+            u"1"_s, {}, {}, u"1,5"_s, u"10"_s, {}, {}, u"poškozená izolace, vyřazeno"_s },
+    };
+    const QStringList measurementFields = { u"idSpot"_s, u"DatMer"_s, u"ri1"_s, u"OdporOV"_s, u"IzolOdpor"_s, u"M1"_s,
+        u"M2"_s, u"M3"_s, u"Zjisteno"_s, u"Stav"_s, u"DatPristi"_s, u"ri2"_s, u"RT"_s };
+    const std::vector<QStringList> measurements = { { u"1"_s, u"15.01.2024"_s, u"0"_s, u"0,12"_s, u"250"_s, u"0,35"_s,
+        u"0,1"_s, {}, u"bez závad"_s, u"1"_s, u"15.01.2026"_s, u"1"_s, u"Jan Novák"_s } };
+    for (const char *name : { "register-b.xlsx", "register-b.xls" }) {
+        SCOPED_TRACE(name);
+        writeRegister();
+        TForm9SpNar &w = open();
+        const QString path = QStringLiteral(TESSORA_FIXTURES_DIR) + u"/spreadsheets/"_s + QString::fromUtf8(name);
+        importThroughWindow(w, path, [&](TFormImpSpot &form) {
+            EXPECT_EQ(form.lPoc->text(), u"2"_s);
+            ASSERT_TRUE(form.nxbImport->isEnabled());
+            form.nxbImport->click();
+            EXPECT_EQ(form.nxbImport->text(), u"DOKONČENO"_s);
+            for (int i = 0; i < form.lb->count(); ++i)
+                ADD_FAILURE() << form.lb->item(i)->text().toStdString();
+        });
+        EXPECT_EQ(StoredRows(*w.cdsMist, RoomFields),
+            (std::vector<QStringList> {
+                { u"1"_s, u"Kuchyňka"_s, u"1"_s, u"0"_s }, { u"2"_s, u"Sklad"_s, u"1"_s, u"1"_s } }));
+        EXPECT_EQ(StoredRows(*w.cdsSpot, itemFields), items);
+        EXPECT_EQ(StoredRows(*w.cdsMer, measurementFields), measurements);
+    }
+}
+
 TEST_F(FormImpSpotTest, FailingImportsLeaveTheRegisterAsItWas)
 {
     struct Case
@@ -282,6 +327,7 @@ TEST_F(FormImpSpotTest, FailingImportsLeaveTheRegisterAsItWas)
         importThroughWindow(w, path, [&](TFormImpSpot &form) {
             if (c.message.isEmpty()) {
                 EXPECT_EQ(form.lTxt->text(), u"Při načítání souboru došlo k chybě."_s);
+                EXPECT_TRUE(form.lTxt->isVisible());
                 EXPECT_TRUE(form.lTxt->styleSheet().contains(u"red"_s));
                 EXPECT_FALSE(form.nxbImport->isEnabled());
                 EXPECT_FALSE(form.sg->isVisible());

@@ -3,16 +3,19 @@
 #include "core/AppGlobals.h"
 #include "core/DataLayout.h"
 #include "core/JobTypes.h"
+#include "core/TextHelpers.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Clock.h"
 #include "platform/CodePages.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/Spreadsheet.h"
 #include "platform/SpreadsheetReader.h"
 #include "register/Form9SpNar.h"
 #include "register/InstrumentCsv.h"
+#include "register/Intervals.h"
 #include "register/RegisterTables.h"
 
 #include "register/RegisterTestRows.h"
@@ -216,6 +219,10 @@ TEST_F(InstrumentExchangeTest, AnExistingFileIsReplacedOnlyWhenTheTechnicianSays
     // Cancelling the chooser changes nothing, the remembered folder neither.
     exportTo(w, {});
     EXPECT_EQ(illkoFolderSetting(), u"-"_s);
+    // The chooser opened in the program's export folder, which is made for it: offered a folder
+    // that is not there, a chooser opens elsewhere and the file lands there.
+    EXPECT_EQ(dialogs().shownFileRequests().back().directory, Globals.ProgramDir + u"Export/Illko-000007.csv"_s);
+    EXPECT_TRUE(QFileInfo(Globals.ProgramDir + u"Export"_s).isDir());
 
     const QString path = programDir() + u"/Prenos/Illko.csv"_s;
     writeFile(path, "staré");
@@ -331,6 +338,58 @@ TEST_F(InstrumentExchangeTest, AWorkbookOfTheInstrumentSoftwareIsMergedThroughTh
     EXPECT_EQ(readFile(files.items), itemsFile);
     ASSERT_TRUE(w.SaveRegister());
     EXPECT_NE(readFile(files.items), itemsFile);
+}
+
+// The instrument software's export as a spreadsheet program saves it (tests/fixtures/spreadsheets),
+// with its second sheet open: the first worksheet is read, its measured values carry units in
+// their formats ("0,12 Ohm", "1 500 MOhm", "1,8 m", "24 měs.") and its dates are date cells.
+TEST_F(InstrumentExchangeTest, AWorkbookOfASpreadsheetProgramIsReadFromItsFirstWorksheet)
+{
+    FormatSettings::current().shortDateFormat = u"dd.mm.yyyy"_s;
+    for (const char *name : { "illko-export.xlsx", "illko-export.xls" }) {
+        SCOPED_TRACE(name);
+        // A register whose only appliance the file does not name: every appliance of the file is new.
+        ASSERT_TRUE(SetJobContext(4, 7, u"Dílna"_s));
+        RegisterContent content;
+        content.rooms = { { { u"NazevMist"_s, u"Sklad"_s }, { u"Spotrebicu"_s, 1 }, { u"Vadnych"_s, 0 } } };
+        content.items
+            = { { { u"idMist"_s, 1 }, { u"InvCislo"_s, u"A1"_s }, { u"Nazev"_s, u"lampa"_s }, { u"Stav"_s, 1 } } };
+        WriteRegisterFiles(content);
+        TForm9SpNar &w = open();
+        const QString path = QStringLiteral(TESSORA_FIXTURES_DIR) + u"/spreadsheets/"_s + QString::fromUtf8(name);
+        importThroughWindow(w, path, [&](TFormImpSpotIllko &form) {
+            EXPECT_EQ(form.lPocSpotNovych->text(), u"2"_s);
+            ASSERT_TRUE(form.nxbImport->isEnabled());
+            form.nxbImport->click();
+            EXPECT_EQ(form.nxbImport->text(), u"DOKONČENO"_s);
+            for (int i = 0; i < form.lb->count(); ++i)
+                ADD_FAILURE() << form.lb->item(i)->text().toStdString();
+        });
+        EXPECT_EQ(StoredRows(*w.cdsMist, { u"NazevMist"_s, u"Spotrebicu"_s, u"Vadnych"_s }),
+            (std::vector<QStringList> { { u"Sklad"_s, u"1"_s, u"0"_s }, { u"Kuchyňka"_s, u"1"_s, u"0"_s },
+                { u"Dílna/regál"_s, u"1"_s, u"1"_s } }));
+        const std::vector<QStringList> items = StoredRows(*w.cdsSpot,
+            { u"CisloKarty"_s, u"Stav"_s, u"DatMerPosl"_s, u"DatMerPristi"_s, u"TridaOchr"_s, u"Skupina"_s,
+                u"DruhSpot"_s, u"PrivodDelka"_s, u"mpKalibrace"_s });
+        const auto next = [](int year, int month, int dayOfMonth, const QString &trida, const QString &skupina,
+                              const QString &druh) {
+            const int months = IntervalMonths(u"s"_s, trida, skupina, druh);
+            return FormatDateTime(u"dd.mm.yyyy"_s, AddMonths(months, day(year, month, dayOfMonth)));
+        };
+        EXPECT_EQ(std::vector<QStringList>(items.begin() + 1, items.end()),
+            (std::vector<QStringList> {
+                { u"Illko/12"_s, u"1"_s, u"15.01.2024"_s, next(2024, 1, 15, u"I"_s, u"3"_s, u"přenosný"_s), u"I"_s,
+                    u"3"_s, u"přenosný"_s, u"1,8"_s, u"10.05.2024"_s },
+                { u"Illko/13"_s, u"2"_s, u"01.12.2023"_s, next(2023, 12, 1, u"II"_s, u"2"_s, u"držený v ruce"_s),
+                    u"II"_s, u"2"_s, u"držený v ruce"_s, u"2,5"_s, u"10.05.2024"_s } }));
+        EXPECT_EQ(StoredRows(*w.cdsMer,
+                      { u"DatMer"_s, u"Stav"_s, u"OdporOV"_s, u"IzolOdpor"_s, u"M1"_s, u"M2"_s, u"M3"_s, u"M4"_s,
+                          u"Zjisteno"_s, u"RT"_s }),
+            (std::vector<QStringList> {
+                { u"01.12.2023"_s, u"2"_s, {}, u"3"_s, u"0,9"_s, {}, {}, {}, u"prasklý kryt"_s, u"Jan Novák"_s },
+                { u"15.01.2024"_s, u"1"_s, u"0,12"_s, u"1500"_s, u"0,35"_s, u"0,05"_s, u"0,2"_s, u"0,4"_s,
+                    u"bez závad"_s, u"Jan Novák"_s } }));
+    }
 }
 
 TEST_F(InstrumentExchangeTest, AnExportEditedByTheInstrumentSoftwareComesBackIntoItsAppliances)

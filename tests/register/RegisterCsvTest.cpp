@@ -6,7 +6,9 @@
 #include "platform/ClientDataSet.h"
 #include "platform/CodePages.h"
 #include "platform/DateTime.h"
+#include "platform/SpreadsheetReader.h"
 #include "register/Form9SpNar.h"
+#include "register/RegisterImport.h"
 #include "register/RegisterTables.h"
 
 #include "support/JobFixtures.h"
@@ -121,8 +123,8 @@ TEST_F(RegisterCsvTest, ItemsInNumberOrderWithTheirLatestTenMeasurements)
     EXPECT_EQ(first[13], u"20.05.2024"_s);
     EXPECT_EQ(first[14], u"R"_s);
     EXPECT_EQ(first[15], u"24"_s);
-    // An empty date is an empty cell.
-    EXPECT_EQ(first[16], u""_s);
+    // The empty date is the day it stands for.
+    EXPECT_EQ(first[16], u"01.01.1900"_s);
     EXPECT_EQ(first[17], u"Zk"_s);
     EXPECT_EQ(first[21], u"300"_s);
     EXPECT_EQ(first[22], u"1,5"_s);
@@ -132,7 +134,7 @@ TEST_F(RegisterCsvTest, ItemsInNumberOrderWithTheirLatestTenMeasurements)
     // Group 1 holds the third measurement, group 10 the twelfth.
     EXPECT_EQ(first.mid(30, 13),
         (QStringList { u"02.03.2023"_s, u"Zk"_s, u"0,12"_s, u"2,0"_s, u"0,13"_s, u""_s, u""_s, u""_s, u""_s,
-            u"vyhovuje"_s, u""_s, u"Zk"_s, u"Novák"_s }));
+            u"vyhovuje"_s, u"01.01.1900"_s, u"Zk"_s, u"Novák"_s }));
     EXPECT_EQ(first[30 + 9 * 13], u"02.12.2023"_s);
     EXPECT_EQ(first[30 + 9 * 13 + 1], u"R"_s);
 
@@ -149,6 +151,45 @@ TEST_F(RegisterCsvTest, ItemsInNumberOrderWithTheirLatestTenMeasurements)
     EXPECT_EQ(bytes.count("\r\n"), 4);
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     EXPECT_TRUE(bytes.contains(EncodeCp1250(u"počítač"_s)));
+}
+
+TEST_F(RegisterCsvTest, TheEmptyDateIsWrittenAsItsDayAndReadBackAsTheEmptyDate)
+{
+    AppendRow(rooms, { { u"NazevMist"_s, u"Sklad"_s } });
+    AppendRow(items,
+        { { u"idMist"_s, 1 }, { u"Nazev"_s, u"vrtačka"_s }, { u"Stav"_s, 1 }, { u"TridaOchr"_s, u"II"_s },
+            { u"Skupina"_s, u"A"_s }, { u"DruhSpot"_s, u"přenosný"_s }, { u"DatMerPosl"_s, EmptyDate },
+            { u"DatMerPristi"_s, EmptyDate } });
+    AppendRow(measurements,
+        { { u"idSpot"_s, 1 }, { u"DatMer"_s, day(2024, 5, 2) }, { u"DatPristi"_s, EmptyDate }, { u"Stav"_s, 1 } });
+    // Without a date at all (null) the cell stays empty.
+    AppendRow(items, { { u"idMist"_s, 1 }, { u"Nazev"_s, u"bez data"_s } });
+    const QStringList lines = RegisterCsvLines(u"s"_s, rooms, items, measurements);
+    ASSERT_EQ(lines.size(), 3);
+    const QStringList cells = lines[1].split(u';');
+    EXPECT_EQ(cells[13], u"01.01.1900"_s);
+    EXPECT_EQ(cells[16], u"01.01.1900"_s);
+    EXPECT_EQ(cells[30], u"02.05.2024"_s);
+    EXPECT_EQ(cells[40], u"01.01.1900"_s);
+    EXPECT_EQ(lines[2].split(u';')[13], QString());
+
+    SpreadsheetContent sheet;
+    ASSERT_TRUE(ParseCsvText(RegisterCsvBytes(lines), &sheet));
+    ClientDataSet importedRooms, importedItems, importedMeasurements;
+    DefineRoomTable(importedRooms);
+    DefineItemTable(importedItems);
+    DefineMeasurementTable(importedMeasurements);
+    const RegisterImportResult result
+        = ImportRegisterSheet(sheet, u"s"_s, u"Novák"_s, { importedRooms, importedItems, importedMeasurements });
+    ASSERT_TRUE(result.imported());
+    // The empty dates are read without a problem line (the item without dates gets today's, listed).
+    for (const QString &problem : result.problems)
+        EXPECT_FALSE(problem.startsWith(u"0002"_s)) << problem.toStdString();
+    EXPECT_TRUE(result.problems.contains(u"0003 [DatMerPosl] "_s));
+    const RowView item = importedItems.visibleRow(0);
+    EXPECT_EQ(item.number(u"DatMerPosl"_s), EmptyDate);
+    EXPECT_EQ(item.number(u"DatMerPristi"_s), EmptyDate);
+    EXPECT_EQ(importedMeasurements.visibleRow(0).number(u"DatPristi"_s), EmptyDate);
 }
 
 TEST_F(RegisterCsvTest, TheExportButtonWritesTheFileAndOpensItAskingBeforeReplacingOne)

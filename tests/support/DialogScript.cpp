@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -41,27 +42,32 @@ QString modeName(FileDialogRequest::Mode mode)
 
 void DialogScript::expectMessage(const QString &textContains, int answer)
 {
-    m_expected.push_back({Expectation::Message, textContains, answer, {}, {}, {}});
+    m_expected.push_back({ Expectation::Message, textContains, answer, {}, {}, {}, {} });
 }
 
 void DialogScript::expectMessage(const QString &textContains, std::function<int()> reply)
 {
-    m_expected.push_back({Expectation::Message, textContains, mrNone, {}, {}, std::move(reply)});
+    m_expected.push_back({ Expectation::Message, textContains, mrNone, {}, {}, std::move(reply), {} });
 }
 
 void DialogScript::expectModal(const QString &name, std::function<int(QDialog &)> action)
 {
-    m_expected.push_back({Expectation::Modal, name, mrNone, std::move(action), {}, {}});
+    m_expected.push_back({ Expectation::Modal, name, mrNone, std::move(action), {}, {}, {} });
+}
+
+void DialogScript::expectModalRun(const QString &name, std::function<void(QDialog &)> driver)
+{
+    m_expected.push_back({ Expectation::Modal, name, mrNone, {}, {}, {}, std::move(driver) });
 }
 
 void DialogScript::expectFile(const QString &answerPath)
 {
-    m_expected.push_back({Expectation::File, answerPath, mrNone, {}, {}, {}});
+    m_expected.push_back({ Expectation::File, answerPath, mrNone, {}, {}, {}, {} });
 }
 
 void DialogScript::expectFiles(const QStringList &answerPaths)
 {
-    m_expected.push_back({Expectation::File, answerPaths.join(u"; "_s), mrNone, {}, answerPaths, {}});
+    m_expected.push_back({ Expectation::File, answerPaths.join(u"; "_s), mrNone, {}, answerPaths, {}, {} });
 }
 
 void DialogScript::verifyAllConsumed()
@@ -99,6 +105,9 @@ int DialogScript::showModal(QDialog &dialog)
         return mrNone;
     }
 
+    if (expected.driver)
+        return runModal(dialog, expected.driver);
+
     // As exec() would: a fresh result, then the window's show handlers and the events they post
     // run before the test touches it. The action may itself show boxes; they take the next
     // expectations, as this one is already consumed.
@@ -117,6 +126,19 @@ int DialogScript::showModal(QDialog &dialog)
     if (focusBefore)
         focusBefore->setFocus();
     return result;
+}
+
+int DialogScript::runModal(QDialog &dialog, const std::function<void(QDialog &)> &driver)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, driver] { driver(dialog); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &dialog, [&dialog] {
+        ADD_FAILURE() << "Modal window " << quoted(windowName(dialog)) << " still open after 30 s";
+        dialog.done(mrCancel);
+    });
+    watchdog.start(30000);
+    return dialog.exec();
 }
 
 QString DialogScript::chooseFile(const FileDialogRequest &request)

@@ -29,6 +29,12 @@ public:
     // and its pending events run, then `action` drives it and returns the result.
     void expectModal(const QString &name, std::function<int(QDialog &)> action);
 
+    // The next modal window of this name runs for real, in its own modal loop as in the program,
+    // where the window system activates and closes it. `driver` is called once that loop runs and
+    // ends the window (by input on the display or by a button); one still open after 30 s is
+    // cancelled and fails the test.
+    void expectModalRun(const QString &name, std::function<void(QDialog &)> driver);
+
     // The next file or folder chooser returns this path (an empty one: the user cancelled).
     void expectFile(const QString &answerPath);
     // The next chooser of several files returns these paths (none: the user cancelled).
@@ -59,9 +65,11 @@ private:
         std::function<int(QDialog &)> action;
         QStringList paths; // the answer of a chooser of several files
         std::function<int()> reply; // of a box, instead of answer
+        std::function<void(QDialog &)> driver; // set: the window runs its own modal loop
     };
 
     static QString describe(const Expectation &expectation);
+    static int runModal(QDialog &dialog, const std::function<void(QDialog &)> &driver);
     QString nextExpected() const;
     // Takes the next expectation if it is of that kind and `matches` accepts it.
     bool take(Expectation::Kind kind, const std::function<bool(const Expectation &)> &matches,

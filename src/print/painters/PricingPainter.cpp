@@ -8,7 +8,6 @@
 #include "editor/JobSettings.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
-#include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
 #include "print/Canvas.h"
@@ -129,9 +128,10 @@ QStringList registerSubjectLines(const IniFile &settings)
 class Painter
 {
 public:
-    Painter(TFormTisk &window, const PricingDocument &document, bool printing)
+    Painter(TFormTisk &window, const PricingDocument &document, int page, bool printing)
         : window(window), canvas(window.canvas()), document(document), printing(printing),
-          kind(documentOfMode(window.PrintMode))
+          kind(documentOfMode(window.PrintMode)), sheets(PricingSheets(document, window.PrintMode)),
+          sheet(std::clamp(page - 1, 0, int(sheets.size()) - 1))
     {
     }
 
@@ -162,14 +162,19 @@ private:
         canvas.drawLine(x1, y, x2, y);
     }
 
+    bool lastSheet() const { return sheet == int(sheets.size()) - 1; }
+
     void statementHeader(const IniFile &settings, const JobRecords &records);
+    void statementTitle(const IniFile &settings, double y);
     void statementSubject(const IniFile &settings);
+    void invoiceTitle();
     void invoiceHeader(const JobRecords &records);
     void invoiceSubject(const IniFile &settings);
     void itemTable();
-    void tooLongNotice(double top, int printedRows, int rowsThatFit);
+    void continuationCaptions(double top);
     void columnCaptions(double top);
     void itemRow(const PricingRow &row, double top);
+    void sheetNumber();
     void statementFooter();
     void invoiceFooter();
 
@@ -178,6 +183,8 @@ private:
     const PricingDocument &document;
     const bool printing;
     const Document kind;
+    const std::vector<std::vector<int>> sheets;
+    const int sheet; // from 0
     std::optional<double> m_lastRowTop;
 };
 
@@ -186,6 +193,15 @@ constexpr double RowTextOffset = 0.9;
 constexpr double StatementHeaderTop = 18;
 constexpr double StatementTableTop = 57.2 + 3 * RowPitch;
 constexpr double InvoiceTableTop = 64.55 + 3 * RowPitch;
+// A continuation sheet has the document's title on top and its column captions in the first row.
+constexpr double ContinuationTitleTop = 13.4;
+constexpr double ContinuationTableTop = 24.5;
+// Where the rows of a sheet must end: above the signature area or the summary box on the last
+// sheet, above the sheet number on the others.
+constexpr double StatementRowsBottom = StatementTableTop + StatementRowsPerPage * RowPitch;
+constexpr double InvoiceRowsBottom = InvoiceTableTop + (InvoiceRowsPerPage + 1) * RowPitch;
+constexpr double ContinuedRowsBottom = 280;
+constexpr double SheetNumberTop = 285;
 
 double statementHeaderRow(int k)
 {
@@ -202,8 +218,8 @@ void Painter::paint()
     canvas.setBrushStyle(BrushStyle::Clear);
     canvas.setFontColor(Qt::black);
 
-    const JobRecords records;
-    {
+    if (sheet == 0) {
+        const JobRecords records;
         // The settings file is read for the header alone; its folder is made when missing.
         const IniFile settings(EnsureFolderFor(CurrentJobInitFile()));
         if (kind == Document::Invoice) {
@@ -212,12 +228,28 @@ void Painter::paint()
         } else {
             statementHeader(settings, records);
         }
+    } else if (kind == Document::Invoice) {
+        invoiceTitle();
+    } else {
+        statementTitle(IniFile(EnsureFolderFor(CurrentJobInitFile())), ContinuationTitleTop);
     }
     itemTable();
-    if (kind == Document::Invoice)
-        invoiceFooter();
-    else
-        statementFooter();
+    if (lastSheet()) {
+        if (kind == Document::Invoice)
+            invoiceFooter();
+        else
+            statementFooter();
+    }
+    sheetNumber();
+}
+
+// "strana 2/3" at the foot of every sheet of a document that takes more than one.
+void Painter::sheetNumber()
+{
+    if (sheets.size() < 2)
+        return;
+    font(ArialCE, 8);
+    canvas.DrawTextCentered(u"strana %1/%2"_s.arg(sheet + 1).arg(sheets.size()), 105, SheetNumberTop);
 }
 
 // ---- Statement and offer ------------------------------------------------------------------------
@@ -257,11 +289,16 @@ void Painter::statementHeader(const IniFile &settings, const JobRecords &records
     for (int k = 1; k <= customer.size(); ++k)
         canvas.DrawTextAt(customer[k - 1], 142, statementHeaderRow(k));
 
+    statementTitle(settings, 58.1);
+}
+
+void Painter::statementTitle(const IniFile &settings, double y)
+{
     QString title = kind == Document::Offer ? u"CENOVÁ NABÍDKA"_s : u"PRACOVNÍ VÝKAZ - PŘEHLED PROVEDENÝCH VÝKONŮ"_s;
     if (const QString number = reportNumber(settings); !number.isEmpty())
         title += u' ' + number;
     font(CourierNew, 17, fsBold);
-    canvas.DrawTextCentered(title, 105, 58.1);
+    canvas.DrawTextCentered(title, 105, y);
 }
 
 void Painter::statementSubject(const IniFile &settings)
@@ -304,7 +341,7 @@ void Painter::statementFooter()
 
 // ---- Invoice ------------------------------------------------------------------------------------
 
-void Painter::invoiceHeader(const JobRecords &records)
+void Painter::invoiceTitle()
 {
     font(ArialCE, 16, fsBold);
     canvas.DrawTextAt(u"FAKTURA - DAŇOVÝ DOKLAD"_s, 20, 13.4);
@@ -313,6 +350,11 @@ void Painter::invoiceHeader(const JobRecords &records)
     const double numberWidth = canvas.TextWidth(document.cisFa + u"  "_s);
     font(ArialCE, 8, fsBold);
     canvas.DrawTextRight(u"FAKTURA ČÍSLO: "_s, 190 - numberWidth, 15.4);
+}
+
+void Painter::invoiceHeader(const JobRecords &records)
+{
+    invoiceTitle();
 
     fill(20, 22, 101, 26.5);
     fill(105, 22, 190, 26.5);
@@ -485,58 +527,42 @@ void Painter::itemRow(const PricingRow &row, double top)
     canvas.DrawTextRight(FormatStatementAmount(row.kc, row.kodMn), 188, y);
 }
 
-void Painter::tooLongNotice(double top, int printedRows, int rowsThatFit)
+// The first row of a continuation sheet: the column captions over the rows that follow.
+void Painter::continuationCaptions(double top)
 {
-    const QString what
-        = kind == Document::Invoice ? u"Faktura"_s : (kind == Document::Offer ? u"Nabídka"_s : u"Výkaz"_s);
-    if (printing) {
-        throw TessoraError(u"%1 se nevejde na jednu stranu: má %2 tištěných řádků, vejde se %3. Zkraťte výkaz "
-                           u"(řádky s nulovou částkou se netisknou) a vytiskněte ho znovu."_s.arg(what)
-                               .arg(printedRows)
-                               .arg(rowsThatFit));
+    if (kind != Document::Invoice) {
+        fill(20, top, 190, top + RowPitch);
+        rule(20, 190, top, 0.1, PenStyle::Solid);
+        rule(20, 190, top + RowPitch, 0.1, PenStyle::Solid);
     }
-    font(ArialCE, 8, fsBold);
-    canvas.setFontColor(window.AccentColor);
-    canvas.DrawTextAt(u"%1 se nevejde na stranu: %2 z %3 tištěných řádků zde chybí. Zkraťte výkaz."_s.arg(what)
-                          .arg(printedRows - rowsThatFit + 1)
-                          .arg(printedRows),
-        22, top + RowTextOffset);
-    canvas.setFontColor(Qt::black);
+    columnCaptions(top);
 }
 
 void Painter::itemTable()
 {
     const bool invoice = kind == Document::Invoice;
-    const double tableTop = invoice ? InvoiceTableTop : StatementTableTop;
-    const int firstSlot = invoice ? 1 : 0;
-    const int rowsThatFit = invoice ? InvoiceRowsPerPage : StatementRowsPerPage;
-    // The invoice puts VAT and the grand total into its summary box.
-    const int end = invoice ? int(document.rows.size()) - 2 : int(document.rows.size());
-    const int printedRows = int(std::count_if(document.rows.begin(), document.rows.begin() + std::max(0, end),
-        [](const PricingRow &row) { return row.printed; }));
-    const bool tooLong = printedRows > rowsThatFit;
+    const bool continuation = sheet > 0;
+    const double tableTop = continuation ? ContinuationTableTop : (invoice ? InvoiceTableTop : StatementTableTop);
+    // The invoice leaves its first row to the column captions, as every continuation sheet does.
+    const int firstSlot = invoice || continuation ? 1 : 0;
 
     canvas.setPen({ Qt::black, 0.1, PenStyle::Solid });
+    if (continuation)
+        continuationCaptions(tableTop);
     int slot = firstSlot;
-    for (int i = 0; i < end; ++i) {
+    for (const int i : sheets[size_t(sheet)]) {
         const PricingRow &row = document.rows[size_t(i)];
-        if (!row.printed)
-            continue;
         const double top = tableTop + slot * RowPitch;
-        if (tooLong && slot == firstSlot + rowsThatFit - 1) {
-            tooLongNotice(top, printedRows, rowsThatFit);
-            m_lastRowTop = top;
-            break;
-        }
         const double bottom = top + RowPitch;
         if (row.heading) {
             fill(20, top, 190, bottom);
             if (!invoice) {
                 rule(20, 190, top, 0.1, PenStyle::Solid);
                 rule(20, 190, bottom, 0.1, PenStyle::Solid);
-                if (i < document.sumRowIndex)
+                // Right below the captions of a continuation sheet they would only repeat.
+                if (i < document.sumRowIndex && !(continuation && slot == firstSlot))
                     columnCaptions(top);
-            } else if (slot == firstSlot) {
+            } else if (!continuation && slot == firstSlot) {
                 columnCaptions(top - RowPitch);
             }
         } else if (!invoice) {
@@ -546,8 +572,25 @@ void Painter::itemTable()
         m_lastRowTop = top;
         ++slot;
     }
-    if (invoice)
-        frame(20, tableTop, 190, tableTop + 32 * RowPitch);
+    if (invoice) {
+        const double framed = lastSheet() ? InvoiceRowsBottom : ContinuedRowsBottom;
+        const int framedRows = int((framed - tableTop) / RowPitch + 1e-6);
+        frame(20, tableTop, 190, tableTop + framedRows * RowPitch);
+    }
+}
+
+// How many rows a sheet holds: the first sheet below its header, a continuation sheet below its
+// caption row; the last sheet above the signatures or the summary box.
+int rowsOnSheet(Document kind, bool first, bool last)
+{
+    const bool invoice = kind == Document::Invoice;
+    double top = ContinuationTableTop + RowPitch;
+    if (first)
+        top = invoice ? InvoiceTableTop + RowPitch : StatementTableTop;
+    double bottom = ContinuedRowsBottom;
+    if (last)
+        bottom = invoice ? InvoiceRowsBottom : StatementRowsBottom;
+    return int((bottom - top) / RowPitch + 1e-6);
 }
 
 } // namespace
@@ -585,7 +628,41 @@ QString FormatStatementAmount(const QString &amount, const QString &quantityCode
     return FormatFloat(u"# ##0"_s, double(*value)) + u" Kč"_s;
 }
 
-void PaintPricingDocument(TFormTisk &window, const PricingDocument &document, bool printing)
+std::vector<std::vector<int>> PricingSheets(const PricingDocument &document, int printMode)
 {
-    Painter(window, document, printing).paint();
+    const Document kind = documentOfMode(printMode);
+    // The invoice puts VAT and the grand total into its summary box.
+    const int end = kind == Document::Invoice ? int(document.rows.size()) - 2 : int(document.rows.size());
+    std::vector<int> printed;
+    for (int i = 0; i < end; ++i) {
+        if (document.rows[size_t(i)].printed)
+            printed.push_back(i);
+    }
+
+    std::vector<std::vector<int>> sheets;
+    size_t next = 0;
+    for (;;) {
+        const bool first = sheets.empty();
+        const size_t left = printed.size() - next;
+        if (left <= size_t(rowsOnSheet(kind, first, true))) {
+            sheets.emplace_back(printed.begin() + qsizetype(next), printed.end());
+            return sheets;
+        }
+        size_t taken = std::min(size_t(rowsOnSheet(kind, first, false)), left - 1);
+        // A heading goes over to the sheet of the rows it heads.
+        while (taken > 1 && document.rows[size_t(printed[next + taken - 1])].heading)
+            --taken;
+        sheets.emplace_back(printed.begin() + qsizetype(next), printed.begin() + qsizetype(next + taken));
+        next += taken;
+    }
+}
+
+int PricingSheetCount(const PricingDocument &document, int printMode)
+{
+    return int(PricingSheets(document, printMode).size());
+}
+
+void PaintPricingDocument(TFormTisk &window, const PricingDocument &document, int page, bool printing)
+{
+    Painter(window, document, page, printing).paint();
 }

@@ -1,4 +1,4 @@
-#include "OldReportFixtures.h"
+#include "support/OldReportFixtures.h"
 
 #include "support/ParadoxFixtures.h"
 

@@ -1,10 +1,10 @@
-#include "OldProgramFixtures.h"
+#include "support/OldProgramFixtures.h"
 
 #include "core/DataLayout.h"
 #include "platform/IniFile.h"
 #include "platform/ParadoxTable.h"
 
-#include "OldReportFixtures.h"
+#include "support/OldReportFixtures.h"
 #include "support/ParadoxFixtures.h"
 
 #include <QDir>

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDateEdit>
+
+// The date picker of the windows: a date edit with a calendar drop-down that takes a date typed
+// over it whole, as "10.12.2023" or "1.2.2024". Typing starts at the first part of the date when
+// the picker has just been entered or clicked, or when all of its text is selected; a part filled
+// by its digits moves on by itself, and a separator (".", ",", "/") typed right after belongs to
+// that step, otherwise it moves on to the next part. The formats this suits are those of digits
+// only ("dd. MM. yyyy", "d. M. yyyy").
+class DatePicker : public QDateEdit
+{
+    Q_OBJECT
+
+public:
+    explicit DatePicker(QWidget *parent = nullptr);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // Set when the picker is entered or clicked: the first digit typed then starts a whole date.
+    bool m_freshEntry = false;
+    // Set when a digit filled a part and the picker moved on by itself.
+    bool m_movedOn = false;
+};

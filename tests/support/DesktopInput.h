@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// Real input on the X display for the tests under a window manager (tests/desktop): the keys and
+// the mouse go through the X server and the window manager to the program, as a user's do.
+
+// Why a test of the X display cannot run here: no X display, or the first of the tools that is
+// not installed; empty when it can.
+QString DesktopTestSkipReason(const QStringList &tools);
+
+// Runs a tool of the X display to its end while the program's events go on, as they do while a
+// user types. A tool that fails fails the test.
+bool RunTool(const QString &program, const QStringList &arguments, const QByteArray &input = {});
+
+// Starts xdotool with the arguments of each command in turn and returns at once, so that a modal
+// window's own event loop takes the input; the tool ends on its own.
+void StartXdotool(const QList<QStringList> &commands);
+// Waits (a few seconds at most) until the commands started so are done.
+void WaitForStartedXdotool();
+
+// Keys and text typed on the display (xdotool names: "Return", "Tab", "ctrl+a"); `delay` is the
+// pause between two keys in milliseconds.
+void PressKeysOnDisplay(const QStringList &keys);
+void TypeOnDisplay(const QString &text, int delay = 30);
+// A click of the mouse button (1 left, 4 and 5 the wheel) at a point of the widget.
+void ClickOnDisplay(const QWidget &widget, const QPoint &point, int button = 1);
+void ClickOnDisplay(const QWidget &widget, int button = 1);
+
+// The keyboard layout of the display switched for the test (setxkbmap) and back at the end.
+class DisplayKeyboardLayout
+{
+public:
+    explicit DisplayKeyboardLayout(const QString &layout);
+    ~DisplayKeyboardLayout();
+    DisplayKeyboardLayout(const DisplayKeyboardLayout &) = delete;
+    DisplayKeyboardLayout &operator=(const DisplayKeyboardLayout &) = delete;
+
+    bool isSet() const { return m_set; }
+
+private:
+    QByteArray m_before;
+    bool m_set = false;
+};
+
+// Runs the steps inside the application's own message loop, where the program runs, and tells
+// whether the application was asked to end on the way (its end is held off, so the steps go on).
+bool ProgramEndedDuring(const std::function<void()> &steps);
