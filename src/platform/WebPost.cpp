@@ -316,6 +316,20 @@ QSslConfiguration sslConfiguration()
     return tls;
 }
 
+namespace {
+
+// Every request goes to the server itself, with the idle limit and the certificates trusted, and
+// nothing of it is kept in a cache.
+void keepToTheServer(QNetworkRequest &request)
+{
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setTransferTimeout(limitMs);
+    request.setSslConfiguration(sslConfiguration());
+}
+
+} // namespace
+
 WebPostReply post(const QUrl &url, const QByteArray &bearerToken, const QList<MultipartField> &fields,
     const QList<MultipartFile> &files)
 {
@@ -337,10 +351,7 @@ WebPostReply post(const QUrl &url, const QByteArray &bearerToken, const QList<Mu
     request.setRawHeader("Authorization", "Bearer " + bearerToken);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(limitMs);
-    request.setSslConfiguration(sslConfiguration());
+    keepToTheServer(request);
 
     QNetworkAccessManager manager;
     manager.setCookieJar(nullptr);
@@ -392,10 +403,7 @@ WebDownload download(const QUrl &url, const QString &targetPath)
     }
 
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(limitMs);
-    request.setSslConfiguration(sslConfiguration());
+    keepToTheServer(request);
     QNetworkAccessManager manager;
     manager.setCookieJar(nullptr);
     QNetworkReply *reply = manager.get(request);
