@@ -26,7 +26,6 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -157,20 +156,18 @@ void measure(benchmark::State &state, const QString &name, const QByteArray &inp
         return;
     }
     double growthKb = 0;
-    qint64 total = 0;
+    double total = 0;
     for (auto _ : state) {
-        BenchSupport::resetPeakRss();
-        const double before = BenchSupport::statusKilobytes("VmRSS:");
-        QElapsedTimer timer;
-        timer.start();
         QString error;
-        try {
-            error = read(path);
-        } catch (const TessoraError &failure) {
-            error = failure.message();
-        }
-        total += timer.nsecsElapsed();
-        growthKb = std::max(growthKb, BenchSupport::statusKilobytes("VmHWM:") - before);
+        const BenchSupport::MeasuredRun run = BenchSupport::measureRun([&] {
+            try {
+                error = read(path);
+            } catch (const TessoraError &failure) {
+                error = failure.message();
+            }
+        });
+        total += run.seconds;
+        growthKb = std::max(growthKb, run.growthKb);
         if (!error.isEmpty()) {
             state.SkipWithError(error.toStdString().c_str());
             return;
@@ -178,7 +175,7 @@ void measure(benchmark::State &state, const QString &name, const QByteArray &inp
     }
     const double megabytes = double(input.size()) / (1024.0 * 1024.0);
     state.counters["MB"] = megabytes;
-    state.counters["s"] = double(total) / 1e9 / double(state.iterations());
+    state.counters["s"] = total / double(state.iterations());
     state.counters["peak_MB"] = growthKb / 1024.0;
     state.counters["peak_per_MB"] = growthKb / 1024.0 / megabytes;
     QFile::remove(path);
