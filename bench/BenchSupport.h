@@ -11,6 +11,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -228,6 +229,26 @@ inline bool resetPeakRss()
     malloc_trim(0);
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+// One timed run of `work`: its seconds and how far it raised the peak resident memory above the
+// resident memory before it, in kilobytes.
+struct MeasuredRun
+{
+    double seconds = 0;
+    double growthKb = 0;
+};
+
+template<typename Work>
+MeasuredRun measureRun(Work &&work)
+{
+    resetPeakRss();
+    const double before = statusKilobytes("VmRSS:");
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    return { seconds, statusKilobytes("VmHWM:") - before };
 }
 
 // A message box or modal window would stop the timed loop for good: each is answered at once

@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -56,25 +55,24 @@ void BM_BackupOfAProgramFolder(benchmark::State &state)
     }
     const QString archive = target.path() + u"/xwt.zip"_s;
     double growthKb = 0;
-    qint64 total = 0;
+    double total = 0;
     for (auto _ : state) {
-        BenchSupport::resetPeakRss();
-        const double before = BenchSupport::statusKilobytes("VmRSS:");
-        QElapsedTimer timer;
-        timer.start();
         QString error;
-        if (!CreateBackupArchive(program.path(), {}, archive, {}, {}, &error)) {
+        bool packed = false;
+        const BenchSupport::MeasuredRun run = BenchSupport::measureRun(
+            [&] { packed = CreateBackupArchive(program.path(), {}, archive, {}, {}, &error); });
+        if (!packed) {
             state.SkipWithError(error.toStdString().c_str());
             break;
         }
-        total += timer.nsecsElapsed();
-        growthKb = std::max(growthKb, BenchSupport::statusKilobytes("VmHWM:") - before);
+        total += run.seconds;
+        growthKb = std::max(growthKb, run.growthKb);
         QFile::remove(archive);
     }
     if (state.error_occurred())
         return;
     const double megabytes = double(files) * double(kilobytes) / 1024.0;
-    const double seconds = double(total) / 1e9 / double(state.iterations());
+    const double seconds = total / double(state.iterations());
     state.counters["files"] = files;
     state.counters["data_MB"] = megabytes;
     state.counters["s"] = seconds;
