@@ -73,6 +73,15 @@ inline double MinTime(double seconds)
     return SmokeRun() ? 1e-9 : seconds;
 }
 
+// The time per item of the data a benchmark works through, as the counter `name`: the same at
+// every size while the time grows with the data and no faster. The time is the benchmark's own
+// (processor time, or the manual time of a benchmark that measures it itself), per iteration.
+inline void ReportTimePerItem(benchmark::State &state, double items, const char *name = "per_item")
+{
+    state.counters[name]
+        = benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // Passes the runs on to the reporter the command line asks for and notes every run that failed:
 // one the benchmark ended with an error (SkipWithError), and in a smoke run one that took more
 // than one iteration.

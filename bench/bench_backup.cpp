@@ -1,7 +1,8 @@
 // The backup of a large program folder: many files of attachments are packed into the archive
 // without being held in memory. The peak resident memory while the archive is written must stay
 // flat (far below the bytes packed), whatever the number and the size of the files; the time is
-// reported per megabyte packed. Arguments: the number of files and the kilobytes of each.
+// reported per megabyte packed and per file ("per_file"), at three sizes of each kind of folder.
+// Arguments: the number of files and the kilobytes of each.
 // Each run labels itself "memory not flat" when its memory grows with the data.
 
 #include "core/AppGlobals.h"
@@ -77,24 +78,26 @@ void BM_BackupOfAProgramFolder(benchmark::State &state)
     state.counters["s"] = seconds;
     state.counters["MB_per_s"] = megabytes / seconds;
     state.counters["peak_growth_MB"] = growthKb / 1024.0;
+    BenchSupport::ReportTimePerItem(state, files, "per_file");
     // A memory growth near the data packed would mean the files were loaded.
     if (growthKb > 64 * 1024)
         state.SetLabel("memory not flat");
 }
 
-// 2,000 files of 100 kB and 200 files of 1 MB (200 MB each), 20,000 small files of 10 kB, and
-// 2,000 of them (20 MB); a smoke run packs the smallest folder only.
+// Many small files (1,250 of 10 kB, 12.5 MB, and 4 and 16 times as many) and a few large ones
+// (12 of 1 MB, and 4 and 16 times as many).
 void programFolders(benchmark::internal::Benchmark *runs)
 {
-    if (!BenchSupport::SmokeRun())
-        runs->Args({ 2'000, 100 })->Args({ 200, 1'024 })->Args({ 20'000, 10 });
-    runs->Args({ 2'000, 10 });
+    runs->ArgsProduct({ BenchSupport::BenchSizes(1'250), { 10 } });
+    runs->ArgsProduct({ BenchSupport::BenchSizes(12), { 1'024 } });
 }
 
 } // namespace
 
 BENCHMARK(BM_BackupOfAProgramFolder)
     ->Apply(programFolders)
+    ->ArgNames({ "files", "kB" })
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchSupport::Iterations(1));
 

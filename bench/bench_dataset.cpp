@@ -284,6 +284,7 @@ void measureSave(benchmark::State &state, ClientDataSet &ds)
         worst = std::max(worst, t / f);
     }
     reportRatio(state, floorMs, tableMs, worst);
+    BenchSupport::ReportTimePerItem(state, rowsOf(state), "per_row");
 }
 
 void BM_DataSetSave(benchmark::State &state)
@@ -332,6 +333,7 @@ void BM_DataSetLoad(benchmark::State &state)
         worst = std::max(worst, t / f);
     }
     reportRatio(state, floorMs, tableMs, worst);
+    BenchSupport::ReportTimePerItem(state, rowsOf(state), "per_row");
 }
 
 void BM_DataSetIndexChange(benchmark::State &state)
@@ -343,6 +345,7 @@ void BM_DataSetIndexChange(benchmark::State &state)
         byText = !byText;
     }
     ds.setIndexFieldNames({});
+    BenchSupport::ReportTimePerItem(state, rowsOf(state), "per_row");
 }
 
 // A filter over the table after an index was set and cleared again.
@@ -361,8 +364,7 @@ void BM_DataSetFilter(benchmark::State &state)
     }
     ds.setFiltered(false);
     // Seconds per row of the table: the same at every scale when the filter is linear.
-    state.counters["per_row"] = benchmark::Counter(
-        double(rowsOf(state)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    BenchSupport::ReportTimePerItem(state, rowsOf(state), "per_row");
 }
 
 void BM_DataSetLocateIndexed(benchmark::State &state)
@@ -377,6 +379,7 @@ void BM_DataSetLocateIndexed(benchmark::State &state)
         r = (r + 4099) % rows;
     }
     ds.setIndexFieldNames({});
+    // One locate is one item: its time grows with the logarithm of the rows.
 }
 
 // Memory of the loaded rows: the resident size grows by this much (reported as a counter).
@@ -390,6 +393,7 @@ void BM_DataSetMemory(benchmark::State &state)
         ds->LoadFromFile(tablePath());
         const long after = residentKilobytes();
         state.counters["MB"] = double(after - before) / 1024.0;
+        state.counters["bytes_per_row"] = double(after - before) * 1024.0 / rowsOf(state);
     }
 }
 

@@ -1,7 +1,10 @@
 // The defects page and the machine pages of large jobs: an electrical job with 150 switchboards of
-// 4,000 circuits and 800 rooms of 8,000 appliances, every fourth row of each marked as a defect,
-// a machines job, and a catalogue of 500 norms with 10,000 defects. Opening each page, the
-// automatic defect list over all marked rows and a catalogue search.
+// 4,000 circuits, 800 rooms of 8,000 appliances and 100 defects, every fourth row of each marked as
+// a defect, a machines job of 250 measured and 250 checked items, and a catalogue of 500 norms with
+// 10,000 defects (scale 1), and 4 and 16 times as many of each. Opening each page, the automatic
+// defect list over all marked rows and a catalogue search. The catalogue is the program's: each
+// scale has a program folder of its own, written when its first benchmark runs (the benchmarks of
+// one scale run before the next). The time per row the benchmark works through is "per_item".
 
 #include "core/AppGlobals.h"
 #include "core/FormDB.h"
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "BenchSupport.h"
 
@@ -27,7 +31,6 @@ using PageTables::Table;
 
 namespace {
 
-using BenchSupport::programFolder;
 using BenchSupport::sortKey;
 const auto writeTable = BenchSupport::writePageTable;
 
@@ -35,6 +38,8 @@ constexpr int Switchboards = 150;
 constexpr int Circuits = 4000;
 constexpr int Rooms = 800;
 constexpr int Appliances = 8000;
+constexpr int JobDefects = 100;
+constexpr int MachineItems = 250;
 constexpr int Norms = 500;
 constexpr int CatalogueDefects = 10000;
 constexpr int ElectricalJob = 42;
@@ -45,41 +50,67 @@ bool marked(int r)
     return r % 4 == 0;
 }
 
-void writeElectricalJob()
+// Every fourth row of the four tables.
+int markedRows(int scale)
+{
+    const auto marks = [](int rows) { return (rows + 3) / 4; };
+    return marks(Switchboards * scale) + marks(Circuits * scale) + marks(Rooms * scale) + marks(Appliances * scale);
+}
+
+void writeElectricalJob(int scale)
 {
     SetJobContext(1, ElectricalJob, u"Nemocnice"_s);
-    writeTable(Table::Rozv1, Switchboards, [](ClientDataSet &d, int r) {
+    Globals.Job.DefectsChapter = 6;
+    const int switchboards = Switchboards * scale;
+    const int rooms = Rooms * scale;
+    writeTable(Table::Rozv1, switchboards, [](ClientDataSet &d, int r) {
         d.FieldByName(u"CisloMista"_s).setAsInteger(r + 1);
         d.FieldByName(u"MistoMereni"_s).setAsString(r % 10 ? u"Rozvaděč R%1"_s.arg(r + 1) : QString());
         d.FieldByName(u"Zavada"_s).setAsBoolean(marked(r));
     });
-    writeTable(Table::Rozv2, Circuits, [](ClientDataSet &d, int r) {
-        d.FieldByName(u"CisloMista"_s).setAsInteger(r % Switchboards + 1);
+    writeTable(Table::Rozv2, Circuits * scale, [switchboards](ClientDataSet &d, int r) {
+        d.FieldByName(u"CisloMista"_s).setAsInteger(r % switchboards + 1);
         d.FieldByName(u"JmenoPopisObvodu"_s).setAsString(r % 10 ? u"Zásuvky kancelář %1"_s.arg(r) : QString());
         d.FieldByName(u"Zavada"_s).setAsInteger(marked(r));
     });
-    writeTable(Table::Mist1, Rooms, [](ClientDataSet &d, int r) {
+    writeTable(Table::Mist1, rooms, [](ClientDataSet &d, int r) {
         d.FieldByName(u"CisloMist"_s).setAsInteger(r + 1);
         d.FieldByName(u"NazevProstoru"_s).setAsString(u"Pokoj č. %1"_s.arg(r + 1));
         d.FieldByName(u"Zavada"_s).setAsBoolean(marked(r));
     });
-    writeTable(Table::Mist2, Appliances, [](ClientDataSet &d, int r) {
-        d.FieldByName(u"CisloMist"_s).setAsInteger(r % Rooms + 1);
+    writeTable(Table::Mist2, Appliances * scale, [rooms](ClientDataSet &d, int r) {
+        d.FieldByName(u"CisloMist"_s).setAsInteger(r % rooms + 1);
         d.FieldByName(u"PopisSpotrebice"_s).setAsString(u"Zásuvka 230 V"_s);
         d.FieldByName(u"Zavada"_s).setAsInteger(marked(r));
     });
-    writeTable(Table::Zav, 100, [](ClientDataSet &d, int r) {
+    writeTable(Table::Zav, JobDefects * scale, [](ClientDataSet &d, int r) {
         d.FieldByName(u"Misto"_s).setAsString(u"Rozvaděč R%1"_s.arg(r + 1));
         d.FieldByName(u"Text"_s).setAsString(u"Chybí kryt svorkovnice, živé části jsou přístupné dotyku."_s);
     });
 }
 
-void writeCatalogue()
+void writeMachinesJob(int scale)
+{
+    SetJobContext(3, MachinesJob, u"Lis"_s);
+    Globals.Job.DefectsChapter = 3;
+    writeTable(Table::Mereni, MachineItems * scale, [](ClientDataSet &d, int r) {
+        d.FieldByName(u"Polozka"_s).setAsString(u"Izolační odpor motoru M%1"_s.arg(r + 1));
+        d.FieldByName(u"Hodnota"_s).setAsString(u"> 200"_s);
+        d.FieldByName(u"Jednotka"_s).setAsString(u"MΩ"_s);
+    });
+    writeTable(Table::Kontroly, MachineItems * scale, [](ClientDataSet &d, int r) {
+        d.FieldByName(u"Polozka"_s).setAsString(u"Kryty a zábrany stroje %1"_s.arg(r + 1));
+        d.FieldByName(u"Hodnota"_s).setAsString(u"vyhovuje"_s);
+    });
+}
+
+void writeCatalogue(int scale)
 {
     NormsCatalogue catalogue;
     catalogue.Load(Globals.DataDir);
     ClientDataSet &norms = *catalogue.cdsZav1;
-    for (int n = 0; n < Norms; ++n) {
+    const int normCount = Norms * scale;
+    for (int n = 0; n < normCount; ++n) {
         norms.Append();
         norms.FieldByName(u"Norma"_s).setAsString(u"ČSN 33 %1"_s.arg(2000 + n));
         norms.FieldByName(u"Popis"_s).setAsString(u"Elektrické instalace nízkého napětí, část %1"_s.arg(n));
@@ -90,9 +121,9 @@ void writeCatalogue()
     }
     ClientDataSet &defects = *catalogue.cdsZav2;
     defects.setFiltered(false);
-    for (int d = 0; d < CatalogueDefects; ++d) {
+    for (int d = 0; d < CatalogueDefects * scale; ++d) {
         defects.Append();
-        defects.FieldByName(u"CisloNormy"_s).setAsInteger(d % Norms + 1);
+        defects.FieldByName(u"CisloNormy"_s).setAsInteger(d % normCount + 1);
         defects.FieldByName(u"Popis"_s).setAsString(u"Závada číslo %1"_s.arg(d));
         defects.FieldByName(u"Text"_s).setAsString(
             u"Ochranný vodič není spojen s přípojnicí PE, izolační odpor obvodu %1 je nižší než požadovaná "
@@ -104,13 +135,46 @@ void writeCatalogue()
     catalogue.Save();
 }
 
-// The electrical job's data module, as an open job holds it.
-TFormDB &electricalJob()
+// The program folder of a scale with both jobs and the catalogue, and the jobs' data modules as
+// open jobs hold them; a new scale removes the folder and modules of the previous one.
+struct ScaleData
 {
-    static std::unique_ptr<TFormDB> db;
+    explicit ScaleData(int scale)
+    {
+        InitFolders(folder.path());
+        BenchSupport::writeSystemTexts();
+        writeElectricalJob(scale);
+        writeMachinesJob(scale);
+        writeCatalogue(scale);
+    }
+    ~ScaleData() { FormDB = nullptr; }
+    QTemporaryDir folder;
+    std::unique_ptr<TFormDB> electrical;
+    std::unique_ptr<TFormDB> machines;
+};
+
+ScaleData &scaleData(const benchmark::State &state)
+{
+    static std::unique_ptr<ScaleData> data;
+    static int written = 0;
+    const int scale = int(state.range(0));
+    if (!data || written != scale) {
+        data.reset();
+        data = std::make_unique<ScaleData>(scale);
+        written = scale;
+    }
+    return *data;
+}
+
+// A job's data module of the benchmark's scale, as an open job holds it; made once a scale.
+TFormDB &jobModule(const benchmark::State &state, std::unique_ptr<TFormDB> ScaleData::*module, int typAkce, int number,
+    const QString &name, int defectsChapter)
+{
+    ScaleData &data = scaleData(state);
+    SetJobContext(typAkce, number, name);
+    Globals.Job.DefectsChapter = defectsChapter;
+    std::unique_ptr<TFormDB> &db = data.*module;
     if (!db) {
-        SetJobContext(1, ElectricalJob, u"Nemocnice"_s);
-        Globals.Job.DefectsChapter = 6;
         db = std::make_unique<TFormDB>();
         db->NoSave = true;
     }
@@ -118,22 +182,20 @@ TFormDB &electricalJob()
     return *db;
 }
 
-TFormDB &machinesJob()
+TFormDB &electricalJob(const benchmark::State &state)
 {
-    static std::unique_ptr<TFormDB> db;
-    if (!db) {
-        SetJobContext(3, MachinesJob, u"Lis"_s);
-        Globals.Job.DefectsChapter = 3;
-        db = std::make_unique<TFormDB>();
-        db->NoSave = true;
-    }
-    FormDB = db.get();
-    return *db;
+    return jobModule(state, &ScaleData::electrical, 1, ElectricalJob, u"Nemocnice"_s, 6);
 }
 
+TFormDB &machinesJob(const benchmark::State &state)
+{
+    return jobModule(state, &ScaleData::machines, 3, MachinesJob, u"Lis"_s, 3);
+}
+
+// Argument: the scale.
 void BM_OpenDefectsPage(benchmark::State &state)
 {
-    electricalJob();
+    const TFormDB &db = electricalJob(state);
     BenchSupport::AnsweringDialogs dialogs;
     setDialogHandler(&dialogs);
     for (auto _ : state) {
@@ -148,16 +210,18 @@ void BM_OpenDefectsPage(benchmark::State &state)
     setDialogHandler(nullptr);
     if (dialogs.count() > 0)
         state.SkipWithError(dialogs.lastText().toStdString().c_str());
+    BenchSupport::ReportTimePerItem(state, db.cdsZav->RecordCount());
 }
 
+// Arguments: the scale and the page (1 measurements, 2 checks).
 void BM_OpenMachinePage(benchmark::State &state)
 {
-    machinesJob();
+    const TFormDB &db = machinesJob(state);
     BenchSupport::AnsweringDialogs dialogs;
     setDialogHandler(&dialogs);
     for (auto _ : state) {
         auto page = std::make_unique<TForm8stroj>();
-        page->OpenMachinePage(int(state.range(0)));
+        page->OpenMachinePage(int(state.range(1)));
         page->show();
         QCoreApplication::processEvents();
         state.PauseTiming();
@@ -167,11 +231,13 @@ void BM_OpenMachinePage(benchmark::State &state)
     setDialogHandler(nullptr);
     if (dialogs.count() > 0)
         state.SkipWithError(dialogs.lastText().toStdString().c_str());
+    BenchSupport::ReportTimePerItem(state, (state.range(1) == 2 ? db.cdsKontroly : db.cdsMereni)->RecordCount());
 }
 
+// Argument: the scale. The time per marked row is "per_item".
 void BM_DefectsWizard(benchmark::State &state)
 {
-    TFormDB &db = electricalJob();
+    TFormDB &db = electricalJob(state);
     TForm6zav page;
     page.NoSave = true;
     page.show();
@@ -183,12 +249,16 @@ void BM_DefectsWizard(benchmark::State &state)
         page.BuildDefectsFromElectroFlags();
     }
     state.counters["defects"] = db.cdsZav->RecordCount();
+    BenchSupport::ReportTimePerItem(state, markedRows(int(state.range(0))));
 }
 
+// Arguments: the scale and the text searched for. The time per defect of the catalogue is
+// "per_item".
 void BM_CatalogueSearch(benchmark::State &state)
 {
     static const QString texts[] = { u"izolační odpor obvodu 77"_s, u"PŘÍPOJNICÍ"_s, u"zemnič"_s, {} };
-    const QString &text = texts[state.range(0)];
+    scaleData(state);
+    const QString &text = texts[state.range(1)];
     NormsCatalogue catalogue;
     catalogue.Load(Globals.DataDir);
     catalogue.FilterNormsByReportType(u"E"_s);
@@ -196,23 +266,28 @@ void BM_CatalogueSearch(benchmark::State &state)
         benchmark::DoNotOptimize(catalogue.SearchCatalogue(text));
     state.counters["matches"] = catalogue.searchMatchCount();
     state.SetLabel(text.isEmpty() ? std::string("(end of a search)") : text.toStdString());
+    BenchSupport::ReportTimePerItem(state, CatalogueDefects * double(state.range(0)));
+}
+
+void registerScale(std::int64_t scale)
+{
+    const auto add = [](const char *name, void (*function)(benchmark::State &)) {
+        return benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond);
+    };
+    add("BM_OpenDefectsPage", BM_OpenDefectsPage)->Arg(scale)->ArgName("scale");
+    add("BM_OpenMachinePage", BM_OpenMachinePage)->Args({ scale, 1 })->Args({ scale, 2 })->ArgNames({ "scale", "page" });
+    add("BM_DefectsWizard", BM_DefectsWizard)->Arg(scale)->ArgName("scale");
+    add("BM_CatalogueSearch", BM_CatalogueSearch)->ArgsProduct({ { scale }, { 0, 1, 2, 3 } })->ArgNames({ "scale", "text" });
 }
 
 } // namespace
-
-BENCHMARK(BM_OpenDefectsPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenMachinePage)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DefectsWizard)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CatalogueSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InitFolders(programFolder().path());
-    BenchSupport::writeSystemTexts();
-    writeElectricalJob();
-    writeCatalogue();
+    for (const std::int64_t scale : BenchSupport::BenchSizes(1))
+        registerScale(scale);
     return BenchSupport::RunBenchmarks(argc, argv);
 }

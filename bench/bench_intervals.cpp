@@ -1,6 +1,6 @@
 // Recalculating the interval and next date of every item of a register ("znovu spočítat" for all
-// items), for 500 and 5,000 items with a few measurements each. The time must grow with the
-// number of items and no faster.
+// items), for 500 items with a few measurements each, and 4 and 16 times as many. The time must
+// grow with the number of items and no faster: the time per item is "per_item".
 
 #include "register/Intervals.h"
 
@@ -52,7 +52,7 @@ void BM_RecalcAllItems(benchmark::State &state)
         benchmark::DoNotOptimize(records.data());
     }
     state.SetComplexityN(state.range(0));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    BenchSupport::ReportTimePerItem(state, double(state.range(0)));
 }
 
 } // namespace

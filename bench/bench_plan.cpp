@@ -1,8 +1,10 @@
-// Opening the plan of next inspections at its largest: 20,000 jobs of 5,000 customers, 1,000 of
-// them appliance registers whose measurement files the plan reads to count the due items (999
-// registers of 30 measurements and one of 30,000). The plan must be open in under 2 s: the job and
-// customer tables are walked once, each register's measurements are read once.
-// Each run labels itself "over budget" when it misses its target.
+// Opening the plan of next inspections: 5,000 jobs of 1,250 customers, 250 of them appliance
+// registers whose measurement files the plan reads to count the due items (249 registers of 30
+// measurements and one of 7,500), and 4 and 16 times as many of each (each scale a program folder
+// of its own). The plan of 20,000 jobs (scale 4) must be open in under 2 s, the others in
+// proportion: the job and customer tables are walked once, each register's measurements are read
+// once. Each run labels itself "over budget" when it misses its target; the time per job is
+// "per_job".
 
 #include "core/AppGlobals.h"
 #include "core/DataLayout.h"
@@ -22,6 +24,7 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -31,12 +34,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Customers = 5'000;
-constexpr int Jobs = 20'000;
-constexpr int Registers = 1'000;
+constexpr int Customers = 1'250;
+constexpr int Jobs = 5'000;
+constexpr int Registers = 250;
 constexpr int MeasurementsPerRegister = 30;
-constexpr int LargestRegister = 30'000;
-constexpr double BudgetSeconds = 2.0;
+constexpr int LargestRegister = 7'500;
+constexpr double BudgetSeconds = 2.0; // at scale 4
 
 void writeRegister(int job, int typAkce, int measurements)
 {
@@ -56,12 +59,15 @@ void writeRegister(int job, int typAkce, int measurements)
     table.SaveToFile(folder + u"3-"_s + JobNumberText(job) + u".xw"_s);
 }
 
-void writeData()
+void writeData(int scale)
 {
+    const int customerCount = Customers * scale;
+    const int jobCount = Jobs * scale;
+    const int registerCount = Registers * scale;
     ClientDataSet customers;
     DefineCustomerFields(customers);
     customers.CreateDataSet();
-    for (int c = 1; c <= Customers; ++c) {
+    for (int c = 1; c <= customerCount; ++c) {
         customers.Append();
         customers.FieldByName(u"CisloOdberatele"_s).setAsInteger(c);
         customers.FieldByName(u"Sort"_s).setAsString(BenchSupport::sortKey(c));
@@ -77,14 +83,14 @@ void writeData()
     DefineJobFields(jobs);
     jobs.CreateDataSet();
     int registers = 0;
-    for (int j = 1; j <= Jobs; ++j) {
+    for (int j = 1; j <= jobCount; ++j) {
         // Every twentieth job is a register, of the four register types in turn.
-        const bool isRegister = j % 20 == 0 && registers < Registers;
+        const bool isRegister = j % 20 == 0 && registers < registerCount;
         const int type = isRegister ? 4 + registers % 4 : 1 + j % 3;
         jobs.Append();
         jobs.FieldByName(u"CisloAkce"_s).setAsInteger(j);
         jobs.FieldByName(u"Sort"_s).setAsString(BenchSupport::sortKey(j));
-        jobs.FieldByName(u"CisloOdberatele"_s).setAsInteger(1 + j % Customers);
+        jobs.FieldByName(u"CisloOdberatele"_s).setAsInteger(1 + j % customerCount);
         jobs.FieldByName(u"NazevAkce"_s).setAsString(u"Akce %1"_s.arg(j));
         jobs.FieldByName(u"TypAkce"_s).setAsInteger(type);
         jobs.FieldByName(u"Stav"_s).setAsString(j % 10 == 5 ? u"N"_s : u"A"_s);
@@ -93,20 +99,34 @@ void writeData()
         jobs.FieldByName(u"DatPristiRok"_s).setAsString(QString::number(2025 + j % 3));
         jobs.Post();
         if (isRegister) {
-            writeRegister(j, type, registers == 0 ? LargestRegister : MeasurementsPerRegister);
+            writeRegister(j, type, registers == 0 ? LargestRegister * scale : MeasurementsPerRegister);
             ++registers;
         }
     }
     jobs.SaveToFile(Globals.DataDir + DataLayout::JobsFile);
 }
 
+// The program folder of the benchmark's scale, written when the scale is first asked for; the
+// folder of the previous scale is removed.
+void useDataFolder(int scale)
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    static int written = 0;
+    if (folder && written == scale)
+        return;
+    folder.reset();
+    folder = std::make_unique<QTemporaryDir>();
+    written = scale;
+    InitFolders(folder->path());
+    QDir().mkpath(Globals.DataDir);
+    writeData(scale);
+}
+
+// Argument: the scale.
 void BM_OpenPlan(benchmark::State &state)
 {
-    static bool written = false;
-    if (!written) {
-        writeData();
-        written = true;
-    }
+    const int scale = int(state.range(0));
+    useDataFolder(scale);
     BenchSupport::AnsweringDialogs answers;
     setDialogHandler(&answers);
     TFormMain main;
@@ -124,8 +144,9 @@ void BM_OpenPlan(benchmark::State &state)
     setDialogHandler(nullptr);
     if (answers.count() > 0)
         state.SkipWithError(answers.lastText().toStdString().c_str());
-    else if (worst > BudgetSeconds)
+    else if (worst > BudgetSeconds * scale / 4)
         state.SetLabel("over budget");
+    BenchSupport::ReportTimePerItem(state, Jobs * double(scale), "per_job");
 }
 
 } // namespace
@@ -135,8 +156,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InitFolders(BenchSupport::programFolder().path());
-    QDir().mkpath(Globals.DataDir);
-    benchmark::RegisterBenchmark("BM_OpenPlan", BM_OpenPlan)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::Iterations(3));
+    benchmark::RegisterBenchmark("BM_OpenPlan", BM_OpenPlan)
+        ->ArgsProduct({ BenchSupport::BenchSizes(1) })
+        ->ArgName("scale")
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(BenchSupport::Iterations(3));
     return BenchSupport::RunBenchmarks(argc, argv);
 }

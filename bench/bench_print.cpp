@@ -1,8 +1,10 @@
 // The inspection report of an electrical job with 150 switchboards of 40 circuits, 400 rooms of 15
-// appliances, 200 defects and four text pages: building and paginating its print stream (as the
-// print window does when it opens the report and whenever the document changes) at that size and 4
-// and 16 times as many rows, painting one preview page, printing the whole report to a PDF file, and
-// the memory the stream takes compared with a job of half the rows.
+// appliances, 200 defects and four text pages, and of jobs with 4 and 16 times as many rows:
+// building and paginating its print stream (as the print window does when it opens the report and
+// whenever the document changes), painting one preview page, printing the whole report to a PDF
+// file, and the memory the stream takes. The times per row of the stream ("per_row") and per page
+// printed ("per_page") stay the same at every size while the work grows with the job and no
+// faster; a preview page does not grow at all.
 
 #include "core/AppGlobals.h"
 #include "core/FormDB.h"
@@ -54,12 +56,10 @@ constexpr int AppliancesEach = 15;
 constexpr int Defects = 200;
 constexpr int PageLines = 150;
 
-constexpr int FullJob = 42;
-constexpr int HalfJob = 43;
-// The job of each scale of the stream benchmark.
+// The job of each scale.
 int scaledJob(int scale)
 {
-    return scale == 1 ? FullJob : 100 + scale;
+    return 100 + scale;
 }
 
 void openJobContext(int number)
@@ -69,12 +69,12 @@ void openJobContext(int number)
 }
 
 // The job's tables and page texts, with the switchboards, circuits, rooms, appliances, defects and
-// text lines multiplied by `multiply` and divided by `divisor`.
-void writeElectricalJob(int number, int divisor, int multiply = 1)
+// text lines multiplied by `multiply`.
+void writeElectricalJob(int number, int multiply)
 {
     openJobContext(number);
-    const int boards = Switchboards * multiply / divisor;
-    const int rooms = Rooms * multiply / divisor;
+    const int boards = Switchboards * multiply;
+    const int rooms = Rooms * multiply;
 
     // Boards "A1 …" to "A150 …" and rooms "A1-…" tie each room to a board in room print mode 2.
     writeTable(Table::Rozv1, boards, [](ClientDataSet &d, int r) {
@@ -105,7 +105,7 @@ void writeElectricalJob(int number, int divisor, int multiply = 1)
         d.FieldByName(u"P"_s).setAsInteger(100);
         d.FieldByName(u"OchNDN"_s).setAsFloat(0.4);
     });
-    writeTable(Table::Zav, Defects * multiply / divisor, [](ClientDataSet &d, int r) {
+    writeTable(Table::Zav, Defects * multiply, [](ClientDataSet &d, int r) {
         d.FieldByName(u"Misto"_s).setAsString(u"Rozvaděč A%1"_s.arg(r + 1));
         d.FieldByName(u"Norma"_s).setAsString(u"ČSN 33 2000-4-41"_s);
         d.FieldByName(u"Clanek"_s).setAsString(u"411.3.2"_s);
@@ -114,7 +114,7 @@ void writeElectricalJob(int number, int divisor, int multiply = 1)
             u"neoprávněnému otevření, svorky dotáhnout."_s);
     });
     QStringList lines;
-    for (int i = 0; i < PageLines * multiply / divisor; ++i)
+    for (int i = 0; i < PageLines * multiply; ++i)
         lines.append(
             u"Řádek %1 textu stránky s \x02tučným\x02 slovem a dost dlouhým pokračováním, které se zalomí."_s.arg(i));
     for (const int page : { 1, 2, 5, 7 })
@@ -126,11 +126,8 @@ void writeJobs()
 {
     InitFolders(programFolder().path());
     QDir().mkpath(Globals.DataDir);
-    writeElectricalJob(HalfJob, 2);
     for (const std::int64_t scale : BenchSupport::BenchSizes(1))
-        if (scale > 1)
-            writeElectricalJob(scaledJob(int(scale)), 1, int(scale));
-    writeElectricalJob(FullJob, 1);
+        writeElectricalJob(scaledJob(int(scale)), int(scale));
     BenchSupport::writeSystemTexts();
 }
 
@@ -147,14 +144,14 @@ PrintStreamSource sourceOf(const TFormDB &db)
     return source;
 }
 
-// The full job opened as the program opens it: its tables in FormDB, the report painters
+// The job of a scale opened as the program opens it: its tables in FormDB, the report painters
 // registered, the print window on the report (mode 1).
 class OpenReport
 {
 public:
-    OpenReport()
+    explicit OpenReport(int scale)
     {
-        openJobContext(FullJob);
+        openJobContext(scaledJob(scale));
         m_db = std::make_unique<TFormDB>();
         m_db->NoSave = true;
         FormDB = m_db.get();
@@ -191,13 +188,15 @@ void BM_BuildAndPaginateReport(benchmark::State &state)
     }
     state.counters["rows"] = data.RowCount();
     state.counters["pages"] = data.PageCount();
+    BenchSupport::ReportTimePerItem(state, data.RowCount(), "per_row");
     IniFile(CurrentJobInitFile()).WriteInteger(u"eMist"_s, u"TiskRezim"_s, 1);
 }
 
-// One full body page of the preview at its whole-page size, as the paint box paints it.
+// One full body page of the preview at its whole-page size, as the paint box paints it. Argument:
+// the scale.
 void BM_PaintPreviewPage(benchmark::State &state)
 {
-    OpenReport report;
+    OpenReport report(int(state.range(0)));
     TFormTisk &window = report.window();
     const QSize preview(794, 1123);
     window.pb1->resize(preview);
@@ -212,10 +211,11 @@ void BM_PaintPreviewPage(benchmark::State &state)
     state.counters["pages"] = window.PageCount;
 }
 
-// The whole report through the print loop of the print window to the PDF target.
+// The whole report through the print loop of the print window to the PDF target. Argument: the
+// scale.
 void BM_PrintReportToPdf(benchmark::State &state)
 {
-    OpenReport report;
+    OpenReport report(int(state.range(0)));
     TFormTisk &window = report.window();
     const QString pdf = programFolder().path() + u"/zprava.pdf"_s;
     PdfFileAnswer answer(pdf);
@@ -231,14 +231,14 @@ void BM_PrintReportToPdf(benchmark::State &state)
     }
     state.counters["pages"] = window.PageCount;
     state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024;
+    BenchSupport::ReportTimePerItem(state, window.PageCount, "per_page");
 }
 
-// The peak growth of the resident memory while the stream of the full (arg 1) or the half job
-// (arg 2) is built and held: it follows the rows, not pages x rows.
+// The peak growth of the resident memory while the stream of the job of a scale (the argument)
+// is built and held: it follows the rows, not pages x rows, so the bytes per row stay the same.
 void BM_StreamMemory(benchmark::State &state)
 {
-    const bool half = state.range(0) == 2;
-    openJobContext(half ? HalfJob : FullJob);
+    openJobContext(scaledJob(int(state.range(0))));
     TFormDB db;
     db.NoSave = true;
     const PrintStreamSource source = sourceOf(db);
@@ -279,10 +279,17 @@ BENCHMARK(BM_BuildAndPaginateReport)
     ->ArgsProduct({ { 1, 2 }, BenchSupport::BenchSizes(1) })
     ->ArgNames({ "mode", "scale" })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintPreviewPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrintReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::Iterations(3));
-// Full job, then half the rows.
-BENCHMARK(BM_StreamMemory)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::Iterations(5));
+BENCHMARK(BM_PaintPreviewPage)->ArgsProduct({ BenchSupport::BenchSizes(1) })->ArgName("scale")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintReportToPdf)
+    ->ArgsProduct({ BenchSupport::BenchSizes(1) })
+    ->ArgName("scale")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSupport::Iterations(2));
+BENCHMARK(BM_StreamMemory)
+    ->ArgsProduct({ BenchSupport::BenchSizes(1) })
+    ->ArgName("scale")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSupport::Iterations(5));
 
 int main(int argc, char **argv)
 {

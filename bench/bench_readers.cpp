@@ -5,7 +5,7 @@
 // memory that grows with the file and not faster. Each is fed two shapes: many ordinary lines,
 // and one line of the whole size (the layouter also one word without a blank). Arguments: the
 // shape and the size in kilobytes. Counters: the input in MB, the seconds of one read, the growth
-// of the peak resident memory in MB, and that growth per MB of input.
+// of the peak resident memory in MB, that growth per MB of input, and the time per kB ("per_kB").
 
 #include "core/AppGlobals.h"
 #include "core/EmbeddedTables.h"
@@ -178,6 +178,7 @@ void measure(benchmark::State &state, const QString &name, const QByteArray &inp
     state.counters["s"] = total / double(state.iterations());
     state.counters["peak_MB"] = growthKb / 1024.0;
     state.counters["peak_per_MB"] = growthKb / 1024.0 / megabytes;
+    BenchSupport::ReportTimePerItem(state, double(input.size()) / 1024.0, "per_kB");
     QFile::remove(path);
 }
 

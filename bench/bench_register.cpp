@@ -1,6 +1,8 @@
 // The register window's data with a large register: 5,000 items in 200 rooms with 50,000
-// measurements. Opening the register (loading the three tables) must take under 500 ms; a filter
-// change with its recount under 50 ms. Each run labels itself "over budget" when it is slower.
+// measurements, and 4 and 16 times as many (the argument is the number of items). Opening the
+// register of 5,000 items (loading the three tables) must take under 500 ms; a filter change with
+// its recount under 50 ms, and a larger register in proportion. Each run labels itself "over
+// budget" when it is slower; the time per item is "per_item".
 
 #include "core/RowOperations.h"
 #include "platform/ClientDataSet.h"
@@ -16,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <set>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -30,9 +34,10 @@ QTemporaryDir &dataFolder()
     return dir;
 }
 
-RegisterJob benchJob()
+// A register job of its own for each size.
+RegisterJob benchJob(int items)
 {
-    return { u"s"_s, dataFolder().path() + u"/Spotreb/"_s, u"000123"_s };
+    return { u"s"_s, dataFolder().path() + u"/Spotreb/"_s, u"%1"_s.arg(items, 6, 10, QChar(u'0')) };
 }
 
 QString key(int n)
@@ -40,7 +45,7 @@ QString key(int n)
     return u"%1"_s.arg(n, 15, 10, QChar(u'0'));
 }
 
-void fillRegister(const RegisterTables &tables)
+void fillRegister(const RegisterTables &tables, int itemCount)
 {
     const double today = Today();
     const QString names[]
@@ -48,7 +53,8 @@ void fillRegister(const RegisterTables &tables)
     DefineRoomTable(tables.rooms);
     DefineItemTable(tables.items);
     DefineMeasurementTable(tables.measurements);
-    for (int r = 0; r < Rooms; ++r) {
+    const int roomCount = Rooms * itemCount / Items;
+    for (int r = 0; r < roomCount; ++r) {
         tables.rooms.Append();
         tables.rooms.FieldByName(u"Sort"_s).setAsString(key(r));
         tables.rooms.FieldByName(u"NazevMist"_s).setAsString(u"Kancelář %1"_s.arg(r + 1));
@@ -56,11 +62,11 @@ void fillRegister(const RegisterTables &tables)
         tables.rooms.Post();
     }
     int measurement = 0;
-    for (int i = 0; i < Items; ++i) {
+    for (int i = 0; i < itemCount; ++i) {
         const double last = today - (i % 400);
         tables.items.Append();
         tables.items.FieldByName(u"Sort"_s).setAsString(key(i));
-        tables.items.FieldByName(u"idMist"_s).setAsInteger(1 + i % Rooms);
+        tables.items.FieldByName(u"idMist"_s).setAsInteger(1 + i % roomCount);
         tables.items.FieldByName(u"Nazev"_s).setAsString(names[i % 5] + u' ' + QString::number(i));
         tables.items.FieldByName(u"Stav"_s).setAsInteger(1 + (i % 7 == 0));
         tables.items.FieldByName(u"DatMerPosl"_s).setAsDateTime(last);
@@ -86,23 +92,29 @@ void fillRegister(const RegisterTables &tables)
     }
 }
 
-void writeRegisterOnce()
+// The register of the benchmark's size, written when it is first asked for.
+int useRegister(const benchmark::State &state)
 {
-    static bool written = false;
-    if (written)
-        return;
-    ClientDataSet rooms, items, measurements;
-    const RegisterTables tables { rooms, items, measurements };
-    fillRegister(tables);
-    const LoadedRegister fresh = LoadedRegister { benchJob().files(), {}, {} };
-    if (!SaveRegisterTables(tables, fresh))
-        qFatal("the register could not be written");
-    written = true;
+    static std::set<int> written;
+    const int items = int(state.range(0));
+    if (written.insert(items).second) {
+        ClientDataSet rooms, itemTable, measurements;
+        const RegisterTables tables { rooms, itemTable, measurements };
+        fillRegister(tables, items);
+        const LoadedRegister fresh = LoadedRegister { benchJob(items).files(), {}, {} };
+        if (!SaveRegisterTables(tables, fresh))
+            qFatal("the register could not be written");
+    }
+    return items;
 }
 
-// Average milliseconds of the timed part of each iteration, with the budget check.
+// Average milliseconds of the timed part of each iteration, with the budget check (the budget of
+// 5,000 items, in proportion for another size).
 void report(benchmark::State &state, qint64 totalNs, double budgetMs)
 {
+    const int items = int(state.range(0));
+    budgetMs = budgetMs * items / Items;
+    BenchSupport::ReportTimePerItem(state, items);
     const double ms = state.iterations() ? double(totalNs) / 1e6 / double(state.iterations()) : 0;
     state.counters["ms"] = ms;
     state.counters["budget_ms"] = budgetMs;
@@ -112,15 +124,15 @@ void report(benchmark::State &state, qint64 totalNs, double budgetMs)
 
 void BM_LoadRegister(benchmark::State &state)
 {
-    writeRegisterOnce();
+    const int itemCount = useRegister(state);
     qint64 total = 0;
     for (auto _ : state) {
         ClientDataSet rooms, items, measurements;
         QElapsedTimer timer;
         timer.start();
-        const LoadedRegister loaded = LoadRegisterTables({ rooms, items, measurements }, benchJob().files());
+        const LoadedRegister loaded = LoadRegisterTables({ rooms, items, measurements }, benchJob(itemCount).files());
         total += timer.nsecsElapsed();
-        if (!loaded.ok() || measurements.RecordCount() != Items * MeasurementsPerItem)
+        if (!loaded.ok() || measurements.RecordCount() != itemCount * MeasurementsPerItem)
             state.SkipWithError("loading failed");
     }
     report(state, total, 500);
@@ -130,9 +142,9 @@ void BM_LoadRegister(benchmark::State &state)
 // current item and the recount of every panel.
 void BM_FilterChangeWithCounters(benchmark::State &state)
 {
-    writeRegisterOnce();
+    const int itemCount = useRegister(state);
     ClientDataSet rooms, items, measurements;
-    if (!LoadRegisterTables({ rooms, items, measurements }, benchJob().files()).ok()) {
+    if (!LoadRegisterTables({ rooms, items, measurements }, benchJob(itemCount).files()).ok()) {
         state.SkipWithError("loading failed");
         return;
     }
@@ -156,8 +168,11 @@ void BM_FilterChangeWithCounters(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_LoadRegister)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FilterChangeWithCounters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRegister)->ArgsProduct({ BenchSupport::BenchSizes(Items) })->ArgName("items")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterChangeWithCounters)
+    ->ArgsProduct({ BenchSupport::BenchSizes(Items) })
+    ->ArgName("items")
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

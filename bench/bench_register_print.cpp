@@ -1,9 +1,11 @@
-// The register's printouts of a large register: 5,000 appliances in 200 rooms with 50,000
-// measurements, every appliance measured in the last days and failing. From the click on the
-// print button to the PDF file: the summary report of 84 pages must take under 3 s, the 5,000
-// record cards (one a sheet, and two a sheet) under 20 s, with the memory flat: the peak growth of
-// the resident memory while the cards print is reported for a register of 2,500 appliances and
-// for one of 5,000. Each run labels itself "over budget" when it is slower.
+// The register's printouts of large registers: appliances in rooms of 25 with ten measurements
+// each, every appliance measured in the last days and failing; the argument is the number of
+// appliances (each size is a job of its own). From the click on the print button to the PDF file:
+// the summary report of 1,250, 5,000 and 20,000 appliances (84 pages for 5,000) within 3 s for
+// every 5,000, the record cards (one a sheet, and two a sheet) of 625, 2,500 and 10,000 within 20 s
+// for every 5,000, with the memory flat: the peak growth of the resident memory while the cards
+// print stays the same at every size. Each run labels itself "over budget" when it is slower; the
+// time per appliance is "per_item".
 
 #include "core/AppGlobals.h"
 #include "core/JobTypes.h"
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -38,31 +41,26 @@ using BenchSupport::resetPeakRss;
 using BenchSupport::sortKey;
 using BenchSupport::statusKilobytes;
 
-constexpr int Rooms = 200;
+constexpr int ItemsPerRoom = 25;
 constexpr int MeasurementsPerItem = 10;
-constexpr int FullRegister = 5'000; // job 000123
-constexpr int HalfRegister = 2'500; // job 000124
-
-int jobOf(int items)
-{
-    return items == FullRegister ? 123 : 124;
-}
+constexpr int BudgetItems = 5'000; // the register the budgets are given for
 
 void openJob(int items)
 {
-    SetJobContext(4, jobOf(items), u"Závod"_s);
+    SetJobContext(4, items, u"Závod"_s);
 }
 
 // The appliances of a register job, all of them failing and measured within the last 20 days.
 void writeRegister(int itemCount)
 {
     openJob(itemCount);
+    const int roomCount = std::max(1, itemCount / ItemsPerRoom);
     ClientDataSet rooms, items, measurements;
     const RegisterTables tables { rooms, items, measurements };
     DefineRoomTable(rooms);
     DefineItemTable(items);
     DefineMeasurementTable(measurements);
-    for (int r = 0; r < Rooms; ++r) {
+    for (int r = 0; r < roomCount; ++r) {
         rooms.Append();
         rooms.FieldByName(u"Sort"_s).setAsString(sortKey(r));
         rooms.FieldByName(u"NazevMist"_s).setAsString(u"Kancelář %1"_s.arg(r + 1));
@@ -74,7 +72,7 @@ void writeRegister(int itemCount)
         const double last = today - (i % 20);
         items.Append();
         items.FieldByName(u"Sort"_s).setAsString(sortKey(i));
-        items.FieldByName(u"idMist"_s).setAsInteger(1 + i % Rooms);
+        items.FieldByName(u"idMist"_s).setAsInteger(1 + i % roomCount);
         items.FieldByName(u"Nazev"_s).setAsString(u"spotřebič %1"_s.arg(i));
         items.FieldByName(u"Vyrobce"_s).setAsString(u"Bosch"_s);
         items.FieldByName(u"TypoveOznaceni"_s).setAsString(u"GSB 13"_s);
@@ -108,6 +106,14 @@ void writeRegister(int itemCount)
         qFatal("the register could not be written");
 }
 
+// The register of `items` appliances, written when it is first asked for.
+void useRegister(int items)
+{
+    static std::set<int> written;
+    if (written.insert(items).second)
+        writeRegister(items);
+}
+
 // The register window of the job with every room's items listed; its print buttons print the
 // whole printout to a PDF file at once.
 class OpenRegister
@@ -115,6 +121,7 @@ class OpenRegister
 public:
     explicit OpenRegister(int items)
     {
+        useRegister(items);
         openJob(items);
         m_window = std::make_unique<TForm9SpNar>(true);
         emit m_window->pFiltrMistVse->clicked();
@@ -142,8 +149,11 @@ QString pdfPath()
     return programFolder().path() + u"/tisk.pdf"_s;
 }
 
-void report(benchmark::State &state, qint64 totalNs, double budgetMs, int pages)
+// The budget is that of the register of BudgetItems, in proportion.
+void report(benchmark::State &state, int items, qint64 totalNs, double budgetMs, int pages)
 {
+    budgetMs = budgetMs * items / BudgetItems;
+    BenchSupport::ReportTimePerItem(state, items);
     const double ms = state.iterations() ? double(totalNs) / 1e6 / double(state.iterations()) : 0;
     state.counters["ms"] = ms;
     state.counters["budget_ms"] = budgetMs;
@@ -162,9 +172,11 @@ void printOnce(OpenRegister &reg, int printType, benchmark::State &state)
         state.SkipWithError("no PDF was written");
 }
 
+// Argument: the register's size.
 void BM_SummaryReportToPdf(benchmark::State &state)
 {
-    OpenRegister reg(FullRegister);
+    const int items = int(state.range(0));
+    OpenRegister reg(items);
     PdfFileAnswer answer(pdfPath());
     qint64 total = 0;
     for (auto _ : state) {
@@ -173,9 +185,9 @@ void BM_SummaryReportToPdf(benchmark::State &state)
         printOnce(reg, 0, state);
         total += timer.nsecsElapsed();
     }
-    if (reg.pages != 84)
-        state.SkipWithError("the summary does not have 84 pages");
-    report(state, total, 3'000, reg.pages);
+    if (items == BudgetItems && reg.pages != 84)
+        state.SkipWithError("the summary of 5,000 appliances does not have 84 pages");
+    report(state, items, total, 3'000, reg.pages);
 }
 
 // Arguments: the print type (5 one card a sheet, 3 two cards a sheet) and the register's size.
@@ -204,25 +216,19 @@ void BM_RecordCardsToPdf(benchmark::State &state)
     }
     state.counters["cards"] = items;
     state.counters["peak_rss_growth_kB"] = growthKb;
-    report(state, total, 20'000 * items / FullRegister, reg.pages);
-}
-
-// One card a sheet for a register of 2,500 appliances and for one of 5,000, two cards a sheet for
-// 5,000; a smoke run prints each kind for the smaller register only.
-void cardRuns(benchmark::internal::Benchmark *runs)
-{
-    if (BenchSupport::SmokeRun()) {
-        runs->Args({ 5, HalfRegister })->Args({ 3, HalfRegister });
-        return;
-    }
-    runs->Args({ 5, HalfRegister })->Args({ 5, FullRegister })->Args({ 3, FullRegister });
+    report(state, items, total, 20'000, reg.pages);
 }
 
 } // namespace
 
-BENCHMARK(BM_SummaryReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::Iterations(3));
+BENCHMARK(BM_SummaryReportToPdf)
+    ->ArgsProduct({ BenchSupport::BenchSizes(1'250) })
+    ->ArgName("items")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSupport::Iterations(3));
 BENCHMARK(BM_RecordCardsToPdf)
-    ->Apply(cardRuns)
+    ->ArgsProduct({ { 5, 3 }, BenchSupport::BenchSizes(625) })
+    ->ArgNames({ "type", "items" })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchSupport::Iterations(1));
 
@@ -233,8 +239,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     InitFolders(programFolder().path());
     QDir().mkpath(Globals.DataDir);
-    writeRegister(HalfRegister);
-    writeRegister(FullRegister);
     RegisterRegisterPainters();
     return BenchSupport::RunBenchmarks(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include "register/Form9SpNar.h"
 #include "register/RegisterTables.h"
 
+#include "BenchRegister.h"
 #include "BenchSupport.h"
 
 #include <QApplication>
@@ -21,15 +22,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Rooms = 200;
 constexpr int Items = 5'000;
-constexpr int MeasurementsPerItem = 10;
+using BenchSupport::RegisterMeasurementsPerItem;
 
 QTemporaryDir &programFolder()
 {
@@ -37,61 +40,32 @@ QTemporaryDir &programFolder()
     return dir;
 }
 
-QString key(int n)
+// The register job of a size.
+void openJob(int items)
 {
-    return u"%1"_s.arg(n, 15, 10, QChar(u'0'));
+    SetJobContext(4, items, u"Závod"_s);
 }
 
-// An appliance job 000123 whose register files hold the large register.
-void writeRegister()
+// The register of the benchmark's size, written when it is first asked for; its job is open.
+int useRegister(const benchmark::State &state)
 {
-    InitFolders(programFolder().path());
-    SetJobContext(4, 123, u"Závod"_s);
-    ClientDataSet rooms, items, measurements;
-    const RegisterTables tables { rooms, items, measurements };
-    DefineRoomTable(rooms);
-    DefineItemTable(items);
-    DefineMeasurementTable(measurements);
-    const double today = Today();
-    for (int r = 0; r < Rooms; ++r) {
-        rooms.Append();
-        rooms.FieldByName(u"Sort"_s).setAsString(key(r));
-        rooms.FieldByName(u"NazevMist"_s).setAsString(u"Kancelář %1"_s.arg(r + 1));
-        rooms.FieldByName(u"Spotrebicu"_s).setAsInteger(Items / Rooms);
-        rooms.Post();
-    }
-    int measurement = 0;
-    for (int i = 0; i < Items; ++i) {
-        const double last = today - (i % 400);
-        items.Append();
-        items.FieldByName(u"Sort"_s).setAsString(key(i));
-        items.FieldByName(u"idMist"_s).setAsInteger(1 + i % Rooms);
-        items.FieldByName(u"Nazev"_s).setAsString(u"spotřebič %1"_s.arg(i));
-        items.FieldByName(u"Stav"_s).setAsInteger(1 + (i % 7 == 0));
-        items.FieldByName(u"DatMerPosl"_s).setAsDateTime(last);
-        items.FieldByName(u"DatMerPristi"_s).setAsDateTime(last + 365);
-        items.FieldByName(u"ri1"_s).setAsInteger(i % 4 == 0 ? 0 : 1);
-        items.FieldByName(u"ri2"_s).setAsInteger(i % 4 == 3 ? 0 : 1);
-        items.FieldByName(u"Skupina"_s).setAsString(u"B"_s);
-        items.FieldByName(u"TridaOchr"_s).setAsString(u"I"_s);
-        items.FieldByName(u"DruhSpot"_s).setAsString(u"přenosný"_s);
-        items.Post();
-        for (int m = 0; m < MeasurementsPerItem; ++m) {
-            measurements.Append();
-            measurements.FieldByName(u"Sort"_s).setAsString(key(measurement++));
-            measurements.FieldByName(u"idSpot"_s).setAsInteger(i + 1);
-            measurements.FieldByName(u"DatMer"_s).setAsDateTime(last - 365.0 * m);
-            measurements.FieldByName(u"Stav"_s).setAsInteger(1);
-            measurements.FieldByName(u"Zjisteno"_s).setAsString(u"bez závad"_s);
-            measurements.Post();
-        }
-    }
-    if (!SaveRegisterTables(tables, LoadedRegister { RegisterJob::current().files(), {}, {} }))
-        qFatal("the register could not be written");
+    static std::set<int> written;
+    const int items = int(state.range(0));
+    openJob(items);
+    if (written.insert(items).second)
+        BenchSupport::writeRegister(items);
+    return items;
+}
+
+// Budgets in milliseconds for 5,000 items, and for a larger register in proportion.
+double proportionalBudget(double budgetMs, int items)
+{
+    return budgetMs * items / Items;
 }
 
 void report(benchmark::State &state, qint64 totalNs, double budgetMs)
 {
+    BenchSupport::ReportTimePerItem(state, double(state.range(0)));
     const double ms = state.iterations() ? double(totalNs) / 1e6 / double(state.iterations()) : 0;
     state.counters["ms"] = ms;
     state.counters["budget_ms"] = budgetMs;
@@ -101,6 +75,7 @@ void report(benchmark::State &state, qint64 totalNs, double budgetMs)
 
 void BM_OpenRegisterWindow(benchmark::State &state)
 {
+    const int items = useRegister(state);
     qint64 total = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -108,17 +83,18 @@ void BM_OpenRegisterWindow(benchmark::State &state)
         auto window = std::make_unique<TForm9SpNar>(true);
         total += timer.nsecsElapsed();
         state.PauseTiming();
-        if (window->cdsMer->RecordCount() == 0 || window->pPocSum1->text() != QString::number(Items))
+        if (window->cdsMer->RecordCount() == 0 || window->pPocSum1->text() != QString::number(items))
             state.SkipWithError("the register was not loaded");
         window.reset();
         state.ResumeTiming();
     }
-    report(state, total, 500);
+    report(state, total, proportionalBudget(500, items));
 }
 
 // Clicks through the state and date panels, and from one room to all rooms and back.
 void BM_FilterChangeWithCounters(benchmark::State &state)
 {
+    const int items = useRegister(state);
     TForm9SpNar window(true);
     RegisterPanel *const panels[] = { window.pPocKO, window.pPocDatKO2, window.pPocZmerene, window.pPocOK,
         window.pPocSum2, window.pFiltrMist1, window.pPocDatOK2, window.pPocSum1 };
@@ -132,18 +108,19 @@ void BM_FilterChangeWithCounters(benchmark::State &state)
         window.CountItems();
         total += timer.nsecsElapsed();
     }
-    report(state, total, 50);
+    report(state, total, proportionalBudget(50, items));
 }
 
 // "Přidat měření všem v seznamu" with every item listed: one measurement each, copying the last.
 void BM_AutomaticMeasurementsOfTheWholeList(benchmark::State &state)
 {
+    const int items = useRegister(state);
     qint64 total = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<TForm9SpNar>();
         emit window->pFiltrMistVse->clicked();
-        if (window->cdsSpot->RecordCount() != Items)
+        if (window->cdsSpot->RecordCount() != items)
             state.SkipWithError("the list does not show every item");
         state.ResumeTiming();
         QElapsedTimer timer;
@@ -151,25 +128,32 @@ void BM_AutomaticMeasurementsOfTheWholeList(benchmark::State &state)
         window->AddMeasurementsToListedItems(AutoChoices {}, {});
         total += timer.nsecsElapsed();
         state.PauseTiming();
-        if (CountAllRows(*window->cdsMer) != Items * (MeasurementsPerItem + 1))
+        if (CountAllRows(*window->cdsMer) != items * (RegisterMeasurementsPerItem + 1))
             state.SkipWithError("not every item got its measurement");
         window.reset();
         state.ResumeTiming();
     }
-    report(state, total, 1000);
+    // 1 s up to 5,000 items, 2 s for 80,000.
+    report(state, total, std::max(1000.0, 2000.0 * items / (16 * Items)));
 }
 
 } // namespace
 
-BENCHMARK(BM_AutomaticMeasurementsOfTheWholeList)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::Iterations(3));
-BENCHMARK(BM_OpenRegisterWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FilterChangeWithCounters)->Unit(benchmark::kMillisecond);
+const std::vector<std::int64_t> Sizes = BenchSupport::BenchSizes(Items);
+
+BENCHMARK(BM_AutomaticMeasurementsOfTheWholeList)
+    ->ArgsProduct({ Sizes })
+    ->ArgName("items")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSupport::Iterations(3));
+BENCHMARK(BM_OpenRegisterWindow)->ArgsProduct({ Sizes })->ArgName("items")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterChangeWithCounters)->ArgsProduct({ Sizes })->ArgName("items")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    writeRegister();
+    InitFolders(programFolder().path());
     return BenchSupport::RunBenchmarks(argc, argv);
 }

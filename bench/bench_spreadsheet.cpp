@@ -1,7 +1,8 @@
-// Reading back a sheet of 4,000 circuits of 8 columns, as the circuit import does with the sheet
-// the circuit export wrote: from an xlsx workbook of our own writer and from the same rows saved
-// as csv. Export and import of 4,000 circuits must each stay under a second; the writing is
-// measured beside the reading, so the round trip shows as a whole.
+// Reading back a sheet of 4,000 circuits of 8 columns (and 4 and 16 times as many), as the circuit
+// import does with the sheet the circuit export wrote: from an xlsx workbook of our own writer and
+// from the same rows saved as csv. Export and import of 4,000 circuits must each stay under a
+// second; the writing is measured beside the reading, so the round trip shows as a whole. The
+// time per circuit is "per_item".
 
 #include "platform/Spreadsheet.h"
 #include "platform/SpreadsheetReader.h"
@@ -58,7 +59,7 @@ void BM_WriteCircuitWorkbook(benchmark::State &state)
         if (!sheet.SaveAs(path))
             state.SkipWithError("the workbook was not written");
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    BenchSupport::ReportTimePerItem(state, double(state.range(0)));
 }
 
 void BM_ReadCircuitWorkbook(benchmark::State &state)
@@ -74,7 +75,7 @@ void BM_ReadCircuitWorkbook(benchmark::State &state)
             state.SkipWithError("the workbook was not read whole");
         benchmark::DoNotOptimize(content.rows.data());
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    BenchSupport::ReportTimePerItem(state, double(state.range(0)));
 }
 
 void BM_ReadCircuitCsv(benchmark::State &state)
@@ -100,14 +101,14 @@ void BM_ReadCircuitCsv(benchmark::State &state)
             state.SkipWithError("the csv file was not read whole");
         benchmark::DoNotOptimize(content.rows.data());
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    BenchSupport::ReportTimePerItem(state, double(state.range(0)));
 }
 
 } // namespace
 
-BENCHMARK(BM_WriteCircuitWorkbook)->Arg(Circuits)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadCircuitWorkbook)->Arg(Circuits)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadCircuitCsv)->Arg(Circuits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCircuitWorkbook)->ArgsProduct({ BenchSupport::BenchSizes(Circuits) })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCircuitWorkbook)->ArgsProduct({ BenchSupport::BenchSizes(Circuits) })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCircuitCsv)->ArgsProduct({ BenchSupport::BenchSizes(Circuits) })->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -1,10 +1,13 @@
 // The spreadsheet export and import of the switchboards page with 150 switchboards and 4,000
-// circuits: the export writes every row into a workbook and saves it as an xlsx file; the import
-// reads that file and appends its rows to empty tables whose circuits follow the current
-// switchboard, as on the page. Target: under 1 s each.
+// circuits, and 4 and 16 times as many: the export writes every row into a workbook and saves it
+// as an xlsx file; the import reads that file and appends its rows to the empty tables of an open
+// job, whose circuits follow the current switchboard as on the page. Target: under 1 s each for
+// 4,000 circuits, and the time per row ("per_row") the same at every size.
 
+#include "core/AppGlobals.h"
+#include "core/FormDB.h"
+#include "core/JobTypes.h"
 #include "core/PageTables.h"
-#include "core/RowOperations.h"
 #include "editor/PageSpreadsheet.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Spreadsheet.h"
@@ -18,7 +21,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 using PageTables::Table;
@@ -28,36 +30,24 @@ namespace {
 constexpr int Switchboards = 150;
 constexpr int Circuits = 4000;
 
-// The two tables of the page; the circuits are filtered on the current switchboard.
-struct PageTablesPair
+// The open job's tables, empty: a job that was never saved has no table files.
+std::unique_ptr<TFormDB> emptyJob(int number)
 {
-    PageTablesPair()
-    {
-        for (auto [table, kind] : { std::pair { &boards, Table::Rozv1 }, std::pair { &circuits, Table::Rozv2 } }) {
-            table->setFieldDefs(PageTables::Fields(kind));
-            table->setIndexFieldNames(PageTables::IndexField(kind));
-            table->CreateDataSet();
-        }
-        const auto follow = [this] {
-            const std::optional<qint64> key
-                = HasCurrentRow(boards) ? std::optional(boards.FieldByName(u"CisloMista"_s).asInteger()) : std::nullopt;
-            circuits.setFilter([key](const RowView &row) { return key && row.integer(u"CisloMista"_s) == *key; });
-            circuits.setFiltered(true);
-        };
-        QObject::connect(&boards, &ClientDataSet::afterScroll, &boards, follow);
-        QObject::connect(&boards, &ClientDataSet::afterPost, &boards, follow);
-    }
-    ClientDataSet boards;
-    ClientDataSet circuits;
-};
+    SetJobContext(1, number, u"Nemocnice"_s);
+    Globals.Job.DefectsChapter = 6;
+    auto db = std::make_unique<TFormDB>();
+    db->NoSave = true;
+    return db;
+}
 
-std::unique_ptr<PageTablesPair> largePage()
+// The job of a scale with its switchboards and circuits, as the page holds them.
+std::unique_ptr<TFormDB> largePage(int scale)
 {
-    auto tables = std::make_unique<PageTablesPair>();
-    ClientDataSet &boards = tables->boards;
-    ClientDataSet &circuits = tables->circuits;
-    circuits.setFiltered(false);
-    for (int r = 0; r < Switchboards; ++r) {
+    auto db = emptyJob(scale);
+    ClientDataSet &boards = *db->cdsRozv1;
+    ClientDataSet &circuits = *db->cdsRozv2;
+    const int switchboards = Switchboards * scale;
+    for (int r = 0; r < switchboards; ++r) {
         boards.Append();
         boards.FieldByName(u"Sort"_s).setAsString(BenchSupport::sortKey(r));
         boards.FieldByName(u"MistoMereni"_s).setAsString(u"R%1 - pavilon %2"_s.arg(r + 1).arg(r % 9));
@@ -65,9 +55,11 @@ std::unique_ptr<PageTablesPair> largePage()
         boards.FieldByName(u"Zavada"_s).setAsBoolean(r % 7 == 0);
         boards.Post();
     }
-    for (int r = 0; r < Circuits; ++r) {
+    // Written with the filter off, as the circuits of every switchboard are added.
+    circuits.setFiltered(false);
+    for (int r = 0; r < Circuits * scale; ++r) {
         circuits.Append();
-        circuits.FieldByName(u"CisloMista"_s).setAsInteger(r % Switchboards + 1);
+        circuits.FieldByName(u"CisloMista"_s).setAsInteger(r % switchboards + 1);
         circuits.FieldByName(u"Sort"_s).setAsString(BenchSupport::sortKey(r));
         circuits.FieldByName(u"JisteniObvodu"_s).setAsString(u"B16/1"_s);
         circuits.FieldByName(u"JmenoPopisObvodu"_s).setAsString(u"zásuvky pokoj %1"_s.arg(r));
@@ -76,66 +68,84 @@ std::unique_ptr<PageTablesPair> largePage()
         circuits.FieldByName(u"Zavada"_s).setAsInteger(r % 11 == 0);
         circuits.Post();
     }
+    circuits.setFiltered(true);
     boards.First();
-    return tables;
+    return db;
 }
 
-QString workbookPath()
+int rowsOf(int scale)
 {
-    return BenchSupport::programFolder().path() + u"/strana3.xlsx"_s;
+    return (Switchboards + Circuits) * scale;
 }
 
-bool exportPage(PageTablesPair &tables)
+QString workbookPath(int scale)
+{
+    return BenchSupport::programFolder().path() + u"/strana3-%1.xlsx"_s.arg(scale);
+}
+
+bool exportPage(TFormDB &db, int scale)
 {
     Spreadsheet book;
-    const ExportCounts counts = ExportPageRows(book, ExchangeModeOf(3), tables.boards, tables.circuits,
+    const ExportCounts counts = ExportPageRows(book, ExchangeModeOf(3), *db.cdsRozv1, *db.cdsRozv2,
         ExportChoice::Everything, [](const QString &) { return true; });
-    return counts.details == Circuits && book.SaveAs(workbookPath());
+    return counts.details == Circuits * scale && book.SaveAs(workbookPath(scale));
 }
 
+// Argument: the scale.
 void BM_ExportSwitchboardsToSpreadsheet(benchmark::State &state)
 {
-    const std::unique_ptr<PageTablesPair> tables = largePage();
+    const int scale = int(state.range(0));
+    const std::unique_ptr<TFormDB> db = largePage(scale);
     for (auto _ : state) {
-        if (!exportPage(*tables)) {
+        if (!exportPage(*db, scale)) {
             state.SkipWithError("the workbook was not written whole");
             break;
         }
     }
+    BenchSupport::ReportTimePerItem(state, rowsOf(scale), "per_row");
 }
 
+// Argument: the scale. Each iteration reads the workbook into the empty tables of another job.
 void BM_ImportSwitchboardsFromSpreadsheet(benchmark::State &state)
 {
-    {
-        const std::unique_ptr<PageTablesPair> source = largePage();
-        if (!exportPage(*source)) {
-            state.SkipWithError("the workbook was not written");
-            return;
-        }
+    const int scale = int(state.range(0));
+    if (!exportPage(*largePage(scale), scale)) {
+        state.SkipWithError("the workbook was not written");
+        return;
     }
     QElapsedTimer clock;
     for (auto _ : state) {
-        PageTablesPair tables;
+        const std::unique_ptr<TFormDB> db = emptyJob(1000 + scale);
         clock.start();
         SpreadsheetContent content;
-        const bool read = ReadSpreadsheetFile(workbookPath(), &content);
+        const bool read = ReadSpreadsheetFile(workbookPath(scale), &content);
         const ImportCounts counts = ImportPageRows(
-            content, ExchangeModeOf(3), tables.boards, tables.circuits, {}, {}, [](const QString &) { return true; });
+            content, ExchangeModeOf(3), *db->cdsRozv1, *db->cdsRozv2, {}, {}, [](const QString &) { return true; });
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        if (!read || counts.masters != Switchboards || counts.details != Circuits) {
+        if (!read || counts.masters != Switchboards * scale || counts.details != Circuits * scale) {
             state.SkipWithError("the rows did not come back whole");
             break;
         }
     }
+    BenchSupport::ReportTimePerItem(state, rowsOf(scale), "per_row");
 }
 
 } // namespace
 
-BENCHMARK(BM_ExportSwitchboardsToSpreadsheet)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportSwitchboardsFromSpreadsheet)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportSwitchboardsToSpreadsheet)
+    ->ArgsProduct({ BenchSupport::BenchSizes(1) })
+    ->ArgName("scale")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSwitchboardsFromSpreadsheet)
+    ->ArgsProduct({ BenchSupport::BenchSizes(1) })
+    ->ArgName("scale")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    InitFolders(BenchSupport::programFolder().path());
+    BenchSupport::writeSystemTexts();
     return BenchSupport::RunBenchmarks(argc, argv);
 }

@@ -1,7 +1,8 @@
 // The main window with 5,000 customers and 30,000 jobs in the data folder (scale 1), and 4 and 16
 // times as many: start and exit, moving between customers, filters and sorting. Every benchmark
 // takes the scale as its argument; all benchmarks of one scale run before the next data folder is
-// written.
+// written. The time per row of the two lists (start and exit) or of the job list (the rest) is
+// "per_row", the same at every scale while the work grows with the lists and no faster.
 
 #include "core/AppGlobals.h"
 #include "core/FormMain.h"
@@ -32,6 +33,16 @@ constexpr int BaseJobs = 30'000;
 int customersOf(const benchmark::State &state)
 {
     return BaseCustomers * int(state.range(0));
+}
+
+int jobsOf(const benchmark::State &state)
+{
+    return BaseJobs * int(state.range(0));
+}
+
+void reportPerRow(benchmark::State &state, int rows)
+{
+    BenchSupport::ReportTimePerItem(state, rows, "per_row");
 }
 
 // The data folder of the benchmark's scale, written when the scale is first asked for; the folder
@@ -94,6 +105,25 @@ void BM_MainWindowStart(benchmark::State &state)
         window.reset();
         state.ResumeTiming();
     }
+    reportPerRow(state, customersOf(state) + jobsOf(state));
+}
+
+// The start as the technician sees it: the window built, its lists loaded, shown and painted.
+void BM_MainWindowStartShown(benchmark::State &state)
+{
+    useDataFolder(state);
+    for (auto _ : state) {
+        auto window = std::make_unique<TFormMain>();
+        window->show();
+        QCoreApplication::processEvents();
+        window->repaint();
+        benchmark::DoNotOptimize(window->cdsAkce->RecordCount());
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    reportPerRow(state, customersOf(state) + jobsOf(state));
 }
 
 void BM_MainWindowExit(benchmark::State &state)
@@ -105,6 +135,7 @@ void BM_MainWindowExit(benchmark::State &state)
         state.ResumeTiming();
         window.reset(); // saves the tables and the settings
     }
+    reportPerRow(state, customersOf(state) + jobsOf(state));
 }
 
 // Moving to another customer refilters the job list and repaints it.
@@ -120,6 +151,7 @@ void BM_CustomerMove(benchmark::State &state)
         window.nxdbgAkce->viewport()->repaint();
         customer = customer % customers + 7;
     }
+    reportPerRow(state, jobsOf(state));
 }
 
 void BM_FilterChange(benchmark::State &state)
@@ -133,6 +165,7 @@ void BM_FilterChange(benchmark::State &state)
         window.nxdbgAkce->viewport()->repaint();
         type = (type + 1) % 14;
     }
+    reportPerRow(state, jobsOf(state));
 }
 
 // A header click sorts the whole job table by the column.
@@ -145,6 +178,7 @@ void BM_SortAllJobs(benchmark::State &state)
         window.cdsAkce->setIndex({ u"NazevAkce"_s }, descending ? QStringList { u"NazevAkce"_s } : QStringList {});
         descending = !descending;
     }
+    reportPerRow(state, jobsOf(state));
 }
 
 } // namespace
@@ -158,6 +192,7 @@ void registerScale(int scale)
     add("BM_FilterChange", BM_FilterChange);
     add("BM_SortAllJobs", BM_SortAllJobs);
     add("BM_MainWindowStart", BM_MainWindowStart);
+    add("BM_MainWindowStartShown", BM_MainWindowStartShown);
     add("BM_MainWindowExit", BM_MainWindowExit);
 }
 

@@ -1,8 +1,10 @@
 // Opening the table pages of a large job from its title page: the switchboards page with 150
 // switchboards and 4,000 circuits, the rooms page with 800 rooms and 8,000 appliances (both of one
-// electrical job), and the lightning-protection page with 150 objects and 4,000 electrodes. Each
-// iteration is one move as the user sees it: the request, the page window built and shown with
-// its tables, the page left freed. Target: under 200 ms each.
+// electrical job), and the lightning-protection page with 150 objects and 4,000 electrodes, and 4
+// and 16 times as many rows (a job of its own for each kind and scale). Each iteration is one move
+// as the user sees it: the request, the page window built and shown with its tables, the page left
+// freed. Target: under 200 ms each at scale 1. The time per row of the page's two tables is
+// "per_row".
 
 #include "core/AppGlobals.h"
 #include "core/DataLayout.h"
@@ -21,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using PageTables::Table;
@@ -31,8 +34,9 @@ using BenchSupport::OpenJobSession;
 using BenchSupport::programFolder;
 const auto writeTable = BenchSupport::writePageTable;
 
-constexpr int ElectricalJob = 1;
-constexpr int LightningJob = 2;
+// The jobs of a scale: 101, 104 and 116 electrical, 201, 204 and 216 lightning protection.
+constexpr int ElectricalJobs = 100;
+constexpr int LightningJobs = 200;
 constexpr int Switchboards = 150;
 constexpr int Circuits = 4000;
 constexpr int Rooms = 800;
@@ -40,30 +44,40 @@ constexpr int Appliances = 8000;
 constexpr int Objects = 150;
 constexpr int Electrodes = 4000;
 
-void writeElectricalJob()
+// The rows of the page's two tables.
+int rowsOf(int kind, int page, int scale)
 {
-    SetJobContext(1, ElectricalJob, u"Nemocnice"_s);
-    writeTable(Table::Rozv1, Switchboards, [](ClientDataSet &d, int r) {
+    if (kind == LightningJobs)
+        return (Objects + Electrodes) * scale;
+    return (page == 3 ? Switchboards + Circuits : Rooms + Appliances) * scale;
+}
+
+void writeElectricalJob(int scale)
+{
+    SetJobContext(1, ElectricalJobs + scale, u"Nemocnice"_s);
+    const int switchboards = Switchboards * scale;
+    const int rooms = Rooms * scale;
+    writeTable(Table::Rozv1, switchboards, [](ClientDataSet &d, int r) {
         d.FieldByName(u"CisloMista"_s).setAsInteger(r + 1);
         d.FieldByName(u"MistoMereni"_s).setAsString(u"R%1 - pavilon %2"_s.arg(r + 1).arg(r % 9));
         d.FieldByName(u"Popis"_s).setAsString(u"Oceloplechová skříň\r\nIP 43\r\npřívod CYKY 4x16"_s);
         d.FieldByName(u"Zavada"_s).setAsBoolean(r % 7 == 0);
     });
-    writeTable(Table::Rozv2, Circuits, [](ClientDataSet &d, int r) {
-        d.FieldByName(u"CisloMista"_s).setAsInteger(r % Switchboards + 1);
+    writeTable(Table::Rozv2, Circuits * scale, [switchboards](ClientDataSet &d, int r) {
+        d.FieldByName(u"CisloMista"_s).setAsInteger(r % switchboards + 1);
         d.FieldByName(u"JisteniObvodu"_s).setAsString(u"B16/1"_s);
         d.FieldByName(u"JmenoPopisObvodu"_s).setAsString(u"zásuvky pokoj %1"_s.arg(r));
         d.FieldByName(u"DimenzePrivodu"_s).setAsString(u"CYKY 3Cx2,5"_s);
         d.FieldByName(u"IzolacniOdpor"_s).setAsString(u"> 200           0,42"_s);
         d.FieldByName(u"Zavada"_s).setAsInteger(r % 11 == 0);
     });
-    writeTable(Table::Mist1, Rooms, [](ClientDataSet &d, int r) {
+    writeTable(Table::Mist1, rooms, [switchboards](ClientDataSet &d, int r) {
         d.FieldByName(u"CisloMist"_s).setAsInteger(r + 1);
-        d.FieldByName(u"NazevProstoru"_s).setAsString(u"R%1 - pokoj %2"_s.arg(r % Switchboards + 1).arg(r));
+        d.FieldByName(u"NazevProstoru"_s).setAsString(u"R%1 - pokoj %2"_s.arg(r % switchboards + 1).arg(r));
         d.FieldByName(u"MernaJednotka"_s).setAsString(u"Ohm"_s);
     });
-    writeTable(Table::Mist2, Appliances, [](ClientDataSet &d, int r) {
-        d.FieldByName(u"CisloMist"_s).setAsInteger(r % Rooms + 1);
+    writeTable(Table::Mist2, Appliances * scale, [rooms](ClientDataSet &d, int r) {
+        d.FieldByName(u"CisloMist"_s).setAsInteger(r % rooms + 1);
         d.FieldByName(u"PocetSpotrebicu"_s).setAsInteger(1 + r % 4);
         d.FieldByName(u"PopisSpotrebice"_s).setAsString(u"zásuvka 250V/10-16A"_s);
         d.FieldByName(u"IP"_s).setAsString(u"20"_s);
@@ -75,10 +89,11 @@ void writeElectricalJob()
     });
 }
 
-void writeLightningJob()
+void writeLightningJob(int scale)
 {
-    SetJobContext(2, LightningJob, u"Sklady"_s);
-    writeTable(Table::Mer1, Objects, [](ClientDataSet &d, int r) {
+    SetJobContext(2, LightningJobs + scale, u"Sklady"_s);
+    const int objects = Objects * scale;
+    writeTable(Table::Mer1, objects, [](ClientDataSet &d, int r) {
         d.FieldByName(u"CisloObjektu"_s).setAsInteger(r + 1);
         d.FieldByName(u"NazevObjektu"_s).setAsString(u"Sklad %1"_s.arg(r + 1));
         d.FieldByName(u"PocetJimacu"_s).setAsInteger(4);
@@ -86,21 +101,22 @@ void writeLightningJob()
         d.FieldByName(u"MatPrurez1"_s).setAsString(u"FeZn 8 mm"_s);
         d.FieldByName(u"Namereno"_s).setAsFloat(2.5);
     });
-    writeTable(Table::Mer2, Electrodes, [](ClientDataSet &d, int r) {
-        d.FieldByName(u"CisloObjektu"_s).setAsInteger(r % Objects + 1);
+    writeTable(Table::Mer2, Electrodes * scale, [objects](ClientDataSet &d, int r) {
+        d.FieldByName(u"CisloObjektu"_s).setAsInteger(r % objects + 1);
         d.FieldByName(u"Zemnic"_s).setAsString(u"Z%1"_s.arg(r));
         d.FieldByName(u"Odpor"_s).setAsFloat(4.5);
         d.FieldByName(u"Zavada"_s).setAsInteger(0);
     });
 }
 
-// Arguments: the job and the table page. Each iteration opens the table page from the title page;
-// the way back is not timed.
+// Arguments: the kind of job (its first number), the table page and the scale. Each iteration
+// opens the table page from the title page; the way back is not timed.
 void BM_OpenTablePage(benchmark::State &state)
 {
-    const int job = int(state.range(0));
+    const int kind = int(state.range(0));
     const int page = int(state.range(1));
-    OpenJobSession session(job);
+    const int scale = int(state.range(2));
+    OpenJobSession session(kind + scale);
     if (!session.opened()) {
         state.SkipWithError("the job did not open at its title page");
         return;
@@ -119,16 +135,22 @@ void BM_OpenTablePage(benchmark::State &state)
         const std::string message = u"a message came up: %1"_s.arg(session.dialogs().lastText()).toStdString();
         state.SkipWithError(message.c_str());
     }
+    BenchSupport::ReportTimePerItem(state, rowsOf(kind, page, scale), "per_row");
+}
+
+// Switchboards and circuits, rooms and appliances of the electrical job; objects and electrodes
+// of the lightning-protection job.
+void tablePages(benchmark::internal::Benchmark *runs)
+{
+    for (const std::int64_t scale : BenchSupport::BenchSizes(1))
+        runs->Args({ ElectricalJobs, 3, scale })->Args({ ElectricalJobs, 4, scale })->Args({ LightningJobs, 3, scale });
 }
 
 } // namespace
 
-// Switchboards and circuits, rooms and appliances of the electrical job; objects and electrodes
-// of the lightning-protection job.
 BENCHMARK(BM_OpenTablePage)
-    ->Args({ ElectricalJob, 3 })
-    ->Args({ ElectricalJob, 4 })
-    ->Args({ LightningJob, 3 })
+    ->Apply(tablePages)
+    ->ArgNames({ "job", "page", "scale" })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -139,10 +161,14 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     InitFolders(programFolder().path());
     BenchSupport::writeSystemTexts();
-    writeElectricalJob();
-    writeLightningJob();
+    std::vector<BenchSupport::BenchJob> jobs;
+    for (const std::int64_t scale : BenchSupport::BenchSizes(1)) {
+        writeElectricalJob(int(scale));
+        writeLightningJob(int(scale));
+        jobs.push_back({ ElectricalJobs + int(scale), 1, u"Nemocnice"_s });
+        jobs.push_back({ LightningJobs + int(scale), 2, u"Sklady"_s });
+    }
     SetNoJobContext();
-    BenchSupport::writeJobLists(
-        u"Krajská nemocnice"_s, { { ElectricalJob, 1, u"Nemocnice"_s }, { LightningJob, 2, u"Sklady"_s } });
+    BenchSupport::writeJobLists(u"Krajská nemocnice"_s, jobs);
     return BenchSupport::RunBenchmarks(argc, argv);
 }

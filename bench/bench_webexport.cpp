@@ -1,10 +1,13 @@
-// The web export at its largest. One electrical job with 4,000 circuits in 200 switchboards and
-// 300 photos of 1 MB among its attachments must be prepared and zipped into its upload archive in
-// under 10 s, with the memory of the process flat (the photos are streamed, never held). Bulk
-// sending of 200 jobs to a local web server must be limited only by the one-second pause between
-// jobs: the time of one job without the pause is measured, and must stay far below that second
-// (a quarter of it).
-// Each run labels itself "over budget" when it misses its target.
+// The web export of large jobs. One electrical job with 1,000 circuits in 50 switchboards and 20
+// photos of 1 MB among its attachments, and 4 and 16 times as many (16,000 circuits and 320 MB of
+// photos at the largest), is prepared and zipped into its upload archive, with the memory of the
+// process flat (the photos are streamed, never held): within 10 s even for the largest. Bulk sending of 50, 200 and 800 jobs to a local web server must be limited only by
+// the one-second pause between jobs: the time of one job without the pause is measured, and must
+// stay far below that second (a quarter of it). Each scale has a program folder of its own, with
+// the job list, the text library's system texts and the large job, written when its first
+// benchmark runs (the benchmarks of one scale run before the next). Each run labels itself "over
+// budget" when it misses its target; the time per row and photo of the job is "per_item", per
+// job sent "per_job".
 
 #include "core/AppGlobals.h"
 #include "core/FormMain.h"
@@ -33,6 +36,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -44,11 +48,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Switchboards = 200;
-constexpr int Circuits = 4'000;
-constexpr int Photos = 300;
+constexpr int Switchboards = 50;
+constexpr int Circuits = 1'000;
+constexpr int Photos = 20;
 constexpr qint64 PhotoBytes = 1'000'000;
-constexpr int BulkJobs = 200;
+constexpr int BulkJobs = 50;
 
 // Answers every box with OK and runs every modal window until it closes by itself.
 class Answers : public DialogHandler
@@ -94,16 +98,17 @@ void writeTables(int jobs)
 }
 
 // Job 1: the switchboards and circuits, and the photos (incompressible, as JPEG pictures are).
-void writeLargeJob()
+void writeLargeJob(int scale)
 {
     SetJobContext(1, 1, u"Hala 1"_s);
     Globals.Job.DefectsChapter = 6;
-    BenchSupport::writePageTable(PageTables::Table::Rozv1, Switchboards, [](ClientDataSet &t, int r) {
+    const int switchboards = Switchboards * scale;
+    BenchSupport::writePageTable(PageTables::Table::Rozv1, switchboards, [](ClientDataSet &t, int r) {
         t.FieldByName(u"MistoMereni"_s).setAsString(u"RH%1"_s.arg(r + 1));
         t.FieldByName(u"Popis"_s).setAsString(u"rozvaděč v hale\r\npatro %1"_s.arg(r % 4));
     });
-    BenchSupport::writePageTable(PageTables::Table::Rozv2, Circuits, [](ClientDataSet &t, int r) {
-        t.FieldByName(u"CisloMista"_s).setAsInteger(1 + r % Switchboards);
+    BenchSupport::writePageTable(PageTables::Table::Rozv2, Circuits * scale, [switchboards](ClientDataSet &t, int r) {
+        t.FieldByName(u"CisloMista"_s).setAsInteger(1 + r % switchboards);
         t.FieldByName(u"JisteniObvodu"_s).setAsString(u"B16"_s);
         t.FieldByName(u"JmenoPopisObvodu"_s).setAsString(u"zásuvky %1"_s.arg(r));
         t.FieldByName(u"IzolacniOdpor"_s).setAsString(u">200            0,45"_s);
@@ -112,13 +117,32 @@ void writeLargeJob()
     QDir().mkpath(folder);
     QByteArray block(PhotoBytes, '\0');
     QRandomGenerator random(7);
-    for (int p = 0; p < Photos; ++p) {
+    for (int p = 0; p < Photos * scale; ++p) {
         random.fillRange(reinterpret_cast<quint32 *>(block.data()), int(block.size() / 4));
         QFile photo(folder + u"foto%1.jpg"_s.arg(p, 3, 10, QChar(u'0')));
         photo.open(QIODevice::WriteOnly);
         photo.write(block);
     }
     IniFile(Globals.UploadStateDir + u"ws.xwi"_s).WriteBool(u"NASTAVENI"_s, u"OdesilatPrilohy"_s, true);
+}
+
+// The program folder of the benchmark's scale, written when the scale is first asked for; the
+// folder of the previous scale is removed. The job context is none, as at the program's start.
+QString useProgramFolder(int scale)
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    static int written = 0;
+    if (!folder || written != scale) {
+        folder.reset();
+        folder = std::make_unique<QTemporaryDir>();
+        written = scale;
+        InitFolders(folder->path());
+        writeTables(BulkJobs * scale);
+        BenchSupport::writeSystemTexts();
+        writeLargeJob(scale);
+    }
+    SetNoJobContext();
+    return folder->path();
 }
 
 void report(benchmark::State &state, double ms, double budgetMs)
@@ -129,8 +153,11 @@ void report(benchmark::State &state, double ms, double budgetMs)
         state.SetLabel("over budget");
 }
 
+// Argument: the scale.
 void BM_ExportLargeJobIntoItsArchive(benchmark::State &state)
 {
+    const int scale = int(state.range(0));
+    useProgramFolder(scale);
     TFormMain main;
     FormMain = &main;
     main.cdsAkce->Locate(u"CisloAkce"_s, 1);
@@ -150,7 +177,7 @@ void BM_ExportLargeJobIntoItsArchive(benchmark::State &state)
         total += timer.nsecsElapsed();
         growthKb = std::max(growthKb, peakRssKb() - before);
         state.PauseTiming();
-        const bool complete = QFileInfo(archive).size() >= Photos * PhotoBytes;
+        const bool complete = QFileInfo(archive).size() >= Photos * scale * PhotoBytes;
         QFile::remove(archive);
         state.ResumeTiming();
         if (!complete) {
@@ -163,16 +190,21 @@ void BM_ExportLargeJobIntoItsArchive(benchmark::State &state)
         return;
     report(state, double(total) / 1e6 / double(state.iterations()), 10'000);
     state.counters["rss_growth_MB"] = double(growthKb) / 1024.0;
-    // The photos alone are 300 MB: a memory growth near that would mean they were loaded.
+    BenchSupport::ReportTimePerItem(state, double(Switchboards + Circuits + Photos) * scale);
+    // The photos alone are 20 MB to 320 MB: a memory growth that follows them would mean they
+    // were loaded.
     if (growthKb > 64 * 1024)
         state.SetLabel("memory not flat");
 }
 
+// Argument: the scale.
 void BM_BulkSendingPerJobWithoutThePause(benchmark::State &state)
 {
+    const int jobs = BulkJobs * int(state.range(0));
+    const QString folder = useProgramFolder(int(state.range(0)));
     TestWebServer server;
     server.setDefaultReply(TestWebServer::Reply::json("{\"resAkce\":\"ok\",\"konec\":\"1\"}"));
-    const TestWebSetup setup(server, BenchSupport::programFolder().path(), 10'000);
+    const TestWebSetup setup(server, folder, 10'000);
     TFormMain main;
     FormMain = &main;
     TFormExpWeb exporter(&main);
@@ -194,7 +226,7 @@ void BM_BulkSendingPerJobWithoutThePause(benchmark::State &state)
         timer.start();
         bulk.nxbOdeslat->click();
         total += timer.nsecsElapsed();
-        if (server.requests().size() != BulkJobs) {
+        if (server.requests().size() != jobs) {
             state.SkipWithError("not every job was sent");
             break;
         }
@@ -203,16 +235,30 @@ void BM_BulkSendingPerJobWithoutThePause(benchmark::State &state)
     FormMain = nullptr;
     if (state.error_occurred())
         return;
-    const double perJobMs = double(total) / 1e6 / double(state.iterations()) / BulkJobs;
+    const double perJobMs = double(total) / 1e6 / double(state.iterations()) / jobs;
     report(state, perJobMs, 250);
-    state.counters["jobs"] = BulkJobs;
-    state.counters["total_with_pause_s"] = BulkJobs * (perJobMs + pause) / 1000.0;
+    state.counters["jobs"] = jobs;
+    state.counters["total_with_pause_s"] = jobs * (perJobMs + pause) / 1000.0;
+    BenchSupport::ReportTimePerItem(state, jobs, "per_job");
+}
+
+void registerScale(std::int64_t scale)
+{
+    benchmark::RegisterBenchmark("BM_ExportLargeJobIntoItsArchive", BM_ExportLargeJobIntoItsArchive)
+        ->Arg(scale)
+        ->ArgName("scale")
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(BenchSupport::Iterations(2));
+    benchmark::RegisterBenchmark("BM_BulkSendingPerJobWithoutThePause", BM_BulkSendingPerJobWithoutThePause)
+        ->Arg(scale)
+        ->ArgName("scale")
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(BenchSupport::Iterations(1));
 }
 
 } // namespace
-
-BENCHMARK(BM_ExportLargeJobIntoItsArchive)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::Iterations(2));
-BENCHMARK(BM_BulkSendingPerJobWithoutThePause)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::Iterations(1));
 
 int main(int argc, char **argv)
 {
@@ -221,11 +267,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Answers answers;
     setDialogHandler(&answers);
-    InitFolders(BenchSupport::programFolder().path());
-    writeTables(BulkJobs);
-    BenchSupport::writeSystemTexts();
-    writeLargeJob();
-    SetNoJobContext();
+    for (const std::int64_t scale : BenchSupport::BenchSizes(1))
+        registerScale(scale);
     const int status = BenchSupport::RunBenchmarks(argc, argv);
     setDialogHandler(nullptr);
     return status;

@@ -27,6 +27,10 @@ const QString DefectField = u"Zavada"_s;
 constexpr int MaxCopyFields = 60;
 
 QString lastSortKey;
+// The moment of the last key (ms since 1970, UTC): the reading of the clock it was made from, or
+// for a key made without one, the moment of the key before it plus 1 ms. A reading up to it gives
+// a key no later than the last.
+qint64 lastKeyMoment = 0;
 
 // Keeps a dataset's views frozen for the lifetime of the guard; null is allowed for optional lists.
 class ControlsFrozen
@@ -114,6 +118,16 @@ std::optional<QString> keyAfter(const QString &key)
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return FormatDateTime(SortKeyPattern, QDateTime(date, time, Qt::UTC).addMSecs(1));
+}
+
+// keyAfter, with the usual case (a millisecond below 999) counted on in the text itself.
+std::optional<QString> nextKey(const QString &key)
+{
+    bool ok = false;
+    const int millisecond = key.size() == SortKeyPattern.size() ? QStringView(key).last(3).toInt(&ok) : -1;
+    if (ok && millisecond >= 0 && millisecond < 999)
+        return key.first(key.size() - 3) + u"%1"_s.arg(millisecond + 1, 3, 10, QChar(u'0'));
+    return keyAfter(key);
 }
 
 // Appends and posts the copy of the current row; returns the values the copy was posted with
@@ -236,12 +250,25 @@ QString valueText(FieldType type, const QVariant &value)
 
 QString NewSortKey()
 {
+    // Until the clock passes the moment of the last key, a reading of it gives no later key, and
+    // the last key plus 1 ms follows: the local time (for which the system looks its time zone up
+    // again at each reading) is read only when the clock has moved on. Rows made in one go get
+    // their keys one millisecond apart.
+    const qint64 moment = Clock::msecsSinceEpoch();
+    if (!lastSortKey.isEmpty() && moment <= lastKeyMoment) {
+        if (std::optional<QString> next = nextKey(lastSortKey)) {
+            lastSortKey = *next;
+            ++lastKeyMoment;
+            return lastSortKey;
+        }
+    }
     QString key = FormatDateTime(SortKeyPattern, Clock::now());
     // The clock may stand within the last millisecond, or have gone back (set by hand, or the
     // repeated hour in autumn); the list order must still follow the order of creation.
     if (!lastSortKey.isEmpty() && key <= lastSortKey)
-        key = keyAfter(lastSortKey).value_or(key);
+        key = nextKey(lastSortKey).value_or(key);
     lastSortKey = key;
+    lastKeyMoment = moment;
     return key;
 }
 
@@ -253,6 +280,7 @@ QString LastSortKey()
 void ResetSortKeys()
 {
     lastSortKey.clear();
+    lastKeyMoment = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

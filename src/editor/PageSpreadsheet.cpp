@@ -409,10 +409,44 @@ private:
     QSet<QString> m_used;
 };
 
-// A text into a field; one that does not convert (a number field) leaves the field empty.
-void setOrClear(ClientDataSet &table, const QString &field, const QString &text)
+// The fields a row of the sheet fills, looked up once for the whole sheet.
+struct MasterFields
 {
-    Field target = table.FieldByName(field);
+    MasterFields(const ExchangeMode &mode, ClientDataSet &master)
+        : key(master.FieldByName(mode.keyField)), sort(master.FieldByName(SortField)),
+          defect(master.FieldByName(DefectField)), copy(master.FieldByName(u"TlacitkoCopy"_s)),
+          name(master.FieldByName(mode.mode == 4 ? u"NazevProstoru"_s : u"MistoMereni"_s)),
+          note(master.FieldByName(mode.mode == 4 ? u"Poznamka"_s : u"Popis"_s))
+    {
+        if (mode.mode == 4)
+            unit = master.FieldByName(u"MernaJednotka"_s);
+    }
+    Field key, sort, defect, copy;
+    Field name; // MistoMereni or NazevProstoru
+    Field note; // Popis or Poznamka
+    std::optional<Field> unit; // MernaJednotka of a room
+};
+
+struct DetailFields
+{
+    DetailFields(const ExchangeMode &mode, ClientDataSet &detail)
+        : key(detail.FieldByName(mode.keyField)), sort(detail.FieldByName(SortField)),
+          defect(detail.FieldByName(DefectField)), copy(detail.FieldByName(u"TlacitkoCopy"_s))
+    {
+        const QStringList names = mode.mode == 4
+            ? QStringList { u"PocetSpotrebicu"_s, u"PopisSpotrebice"_s, u"IP"_s, u"Nx"_s, u"P"_s, u"Kategorie"_s,
+                  u"OchNDN"_s, u"Poznamka"_s }
+            : QStringList { u"JisteniObvodu"_s, u"JmenoPopisObvodu"_s, u"DimenzePrivodu"_s, u"IzolacniOdpor"_s };
+        for (const QString &name : names)
+            columns.push_back(detail.FieldByName(name));
+    }
+    Field key, sort, defect, copy;
+    std::vector<Field> columns; // the fields of columns 3, 4, … (mode 3: the resistances last)
+};
+
+// A text into a field; one that does not convert (a number field) leaves the field empty.
+void setOrClear(Field &target, const QString &text)
+{
     try {
         target.setAsString(text.trimmed().isEmpty() && target.type() != FieldType::Text ? QString() : text);
     } catch (const ConvertError &) {
@@ -420,62 +454,93 @@ void setOrClear(ClientDataSet &table, const QString &field, const QString &text)
     }
 }
 
+// While the rows go in, the details are not filtered: the page filters them anew whenever its
+// master row moves, and every new master row moves it, so a filtered detail would be walked
+// whole once per master row. Both tables' views wait for the end, when the details are filtered
+// once, to the master current then.
+class DetailsUnfiltered
+{
+public:
+    DetailsUnfiltered(ClientDataSet &master, ClientDataSet &detail)
+        : m_master(master), m_detail(detail), m_wasFiltered(detail.filtered())
+    {
+        m_master.DisableControls();
+        m_detail.DisableControls();
+        m_detail.setFiltered(false);
+    }
+    ~DetailsUnfiltered()
+    {
+        if (m_detail.state() == ClientDataSet::State::Edit || m_detail.state() == ClientDataSet::State::Insert)
+            m_detail.Cancel();
+        m_detail.setFiltered(m_wasFiltered);
+        m_detail.EnableControls();
+        m_master.EnableControls();
+    }
+    DetailsUnfiltered(const DetailsUnfiltered &) = delete;
+    DetailsUnfiltered &operator=(const DetailsUnfiltered &) = delete;
+
+private:
+    ClientDataSet &m_master;
+    ClientDataSet &m_detail;
+    bool m_wasFiltered;
+};
+
 class RowImporter
 {
 public:
     RowImporter(
         const ExchangeMode &mode, ClientDataSet &master, ClientDataSet &detail, const std::function<void()> &addMaster)
         : m_mode(mode), m_master(master), m_detail(detail), m_addMaster(addMaster), m_masterKeys(master),
-          m_detailKeys(detail)
+          m_detailKeys(detail), m_masterFields(mode, master), m_detailFields(mode, detail)
     {
-        if (HasCurrentRow(master) && !master.FieldByName(mode.keyField).isNull())
-            m_target = master.FieldByName(mode.keyField).asInteger();
+        if (HasCurrentRow(master) && !m_masterFields.key.isNull())
+            m_target = m_masterFields.key.asInteger();
     }
 
     void masterRow(const SpreadsheetContent &content, int row)
     {
         const auto cell = [&](int column) { return content.cell(row, column); };
+        MasterFields &f = m_masterFields;
         m_master.Append();
         try {
-            m_master.FieldByName(SortField).setAsString(m_masterKeys.take(cell(2)));
-            if (m_mode.mode == 4) {
-                m_master.FieldByName(u"NazevProstoru"_s).setAsString(cell(3));
-                m_master.FieldByName(u"Poznamka"_s).setAsString(cell(4));
-                m_master.FieldByName(u"MernaJednotka"_s).setAsString(cell(5));
+            f.sort.setAsString(m_masterKeys.take(cell(2)));
+            f.name.setAsString(cell(3));
+            if (f.unit) {
+                f.note.setAsString(cell(4));
+                f.unit->setAsString(cell(5));
             } else {
-                m_master.FieldByName(u"MistoMereni"_s).setAsString(cell(3));
-                m_master.FieldByName(u"Popis"_s).setAsString(QString(cell(4)).replace(u'#', CrLf));
+                f.note.setAsString(QString(cell(4)).replace(u'#', CrLf));
             }
-            m_master.FieldByName(DefectField).setAsBoolean(IsDefectWord(cell(m_mode.masterDefectColumn)));
-            m_master.FieldByName(u"TlacitkoCopy"_s).setAsInteger(0);
+            f.defect.setAsBoolean(IsDefectWord(cell(m_mode.masterDefectColumn)));
+            f.copy.setAsInteger(0);
             m_master.Post();
         } catch (...) {
             m_master.Cancel();
             throw;
         }
-        m_target = m_master.FieldByName(m_mode.keyField).asInteger();
+        m_target = f.key.asInteger();
     }
 
     // The master a detail without a master row goes into: the page's new one, named after now.
     void newMasterForDetails()
     {
+        MasterFields &f = m_masterFields;
         const int before = CountAllRows(m_master);
         if (m_addMaster) {
             m_addMaster();
         } else {
             m_master.Append();
-            m_master.FieldByName(SortField).setAsString(m_masterKeys.take({}));
-            m_master.FieldByName(DefectField).setAsBoolean(false);
-            m_master.FieldByName(u"TlacitkoCopy"_s).setAsInteger(0);
+            f.sort.setAsString(m_masterKeys.take({}));
+            f.defect.setAsBoolean(false);
+            f.copy.setAsInteger(0);
             m_master.Post();
         }
         if (CountAllRows(m_master) == before || !HasCurrentRow(m_master))
             throw DataSetError(u"Nový záznam se nepodařilo přidat."_s);
         m_master.Edit();
-        m_master.FieldByName(m_mode.mode == 4 ? u"NazevProstoru"_s : u"MistoMereni"_s)
-            .setAsString(u"im "_s + FormatDateTime(u"dd.mm.yy hh:nn:ss"_s, Now()));
+        f.name.setAsString(u"im "_s + FormatDateTime(u"dd.mm.yy hh:nn:ss"_s, Now()));
         m_master.Post();
-        m_target = m_master.FieldByName(m_mode.keyField).asInteger();
+        m_target = f.key.asInteger();
     }
 
     void detailRow(const SpreadsheetContent &content, int row)
@@ -483,23 +548,22 @@ public:
         const auto cell = [&](int column) { return content.cell(row, column); };
         if (!m_target)
             newMasterForDetails();
+        DetailFields &f = m_detailFields;
         m_detail.Append();
         try {
-            m_detail.FieldByName(m_mode.keyField).setAsInteger(m_target.value_or(0));
-            m_detail.FieldByName(SortField).setAsString(m_detailKeys.take(cell(2)));
+            f.key.setAsInteger(m_target.value_or(0));
+            f.sort.setAsString(m_detailKeys.take(cell(2)));
             if (m_mode.mode == 4) {
-                const QStringList fields = { u"PocetSpotrebicu"_s, u"PopisSpotrebice"_s, u"IP"_s, u"Nx"_s, u"P"_s,
-                    u"Kategorie"_s, u"OchNDN"_s, u"Poznamka"_s };
-                for (int i = 0; i < int(fields.size()); ++i)
-                    setOrClear(m_detail, fields[i], cell(3 + i));
+                for (int i = 0; i < int(f.columns.size()); ++i)
+                    setOrClear(f.columns[size_t(i)], cell(3 + i));
             } else {
-                m_detail.FieldByName(u"JisteniObvodu"_s).setAsString(cell(3));
-                m_detail.FieldByName(u"JmenoPopisObvodu"_s).setAsString(cell(4));
-                m_detail.FieldByName(u"DimenzePrivodu"_s).setAsString(cell(5));
-                m_detail.FieldByName(u"IzolacniOdpor"_s).setAsString(trimmedRight(padded(cell(6), 16) + cell(7)));
+                f.columns[0].setAsString(cell(3));
+                f.columns[1].setAsString(cell(4));
+                f.columns[2].setAsString(cell(5));
+                f.columns[3].setAsString(trimmedRight(padded(cell(6), 16) + cell(7)));
             }
-            m_detail.FieldByName(DefectField).setAsInteger(IsDefectWord(cell(m_mode.detailDefectColumn)) ? 1 : 0);
-            m_detail.FieldByName(u"TlacitkoCopy"_s).setAsInteger(0);
+            f.defect.setAsInteger(IsDefectWord(cell(m_mode.detailDefectColumn)) ? 1 : 0);
+            f.copy.setAsInteger(0);
             m_detail.Post();
         } catch (...) {
             m_detail.Cancel();
@@ -514,6 +578,8 @@ private:
     const std::function<void()> &m_addMaster;
     SortKeys m_masterKeys;
     SortKeys m_detailKeys;
+    MasterFields m_masterFields;
+    DetailFields m_detailFields;
     std::optional<qint64> m_target;
 };
 
@@ -537,10 +603,11 @@ ImportCounts ImportPageRows(const SpreadsheetContent &content, const ExchangeMod
         : std::nullopt;
 
     ImportCounts counts;
-    RowImporter importer(mode, master, detail, addMaster);
     bool newMaster = settings.newMasterForOrphans;
     int emptyRows = 0;
     try {
+        const DetailsUnfiltered held(master, detail);
+        RowImporter importer(mode, master, detail, addMaster);
         for (int row = range.first; row <= range.last; ++row) {
             const QString marker = content.cell(row, 1);
             if (marker.isEmpty()) {

@@ -214,6 +214,7 @@ void ClientDataSet::addFieldDef(const QString &name, FieldType type, int size)
         throw DataSetError(u"Pole '%1' je v tabulce dvakrát."_s.arg(name));
     m_defs.append({name, type, size});
     m_fieldByName.insert(name.toLower(), int(m_defs.size()) - 1);
+    m_fieldByExactName.insert(name, int(m_defs.size()) - 1);
 }
 
 void ClientDataSet::setFieldDefs(const QList<FieldDef> &defs)
@@ -222,12 +223,17 @@ void ClientDataSet::setFieldDefs(const QList<FieldDef> &defs)
         throw DataSetError(u"Pole nelze měnit v otevřené tabulce."_s);
     m_defs.clear();
     m_fieldByName.clear();
+    m_fieldByExactName.clear();
     for (const FieldDef &def : defs)
         addFieldDef(def.name, def.type, def.size);
 }
 
 int ClientDataSet::fieldIndex(const QString &name) const
 {
+    // Callers mostly spell a name as it was defined; that is found without a lower-cased copy.
+    const auto exact = m_fieldByExactName.constFind(name);
+    if (exact != m_fieldByExactName.cend())
+        return *exact;
     return m_fieldByName.value(name.toLower(), -1);
 }
 
@@ -687,6 +693,9 @@ void ClientDataSet::Post()
     emit beforePost();
     const bool isNew = m_state == State::Insert;
     int row = m_editRow;
+    // Where an edited row stands in the index is found while the order still agrees with its
+    // stored values, that is before the new ones replace them.
+    const int orderPosition = isNew || m_indexFields.isEmpty() ? -1 : indexedPosition(m_order, row);
     if (isNew) {
         numberNewRow();
         row = appendStoredRow();
@@ -697,9 +706,95 @@ void ClientDataSet::Post()
     m_buffer.clear();
     m_editRow = -1;
     m_modified = false;
-    placeRowAfterPost(row, isNew);
+    placeRowAfterPost(row, isNew, orderPosition);
     m_insertBefore = -1;
     emit afterPost();
+}
+
+void ClientDataSet::AppendRowsOf(const ClientDataSet &source)
+{
+    checkBrowseMode();
+    source.requireActive();
+    std::vector<int> from; // the field of `source` each field is copied from, -1 for none
+    from.reserve(size_t(fieldCount()));
+    for (const FieldDef &def : m_defs)
+        from.push_back(source.fieldIndex(def.name));
+    const std::vector<int> rows = source.m_order;
+    const auto appendRow = [&](int sourceRow) {
+        // Numbered as a new row's buffer is, before anything of the row is stored.
+        m_buffer = QVariantList(fieldCount());
+        for (int f = 0; f < fieldCount(); ++f)
+            if (m_defs[f].type == FieldType::AutoInc && from[size_t(f)] >= 0)
+                m_buffer[f] = convertForField(f, source.storedValue(sourceRow, from[size_t(f)]));
+        numberNewRow();
+        const int row = appendStoredRow();
+        try {
+            for (int f = 0; f < fieldCount(); ++f) {
+                if (m_defs[f].type == FieldType::AutoInc)
+                    storeValue(row, f, m_buffer[f]);
+                else if (from[size_t(f)] >= 0)
+                    copyStoredValue(source, sourceRow, from[size_t(f)], row, f);
+            }
+        } catch (...) {
+            // Not posted: the row is gone again.
+            m_storage->deleted[row] = 1;
+            for (Column &column : m_storage->columns)
+                column.clearRow(row);
+            throw;
+        }
+        if (!m_indexFields.isEmpty())
+            m_natural.push_back(row);
+        m_order.push_back(row);
+    };
+    const auto finish = [this] {
+        m_buffer.clear();
+        sortOrder();
+        rebuildVisible();
+        endRowsReset();
+        m_bof = true;
+        m_eof = IsEmpty();
+        setCursor(0, true);
+    };
+    beginRowsReset();
+    try {
+        for (const int sourceRow : rows)
+            appendRow(sourceRow);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void ClientDataSet::copyStoredValue(const ClientDataSet &source, int sourceRow, int sourceField, int row, int field)
+{
+    const Column &from = source.m_storage->columns[sourceField];
+    if (from.nulls[sourceRow])
+        return; // a new row's fields are empty
+    const FieldDef &def = m_defs[field];
+    const FieldType sourceType = source.m_defs[sourceField].type;
+    // The same kind of field takes the value as it is stored (a text cut to the field's size);
+    // any other goes through the conversion that an assignment makes.
+    const bool sameKind = sourceType == def.type
+        || (from.kind == Kind::Text && (def.type == FieldType::Text || def.type == FieldType::Memo));
+    if (!sameKind) {
+        storeValue(row, field, convertForField(field, source.storedValue(sourceRow, sourceField)));
+        return;
+    }
+    Column &to = m_storage->columns[field];
+    to.nulls[row] = 0;
+    switch (to.kind) {
+    case Kind::Text: {
+        QStringView text = from.texts.view(sourceRow);
+        if (def.type == FieldType::Text && def.size > 0 && text.size() > def.size)
+            text = text.first(def.size);
+        to.texts.set(row, text);
+        break;
+    }
+    case Kind::Int: to.ints[row] = from.ints[sourceRow]; break;
+    case Kind::Real: to.reals[row] = from.reals[sourceRow]; break;
+    case Kind::Blob: to.blobs[row] = from.blobs[sourceRow]; break;
+    }
 }
 
 void ClientDataSet::numberNewRow()
@@ -950,60 +1045,61 @@ void ClientDataSet::rebuildVisible()
     }
 }
 
+int ClientDataSet::indexedPosition(const std::vector<int> &rows, int row) const
+{
+    if (!m_indexFields.isEmpty()) {
+        const auto it
+            = std::lower_bound(rows.begin(), rows.end(), row, [this](int a, int b) { return lessInIndex(a, b); });
+        if (it != rows.end() && *it == row)
+            return int(it - rows.begin());
+    }
+    // Unindexed, or keys that do not order strictly (a float key holding NaN): a walk.
+    const auto it = std::find(rows.begin(), rows.end(), row);
+    return it == rows.end() ? -1 : int(it - rows.begin());
+}
+
 int ClientDataSet::findVisiblePosition(int row) const
 {
     if (row < 0 || row >= int(m_isVisible.size()) || !m_isVisible[row])
         return -1;
-    if (!m_indexFields.isEmpty()) {
-        const auto it = std::lower_bound(m_visible.begin(), m_visible.end(), row,
-                                         [this](int a, int b) { return lessInIndex(a, b); });
-        if (it != m_visible.end() && *it == row)
-            return int(it - m_visible.begin());
-    }
-    const auto it = std::find(m_visible.begin(), m_visible.end(), row);
-    return it == m_visible.end() ? -1 : int(it - m_visible.begin());
+    return indexedPosition(m_visible, row);
 }
 
 // After a post the row takes its place in the index (or where it was inserted) and the cursor
 // follows it; a row the filter no longer lets through leaves the view.
-void ClientDataSet::placeRowAfterPost(int row, bool isNew)
+void ClientDataSet::placeRowAfterPost(int row, bool isNew, int orderPosition)
 {
     const int oldPosition = isNew ? -1 : m_cursor;
     const bool wasVisible = !isNew && m_isVisible[row];
 
+    // An edited row whose key still lies between its neighbours' keeps its place in the order.
+    bool inPlace = !isNew;
     if (!isNew && !m_indexFields.isEmpty()) {
-        // Unchanged key: nothing moves, the view only repaints the row.
-        const auto it = std::find(m_order.begin(), m_order.end(), row);
-        const bool inPlace = (it == m_order.begin() || lessInIndex(*(it - 1), row))
+        const auto it = m_order.begin() + orderPosition;
+        inPlace = (it == m_order.begin() || lessInIndex(*(it - 1), row))
             && (it + 1 == m_order.end() || lessInIndex(row, *(it + 1)));
-        if (inPlace && passesFilter(row) == wasVisible) {
-            if (wasVisible)
-                notifyRowChanged(oldPosition);
-            return;
-        }
-    } else if (!isNew && passesFilter(row) == wasVisible) {
+    }
+    // Nothing moves and nothing shows or hides: the view only repaints the row.
+    if (inPlace && passesFilter(row) == wasVisible) {
         if (wasVisible)
             notifyRowChanged(oldPosition);
         return;
     }
 
+    const auto less = [this](int a, int b) { return lessInIndex(a, b); };
     beginRowsReset();
     if (isNew) {
         if (!m_indexFields.isEmpty())
             m_natural.push_back(row);
         if (!m_indexFields.isEmpty())
-            m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), row,
-                                            [this](int a, int b) { return lessInIndex(a, b); }),
-                           row);
+            m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), row, less), row);
         else if (m_insertBefore >= 0)
             m_order.insert(std::find(m_order.begin(), m_order.end(), m_insertBefore), row);
         else
             m_order.push_back(row);
-    } else if (!m_indexFields.isEmpty()) {
-        m_order.erase(std::find(m_order.begin(), m_order.end(), row));
-        m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), row,
-                                        [this](int a, int b) { return lessInIndex(a, b); }),
-                       row);
+    } else if (!inPlace) {
+        m_order.erase(m_order.begin() + orderPosition);
+        m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), row, less), row);
     }
     // An edited row of an unindexed table keeps its place in the order.
 
@@ -1013,7 +1109,6 @@ void ClientDataSet::placeRowAfterPost(int row, bool isNew)
     }
     int position = oldPosition;
     if (passesFilter(row)) {
-        const auto less = [this](int a, int b) { return lessInIndex(a, b); };
         auto at = m_visible.end();
         if (!m_indexFields.isEmpty()) {
             // The visible rows keep the index order, so the row's place is found by halving.
@@ -1061,8 +1156,11 @@ void ClientDataSet::setFilter(FilterPredicate predicate, std::vector<int> candid
     }
     checkBrowseMode();
     beginRowsReset();
+    // Only the rows shown so far are marked: a table filtered again and again to a few of its many
+    // rows is not walked whole each time.
+    for (const int row : m_visible)
+        m_isVisible[row] = 0;
     m_visible.clear();
-    std::fill(m_isVisible.begin(), m_isVisible.end(), 0);
     const auto notLive = [this](int row) { return row < 0 || row >= m_storage->rowCount || m_storage->deleted[row]; };
     candidates.erase(std::remove_if(candidates.begin(), candidates.end(), notLive), candidates.end());
     std::sort(candidates.begin(), candidates.end(), [this](int a, int b) { return lessInIndex(a, b); });

@@ -189,6 +189,13 @@ public:
     void Post();
     void Cancel();
     void Delete();
+    // Appends a copy of every row of `source`, whatever its filter, in its order; fields are
+    // matched by name, and a field `source` lacks stays empty. The rows are what Append, setValue
+    // and Post of each would give (texts cut to their fields, auto-increment values kept, or
+    // numbered where `source` has none), without the events of each row: the views are reset
+    // once, and the cursor goes to the first row. A value that does not convert throws
+    // ConvertError; the rows copied before it stay.
+    void AppendRowsOf(const ClientDataSet &source);
 
     // Index: field names separated by ";" ("Sort", "DatEditace;Sort"); empty for the order in
     // which rows were added. Descending fields and case-insensitive text are index options.
@@ -300,9 +307,15 @@ private:
     bool adoptOrderFromFile(const QByteArray &order);
     // Numbers the auto-increment fields of a new row's buffer; throws when the numbers are used up.
     void numberNewRow();
+    // The value of a stored row's field copied into field `field` of stored row `row` of this
+    // table, as setValue and Post would store it.
+    void copyStoredValue(const ClientDataSet &source, int sourceRow, int sourceField, int row, int field);
     bool passesFilter(int row) const;
     void rebuildVisible();
-    void placeRowAfterPost(int row, bool isNew);
+    // `orderPosition`: where an edited row stood in m_order before the post (indexed tables).
+    void placeRowAfterPost(int row, bool isNew, int orderPosition);
+    // The place of a stored row in rows kept in index order (m_order, m_visible); -1 when absent.
+    int indexedPosition(const std::vector<int> &rows, int row) const;
     int findVisiblePosition(int row) const;
     int findInVisible(const QList<int> &fields, const QVariantList &values, LocateOptions options) const;
     bool rowMatches(int row, const QList<int> &fields, const QVariantList &values, LocateOptions options) const;
@@ -320,6 +333,7 @@ private:
 
     QList<FieldDef> m_defs;
     QHash<QString, int> m_fieldByName; // lower-cased names
+    QHash<QString, int> m_fieldByExactName; // the names as defined
     std::unique_ptr<Storage> m_storage;
     std::vector<int> m_order;    // live stored rows in index order
     // While an index is set: the stored rows in the order in which they were added (rows inserted

@@ -13,6 +13,11 @@ QDateTime now()
     return fixedMoment ? *fixedMoment : QDateTime::currentDateTime();
 }
 
+qint64 msecsSinceEpoch()
+{
+    return fixedMoment ? fixedMoment->toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
 void setFixed(const QDateTime &moment)
 {
     fixedMoment = moment;

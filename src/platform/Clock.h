@@ -9,6 +9,10 @@ namespace Clock {
 // Local date and time, from the system clock unless a test has fixed it.
 QDateTime now();
 
+// The moment of now() as milliseconds since 1970 (UTC). Cheaper than now(): the system's time
+// zone, which every local reading looks up again, is not needed.
+qint64 msecsSinceEpoch();
+
 // Pins the clock at the given moment (tests only).
 void setFixed(const QDateTime &moment);
 

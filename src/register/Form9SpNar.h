@@ -182,6 +182,9 @@ public:
     // Rooms and items.
     void EnsureFirstRoom();
     void FillRoomCombo();
+    // The name of the room with the key, from the room list FillRoomCombo keeps (empty for none):
+    // the printouts name an item's room without a search through the rooms for each item.
+    QString roomName(qint64 idMist) const;
     void SyncRoomCombo();
     void LocateItemRoom();
     // Moves the current item to the room with the key (two rooms may share a name).
@@ -495,6 +498,22 @@ private:
         TForm9SpNar &m_window;
     };
 
+    // While one lives, the room list of cbMist is filled once, when the outermost ends, however
+    // many rooms are posted meanwhile (the counts of every room a batch of measurements touched).
+    class RoomComboOnce
+    {
+    public:
+        explicit RoomComboOnce(TForm9SpNar &window) : m_window(window) { ++m_window.m_roomComboDeferred; }
+        ~RoomComboOnce();
+        RoomComboOnce(const RoomComboOnce &) = delete;
+        RoomComboOnce &operator=(const RoomComboOnce &) = delete;
+
+    private:
+        TForm9SpNar &m_window;
+    };
+    // A room was posted: the room list follows, now or when the batch ends.
+    void roomPosted();
+
     void FormCreate();
     void FormShow();
     void FormActivate();
@@ -543,7 +562,6 @@ private:
     void showCurrentItem();
     void updateItemButtons();
     void applyRoomGridColours();
-    QString roomName(qint64 idMist) const;
     void drawGridCell(DataGrid *grid, QPainter &painter, const QStyleOptionViewItem &option, int row, int column,
         bool &handled);
     void writeCardField(const QString &field, const QString &text);
@@ -623,6 +641,9 @@ private:
     // While set, CountItems only notes that the counters are due; they are counted once at the end.
     int m_countDeferred = 0;
     bool m_countPending = false;
+    // The same for the room list (RoomComboOnce).
+    int m_roomComboDeferred = 0;
+    bool m_roomComboPending = false;
     // The item-grid column the shared editor nxcbX or nxe edits, -1 while neither is open.
     int m_listEditorColumn = -1;
     QList<QWidget *> m_cardOrder;

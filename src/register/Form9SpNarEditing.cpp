@@ -119,8 +119,8 @@ void TForm9SpNar::applyAddedMeasurements(const AddedMeasurements &added)
 {
     {
         const Quiet quiet(*this);
-        for (auto room = added.defectiveByRoom.cbegin(); room != added.defectiveByRoom.cend(); ++room)
-            AdjustRoomCounts(*cdsMist, room.key(), 0, room.value());
+        const RoomComboOnce rooms(*this);
+        AdjustDefectiveCounts(*cdsMist, added.defectiveByRoom);
     }
     if (added.update.stamped) {
         Filters.StampPending = true;

@@ -58,7 +58,7 @@ void TForm9SpNar::connectTables()
     connect(cdsMist, &ClientDataSet::afterScroll, this, &TForm9SpNar::dbeMistPomCisloChange);
     connect(cdsSpot, &ClientDataSet::afterScroll, this, &TForm9SpNar::dbeSpotPomCisloChange);
     connect(cdsMer, &ClientDataSet::afterScroll, this, &TForm9SpNar::dbeMerPomCisloChange);
-    connect(cdsMist, &ClientDataSet::afterPost, this, &TForm9SpNar::FillRoomCombo);
+    connect(cdsMist, &ClientDataSet::afterPost, this, &TForm9SpNar::roomPosted);
     connect(cdsSpot, &ClientDataSet::afterPost, this, [this] {
         if (!m_quiet)
             showCurrentItem();
@@ -223,6 +223,20 @@ TForm9SpNar::CountOnce::~CountOnce()
 {
     if (--m_window.m_countDeferred == 0 && std::exchange(m_window.m_countPending, false))
         m_window.CountItems();
+}
+
+void TForm9SpNar::roomPosted()
+{
+    if (m_roomComboDeferred > 0)
+        m_roomComboPending = true;
+    else
+        FillRoomCombo();
+}
+
+TForm9SpNar::RoomComboOnce::~RoomComboOnce()
+{
+    if (--m_window.m_roomComboDeferred == 0 && std::exchange(m_window.m_roomComboPending, false))
+        m_window.FillRoomCombo();
 }
 
 void TForm9SpNar::showCounts()

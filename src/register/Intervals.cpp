@@ -241,6 +241,11 @@ ItemUpdate RecalcNextMeasurement(ItemRecord &record, qint64 stamp)
     return recalcNext(record, Today(), stamp);
 }
 
+ItemUpdate RecalcNextMeasurement(ItemRecord &record, qint64 stamp, double today)
+{
+    return recalcNext(record, today, stamp);
+}
+
 ItemUpdate UpdateItemState(ItemRecord &record, qint64 stamp)
 {
     if (!record.hasCurrent())

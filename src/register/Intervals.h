@@ -113,6 +113,8 @@ ItemUpdate StoreItemInterval(ItemRecord &record, const QString &kind, bool inter
 // Writes DatPristi and ri2 of the current measurement; on the last one also into the item. A row
 // without any usable base date keeps its DatPristi and ri2.
 ItemUpdate RecalcNextMeasurement(ItemRecord &record, qint64 stamp);
+// The same with the day number of today given, for a batch of items that reads the clock once.
+ItemUpdate RecalcNextMeasurement(ItemRecord &record, qint64 stamp, double today);
 
 // The current measurement's Stav into the item (a state other than 1 or 2 counts as defective),
 // and the matching change of the room's Vadnych.

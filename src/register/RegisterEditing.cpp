@@ -96,18 +96,53 @@ void AppendRoom(ClientDataSet &rooms, const QString &name)
     rooms.Post();
 }
 
+namespace {
+
+// The counts of the current room.
+void adjustCurrentRoom(ClientDataSet &rooms, int itemsDelta, int defectiveDelta)
+{
+    rooms.Edit();
+    Field items = rooms.FieldByName(u"Spotrebicu"_s);
+    items.setAsInteger(items.asInteger() + itemsDelta);
+    Field defective = rooms.FieldByName(u"Vadnych"_s);
+    defective.setAsInteger(defective.asInteger() + defectiveDelta);
+    rooms.Post();
+}
+
+} // namespace
+
 void AdjustRoomCounts(ClientDataSet &rooms, qint64 idMist, int itemsDelta, int defectiveDelta)
 {
     if (itemsDelta == 0 && defectiveDelta == 0)
         return;
     const ClientDataSet::Bookmark current = rooms.GetBookmark();
-    if (rooms.Locate(u"idMist"_s, idMist)) {
-        rooms.Edit();
-        Field items = rooms.FieldByName(u"Spotrebicu"_s);
-        items.setAsInteger(items.asInteger() + itemsDelta);
-        Field defective = rooms.FieldByName(u"Vadnych"_s);
-        defective.setAsInteger(defective.asInteger() + defectiveDelta);
-        rooms.Post();
+    if (rooms.Locate(u"idMist"_s, idMist))
+        adjustCurrentRoom(rooms, itemsDelta, defectiveDelta);
+    if (current.isValid())
+        rooms.GotoBookmark(current);
+}
+
+void AdjustDefectiveCounts(ClientDataSet &rooms, const QHash<qint64, int> &defectiveByRoom)
+{
+    const ClientDataSet::Bookmark current = rooms.GetBookmark();
+    // One walk finds every room; a search per room would walk the list once for each.
+    const int id = rooms.fieldIndex(u"idMist"_s);
+    std::vector<std::pair<int, qint64>> found; // position, room
+    for (int p = 0; p < rooms.visibleCount(); ++p) {
+        const qint64 room = rooms.visibleRow(p).integer(id);
+        if (defectiveByRoom.value(room) != 0)
+            found.emplace_back(p, room);
+    }
+    for (const auto &[position, room] : found) {
+        const int delta = defectiveByRoom.value(room);
+        // The counts are neither the list's order nor its filter, so the rooms stay at their
+        // places; should one have moved all the same, it is searched for.
+        if (position < rooms.visibleCount() && rooms.visibleRow(position).integer(id) == room) {
+            rooms.setRecNo(position + 1);
+            adjustCurrentRoom(rooms, 0, delta);
+        } else if (rooms.Locate(u"idMist"_s, room)) {
+            adjustCurrentRoom(rooms, 0, delta);
+        }
     }
     if (current.isValid())
         rooms.GotoBookmark(current);

@@ -36,6 +36,8 @@ void AppendRoom(ClientDataSet &rooms, const QString &name);
 // Changes the item and defective counts of the room with the key; the room cursor stays where it
 // was. Nothing when there is no such room.
 void AdjustRoomCounts(ClientDataSet &rooms, qint64 idMist, int itemsDelta, int defectiveDelta);
+// The same for the defective counts of many rooms at once (room key -> change).
+void AdjustDefectiveCounts(ClientDataSet &rooms, const QHash<qint64, int> &defectiveByRoom);
 
 // ---- Items -------------------------------------------------------------------------------------
 

@@ -413,25 +413,9 @@ namespace {
 void copyRows(ClientDataSet &from, ClientDataSet &to)
 {
     to.setFiltered(false);
-    // Rows are sorted once at the end rather than placed one by one.
-    const QString index = to.indexFieldNames();
-    to.setIndexFieldNames({});
     to.EmptyDataSet();
     to.restartAutoIncrement();
-    const ShowAllRows all(from);
-    // Fields by name: the target's field of each source field, -1 for none.
-    std::vector<int> fieldOf;
-    for (const FieldDef &def : from.fieldDefs())
-        fieldOf.push_back(to.fieldIndex(def.name));
-    for (int p = 0; p < from.visibleCount(); ++p) {
-        const RowView row = from.visibleRow(p);
-        to.Append();
-        for (int f = 0; f < int(fieldOf.size()); ++f)
-            if (fieldOf[size_t(f)] >= 0)
-                to.fieldAt(fieldOf[size_t(f)]).setValue(row.value(f));
-        to.Post();
-    }
-    to.setIndexFieldNames(index);
+    to.AppendRowsOf(from);
     to.First();
 }
 

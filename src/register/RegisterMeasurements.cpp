@@ -151,6 +151,7 @@ AddedMeasurements AddMeasurements(ClientDataSet &items, ClientDataSet &measureme
     // Each new row's next date and, on the item's last measurement, the item's summary.
     const QHash<qint64, std::vector<int>> rowsOfItem = MeasurementRowsByItem(measurements);
     const int idMist = items.fieldIndex(u"idMist"_s);
+    const double today = Today();
     for (size_t r = 0; r < planned.size(); ++r) {
         // Written items carry the new stamp, so the list keeps showing them at their places; should
         // one have moved all the same, it is found again by its key.
@@ -169,7 +170,7 @@ AddedMeasurements AddMeasurements(ClientDataSet &items, ClientDataSet &measureme
             if (measurements.visibleRow(rows[m]).integer(idMer) == result.added[r])
                 record.current = qsizetype(m);
         const ItemRecord before = record;
-        ItemUpdate update = RecalcNextMeasurement(record, stamp);
+        ItemUpdate update = RecalcNextMeasurement(record, stamp, today);
         if (record.currentIsLast())
             update += UpdateItemState(record, stamp);
         const qint64 room = items.visibleRow(position).integer(idMist);

@@ -127,6 +127,13 @@ TEST_F(RowOperationsTest, SortKeysAlwaysIncreaseWhateverTheClockDoes)
             { u"231231235959999"_s, u"240101000000000"_s } },
         { "bump crosses a leap day", QDateTime(QDate(2024, 2, 28), QTime(23, 59, 59, 999)), { -1 },
             { u"240228235959999"_s, u"240229000000000"_s } },
+        // Keys made faster than the clock runs stay ahead of it until it overtakes them.
+        { "keys run ahead", Start, { 0, 0, 0, 2, 1, 1 },
+            { u"240305100000000"_s, u"240305100000001"_s, u"240305100000002"_s, u"240305100000003"_s,
+                u"240305100000004"_s, u"240305100000005"_s, u"240305100000006"_s } },
+        { "clock overtakes", QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0, 998)), { 0, 0, 3, 0 },
+            { u"240305100000998"_s, u"240305100000999"_s, u"240305100001000"_s, u"240305100001001"_s,
+                u"240305100001002"_s } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

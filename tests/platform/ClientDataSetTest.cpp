@@ -382,6 +382,171 @@ TEST_F(ClientDataSetTest, CandidateRowsOfAFilterGiveTheRowsOfTheWholeTable)
     }
 }
 
+// Edited rows of an indexed, filtered table, keys changed or kept, shown or hidden by the filter:
+// after every post the rows stand as a fresh sort would put them (equal keys in the order of
+// adding), in a table built row by row and in one loaded from a file.
+TEST_F(ClientDataSetTest, EditedRowsTakeTheirPlaceInTheIndexAmongEqualKeys)
+{
+    const int pocet = ds.fieldIndex(u"Pocet"_s);
+    const int rt = ds.fieldIndex(u"RT"_s);
+    const int firma = ds.fieldIndex(u"Firma"_s);
+    for (const bool descending : { false, true }) {
+        for (const bool loaded : { false, true }) {
+            SCOPED_TRACE(std::string(descending ? "descending" : "ascending") + (loaded ? ", loaded" : ""));
+            ds.Close();
+            ds.setIndex({ u"Pocet"_s }, descending ? QStringList { u"Pocet"_s } : QStringList {});
+            ds.CreateDataSet();
+            QRandomGenerator random(11);
+            // Row n is named n; its key (null for some) and its flag, as the table should hold them.
+            std::vector<std::optional<int>> keys;
+            std::vector<bool> shown;
+            for (int n = 0; n < 40; ++n) {
+                ds.Append();
+                ds.FieldByName(u"Firma"_s).setAsString(QString::number(n));
+                keys.push_back(n % 9 == 4 ? std::nullopt : std::optional(int(random.bounded(4))));
+                if (keys.back())
+                    ds.FieldByName(u"Pocet"_s).setAsInteger(*keys.back());
+                shown.push_back(random.bounded(3) != 0);
+                ds.FieldByName(u"RT"_s).setAsBoolean(shown.back());
+                ds.Post();
+            }
+            ClientDataSet reloaded;
+            ClientDataSet &table = loaded ? reloaded : ds;
+            if (loaded) {
+                const QString path = dataPath(u"indexed.xw"_s);
+                ASSERT_TRUE(ds.SaveToFile(path));
+                defineCustomers(reloaded);
+                reloaded.setIndex({ u"Pocet"_s }, descending ? QStringList { u"Pocet"_s } : QStringList {});
+                ASSERT_EQ(reloaded.LoadFromFile(path).status, ClientDataSet::LoadResult::Loaded);
+            }
+            table.setFilter([rt](const RowView &row) { return row.boolean(rt); });
+            table.setFiltered(true);
+
+            const auto expected = [&] {
+                std::vector<int> rows;
+                for (int n = 0; n < int(keys.size()); ++n)
+                    if (shown[size_t(n)])
+                        rows.push_back(n);
+                // Nulls below every key (so last when descending); equal keys in the order of adding.
+                const auto rank = [&](int n) { return keys[size_t(n)].value_or(-1); };
+                std::stable_sort(rows.begin(), rows.end(),
+                    [&](int a, int b) { return descending ? rank(a) > rank(b) : rank(a) < rank(b); });
+                QStringList names;
+                for (int n : rows)
+                    names.append(QString::number(n));
+                return names;
+            };
+            for (int step = 0; step < 200 && !table.IsEmpty(); ++step) {
+                table.setRecNo(1 + int(random.bounded(table.RecordCount())));
+                const int n = table.FieldByName(u"Firma"_s).asString().toInt();
+                table.Edit();
+                if (random.bounded(2)) {
+                    keys[size_t(n)] = int(random.bounded(4));
+                    table.fieldAt(pocet).setAsInteger(*keys[size_t(n)]);
+                }
+                if (random.bounded(4) == 0) {
+                    shown[size_t(n)] = !shown[size_t(n)];
+                    table.fieldAt(rt).setAsBoolean(shown[size_t(n)]);
+                }
+                table.Post();
+                ASSERT_EQ(column(table, u"Firma"_s), expected()) << "step " << step;
+                if (shown[size_t(n)]) {
+                    EXPECT_EQ(table.fieldAt(firma).asString(), QString::number(n)) << "step " << step;
+                }
+                // Shown again, every row is still in its place among the hidden ones.
+                if (step % 50 == 49) {
+                    std::fill(shown.begin(), shown.end(), true);
+                    table.setFiltered(false);
+                    for (table.First(); !table.Eof(); table.Next()) {
+                        table.Edit();
+                        table.fieldAt(rt).setAsBoolean(true);
+                        table.Post();
+                    }
+                    table.setFiltered(true);
+                    ASSERT_EQ(column(table, u"Firma"_s), expected()) << "step " << step;
+                }
+            }
+        }
+    }
+}
+
+// A copy of a whole table in one go holds what a row-by-row copy through the fields holds.
+TEST_F(ClientDataSetTest, RowsOfAnotherTableAreCopiedAsPostedOneByOne)
+{
+    addRow(ds, u"2"_s, u"druhý"_s, 7);
+    addRow(ds, u"1"_s, u"první"_s, 3);
+    ds.Append();
+    ds.FieldByName(u"Sort"_s).setAsString(u"3"_s);
+    ds.FieldByName(u"RT"_s).setAsBoolean(true);
+    ds.FieldByName(u"Castka"_s).setAsFloat(12.5);
+    ds.FieldByName(u"Datum"_s).setAsDateTime(45000);
+    ds.FieldByName(u"Poznamka"_s).setAsString(u"dlouhá poznámka"_s);
+    ds.FieldByName(u"Data"_s).setValue(QByteArray("\x00\x01", 2));
+    ds.Post();
+    ds.setIndexFieldNames(u"Sort"_s);
+    // Filtered rows are copied too.
+    ds.setFilter([](const RowView &) { return false; });
+    ds.setFiltered(true);
+
+    // The target: its own order, a shorter name, a memo where the source has an integer, and a
+    // field the source lacks.
+    const auto defineTarget = [](ClientDataSet &t) {
+        t.addFieldDef(u"Cislo"_s, FieldType::AutoInc);
+        t.addFieldDef(u"Firma"_s, FieldType::Text, 4);
+        t.addFieldDef(u"Sort"_s, FieldType::Text, 15);
+        t.addFieldDef(u"Pocet"_s, FieldType::Memo);
+        t.addFieldDef(u"RT"_s, FieldType::Boolean);
+        t.addFieldDef(u"Castka"_s, FieldType::Currency);
+        t.addFieldDef(u"Datum"_s, FieldType::Date);
+        t.addFieldDef(u"Poznamka"_s, FieldType::Memo);
+        t.addFieldDef(u"Data"_s, FieldType::Blob);
+        t.addFieldDef(u"Navic"_s, FieldType::Integer);
+        t.setIndexFieldNames(u"Firma"_s);
+        t.CreateDataSet();
+    };
+    ClientDataSet posted;
+    defineTarget(posted);
+    ds.setFiltered(false);
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        posted.Append();
+        for (int f = 0; f < ds.fieldCount(); ++f)
+            posted.FieldByName(ds.fieldDefs().at(f).name).setValue(ds.fieldAt(f).value());
+        posted.Post();
+    }
+    ds.setFiltered(true);
+
+    ClientDataSet copied;
+    defineTarget(copied);
+    QSignalSpy resets(&copied, &ClientDataSet::rowsReset);
+    QSignalSpy posts(&copied, &ClientDataSet::afterPost);
+    copied.AppendRowsOf(ds);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(posts.count(), 0);
+    EXPECT_EQ(copied.RecNo(), 1);
+    ASSERT_EQ(copied.RecordCount(), 3);
+    EXPECT_EQ(column(copied, u"Firma"_s), (QStringList { QString(), u"druh"_s, u"prvn"_s }));
+    for (int p = 0; p < copied.RecordCount(); ++p)
+        for (int f = 0; f < copied.fieldCount(); ++f)
+            EXPECT_EQ(copied.visibleRow(p).value(f), posted.visibleRow(p).value(f))
+                << p << " " << copied.fieldDefs().at(f).name.toStdString();
+    // The source's keys are kept, and the numbering goes on after them.
+    EXPECT_EQ(copied.nextAutoIncrement(), 4);
+
+    // Without a key in the source the rows are numbered.
+    ClientDataSet names;
+    names.addFieldDef(u"Firma"_s, FieldType::Text, 10);
+    names.CreateDataSet();
+    for (const QString &name : { u"b"_s, u"a"_s }) {
+        names.Append();
+        names.fieldAt(0).setAsString(name);
+        names.Post();
+    }
+    copied.AppendRowsOf(names);
+    EXPECT_EQ(copied.Lookup(u"Firma"_s, u"a"_s, u"Cislo"_s).toLongLong(), 5);
+    EXPECT_EQ(copied.Lookup(u"Firma"_s, u"b"_s, u"Cislo"_s).toLongLong(), 4);
+    EXPECT_EQ(copied.RecordCount(), 5);
+}
+
 TEST_F(ClientDataSetTest, FilteredAndIndexedInsertsLandBetweenTheirVisibleNeighbours)
 {
     ds.setIndexFieldNames(u"Sort"_s);

@@ -23,7 +23,7 @@ QString ItemCard::item(const QString &field)
 
 QString ItemCard::roomName()
 {
-    return LookupFieldText(*m_reg.cdsMist, u"idMist"_s, { FieldIntOrZero(m_items, u"idMist"_s) }, u"NazevMist"_s);
+    return m_reg.roomName(FieldIntOrZero(m_items, u"idMist"_s));
 }
 
 QString ItemCard::technician(const QString &field)

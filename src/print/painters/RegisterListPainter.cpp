@@ -87,7 +87,7 @@ void ListPainter::paintLine()
     m_canvas.setFont({ ArialCE, 6, heading() ? fsBold : FontStyles(), Qt::black });
 
     const QString room
-        = LookupFieldText(*m_reg.cdsMist, u"idMist"_s, { FieldIntOrZero(*m_reg.cdsSpot, u"idMist"_s) }, u"NazevMist"_s);
+        = m_reg.roomName(FieldIntOrZero(*m_reg.cdsSpot, u"idMist"_s));
     DrawListCell(1, Align::C, u"č."_s, QString::number(m_reg.PrintRowRecNo(m_page, m_row)));
     DrawListCell(2, Align::L, u"název"_s, m_reg.ItemFullName());
     DrawListCell(3, Align::L, u"umístění"_s, room);

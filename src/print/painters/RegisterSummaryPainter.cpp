@@ -177,7 +177,7 @@ void SummaryPainter::paintFailingItemList(int blockId, double top, double height
         m_canvas.DrawTextRightMiddle(QString::number(m_reg.PrintRowRecNo(m_page, i)), 18, y);
         m_canvas.DrawTextMiddle(m_reg.ItemFullName(), 23, y);
         const qint64 room = items.FieldByName(u"idMist"_s).asInteger();
-        m_canvas.DrawTextMiddle(LookupFieldText(*m_reg.cdsMist, u"idMist"_s, { room }, u"NazevMist"_s), 74, y);
+        m_canvas.DrawTextMiddle(m_reg.roomName(room), 74, y);
         m_canvas.DrawTextMiddle(items.FieldByName(u"VyrobniCislo"_s).asString(), 104, y);
         if (HasCurrentRow(measurements))
             m_canvas.DrawTextMiddle(measurements.FieldByName(u"Zjisteno"_s).asString(), 132, y);
