@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -118,7 +119,7 @@ public:
         return MessageBoxAnswer(*box);
     }
 
-    int showModal(QDialog &dialog) override { return dialog.exec(); }
+    int showModal(QDialog &dialog) override { return GivesWay(dialog) ? RunModalGivingWay(dialog) : dialog.exec(); }
 
     QString chooseFile(const FileDialogRequest &request) override
     {
@@ -145,6 +146,30 @@ public:
 
 RealDialogs realDialogs;
 DialogHandler *installedHandler = nullptr;
+
+constexpr char GivesWayProperty[] = "xwGivesWay";
+constexpr char GivenWayProperty[] = "xwGivenWay";
+
+// Ends the modal run of a dialog that hides without giving way to a window it opened, as exec()
+// ends at every hide: a dialog closed by hiding it must not leave the program blocked.
+class ModalRunEnd : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ModalRunEnd(QEventLoop &loop) : m_loop(loop) { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && !watched->property(GivenWayProperty).toBool())
+            m_loop.quit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop &m_loop;
+};
 
 QString chooseFile(FileDialogRequest::Mode mode, const QString &caption, const QString &directory,
     const QString &filter, bool confirmOverwrite = true)
@@ -283,6 +308,58 @@ int ShowMessageBox(const QString &text, int kind, DialogButtons buttons)
 int ShowModal(QDialog &dialog)
 {
     return dialogHandler().showModal(dialog);
+}
+
+int ShowModalGivingWay(QDialog &dialog)
+{
+    dialog.setProperty(GivesWayProperty, true);
+    const QPointer<QDialog> alive(&dialog);
+    const int result = dialogHandler().showModal(dialog);
+    if (alive)
+        dialog.setProperty(GivesWayProperty, QVariant());
+    return result;
+}
+
+int RunModalGivingWay(QDialog &dialog)
+{
+    QEventLoop loop;
+    const QPointer<QDialog> alive(&dialog);
+    ModalRunEnd end(loop);
+    dialog.installEventFilter(&end);
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    const Qt::WindowModality modality = dialog.windowModality();
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setResult(mrNone);
+    dialog.show();
+    if (dialog.isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    if (!alive)
+        return mrNone;
+    dialog.removeEventFilter(&end);
+    dialog.setWindowModality(modality);
+    return dialog.result();
+}
+
+bool GivesWay(const QWidget &window)
+{
+    return window.property(GivesWayProperty).toBool();
+}
+
+bool MayGiveWay(const QWidget &window)
+{
+    const bool execRuns = qobject_cast<const QDialog *>(&window) && window.testAttribute(Qt::WA_ShowModal);
+    return !execRuns || GivesWay(window);
+}
+
+void SetGivenWay(QWidget &window, bool given)
+{
+    window.setProperty(GivenWayProperty, given ? QVariant(true) : QVariant());
+}
+
+bool HasGivenWay(const QWidget &window)
+{
+    return window.property(GivenWayProperty).toBool();
 }
 
 QString GetOpenFileName(const QString &caption, const QString &directory, const QString &filter)
