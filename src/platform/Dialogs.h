@@ -7,6 +7,7 @@
 #include <memory>
 
 class QDialog;
+class QFileDialog;
 class QMessageBox;
 class QWidget;
 
@@ -125,6 +126,10 @@ bool MayGiveWay(const QWidget &window);
 // Marks the window as hidden for a window it opened (or not): its modal run goes on meanwhile.
 void SetGivenWay(QWidget &window, bool given);
 bool HasGivenWay(const QWidget &window);
+
+// The program's file dialogs show the files' dates in Czech ("16.12.2026 9:05"), whatever the
+// machine's locale, where the dialog is Qt's own (a desktop's native dialog keeps its own).
+void ShowFileDatesInCzech(QFileDialog &dialog);
 
 QString GetOpenFileName(const QString &caption, const QString &directory, const QString &filter);
 // An open chooser that takes several existing files at once; none when the user cancelled.
