@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "register/Form9SpNar.h"
 
+#include "support/DesktopInput.h"
 #include "support/JobFixtures.h"
 #include "support/RegisterFixtures.h"
 #include "support/TessoraTest.h"
@@ -297,6 +298,31 @@ TEST_F(OpenersComeBackDesktopTest, LetterEditorStandsInsideTheWorkAreaOfASmallSc
     const QString output = QString::fromUtf8(run.readAll());
     EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_s)) << output.toStdString();
+}
+
+// The hidden restore dialog opens on a right click with Ctrl and Alt on "Nová akce", pressed on
+// the display: Alt alone with a mouse button is the window manager's (it moves the window), and
+// the click never reaches the program.
+TEST_F(OpenersComeBackDesktopTest, CtrlAltRightClickOnNewJobOpensTheRestoreDialog)
+{
+    const QString reason = DesktopTestSkipReason({ u"xdotool"_s });
+    if (!reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    TFormMain &main = openMainWindowAt(QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    const QRect mainFrame = realFrame(main);
+    bool opened = false;
+    dialogs().expectModal(u"FormObnov"_s, [&](QDialog &dialog) {
+        opened = true;
+        expectInPlaceOf(dialog, main);
+        return int(mrCancel);
+    });
+    const QPoint at = main.nxbAkceNewVychozi->mapToGlobal(main.nxbAkceNewVychozi->rect().center());
+    RunTool(u"xdotool"_s, { u"mousemove"_s, u"--sync"_s, QString::number(at.x()), QString::number(at.y()) });
+    RunTool(u"xdotool"_s, { u"keydown"_s, u"ctrl+alt"_s, u"click"_s, u"3"_s, u"keyup"_s, u"ctrl+alt"_s });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }, 5000));
+    dialogs().verifyAllConsumed();
+    expectBackAt(main, mainFrame);
 }
 
 } // namespace
