@@ -2,7 +2,6 @@
 #include "core/AppGlobals.h"
 #include "core/FormMain.h"
 #include "core/FormZal.h"
-#include "core/JobTypes.h"
 #include "documents/FormDopis.h"
 #include "documents/FormPlan.h"
 #include "exchange/FormExpWeb.h"
@@ -11,11 +10,10 @@
 #include "exchange/WebSettings.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "register/Form9SpNar.h"
 
+#include "desktop/FramedWindows.h"
 #include "support/DesktopInput.h"
 #include "support/JobFixtures.h"
-#include "support/RegisterFixtures.h"
 #include "support/TessoraTest.h"
 #include "support/TestWebServer.h"
 
@@ -28,7 +26,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QWindow>
 
 #include <memory>
 
@@ -36,7 +33,7 @@ using namespace Qt::StringLiterals;
 
 // Windows that hide while a window they opened works come back under the window manager with
 // their frame exactly where the user left it: the next click of a technician who works fast
-// lands on the button it was meant for.
+// lands on the button it was meant for. (The register window's own: RegisterWindowsDesktopTest.)
 
 namespace {
 
@@ -50,13 +47,10 @@ protected:
             GTEST_SKIP() << "no X display";
         Clock::setFixed(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
         RegisterProgramWindows();
-        ASSERT_TRUE(SetJobContext(4, 7, u"Dílna"_s));
-        WriteRegisterFiles(SampleRegister());
     }
 
     void TearDown() override
     {
-        m_register.reset();
         FormMain = nullptr;
         m_main.reset();
         SetWebSettingsFileForTests({});
@@ -70,105 +64,13 @@ protected:
         WriteJobTables(dataDir(), { u"Škola"_s }, { { .customer = 1, .name = u"Rozvodna"_s, .type = 1 } });
         m_main = std::make_unique<TFormMain>();
         FormMain = m_main.get();
-        showAt(*m_main, place);
+        ShowFramedAt(*m_main, place);
         return *m_main;
     }
 
-    // The frame the window manager has put around the window, as the window system tells it
-    // (QWidget::frameGeometry() keeps the frame it saw last, and a window shown again in place
-    // reads as having none).
-    static QRect realFrame(const QWidget &window) { return window.windowHandle()->frameGeometry(); }
-
-    // Waits until the window manager has framed the window and stopped moving it.
-    static void waitFramed(QWidget &window)
-    {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        (void)QTest::qWaitFor([&] { return realFrame(window) != window.geometry(); }, 2000);
-        QTest::qWait(300);
-    }
-
-    // The register window framed, its frame moved by the user to the place.
-    TForm9SpNar &openRegisterAt(const QPoint &place)
-    {
-        m_register = std::make_unique<TForm9SpNar>();
-        showAt(*m_register, place);
-        return *m_register;
-    }
-
-    static void showAt(QWidget &window, const QPoint &place)
-    {
-        window.show();
-        waitFramed(window);
-        window.move(place);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return realFrame(window).topLeft() == place; }, 2000))
-            << realFrame(window).x() << "," << realFrame(window).y();
-    }
-
-    // A window opened over another one, once the window manager has framed it: the other one
-    // is out of sight.
-    static void expectInPlaceOf(QWidget &window, const QWidget &opener)
-    {
-        waitFramed(window);
-        EXPECT_FALSE(opener.isVisible()) << window.objectName().toStdString();
-    }
-
-    // The window is shown again and framed; its frame then stands where it stood before.
-    static void expectBackAt(QWidget &window, const QRect &frame)
-    {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 2000));
-        waitFramed(window);
-        (void)QTest::qWaitFor([&] { return realFrame(window) == frame; }, 3000);
-        EXPECT_EQ(realFrame(window), frame);
-    }
-
 private:
-    std::unique_ptr<TForm9SpNar> m_register;
     std::unique_ptr<TFormMain> m_main;
 };
-
-// The print window fills the work area; the register window it hides comes back where it stood,
-// after each print and each time (the drift of a frame would add up).
-TEST_F(OpenersComeBackDesktopTest, RegisterWindowComesBackInPlaceAfterEachPrint)
-{
-    for (const QPoint place : { QPoint(60, 40), QPoint(13, 7) }) {
-        SCOPED_TRACE(place.x());
-        TForm9SpNar &w = openRegisterAt(place);
-        const QRect frame = realFrame(w);
-        for (int print = 1; print <= 2; ++print) {
-            SCOPED_TRACE(print);
-            dialogs().expectModalRun(u"FormTisk"_s, [&](QDialog &printWindow) {
-                waitFramed(printWindow);
-                EXPECT_FALSE(w.isVisible());
-                printWindow.reject();
-            });
-            w.nxbTiskSeznam->click();
-            dialogs().verifyAllConsumed();
-            expectBackAt(w, frame);
-        }
-    }
-}
-
-// The work statement stands in place of the register window while it is open; closed by its
-// close box or its back button, it leaves the register window where the user had it.
-TEST_F(OpenersComeBackDesktopTest, RegisterWindowComesBackInPlaceAfterTheWorkStatement)
-{
-    TForm9SpNar &w = openRegisterAt(QPoint(40, 30));
-    const QRect frame = realFrame(w);
-    for (const bool closeBox : { true, false }) {
-        SCOPED_TRACE(closeBox);
-        dialogs().expectModalRun(u"FormVykaz"_s, [&](QDialog &statement) {
-            waitFramed(statement);
-            EXPECT_FALSE(w.isVisible());
-            if (closeBox)
-                statement.close();
-            else if (auto *back = statement.findChild<QPushButton *>(u"nxbZpet"_s))
-                back->click();
-        });
-        w.nxbVykaz->click();
-        dialogs().verifyAllConsumed();
-        expectBackAt(w, frame);
-    }
-}
 
 // The web export window gives way to the post window of a single upload and to bulk sending,
 // and each time comes back where it stood; the main window stays hidden under all of them.
@@ -181,19 +83,19 @@ TEST_F(OpenersComeBackDesktopTest, WebExportWindowHidesUnderTheUploadsItOpens)
     server.enqueue(TestWebServer::Reply::json(ok));
     server.enqueue(TestWebServer::Reply::json("{\"res\":\"ok\",\"konec\":\"1\"}"));
     TFormMain &main = openMainWindowAt(QPoint(30, 20));
-    const QRect mainFrame = realFrame(main);
+    const QRect mainFrame = RealFrame(main);
 
     dialogs().expectModalRun(u"FormExpWeb"_s, [&](QDialog &dialog) {
         auto &web = static_cast<TFormExpWeb &>(dialog);
-        expectInPlaceOf(web, main);
+        ExpectInPlaceOf(web, main);
         ASSERT_TRUE(QTest::qWaitFor([&] { return web.nxbOdeslatNastaveni->isEnabled(); }, 8000));
         // Moved by the user away from where it was placed.
-        showAt(web, realFrame(web).topLeft() + QPoint(17, 11));
-        const QRect webFrame = realFrame(web);
+        ShowFramedAt(web, RealFrame(web).topLeft() + QPoint(17, 11));
+        const QRect webFrame = RealFrame(web);
 
         web.cbAll->click();
         dialogs().expectModalRun(u"FormPost"_s, [&](QDialog &post) {
-            expectInPlaceOf(post, web);
+            ExpectInPlaceOf(post, web);
             EXPECT_FALSE(main.isVisible());
             auto &window = static_cast<TFormPost &>(post);
             EXPECT_TRUE(QTest::qWaitFor([&] { return window.nxbZavrit->isEnabled(); }, 8000));
@@ -201,21 +103,21 @@ TEST_F(OpenersComeBackDesktopTest, WebExportWindowHidesUnderTheUploadsItOpens)
         });
         web.nxbOdeslatNastaveni->click();
         dialogs().verifyAllConsumed();
-        expectBackAt(web, webFrame);
+        ExpectBackAt(web, webFrame);
 
         dialogs().expectModalRun(u"FormExpWeb2"_s, [&](QDialog &bulk) {
-            expectInPlaceOf(bulk, web);
+            ExpectInPlaceOf(bulk, web);
             EXPECT_FALSE(main.isVisible());
             bulk.reject();
         });
         web.nxbHromadneOdeslani->click();
         dialogs().verifyAllConsumed();
-        expectBackAt(web, webFrame);
+        ExpectBackAt(web, webFrame);
         web.nxbZpet->click();
     });
     main.nxbExpWeb->click();
     dialogs().verifyAllConsumed();
-    expectBackAt(main, mainFrame);
+    ExpectBackAt(main, mainFrame);
 }
 
 // The backup dialog gives way to its progress window and to the message that the backup is
@@ -223,10 +125,10 @@ TEST_F(OpenersComeBackDesktopTest, WebExportWindowHidesUnderTheUploadsItOpens)
 TEST_F(OpenersComeBackDesktopTest, BackupDialogHidesUnderItsProgressAndItsLastMessage)
 {
     TFormMain &main = openMainWindowAt(QPoint(50, 30));
-    const QRect mainFrame = realFrame(main);
+    const QRect mainFrame = RealFrame(main);
     dialogs().expectModalRun(u"FormZal"_s, [&](QDialog &dialog) {
         auto &backup = static_cast<TFormZal &>(dialog);
-        expectInPlaceOf(backup, main);
+        ExpectInPlaceOf(backup, main);
         dialogs().expectModalRun(u"FormZalX"_s, [&](QDialog &progress) {
             // The backup runs as soon as the window shows, and ends the window by itself.
             EXPECT_FALSE(backup.isVisible()) << progress.objectName().toStdString();
@@ -242,7 +144,7 @@ TEST_F(OpenersComeBackDesktopTest, BackupDialogHidesUnderItsProgressAndItsLastMe
     });
     main.nxbZal->click();
     dialogs().verifyAllConsumed();
-    expectBackAt(main, mainFrame);
+    ExpectBackAt(main, mainFrame);
 }
 
 // The letter editor stands centred over the plan it is opened from, wholly inside the screen's
@@ -257,12 +159,12 @@ TEST_F(OpenersComeBackDesktopTest, LetterEditorStandsOverThePlanInsideTheWorkAre
     // in its top left corner.
     for (const QPoint place : { workArea.center() - QPoint(400, 300), workArea.bottomRight() - QPoint(300, 200), QPoint(0, 0) }) {
         SCOPED_TRACE(place.x());
-        showAt(plan, place);
-        const QRect planFrame = realFrame(plan);
+        ShowFramedAt(plan, place);
+        const QRect planFrame = RealFrame(plan);
         dialogs().expectModalRun(u"FormDopis"_s, [&](QDialog &dialog) {
             auto &letter = static_cast<TFormDopis &>(dialog);
-            waitFramed(letter);
-            const QRect frame = realFrame(letter);
+            WaitFramed(letter);
+            const QRect frame = RealFrame(letter);
             EXPECT_TRUE(workArea.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                                   << frame.height();
             // Centred over the plan as far as the work area lets it.
@@ -310,11 +212,11 @@ TEST_F(OpenersComeBackDesktopTest, CtrlAltRightClickOnNewJobOpensTheRestoreDialo
         GTEST_SKIP() << reason.toStdString();
     TFormMain &main = openMainWindowAt(QPoint(40, 40));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    const QRect mainFrame = realFrame(main);
+    const QRect mainFrame = RealFrame(main);
     bool opened = false;
     dialogs().expectModal(u"FormObnov"_s, [&](QDialog &dialog) {
         opened = true;
-        expectInPlaceOf(dialog, main);
+        ExpectInPlaceOf(dialog, main);
         return int(mrCancel);
     });
     const QPoint at = main.nxbAkceNewVychozi->mapToGlobal(main.nxbAkceNewVychozi->rect().center());
@@ -322,7 +224,7 @@ TEST_F(OpenersComeBackDesktopTest, CtrlAltRightClickOnNewJobOpensTheRestoreDialo
     RunTool(u"xdotool"_s, { u"keydown"_s, u"ctrl+alt"_s, u"click"_s, u"3"_s, u"keyup"_s, u"ctrl+alt"_s });
     EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }, 5000));
     dialogs().verifyAllConsumed();
-    expectBackAt(main, mainFrame);
+    ExpectBackAt(main, mainFrame);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/PropertyList.h"
 
+#include "desktop/FramedWindows.h"
 #include "support/DesktopInput.h"
 #include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
@@ -24,7 +25,6 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 
 #include <array>
 #include <cctype>
@@ -184,27 +184,27 @@ TEST_F(DesktopTest, PageWindowsStayInPlaceThroughThePrintPage)
     TFormMain &window = startProgram();
     showFramed(window);
     window.move(70, 30);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.windowHandle()->frameGeometry().topLeft() == QPoint(70, 30); }, 2000));
-    const QRect mainFrame = window.windowHandle()->frameGeometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RealFrame(window).topLeft() == QPoint(70, 30); }, 2000));
+    const QRect mainFrame = RealFrame(window);
     ASSERT_TRUE(window.cdsAkce->Locate(u"CisloAkce"_s, 1));
     window.nxbAkceOpen->click();
     waitForPage(0);
     RequestPage(1);
     waitForPage(1);
-    const QRect textPage = navigator().PageForm()->windowHandle()->frameGeometry();
+    const QRect textPage = RealFrame(*navigator().PageForm());
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         RequestPage(PageCodes::PrintPreview);
         waitForPage(PageCodes::PrintPreview);
         RequestPage(PageCodes::PreviousPage);
         waitForPage(1);
-        EXPECT_EQ(navigator().PageForm()->windowHandle()->frameGeometry(), textPage);
+        EXPECT_EQ(RealFrame(*navigator().PageForm()), textPage);
     }
     RequestPage(PageCodes::CloseToJobList);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible() && !navigator().PageForm(); }, 5000));
     QTest::qWait(300);
-    EXPECT_EQ(window.windowHandle()->frameGeometry().top(), mainFrame.top());
-    EXPECT_NEAR(window.windowHandle()->frameGeometry().center().x(), mainFrame.center().x(), 1);
+    EXPECT_EQ(RealFrame(window).top(), mainFrame.top());
+    EXPECT_NEAR(RealFrame(window).center().x(), mainFrame.center().x(), 1);
 }
 
 TEST_F(DesktopTest, WindowTitlesAreThePrograms)
