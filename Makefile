@@ -34,6 +34,8 @@ build: deps
 run: build
 	cd build && ./tessora
 
+# The test build also builds every benchmark and fuzz target; ctest runs the test suites, each
+# benchmark once at its smallest size and each fuzz target over its sample inputs (fuzz/corpus/).
 test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSORA_TESTS=ON -DTESSORA_SANITIZE=ON
 	cmake --build build-test -j $(JOBS)

@@ -71,8 +71,6 @@ inline void writeJobLists(const QString &customer, const std::vector<BenchJob> &
     IniFile(Globals.DataDir + DataLayout::SettingsFile).WriteBool(text("INIT"), text("Tip"), false);
 }
 
-}
-
 // The main window of the program with the job open through the page navigation, as a double
 // click in the job list opens it; freed with its open job (which saves the job's tables).
 class OpenJobSession

@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -28,7 +27,7 @@ bool writeProgramFolder(const QString &root, int files, qint64 kilobytes)
     QByteArray block(64 * 1024, '\0');
     QRandomGenerator random(19);
     for (int i = 0; i < files; ++i) {
-        const QString folder = root + u"/Data/P-Priloh/P-%1"_s.arg(i / 100, 6, 10, u'0');
+        const QString folder = root + u"/Data/P-Priloh/P-%1"_s.arg(i / 100, 6, 10, QChar(u'0'));
         if (i % 100 == 0 && !QDir().mkpath(folder))
             return false;
         QFile file(folder + u"/foto-%1.jpg"_s.arg(i));
@@ -55,25 +54,24 @@ void BM_BackupOfAProgramFolder(benchmark::State &state)
     }
     const QString archive = target.path() + u"/xwt.zip"_s;
     double growthKb = 0;
-    qint64 total = 0;
+    double total = 0;
     for (auto _ : state) {
-        BenchSupport::resetPeakRss();
-        const double before = BenchSupport::statusKilobytes("VmRSS:");
-        QElapsedTimer timer;
-        timer.start();
         QString error;
-        if (!CreateBackupArchive(program.path(), {}, archive, {}, {}, &error)) {
+        bool packed = false;
+        const BenchSupport::MeasuredRun run = BenchSupport::measureRun(
+            [&] { packed = CreateBackupArchive(program.path(), {}, archive, {}, {}, &error); });
+        if (!packed) {
             state.SkipWithError(error.toStdString().c_str());
             break;
         }
-        total += timer.nsecsElapsed();
-        growthKb = std::max(growthKb, BenchSupport::statusKilobytes("VmHWM:") - before);
+        total += run.seconds;
+        growthKb = std::max(growthKb, run.growthKb);
         QFile::remove(archive);
     }
     if (state.error_occurred())
         return;
     const double megabytes = double(files) * double(kilobytes) / 1024.0;
-    const double seconds = double(total) / 1e9 / double(state.iterations());
+    const double seconds = total / double(state.iterations());
     state.counters["files"] = files;
     state.counters["data_MB"] = megabytes;
     state.counters["s"] = seconds;
@@ -84,23 +82,25 @@ void BM_BackupOfAProgramFolder(benchmark::State &state)
         state.SetLabel("memory not flat");
 }
 
+// 2,000 files of 100 kB and 200 files of 1 MB (200 MB each), 20,000 small files of 10 kB, and
+// 2,000 of them (20 MB); a smoke run packs the smallest folder only.
+void programFolders(benchmark::internal::Benchmark *runs)
+{
+    if (!BenchSupport::SmokeRun())
+        runs->Args({ 2'000, 100 })->Args({ 200, 1'024 })->Args({ 20'000, 10 });
+    runs->Args({ 2'000, 10 });
+}
+
 } // namespace
 
-// 2,000 files of 100 kB and 200 files of 1 MB (200 MB each), 20,000 small files of 10 kB.
 BENCHMARK(BM_BackupOfAProgramFolder)
-    ->Args({ 2'000, 100 })
-    ->Args({ 200, 1'024 })
-    ->Args({ 20'000, 10 })
-    ->Args({ 2'000, 10 })
+    ->Apply(programFolders)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(BenchSupport::Iterations(1));
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     InitFolders(BenchSupport::programFolder().path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunBenchmarks(argc, argv);
 }

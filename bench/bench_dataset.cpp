@@ -9,6 +9,8 @@
 
 #include "platform/ClientDataSet.h"
 
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -396,15 +398,15 @@ void registerScale(int scale)
     const auto add = [scale](const char *name, void (*function)(benchmark::State &)) {
         return benchmark::RegisterBenchmark(name, function)->Arg(scale);
     };
-    add("BM_DataSetMemory", BM_DataSetMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
-    add("BM_DataSetSave", BM_DataSetSave)->Unit(benchmark::kMillisecond)->MinTime(2);
-    add("BM_DataSetSaveIndexed", BM_DataSetSaveIndexed)->Unit(benchmark::kMillisecond)->MinTime(2);
+    add("BM_DataSetMemory", BM_DataSetMemory)->Iterations(BenchSupport::Iterations(1))->Unit(benchmark::kMillisecond);
+    add("BM_DataSetSave", BM_DataSetSave)->Unit(benchmark::kMillisecond)->MinTime(BenchSupport::MinTime(2));
+    add("BM_DataSetSaveIndexed", BM_DataSetSaveIndexed)->Unit(benchmark::kMillisecond)->MinTime(BenchSupport::MinTime(2));
     // A few loads at every scale, so that the worst ratio says something.
     const auto load = add("BM_DataSetLoad", BM_DataSetLoad)->Unit(benchmark::kMillisecond);
     if (scale == 1)
-        load->MinTime(2);
+        load->MinTime(BenchSupport::MinTime(2));
     else
-        load->Iterations(3);
+        load->Iterations(BenchSupport::Iterations(3));
     add("BM_DataSetIndexChange", BM_DataSetIndexChange)->Unit(benchmark::kMillisecond);
     add("BM_DataSetFilter", BM_DataSetFilter)->Unit(benchmark::kMillisecond);
     add("BM_DataSetLocateIndexed", BM_DataSetLocateIndexed)->Unit(benchmark::kMicrosecond);
@@ -415,10 +417,7 @@ void registerScale(int scale)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    for (const int scale : { 1, 4, 16 })
-        registerScale(scale);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    for (const std::int64_t scale : BenchSupport::BenchSizes(1))
+        registerScale(int(scale));
+    return BenchSupport::RunBenchmarks(argc, argv);
 }

@@ -211,16 +211,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InitFolders(programFolder().path());
-    QDir().mkpath(Globals.DataDir + u"Texty"_s);
-    // The texts a new text library's system paragraphs start from.
-    for (const char *name : { "Texty/00000000.tx1", "Texty/00000000.tx2" }) {
-        QFile file(Globals.DataDir + QString::fromLatin1(name));
-        file.open(QIODevice::WriteOnly);
-    }
+    BenchSupport::writeSystemTexts();
     writeElectricalJob();
     writeCatalogue();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunBenchmarks(argc, argv);
 }

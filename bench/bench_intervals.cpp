@@ -4,6 +4,8 @@
 
 #include "register/Intervals.h"
 
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QDate>
 
@@ -55,13 +57,10 @@ void BM_RecalcAllItems(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_RecalcAllItems)->Arg(500)->Arg(5'000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecalcAllItems)->ArgsProduct({ BenchSupport::BenchSizes(500) })->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunBenchmarks(argc, argv);
 }

@@ -182,8 +182,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     writeElectricalJob();
     BenchSupport::writeJobLists(u"Stavební bytové družstvo"_s, { { JobNumber, 1, JobName } });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunBenchmarks(argc, argv);
 }

@@ -137,9 +137,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     InitFolders(BenchSupport::programFolder().path());
     QDir().mkpath(Globals.DataDir);
-    benchmark::RegisterBenchmark("BM_OpenPlan", BM_OpenPlan)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    benchmark::RegisterBenchmark("BM_OpenPlan", BM_OpenPlan)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::Iterations(3));
+    return BenchSupport::RunBenchmarks(argc, argv);
 }

@@ -127,12 +127,11 @@ void writeJobs()
     InitFolders(programFolder().path());
     QDir().mkpath(Globals.DataDir);
     writeElectricalJob(HalfJob, 2);
-    for (const int scale : { 4, 16 })
-        writeElectricalJob(scaledJob(scale), 1, scale);
+    for (const std::int64_t scale : BenchSupport::BenchSizes(1))
+        if (scale > 1)
+            writeElectricalJob(scaledJob(int(scale)), 1, int(scale));
     writeElectricalJob(FullJob, 1);
-    // The job opens with the text library's system texts in place.
-    for (const int which : { 1, 2 })
-        WritePageText(SystemTextFile(which), PageText::fromLines({ u"Systémový text"_s }));
+    BenchSupport::writeSystemTexts();
 }
 
 PrintStreamSource sourceOf(const TFormDB &db)
@@ -277,13 +276,13 @@ void BM_StreamMemory(benchmark::State &state)
 
 // Room print mode 1 (boards, then rooms) and 2 (rooms under their boards), at scale 1, 4 and 16.
 BENCHMARK(BM_BuildAndPaginateReport)
-    ->ArgsProduct({ { 1, 2 }, { 1, 4, 16 } })
+    ->ArgsProduct({ { 1, 2 }, BenchSupport::BenchSizes(1) })
     ->ArgNames({ "mode", "scale" })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintPreviewPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrintReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrintReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::Iterations(3));
 // Full job, then half the rows.
-BENCHMARK(BM_StreamMemory)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StreamMemory)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::Iterations(5));
 
 int main(int argc, char **argv)
 {
@@ -291,8 +290,5 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     writeJobs();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunBenchmarks(argc, argv);
 }

@@ -207,15 +207,24 @@ void BM_RecordCardsToPdf(benchmark::State &state)
     report(state, total, 20'000 * items / FullRegister, reg.pages);
 }
 
+// One card a sheet for a register of 2,500 appliances and for one of 5,000, two cards a sheet for
+// 5,000; a smoke run prints each kind for the smaller register only.
+void cardRuns(benchmark::internal::Benchmark *runs)
+{
+    if (BenchSupport::SmokeRun()) {
+        runs->Args({ 5, HalfRegister })->Args({ 3, HalfRegister });
+        return;
+    }
+    runs->Args({ 5, HalfRegister })->Args({ 5, FullRegister })->Args({ 3, FullRegister });
+}
+
 } // namespace
 
-BENCHMARK(BM_SummaryReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SummaryReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::Iterations(3));
 BENCHMARK(BM_RecordCardsToPdf)
-    ->Args({ 5, HalfRegister })
-    ->Args({ 5, FullRegister })
-    ->Args({ 3, FullRegister })
+    ->Apply(cardRuns)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(BenchSupport::Iterations(1));
 
 int main(int argc, char **argv)
 {
@@ -227,8 +236,5 @@ int main(int argc, char **argv)
     writeRegister(HalfRegister);
     writeRegister(FullRegister);
     RegisterRegisterPainters();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunBenchmarks(argc, argv);
 }

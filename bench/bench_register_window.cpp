@@ -13,6 +13,8 @@
 #include "register/Form9SpNar.h"
 #include "register/RegisterTables.h"
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -159,7 +161,7 @@ void BM_AutomaticMeasurementsOfTheWholeList(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_AutomaticMeasurementsOfTheWholeList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AutomaticMeasurementsOfTheWholeList)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::Iterations(3));
 BENCHMARK(BM_OpenRegisterWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterChangeWithCounters)->Unit(benchmark::kMillisecond);
 
@@ -169,8 +171,5 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     writeRegister();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunBenchmarks(argc, argv);
 }

@@ -6,6 +6,8 @@
 #include "platform/Spreadsheet.h"
 #include "platform/SpreadsheetReader.h"
 
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -110,8 +112,5 @@ BENCHMARK(BM_ReadCircuitCsv)->Arg(Circuits)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunBenchmarks(argc, argv);
 }

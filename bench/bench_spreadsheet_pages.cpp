@@ -137,8 +137,5 @@ BENCHMARK(BM_ImportSwitchboardsFromSpreadsheet)->UseManualTime()->Unit(benchmark
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunBenchmarks(argc, argv);
 }

@@ -11,6 +11,8 @@
 #include "platform/DataGrid.h"
 #include "platform/IniFile.h"
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -164,10 +166,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    for (const int scale : { 1, 4, 16 })
-        registerScale(scale);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    for (const std::int64_t scale : BenchSupport::BenchSizes(1))
+        registerScale(int(scale));
+    return BenchSupport::RunBenchmarks(argc, argv);
 }

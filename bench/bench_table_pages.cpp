@@ -138,20 +138,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InitFolders(programFolder().path());
-    QDir().mkpath(Globals.DataDir + DataLayout::TextsFolder);
-    // The texts the system paragraphs of a new text library start from.
-    for (const QString &name : { u"00000000.tx1"_s, u"00000000.tx2"_s }) {
-        QFile file(Globals.DataDir + DataLayout::TextsFolder + u"/"_s + name);
-        if (file.open(QIODevice::WriteOnly))
-            file.write("Text");
-    }
+    BenchSupport::writeSystemTexts();
     writeElectricalJob();
     writeLightningJob();
     SetNoJobContext();
     BenchSupport::writeJobLists(
         u"Krajská nemocnice"_s, { { ElectricalJob, 1, u"Nemocnice"_s }, { LightningJob, 2, u"Sklady"_s } });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunBenchmarks(argc, argv);
 }

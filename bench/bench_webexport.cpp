@@ -211,8 +211,8 @@ void BM_BulkSendingPerJobWithoutThePause(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ExportLargeJobIntoItsArchive)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_BulkSendingPerJobWithoutThePause)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportLargeJobIntoItsArchive)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::Iterations(2));
+BENCHMARK(BM_BulkSendingPerJobWithoutThePause)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::Iterations(1));
 
 int main(int argc, char **argv)
 {
@@ -223,11 +223,10 @@ int main(int argc, char **argv)
     setDialogHandler(&answers);
     InitFolders(BenchSupport::programFolder().path());
     writeTables(BulkJobs);
+    BenchSupport::writeSystemTexts();
     writeLargeJob();
     SetNoJobContext();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = BenchSupport::RunBenchmarks(argc, argv);
     setDialogHandler(nullptr);
-    return 0;
+    return status;
 }

@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/DataLayout.h"
 #include "platform/DateTime.h"
+#include "platform/FileNames.h"
 #include "platform/SafeFile.h"
 #include "platform/ZipWriter.h"
 
@@ -89,6 +90,16 @@ bool CreateBackupArchive(const QString &programFolder, const QString &dataFolder
             ok = ok && zip.addFolder(prefix.chopped(1), error);
             added.insert(prefix, 0);
         }
+        // Qt lists no name that is not UTF-8: such a file would be missing from the archive unseen.
+        const auto reachable = [&](const QString &dir) {
+            const QStringList unreachable = UnreachableFileNames(dir);
+            if (!unreachable.isEmpty())
+                ok = setError(error,
+                    u"Soubor „%1“ ve složce %2 nelze zálohovat: jeho název není zapsán v kódování UTF-8. Přejmenujte "
+                    u"jej a zálohování opakujte."_s.arg(unreachable.first(), QDir::toNativeSeparators(dir)));
+            return ok;
+        };
+        reachable(folder);
         QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
             QDirIterator::Subdirectories);
         while (ok && it.hasNext()) {
@@ -97,6 +108,8 @@ bool CreateBackupArchive(const QString &programFolder, const QString &dataFolder
             if (info.isSymLink() || (skipTargetFolder && (path == targetFolder || isInside(path, targetFolder)))
                 || skippedFiles.contains(path))
                 continue;
+            if (info.isDir() && !reachable(path))
+                break;
             const QString name = prefix + path.mid(folder.size() + 1);
             const QString entry = info.isDir() ? name + u'/' : name;
             if (added.contains(entry) || !(info.isDir() || info.isFile()))

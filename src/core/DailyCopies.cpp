@@ -3,6 +3,8 @@
 #include "core/AppGlobals.h"
 #include "core/DataLayout.h"
 #include "core/JobFiles.h"
+#include "core/JobLists.h"
+#include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
 
@@ -93,6 +95,36 @@ bool KeepDailyCopies()
         QFile::remove(dir + old + DataLayout::CustomersFile);
     }
     return copied;
+}
+
+DailyCopyPairCheck CheckDailyCopyPair(const QString &jobsCopyName)
+{
+    // The name comes from the settings file: only a plain name of the copies' folder is taken.
+    if (jobsCopyName.contains(u'/') || jobsCopyName.contains(u'\\') || jobsCopyName.startsWith(u'.'))
+        return { DailyCopyPairCheck::Unusable, u"„%1“ není název denní zálohy."_s.arg(jobsCopyName) };
+    const QString prefix = DailyCopiesDir() + DailyCopyPrefix(jobsCopyName);
+    const struct
+    {
+        QString file;
+        void (*define)(ClientDataSet &);
+    } tables[] = { { prefix + DataLayout::CustomersFile, DefineCustomerFields },
+        { prefix + DataLayout::JobsFile, DefineJobFields } };
+    for (const auto &table : tables) {
+        const QFileInfo info(table.file);
+        const QString shown = QDir::toNativeSeparators(table.file);
+        if (info.isSymLink())
+            return { DailyCopyPairCheck::Unusable,
+                u"Soubor %1 je odkaz na jiný soubor, záloha se z něj neobnoví."_s.arg(shown) };
+        if (!info.exists())
+            return { DailyCopyPairCheck::Missing, u"K záloze chybí soubor %1."_s.arg(shown) };
+        ClientDataSet copy;
+        table.define(copy);
+        const ClientDataSet::LoadResult loaded = copy.LoadFromFile(table.file);
+        if (loaded.status != ClientDataSet::LoadResult::Loaded)
+            return { DailyCopyPairCheck::Unusable,
+                loaded.error.isEmpty() ? u"Soubor %1 nelze přečíst."_s.arg(shown) : loaded.error };
+    }
+    return {};
 }
 
 QString NewestDailyCopyPair()

@@ -21,6 +21,17 @@ QStringList DailyCopyNames();
 // The date prefix ("yyyy-mm-dd-", 11 characters) of a copy's file name.
 QString DailyCopyPrefix(const QString &fileName);
 
+// Whether the pair of a job-table copy ("yyyy-mm-dd-akce.xw", as the restore window lists it)
+// can be loaded in place of the live tables.
+struct DailyCopyPairCheck
+{
+    enum Status { Whole, Missing, Unusable };
+    Status status = Whole;
+    // Czech, naming the file: which one is missing, a link, or cannot be read as its table.
+    QString reason;
+};
+DailyCopyPairCheck CheckDailyCopyPair(const QString &jobsCopyName);
+
 // The newest copy ("yyyy-mm-dd-akce.xw") whose customer table is there too; empty for none.
 QString NewestDailyCopyPair();
 

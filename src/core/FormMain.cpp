@@ -387,12 +387,15 @@ void TFormMain::loadJobLists()
                            u"příštím spuštění programu."_s.arg(settings.lastError()),
                 mkWarning, mbOK);
         } else if (!copy.isEmpty()) {
-            const QString prefix = copy.left(11);
-            const QString copies = Globals.DataDir + DataLayout::DailyCopiesFolder + u'/';
-            if (QFileInfo::exists(copies + prefix + DataLayout::CustomersFile)
-                && QFileInfo::exists(copies + prefix + DataLayout::JobsFile)) {
+            // A pair gone meanwhile is passed over; one that would not load is said.
+            const DailyCopyPairCheck check = CheckDailyCopyPair(copy);
+            if (check.status == DailyCopyPairCheck::Whole) {
                 ShowMessageBox(u"Soubory jsou obnoveny."_s, mkInformation, mbOK);
-                folder = copies + prefix;
+                folder = DailyCopiesDir() + DailyCopyPrefix(copy);
+            } else if (check.status == DailyCopyPairCheck::Unusable) {
+                ShowMessageBox(u"Záložní soubory nelze obnovit.\r\n\r\n"_s + check.reason
+                        + u"\r\n\r\nProgram proto načte aktuální soubory."_s,
+                    mkWarning, mbOK);
             }
         }
     }

@@ -91,6 +91,15 @@ void TFormObnov::nxbObnovitClick()
 {
     if (cdsObnov->IsEmpty() || nxgObnov->currentCell().row < 0)
         return;
+    // A pair that cannot be loaded is refused now, while the current files are still in use.
+    const QString copy = cdsObnov->FieldByName(u"soubor"_s).asString();
+    if (const DailyCopyPairCheck check = CheckDailyCopyPair(copy); check.status != DailyCopyPairCheck::Whole) {
+        ShowMessageBox(
+            u"Zálohu nelze obnovit.\r\n\r\n"_s + check.reason + u"\r\n\r\nAktuální soubory zůstaly beze změny."_s,
+            mkError, mbOK);
+        nxgObnov->setFocus();
+        return;
+    }
     const int answer = ShowMessageBox(
         u"Skutečně si přejete nenávratně smazat aktuální soubory a nahradit je záložní verzí ??\r\n\r\n"
         u"(Pokud stisknete ano, bude program ukončen a při dalším spuštění se načtou záložní soubory.)"_s,
@@ -100,7 +109,7 @@ void TFormObnov::nxbObnovitClick()
         return;
     }
     IniFile settings(Globals.DataDir + DataLayout::SettingsFile);
-    if (!settings.WriteString(u"OBNOVENI"_s, u"Soubor"_s, cdsObnov->FieldByName(u"soubor"_s).asString())) {
+    if (!settings.WriteString(u"OBNOVENI"_s, u"Soubor"_s, copy)) {
         ShowMessageBox(settings.lastError(), mkError, mbOK);
         return;
     }

@@ -4,6 +4,7 @@
 #include "core/DataLayout.h"
 #include "core/JobTypes.h"
 #include "platform/DateTime.h"
+#include "platform/FileNames.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
@@ -304,6 +305,10 @@ bool copyNumberFilesOf(const QString &sourceFolder, const QString &targetFolder,
                        QString *error)
 {
     const QString mask = jobFileMask(copy.oldNumber);
+    if (const QString unreachable = UnreachableEntryIn(sourceFolder, mask); !unreachable.isEmpty()) {
+        setError(error, unreachable);
+        return false;
+    }
     const QString new6 = JobNumberText(copy.newNumber);
     bool folderReady = false;
     for (const QFileInfo &entry : entriesOf(sourceFolder)) {
@@ -446,6 +451,16 @@ QStringList RegularFilesIn(const QString &folder, const QString &mask)
     return names;
 }
 
+QString UnreachableEntryIn(const QString &folder, const QString &mask)
+{
+    for (const QString &name : UnreachableFileNames(folder)) {
+        if (matchesMask(name, mask))
+            return u"Soubor „%1“ ve složce %2 nelze přečíst: jeho název není zapsán v kódování UTF-8. Přejmenujte "
+                   u"jej a akci opakujte."_s.arg(name, shown(folder));
+    }
+    return {};
+}
+
 bool RemoveEmptyFolder(const QString &folder)
 {
     return removeGuardedFolder(folder);
@@ -467,6 +482,10 @@ bool CopyFolderFiles(const QString &sourceFolder, const QString &targetFolder, Q
 {
     const QString source = withSlash(sourceFolder);
     const QString target = withSlash(targetFolder);
+    if (const QString unreachable = UnreachableEntryIn(source, u"*"_s); !unreachable.isEmpty()) {
+        setError(error, unreachable);
+        return false;
+    }
     if (!ensureFolder(target, error))
         return false;
     for (const QFileInfo &entry : entriesOf(source)) {

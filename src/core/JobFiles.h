@@ -34,7 +34,8 @@ struct JobFilesCopy
 
 // Copies every file of the old number into the same folders under the target root, renamed to
 // the new number, and the attachments folder. Existing target files are overwritten. Stops at
-// the first file that cannot be read or written: returns false with a Czech message naming it.
+// the first file that cannot be read or written, or reached by its name (UnreachableEntryIn):
+// returns false with a Czech message naming it.
 bool CopyJobFiles(const JobFilesCopy &copy, QString *error = nullptr);
 
 // A job number as the file operations take it: -1 (no files) for a number outside int, so that
@@ -64,6 +65,11 @@ void DeleteFilesGuarded(const QString &folder, const QString &mask);
 // it), in name order; folders and symbolic links are left out.
 QStringList RegularFilesIn(const QString &folder, const QString &mask);
 
+// A Czech message naming the first entry of the folder that matches the mask but cannot be
+// reached by its name, one whose bytes are no UTF-8 (UnreachableFileNames). Empty when every
+// entry can be reached.
+QString UnreachableEntryIn(const QString &folder, const QString &mask);
+
 // Removes the folder when it holds nothing. Guarded; DataDir itself is never removed. Returns
 // true when the folder was removed.
 bool RemoveEmptyFolder(const QString &folder);
@@ -75,7 +81,8 @@ void AllowDeletionsIn(const QString &folder);
 void ClearAllowedDeletionFolders();
 
 // Creates the target folder and copies every regular file of the source folder into it under the
-// same name; subfolders and symbolic links are left out. A missing source folder copies nothing.
+// same name; subfolders and symbolic links are left out. A missing source folder copies nothing;
+// an entry that cannot be reached by its name (UnreachableEntryIn) is a failure.
 bool CopyFolderFiles(const QString &sourceFolder, const QString &targetFolder, QString *error = nullptr);
 
 // Copies the file byte for byte in blocks of 50,000 bytes, replacing the target.

@@ -202,9 +202,14 @@ QString renumbered(const QString &relative, int number)
 }
 
 // The files of one job in a data root, relative to it: the job files of every chapter folder of
-// the type folder and the attachments folder, links left out.
-QStringList jobFilesOf(const QString &root, const QString &letter, int number)
+// the type folder and the attachments folder, links left out. A file of the job that cannot be
+// reached by its name is said in *unreachable, when given.
+QStringList jobFilesOf(const QString &root, const QString &letter, int number, QString *unreachable = nullptr)
 {
+    const auto noteUnreachable = [unreachable](const QString &folder, const QString &mask) {
+        if (unreachable && unreachable->isEmpty())
+            *unreachable = UnreachableEntryIn(folder, mask);
+    };
     const QString typeFolder = JobTypeFolderName(letter);
     const QString typeDir = withSlash(root) + typeFolder + u'/';
     if (isLinkOrMissingFolder(typeDir))
@@ -214,12 +219,14 @@ QStringList jobFilesOf(const QString &root, const QString &letter, int number)
     for (const QFileInfo &chapter : QDir(typeDir).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
         if (chapter.isSymLink())
             continue;
+        noteUnreachable(chapter.filePath(), mask);
         for (const QString &name : RegularFilesIn(chapter.filePath(), mask))
             files.append(typeFolder + u'/' + chapter.fileName() + u'/' + name);
     }
     const QString attachments = DataLayout::AttachmentsFolder + u"/P-"_s + JobNumberText(number);
     if (!isLinkOrMissingFolder(typeDir + DataLayout::AttachmentsFolder)
         && !isLinkOrMissingFolder(typeDir + attachments)) {
+        noteUnreachable(typeDir + attachments, u"*"_s);
         for (const QString &name : RegularFilesIn(typeDir + attachments, u"*.*"_s))
             files.append(typeFolder + u'/' + attachments + u'/' + name);
     }
@@ -275,7 +282,14 @@ public:
     // Copies the job's files of the transfer folder, file by file; links are not followed.
     bool copyFrom(const QString &transferFolder, const QString &letter, int number, QString *error)
     {
-        for (const QString &file : jobFilesOf(transferFolder, letter, number)) {
+        // A file left behind would make an import that looks whole and is not.
+        QString unreachable;
+        const QStringList files = jobFilesOf(transferFolder, letter, number, &unreachable);
+        if (!unreachable.isEmpty()) {
+            *error = unreachable;
+            return false;
+        }
+        for (const QString &file : files) {
             const QString target = m_root + file;
             if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
                 *error = u"Složku %1 se nepodařilo vytvořit."_s.arg(

@@ -15,9 +15,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
@@ -190,38 +187,18 @@ QByteArray ListFileBytes(const QStringList &lines)
 
 QString DownloadToFile(const QString &url, const QString &target)
 {
-    constexpr int TimeLimitMs = 30'000;
     const auto failure = [](int code) { return u"chyba "_s + QString::number(code); };
-
     EnsureFolderFor(target);
-    const QUrl address(url, QUrl::StrictMode);
-    const QString scheme = address.scheme().toLower();
     // Only the web: a file: or other URL would copy whatever local resource it names.
-    if (!address.isValid() || (scheme != u"http"_s && scheme != u"https"_s) || address.host().isEmpty())
-        return failure(-int(QNetworkReply::ProtocolUnknownError));
-
-    QNetworkAccessManager manager;
-    QNetworkRequest request(address);
-    request.setTransferTimeout(TimeLimitMs);
-    request.setSslConfiguration(WebPost::sslConfiguration());
-    QNetworkReply *reply = manager.get(request); // owned by the manager
-
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    deadline.start(TimeLimitMs);
-    if (!reply->isFinished())
-        loop.exec();
-    deadline.stop();
-
-    // The error text is not used: it carries the URL, and a URL may carry a key.
-    if (reply->error() != QNetworkReply::NoError)
-        return failure(-int(reply->error()));
-    if (!WriteFileAtomically(target, reply->readAll()))
+    const WebDownload download = WebPost::download(QUrl(url, QUrl::StrictMode), target);
+    if (download.ok)
+        return u"ok"_s;
+    if (download.writeFailed)
         return failure(-1);
-    return u"ok"_s;
+    // The error text is not used: it carries the URL, and a URL may carry a key.
+    if (download.error != 0)
+        return failure(-download.error);
+    return download.failure;
 }
 
 QString RemoveTrailingBackslash(const QString &path)

@@ -36,11 +36,12 @@ QStringList ReadListFile(const QString &path);
 // The lines written as a list file: each line ended by CR LF, in Windows-1250.
 QByteArray ListFileBytes(const QStringList &lines);
 
-// Downloads an http or https URL (certificates checked as for the web posts, at most 30 s) into the
-// target file, written atomically after EnsureFolderFor. Returns "ok", or "chyba " + the negative
-// network error number (-QNetworkReply::NetworkError; -1 when the file cannot be written); never
-// throws. Other URL schemes are refused with the protocol error. Runs a local event loop while it
-// waits.
+// Downloads an http or https URL (certificates and time limits as for the web posts) into the
+// target file after EnsureFolderFor; the target changes only when the whole file came. Returns
+// "ok", "chyba " + the negative network error number (-QNetworkReply::NetworkError; -1 when the
+// file cannot be written), or a Czech reason when the file came cut short or is larger than the
+// download limit (WebPost::download); never throws. Other URL schemes are refused with the
+// protocol error. Runs a local event loop while it waits.
 QString DownloadToFile(const QString &url, const QString &target);
 
 // The path without one trailing "/".

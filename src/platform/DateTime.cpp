@@ -217,8 +217,7 @@ std::optional<QDate> scanDate(Scanner &scanner)
     const auto month = scanner.number(2);
     if (!month)
         return std::nullopt;
-    int year = Clock::now().date().year();
-    // "5.3." is a date of this year, as Czech writing ends the month with a dot.
+    std::optional<int> year;
     if (scanner.skip(separator)) {
         scanner.skipBlanks();
         qsizetype digits = 0;
@@ -228,9 +227,13 @@ std::optional<QDate> scanDate(Scanner &scanner)
         if (typed)
             year = digits <= 2 ? expandYear(*typed) : *typed;
     }
-    if (!QDate::isValid(year, *month, *day))
+    // "5.3." is a date of this year, as Czech writing ends the month with a dot. The clock is
+    // asked only then: reading the time zone on every date took a third of an import's time.
+    if (!year)
+        year = Clock::now().date().year();
+    if (!QDate::isValid(*year, *month, *day))
         return std::nullopt;
-    return QDate(year, *month, *day);
+    return QDate(*year, *month, *day);
 }
 
 std::optional<QTime> scanTime(Scanner &scanner)

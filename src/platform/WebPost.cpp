@@ -10,7 +10,10 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
+#include "platform/SafeFile.h"
+
 #include <cstring>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +26,8 @@ int overallMs = 10 * 60'000;
 // Every reply the program reads is a line of JSON or a short list of file names: a few MB is
 // ample, and anything larger is no reply of the service.
 constexpr qint64 ReplyLimitBytes = 4 * 1024 * 1024;
+// The files of the tablet service hold one register each: tens of thousands of items take a few MB.
+constexpr qint64 DownloadLimitBytes = 32 * 1024 * 1024;
 QList<QSslCertificate> testCertificates;
 
 // A Czech reason for a failed post. The platform's own error text is not used: it names the URL,
@@ -157,36 +162,41 @@ namespace {
 
 struct ReplyReading
 {
-    QByteArray body;
+    qint64 received = 0; // bytes handed to the sink
     QString failure; // why the reply was not taken, when the wait itself ended it
 };
 
-// Waits for the reply and reads it as it comes, within the limits: no more than the idle limit
-// without any data moving, no more than the overall limit for the whole post, and no more than
-// the reply limit of bytes. A reply past a limit is aborted and nothing of it is kept.
-ReplyReading readReply(QNetworkReply *reply)
+// Takes the bytes of the reply as they come; false when it cannot (a full disk).
+using ReplySink = std::function<bool(const QByteArray &)>;
+
+// Waits for the reply and hands it to the sink as it comes, within the limits: no more than the
+// idle limit without any data moving, no more than the overall limit for the whole exchange, and
+// no more than `limit` bytes (`tooLarge` says so). A reply past a limit is aborted; what the sink
+// took of it is then the caller's to drop.
+ReplyReading readReply(QNetworkReply *reply, qint64 limit, const QString &tooLarge, const ReplySink &sink)
 {
     ReplyReading reading;
-    const qint64 limit = WebPost::replyLimit();
     const auto refuse = [&](const QString &why) {
         if (reading.failure.isEmpty())
             reading.failure = why;
-        reading.body.clear();
         reply->abort();
     };
-    const QString tooLarge = u"odpověď serveru je větší než %1 MB, proto nebyla přijata"_s.arg(limit / (1024 * 1024));
+    const auto take = [&] {
+        if (!reading.failure.isEmpty())
+            return;
+        const QByteArray bytes = reply->read(limit + 1 - reading.received);
+        reading.received += bytes.size();
+        if (reading.received > limit)
+            refuse(tooLarge);
+        else if (!bytes.isEmpty() && !sink(bytes))
+            refuse(u"přijatá data nelze zapsat na disk"_s);
+    };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
         if (declared.isValid() && declared.toLongLong() > limit)
             refuse(tooLarge);
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        if (!reading.failure.isEmpty())
-            return;
-        reading.body += reply->read(limit + 1 - reading.body.size());
-        if (reading.body.size() > limit)
-            refuse(tooLarge);
-    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
 
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -212,14 +222,57 @@ ReplyReading readReply(QNetworkReply *reply)
     idle.stop();
     deadline.stop();
     // What the last signal left unread.
-    if (reading.failure.isEmpty() && reply->isOpen()) {
-        reading.body += reply->read(limit + 1 - reading.body.size());
-        if (reading.body.size() > limit)
-            refuse(tooLarge);
-    }
+    if (reply->isOpen())
+        take();
     QObject::disconnect(reply, nullptr, nullptr, nullptr);
     return reading;
 }
+
+// The reply is shorter than its Content-Length says.
+bool cutShort(QNetworkReply *reply, qint64 received)
+{
+    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+    return declared.isValid() && declared.toLongLong() != received;
+}
+
+// A download's bytes go to a temporary file beside the target, which replaces the target only
+// when the whole file has come.
+class DownloadFile
+{
+public:
+    explicit DownloadFile(const QString &target) : m_target(target), m_file(TemporaryPathFor(target)) { }
+    ~DownloadFile()
+    {
+        if (!m_done)
+            QFile::remove(m_file.fileName());
+    }
+    DownloadFile(const DownloadFile &) = delete;
+    DownloadFile &operator=(const DownloadFile &) = delete;
+
+    bool open()
+    {
+        return QDir().mkpath(QFileInfo(m_target).absolutePath()) && !WriteFaults::shouldRefuseNewFile()
+            && m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    bool write(const QByteArray &bytes)
+    {
+        if (WriteFaults::shouldFailWrite(m_file.pos()))
+            return false;
+        return m_file.write(bytes) == bytes.size();
+    }
+    bool commit()
+    {
+        m_file.close();
+        m_done = m_file.error() == QFileDevice::NoError && SyncFile(m_file.fileName())
+            && ReplaceFile(m_file.fileName(), m_target);
+        return m_done;
+    }
+
+private:
+    QString m_target;
+    QFile m_file;
+    bool m_done = false;
+};
 
 } // namespace
 
@@ -263,6 +316,20 @@ QSslConfiguration sslConfiguration()
     return tls;
 }
 
+namespace {
+
+// Every request goes to the server itself, with the idle limit and the certificates trusted, and
+// nothing of it is kept in a cache.
+void keepToTheServer(QNetworkRequest &request)
+{
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setTransferTimeout(limitMs);
+    request.setSslConfiguration(sslConfiguration());
+}
+
+} // namespace
+
 WebPostReply post(const QUrl &url, const QByteArray &bearerToken, const QList<MultipartField> &fields,
     const QList<MultipartFile> &files)
 {
@@ -284,15 +351,18 @@ WebPostReply post(const QUrl &url, const QByteArray &bearerToken, const QList<Mu
     request.setRawHeader("Authorization", "Bearer " + bearerToken);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(limitMs);
-    request.setSslConfiguration(sslConfiguration());
+    keepToTheServer(request);
 
     QNetworkAccessManager manager;
     manager.setCookieJar(nullptr);
     QNetworkReply *reply = manager.post(request, body.get());
-    const ReplyReading reading = readReply(reply);
+    QByteArray replyBody;
+    const ReplyReading reading = readReply(reply, ReplyLimitBytes,
+        u"odpověď serveru je větší než %1 MB, proto nebyla přijata"_s.arg(ReplyLimitBytes / (1024 * 1024)),
+        [&replyBody](const QByteArray &bytes) {
+            replyBody += bytes;
+            return true;
+        });
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
@@ -301,22 +371,68 @@ WebPostReply post(const QUrl &url, const QByteArray &bearerToken, const QList<Mu
     const bool transportFailed = error != QNetworkReply::NoError
         && (error < QNetworkReply::ContentAccessDenied || error >= QNetworkReply::ProtocolUnknownError)
         && error < QNetworkReply::InternalServerError;
-    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
     if (!reading.failure.isEmpty()) {
         result.failure = reading.failure;
     } else if (!status.isValid() || error == QNetworkReply::OperationCanceledError
         || error == QNetworkReply::TimeoutError) {
         result.failure = failureText(error);
-    } else if (transportFailed || (declared.isValid() && declared.toLongLong() != reading.body.size())) {
+    } else if (transportFailed || cutShort(reply, reading.received)) {
         result.failure = u"odpověď serveru nepřišla celá (spojení bylo přerušeno)"_s;
     } else {
         result.received = true;
         result.status = status.toInt();
         result.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
         result.contentType = reply->rawHeader("Content-Type");
-        result.body = reading.body;
+        result.body = replyBody;
     }
     return result;
+}
+
+WebDownload download(const QUrl &url, const QString &targetPath)
+{
+    WebDownload result;
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http"_s && scheme != u"https"_s) || url.host().isEmpty()) {
+        result.error = QNetworkReply::ProtocolUnknownError;
+        return result;
+    }
+    DownloadFile file(targetPath);
+    if (!file.open()) {
+        result.writeFailed = true;
+        return result;
+    }
+
+    QNetworkRequest request(url);
+    keepToTheServer(request);
+    QNetworkAccessManager manager;
+    manager.setCookieJar(nullptr);
+    QNetworkReply *reply = manager.get(request);
+    bool written = true;
+    const ReplyReading reading = readReply(reply, DownloadLimitBytes,
+        u"soubor je větší než %1 MB"_s.arg(DownloadLimitBytes / (1024 * 1024)), [&](const QByteArray &bytes) {
+            written = file.write(bytes);
+            return written;
+        });
+
+    if (!written) {
+        result.writeFailed = true;
+    } else if (!reading.failure.isEmpty()) {
+        result.failure = reading.failure;
+    } else if (cutShort(reply, reading.received)) {
+        result.failure = u"soubor nepřišel celý, spojení bylo přerušeno"_s;
+    } else if (reply->error() != QNetworkReply::NoError) {
+        result.error = reply->error();
+    } else if (!file.commit()) {
+        result.writeFailed = true;
+    } else {
+        result.ok = true;
+    }
+    return result;
+}
+
+qint64 downloadLimit()
+{
+    return DownloadLimitBytes;
 }
 
 } // namespace WebPost

@@ -94,6 +94,16 @@ struct WebPostReply
     QString failure;
 };
 
+// What came of a download.
+struct WebDownload
+{
+    bool ok = false; // the whole file is in place
+    int error = 0; // the network error that ended it (a QNetworkReply::NetworkError), or 0
+    bool writeFailed = false; // the file could not be written
+    // Czech, when a limit ended it or it came cut short; never holds the address.
+    QString failure;
+};
+
 namespace WebPost {
 
 // Posts the form to the https URL with the header "Authorization: Bearer " + token and waits at
@@ -115,6 +125,16 @@ void setOverallLimit(int milliseconds);
 
 // The largest reply taken, in bytes (4 MB).
 qint64 replyLimit();
+
+// Fetches the http or https URL into the file (its folders made first) within the limits of a
+// post: the bytes go to a temporary file beside it as they come, and replace the file only when
+// the whole file has come. A file past the download limit, one shorter than its Content-Length
+// and one cut by the connection leave the target as it was. Redirects are followed as the
+// network layer allows (never to a less safe scheme). Runs a local event loop while it waits.
+WebDownload download(const QUrl &url, const QString &targetPath);
+
+// The largest file a download takes, in bytes (32 MB).
+qint64 downloadLimit();
 
 // The TLS settings of every connection to the web: the system's certificates, and the test
 // certificates while they are set. The downloads of the service's files use them too.

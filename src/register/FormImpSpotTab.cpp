@@ -309,9 +309,16 @@ std::optional<TabletImportResult> TFormImpSpotTab::ImportTabletFile(const QStrin
         return std::nullopt;
     }
     lbLog->addItems(result.log);
+    const QString shown = QDir::toNativeSeparators(localFile);
     if (!result.imported) {
-        *error = u"Stažený soubor %1 není export z tabletu (chybný obsah souboru). "_s.arg(
-                     QDir::toNativeSeparators(localFile))
+        *error = u"Stažený soubor %1 není export z tabletu (chybný obsah souboru). "_s.arg(shown) + Unchanged;
+        return std::nullopt;
+    }
+    // A file cut short right after its first line, or garbage behind it, would only empty the
+    // register.
+    if (!result.endedProperly && result.rooms == 0 && result.items == 0) {
+        *error = u"Stažený soubor %1 neobsahuje žádnou místnost ani spotřebič a nekončí řádkem [konec], mohl být "
+                 u"zkrácen. "_s.arg(shown)
             + Unchanged;
         return std::nullopt;
     }

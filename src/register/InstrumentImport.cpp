@@ -191,15 +191,64 @@ InstrumentMatchCounts MatchIllkoRows(
 
 namespace {
 
+// The rows of a table by their key, for the lookups of every imported row: a Locate by a field
+// the table is not indexed on walks the whole table, and an export of thousands of appliances
+// took minutes. Rows appended meanwhile are taken in by add().
+class RowsByKey
+{
+public:
+    RowsByKey(ClientDataSet &table, const QString &key) : m_table(table), m_key(key)
+    {
+        const ClientDataSet::Bookmark current = table.GetBookmark();
+        for (int position = 1; position <= table.visibleCount(); ++position) {
+            table.setRecNo(position);
+            add();
+        }
+        table.GotoBookmark(current);
+    }
+
+    // Makes the row of that key current, as Locate would (the first row of the key).
+    bool go(qint64 key)
+    {
+        if (const auto found = m_rows.constFind(key); found != m_rows.constEnd() && m_table.GotoBookmark(*found))
+            return true;
+        if (!m_table.Locate(m_key, key))
+            return false;
+        m_rows.insert(key, m_table.GetBookmark());
+        return true;
+    }
+
+    // Takes in the current row, unless its key is there already.
+    void add()
+    {
+        const qint64 key = m_table.FieldByName(m_key).asInteger();
+        if (!m_rows.contains(key))
+            m_rows.insert(key, m_table.GetBookmark());
+    }
+
+private:
+    ClientDataSet &m_table;
+    QString m_key;
+    QHash<qint64, ClientDataSet::Bookmark> m_rows;
+};
+
+// The import looks at every row, whatever the filters show.
+const RegisterTables &unfiltered(const RegisterTables &tables)
+{
+    for (ClientDataSet *table : { &tables.rooms, &tables.items, &tables.measurements })
+        table->setFiltered(false);
+    return tables;
+}
+
 class IllkoImport
 {
 public:
     IllkoImport(const InstrumentImportGrid &grid, const InstrumentColumns &columns, const RegisterTables &tables,
         const QString &kind, bool addNewItems)
-        : m_grid(grid), m_columns(columns), m_tables(tables), m_kind(kind), m_addNewItems(addNewItems)
+        : m_grid(grid), m_columns(columns), m_tables(unfiltered(tables)), m_kind(kind), m_addNewItems(addNewItems),
+          m_roomRows(m_tables.rooms, u"idMist"_s), m_itemRows(m_tables.items, u"idSpot"_s),
+          m_measurementRows(m_tables.measurements, u"idMer"_s)
     {
-        for (ClientDataSet *table : { &tables.rooms, &tables.items, &tables.measurements })
-            table->setFiltered(false);
         for (int p = 0; p < tables.rooms.visibleCount(); ++p) {
             const RowView room = tables.rooms.visibleRow(p);
             if (!m_roomByName.contains(room.text(u"NazevMist"_s)))
@@ -332,7 +381,7 @@ private:
         const qint64 itemId = TryStrToInt(m_grid.cell(m_row, 1)).value_or(0);
         qint64 id = 0;
         if (itemId > 0) {
-            if (!m_tables.items.Locate(u"idSpot"_s, itemId))
+            if (!m_itemRows.go(itemId))
                 return;
             updateItem();
             id = itemId;
@@ -349,7 +398,7 @@ private:
     void countInRoom(qint64 idMist, int items, int defective)
     {
         ClientDataSet &rooms = m_tables.rooms;
-        if (!rooms.Locate(u"idMist"_s, idMist))
+        if (!m_roomRows.go(idMist))
             return;
         rooms.Edit();
         rooms.FieldByName(u"Spotrebicu"_s).setAsInteger(rooms.FieldByName(u"Spotrebicu"_s).asInteger() + items);
@@ -406,6 +455,7 @@ private:
         if (const auto found = m_roomByName.constFind(name); found != m_roomByName.constEnd())
             return *found;
         AppendRoom(m_tables.rooms, name);
+        m_roomRows.add();
         const qint64 id = m_tables.rooms.FieldByName(u"idMist"_s).asInteger();
         m_roomByName.insert(name, id);
         ++m_result.addedRooms;
@@ -462,6 +512,7 @@ private:
         set(u"Interval"_s, interval);
         set(u"DatMerPristi"_s, AddMonths(interval, last));
         items.Post();
+        m_itemRows.add();
         ++m_result.addedItems;
         return items.FieldByName(u"idSpot"_s).asInteger();
     }
@@ -479,7 +530,7 @@ private:
     int itemInterval(qint64 idSpot)
     {
         ClientDataSet &items = m_tables.items;
-        if (!items.Locate(u"idSpot"_s, idSpot))
+        if (!m_itemRows.go(idSpot))
             return 0;
         if (!items.FieldByName(u"Interval"_s).isNull())
             return int(items.FieldByName(u"Interval"_s).asInteger());
@@ -495,7 +546,7 @@ private:
         const auto set
             = [&](const QString &field, const QVariant &value) { measurements.FieldByName(field).setValue(value); };
         const qint64 idMer = TryStrToInt(m_grid.cell(m_row, 2)).value_or(0);
-        const bool matched = idMer > 0 && measurements.Locate(u"idMer"_s, idMer);
+        const bool matched = idMer > 0 && m_measurementRows.go(idMer);
         if (matched) {
             measurements.Edit();
         } else {
@@ -542,6 +593,9 @@ private:
     const QString m_kind;
     const bool m_addNewItems;
     QHash<QString, qint64> m_roomByName;
+    RowsByKey m_roomRows;
+    RowsByKey m_itemRows;
+    RowsByKey m_measurementRows;
     ImportProblemList m_problems;
     InstrumentImportResult m_result;
     int m_row = 0;

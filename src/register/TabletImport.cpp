@@ -134,9 +134,10 @@ QList<QByteArray> splitLines(const QByteArray &bytes)
     return lines;
 }
 
-// A name line is written in UTF-8; one that is no UTF-8 is read as Windows-1250, as every other
-// line is. Either way the text is what Windows-1250 can hold, as everything the register stores.
-QString nameLine(const QByteArray &bytes)
+// The tablet writes its name lines in UTF-8 and may write the others so too; a line that is no
+// UTF-8 is read as Windows-1250 (Czech text in Windows-1250 is hardly ever valid UTF-8). Either
+// way the text is what Windows-1250 can hold, as everything the register stores.
+QString fileLine(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = utf8(bytes);
@@ -268,17 +269,16 @@ private:
     {
         if (m_at >= m_lines.size())
             return std::nullopt;
-        const QString line = DecodeCp1250(m_lines.at(m_at++));
+        const QString line = fileLine(m_lines.at(m_at++));
         m_lastRead = line;
         if (line.startsWith(u'['))
             m_result.log << ZeroPadNumber(6, m_at) + u' ' + line;
         return line;
     }
 
-    // The value lines of a section begun at line `at`, the first one of `nameFirst` sections
-    // read as a name line. A section cut short by the end of the file or by the next marker is
-    // left out and listed; the marker is then read by the main loop.
-    std::optional<QStringList> values(int count, int at, const QString &marker, bool nameFirst)
+    // The value lines of a section begun at line `at`. A section cut short by the end of the
+    // file or by the next marker is left out and listed; the marker is then read by the main loop.
+    std::optional<QStringList> values(int count, int at, const QString &marker)
     {
         QStringList read;
         while (read.size() < count) {
@@ -286,8 +286,7 @@ private:
                 skip(at, marker, u"soubor skončil uprostřed záznamu"_s);
                 return std::nullopt;
             }
-            const QByteArray &bytes = m_lines.at(m_at);
-            const QString line = nameFirst && read.isEmpty() ? nameLine(bytes) : DecodeCp1250(bytes);
+            const QString line = fileLine(m_lines.at(m_at));
             if (isMarker(line)) {
                 skip(at, marker, u"záznam je neúplný, na řádku %1 začíná další"_s.arg(m_at + 1));
                 return std::nullopt;
@@ -306,20 +305,20 @@ private:
 
     void ReadTechnician(int at)
     {
-        if (const auto v = values(TechnicianLines, at, TechnicianMarker, false))
+        if (const auto v = values(TechnicianLines, at, TechnicianMarker))
             m_technician = v->at(0);
     }
 
     void ReadJob(int at)
     {
-        if (const auto v = values(JobLines, at, JobMarker, true))
+        if (const auto v = values(JobLines, at, JobMarker))
             m_job = { { u"Majitel"_s, v->at(3) }, { u"Provozovatel"_s, v->at(4) }, { u"mpNazev"_s, v->at(5) },
                 { u"mpCislo"_s, v->at(6) }, { u"mpKalibrace"_s, v->at(7) } };
     }
 
     void ReadRoom(int at)
     {
-        const auto v = values(RoomLines, at, RoomMarker, true);
+        const auto v = values(RoomLines, at, RoomMarker);
         // The items after a room left out get a room of their own rather than the one before.
         m_currentRoom = -1;
         if (!v)
@@ -342,7 +341,7 @@ private:
     bool skipToMeasurement()
     {
         while (m_at < m_lines.size()) {
-            const QString line = DecodeCp1250(m_lines.at(m_at));
+            const QString line = fileLine(m_lines.at(m_at));
             if (line == MeasurementMarker) {
                 ++m_at;
                 m_lastRead = line;
@@ -358,7 +357,7 @@ private:
 
     void ImportTabletItem(int at)
     {
-        const auto v = values(ItemLines, at, ItemMarker, true);
+        const auto v = values(ItemLines, at, ItemMarker);
         if (!v)
             return;
         const auto line = [&](int n) { return v->at(n - 1); };
@@ -368,7 +367,7 @@ private:
             skip(at, what, u"chybí jeho měření [mv1]"_s);
             return;
         }
-        const auto m = values(MeasurementLines, m_at, what + u' ' + MeasurementMarker, false);
+        const auto m = values(MeasurementLines, m_at, what + u' ' + MeasurementMarker);
         if (!m)
             return;
         const auto mline = [&](int n) { return m->at(n - 1); };

@@ -99,5 +99,5 @@ struct TabletImportResult
 // "[Sv1]" section with its one measurement, the technician of the last "[RTv1]" and the owner,
 // operator and instrument of the last "[Av1]". Each item's interval comes from the table for
 // `kind` and its next date from its own measurement. The rooms count their items and the failing
-// ones.
+// ones. Each line is read as UTF-8 when it is valid UTF-8, else as Windows-1250.
 TabletImportResult ReadTabletExportFile(const QByteArray &bytes, const QString &kind, const RegisterTables &fresh);

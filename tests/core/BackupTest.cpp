@@ -29,7 +29,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <filesystem>
 #include <set>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -514,6 +517,100 @@ TEST_F(BackupTest, AFailedBackupSaysSoKeepsTheLastTimeAndLeavesNoArchive)
     }
 }
 
+TEST_F(BackupTest, HostileFilesAndFoldersGiveABackupThatSaysWhyOrLeavesThemOut)
+{
+    Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(14, 7)));
+    const QString folder = programDir() + u"/Zal"_s;
+    const QString archiveName = u"xwt-2026-12-15-14-07.zip"_s;
+    QTemporaryDir outside;
+    const QString foreign = outside.path() + u"/cizi.doc"_s;
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QString chosen; // the folder picked with "<< změnit umístění"; empty: the folder as it is
+        QString message; // the first box after "Spustit zálohování"
+        QStringList archived; // entries the archive must hold; none when it fails
+    };
+    const std::vector<Case> cases = {
+        { "a name that is no UTF-8", [&] { CreateRawName(dataPath(u"P-Priloh/P-000001/"_s), "foto \xe8.jpg"); }, {},
+            u"Během zálohování došlo k chybě!\r\n\r\nSoubor „foto \ufffd.jpg“ ve složce "_s, {} },
+        { "a folder whose name is no UTF-8", [&] { CreateRawName(dataPath(u"E/"_s), "Z\xe1pisy", true); }, {},
+            u"jeho název není zapsán v kódování UTF-8"_s, {} },
+        { "a backslash in a name", [&] { writeFile(dataPath(u"..\\..\\ven.txt"_s), "x"); }, {},
+            u"Název Data/..\\..\\ven.txt nelze do archivu uložit."_s, {} },
+        { "a named pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(dataPath(u"roura"_s)).constData(), 0644), 0); },
+            {}, u"Zálohování bylo dokončeno."_s, { u"Data/akce.xw"_s } },
+        { "a link where the archive goes",
+            [&] {
+                writeFile(foreign, "someone else's file");
+                ASSERT_TRUE(QFile::link(foreign, folder + u'/' + archiveName));
+            },
+            {}, u"Zálohování bylo dokončeno."_s, { u"Data/akce.xw"_s } },
+        { "a file chosen as the folder", [&] { writeFile(programDir() + u"/soubor.txt"_s, "x"); },
+            programDir() + u"/soubor.txt"_s, u"Cílová složka neexistuje"_s, {} },
+        { "a folder of odd characters", [&] { QDir().mkpath(programDir() + u"/Zálohy „2026“; $(rm -rf ~) *?'\\"_s); },
+            programDir() + u"/Zálohy „2026“; $(rm -rf ~) *?'\\"_s, u"Zálohování bylo dokončeno."_s,
+            { u"Data/akce.xw"_s } },
+    };
+    TFormMain window;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        settings().WriteString(u"ZALOHOVANI"_s, u"Slozka"_s, folder);
+        settings().WriteFloat(u"ZALOHOVANI"_s, u"Posledni"_s, 46000.5);
+        c.arrange();
+        const QString target = c.chosen.isEmpty() ? folder : c.chosen;
+        const bool succeeds = !c.archived.isEmpty();
+        clickBackupButton(window, [&](TFormZal &dialog) {
+            if (!c.chosen.isEmpty()) {
+                dialogs().expectFile(c.chosen);
+                dialog.nxbCil->click();
+            }
+            // What the backup finds, after the save of the tables before the window.
+            const QMap<QString, QByteArray> before = FolderContents(programDir(), { u"Data/tessora.ini"_s });
+            if (c.message != u"Cílová složka neexistuje"_s)
+                expectProgressWindow();
+            dialogs().expectMessage(c.message, mrOk);
+            dialog.nxbZal->click();
+            if (!succeeds) {
+                EXPECT_EQ(dialogs().shownMessages().last().kind, int(mkError));
+                dialog.nxbZpet->click();
+            }
+            QMap<QString, QByteArray> after = FolderContents(programDir(), { u"Data/tessora.ini"_s });
+            // The archive is all that comes: in place of a link of its name too.
+            const QString archive = QDir(programDir()).relativeFilePath(target + u'/' + archiveName);
+            QMap<QString, QByteArray> expected = before;
+            if (succeeds)
+                expected[archive] = after.value(archive);
+            EXPECT_EQ(after, expected);
+        });
+        EXPECT_EQ(settings().ReadFloat(u"ZALOHOVANI"_s, u"Posledni"_s, 0) != 46000.5, succeeds);
+        const QString archive = target + u'/' + archiveName;
+        if (succeeds) {
+            EXPECT_FALSE(QFileInfo(archive).isSymLink());
+            QList<ZipEntryInfo> entries;
+            ASSERT_TRUE(ListZipArchive(archive, entries));
+            QStringList names;
+            for (const ZipEntryInfo &entry : entries)
+                names << entry.name;
+            for (const QString &name : c.archived)
+                EXPECT_TRUE(names.contains(name)) << name.toStdString();
+            EXPECT_FALSE(names.contains(u"Data/roura"_s));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(archive) && !QFileInfo(archive).isSymLink());
+        }
+        if (QFileInfo::exists(foreign)) {
+            EXPECT_EQ(readFile(foreign), "someone else's file");
+        }
+        // What the case put there goes, so that the next backup can succeed; the library reaches
+        // the names Qt does not.
+        for (const QString &made : { u"P-Priloh"_s, u"E"_s, u"..\\..\\ven.txt"_s, u"roura"_s })
+            std::filesystem::remove_all(QFile::encodeName(dataPath(made)).toStdString());
+    }
+}
+
 TEST_F(BackupTest, AnArchiveOfTheSameMinuteIsReplaced)
 {
     Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(14, 7)));
@@ -653,6 +750,111 @@ TEST_F(BackupTest, ARestoredCopyIsLoadedAtTheNextStartEvenWhenItWasTheOldest)
 }
 
 } // namespace
+
+TEST_F(BackupTest, ACopyPairThatCannotBeLoadedIsRefusedByTheRestoreWindowAndAtTheStart)
+{
+    const QString customers = u"zaloha/2026-12-10-odberatl.xw"_s;
+    const QString jobs = u"zaloha/2026-12-10-akce.xw"_s;
+    QTemporaryDir outside;
+    struct Case
+    {
+        const char *name;
+        std::function<void()> spoil;
+        QString message; // why the copy is refused
+        QString copy = u"2026-12-10-akce.xw"_s; // the row picked
+        bool silentAtStart = false; // a pair that is gone is passed over without a word
+    };
+    const std::vector<Case> cases = {
+        { "a job copy of garbage",
+            [&] { writeFile(dataPath(jobs), QByteArray("\x00\xffnot a table at all\x1b[0m", 24)); },
+            QDir::toNativeSeparators(dataPath(jobs)) },
+        { "a customer copy cut short",
+            [&] {
+                const QByteArray whole = readFile(dataPath(customers));
+                writeFile(dataPath(customers), whole.left(whole.size() / 2));
+            },
+            QDir::toNativeSeparators(dataPath(customers)) },
+        { "the two copies swapped",
+            [&] {
+                const QByteArray customerBytes = readFile(dataPath(customers));
+                writeFile(dataPath(customers), readFile(dataPath(jobs)));
+                writeFile(dataPath(jobs), customerBytes);
+            },
+            QDir::toNativeSeparators(dataPath(customers)) },
+        { "a customer copy that is a link",
+            [&] {
+                writeCustomersFile(u"../cizi.xw"_s, u"cizí"_s);
+                QFile::remove(dataPath(customers));
+                ASSERT_TRUE(QFile::link(programDir() + u"/cizi.xw"_s, dataPath(customers)));
+            },
+            u"je odkaz na jiný soubor"_s },
+        { "a customer copy that is a folder",
+            [&] {
+                QFile::remove(dataPath(customers));
+                QDir().mkpath(dataPath(customers));
+            },
+            QDir::toNativeSeparators(dataPath(customers)) },
+        { "a customer copy that is missing", [&] { QFile::remove(dataPath(customers)); },
+            u"chybí soubor "_s + QDir::toNativeSeparators(dataPath(customers)), {}, true },
+        { "a copy named without its date", [&] { writeJobsFile(u"zaloha/akce.xw"_s); },
+            u"chybí soubor "_s + QDir::toNativeSeparators(dataPath(u"zaloha/akce.xwodberatl.xw"_s)), u"akce.xw"_s,
+            true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dataPath(u"zaloha"_s)).removeRecursively();
+        QFile::remove(programDir() + u"/cizi.xw"_s);
+        writeCopyPair(u"2026-12-10"_s);
+        writeLiveTables(u"živá"_s, QDate(2026, 12, 11));
+        settings().WriteString(u"OBNOVENI"_s, u"Soubor"_s, {});
+        c.spoil();
+        {
+            TFormMain window;
+            window.show();
+            dialogs().expectModal(u"FormObnov"_s, [&](QDialog &dialog) {
+                auto &restore = static_cast<TFormObnov &>(dialog);
+                const QMap<QString, QByteArray> before = FolderContents(dataDir());
+                int row = 0;
+                while (row < restore.cdsObnov->visibleCount()
+                    && restore.cdsObnov->visibleRow(row).text(u"soubor"_s) != c.copy)
+                    ++row;
+                restore.nxgObnov->selectCell(row, 0);
+                // Refused before the question whether the current files may go.
+                dialogs().expectMessage(c.message, mrOk);
+                restore.nxbObnovit->click();
+                const MessageBoxRequest &box = dialogs().shownMessages().last();
+                EXPECT_EQ(box.kind, int(mkError));
+                EXPECT_TRUE(box.text.startsWith(u"Zálohu nelze obnovit."_s)) << box.text.toStdString();
+                EXPECT_TRUE(box.text.endsWith(u"Aktuální soubory zůstaly beze změny."_s)) << box.text.toStdString();
+                EXPECT_EQ(restore.result(), 0);
+                EXPECT_EQ(FolderContents(dataDir()), before);
+                restore.nxbZpet->click();
+                return DialogScript::UseDialogResult;
+            });
+            ShowRestoreDialog(window);
+            dialogs().verifyAllConsumed();
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_EQ(settings().ReadString(u"OBNOVENI"_s, u"Soubor"_s, {}), QString());
+        }
+
+        // A request made before the copy went bad loads the live tables at the next start.
+        settings().WriteString(u"OBNOVENI"_s, u"Soubor"_s, c.copy);
+        if (!c.silentAtStart)
+            dialogs().expectMessage(c.message, mrOk);
+        {
+            TFormMain window;
+            EXPECT_EQ(window.cdsOdber->FieldByName(u"Firma"_s).asString(), u"živá"_s);
+        }
+        dialogs().verifyAllConsumed();
+        if (!c.silentAtStart) {
+            const MessageBoxRequest &box = dialogs().shownMessages().last();
+            EXPECT_EQ(box.kind, int(mkWarning));
+            EXPECT_TRUE(box.text.endsWith(u"Program proto načte aktuální soubory."_s)) << box.text.toStdString();
+        }
+        EXPECT_EQ(settings().ReadString(u"OBNOVENI"_s, u"Soubor"_s, u"?"_s), QString());
+        EXPECT_EQ(customerIn(dataPath(u"odberatl.xw"_s)), u"živá"_s);
+    }
+}
 
 TEST_F(BackupTest, ARestoreOntoAFullDiskLosesNothingAndWaitsUntilItsRequestCanBeCleared)
 {

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -30,6 +31,9 @@
 
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -155,6 +159,16 @@ protected:
     }
 
     static bool exists(const QString &path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+
+    // Copies the folder's files and folders, as a second disk holding the same transfer folder.
+    void copyTree(const QString &from, const QString &to) const
+    {
+        QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            writeFile(to + QDir(from).relativeFilePath(file), readFile(file));
+        }
+    }
 
     std::unique_ptr<TFormMain> m_window;
     QTemporaryDir m_second;
@@ -634,6 +648,112 @@ TEST_F(JobTransferTest, TransferFileWithBadValuesCreatesNothing)
     EXPECT_DOUBLE_EQ(window.cdsAkce->FieldByName(u"DatVytvoreni"_s).asDateTime(), 45420.5);
 }
 
+TEST_F(JobTransferTest, HostileTransferFoldersImportedThroughTheWindowsChangeNothing)
+{
+    openHome();
+    // An attachment the program cannot reach by its name stops the export, which would lack it.
+    CreateRawName(dataPath(u"Elektro/P-Priloh/P-000002/"_s), "pl\xe1n.pdf");
+    dialogs().expectFile(usb());
+    dialogs().expectMessage(u"Při exportu došlo k chybě."_s, mrOk);
+    m_window->miExp->trigger();
+    dialogs().verifyAllConsumed();
+    EXPECT_TRUE(dialogs().shownMessages().last().text.contains(u"kódování UTF-8"_s));
+    EXPECT_FALSE(exists(transfer(u"A-000001.xwi"_s)));
+    ASSERT_EQ(::unlink((QFile::encodeName(dataPath(u"Elektro/P-Priloh/P-000002/"_s)) + "pl\xe1n.pdf").constData()), 0);
+    exportThroughMenu(usb());
+    const QByteArray good = readFile(transfer(u"A-000001.xwi"_s));
+    const QByteArray garbage("\x00\xff\xfe[AKCE\x00]\r\nTypAkce\x00=1\n\x80\x81\x1b[0m", 29);
+    const auto utf16WithoutMark = [](const QByteArray &cp1250) {
+        const QString text = DecodeCp1250(cp1250);
+        return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &transferFolder)> spoil;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        { "a transfer file cut short",
+            [&](const QString &folder) { writeFile(folder + u"A-000001.xwi"_s, good.left(good.indexOf("TypAkce="))); },
+            u"pole TypAkce má neplatnou hodnotu"_s },
+        { "a transfer file cut in its last value",
+            [&](const QString &folder) {
+                writeFile(folder + u"A-000001.xwi"_s, good.left(good.indexOf("TypAkce=") + 8));
+            },
+            u"pole TypAkce má neplatnou hodnotu"_s },
+        { "binary garbage", [&](const QString &folder) { writeFile(folder + u"A-000001.xwi"_s, garbage); },
+            u"chybí oddíl [AKCE]"_s },
+        { "one line of 20 MB",
+            [&](const QString &folder) { writeFile(folder + u"A-000001.xwi"_s, QByteArray(20 << 20, '[')); },
+            u"chybí oddíl [AKCE]"_s },
+        { "UTF-16 without its byte order mark",
+            [&](const QString &folder) { writeFile(folder + u"A-000001.xwi"_s, utf16WithoutMark(good)); },
+            u"chybí oddíl [AKCE]"_s },
+        { "a job type that names a path",
+            [&](const QString &folder) {
+                IniFile(folder + u"A-000001.xwi"_s).WriteString(u"AKCE"_s, u"TypAkce"_s, u"../../1"_s);
+            },
+            u"pole TypAkce má neplatnou hodnotu"_s },
+        // Written by another system: the program could neither copy nor delete it.
+        { "an attachment whose name is no UTF-8",
+            [&](const QString &folder) {
+                CreateRawName(folder + u"Elektro/P-Priloh/P-000001/"_s, "foto \xff\xfe.jpg");
+            },
+            u"jeho název není zapsán v kódování UTF-8"_s },
+        { "a transfer file that is a folder",
+            [&](const QString &folder) {
+                QFile::remove(folder + u"A-000001.xwi"_s);
+                QDir().mkpath(folder + u"A-000001.xwi"_s);
+                writeFile(folder + u"A-000002.xwi"_s, good);
+                writeFile(folder + u"A-000001.xwi/A-000001.xwi"_s, good);
+            },
+            {} },
+    };
+
+    TFormMain &window = openSecond();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir disk;
+        copyTree(transfer(), disk.path() + u"/xwt-exp/"_s);
+        c.spoil(disk.path() + u"/xwt-exp/"_s);
+        // The import folder is remembered in the settings, as the user chose it.
+        const QMap<QString, QByteArray> data = FolderContents(secondData(), { u"tessora.ini"_s });
+        const QMap<QString, QByteArray> onTheDisk = FolderContents(disk.path());
+        const int jobs = CountAllRows(*window.cdsAkce);
+        if (c.message.isEmpty()) {
+            // Nothing of it is listed: only the good file beside it.
+            importThroughMenu(disk.path(),
+                [](TFormImpNew &list) {
+                    EXPECT_EQ(list.nxgAkce->dataSet()->visibleCount(), 1);
+                    list.nxbZpet->click();
+                },
+                {});
+        } else {
+            importThroughMenu(disk.path(), [](TFormImpNew &list) { importNumber(list, 1); }, { { c.message, mrOk } });
+            const MessageBoxRequest &box = dialogs().shownMessages().last();
+            EXPECT_EQ(box.kind, int(mkError));
+            EXPECT_TRUE(
+                box.text.contains(u"Nic nebylo importováno."_s) || box.text.contains(u"Žádná akce nebyla vytvořena."_s))
+                << box.text.toStdString();
+        }
+        EXPECT_EQ(CountAllRows(*window.cdsAkce), jobs);
+        EXPECT_EQ(FolderContents(secondData(), { u"tessora.ini"_s }), data);
+        EXPECT_EQ(FolderContents(disk.path()), onTheDisk) << "a refused job stays on the disk";
+    }
+
+    // A folder of odd characters takes a job there and back.
+    const QString odd = usb() + u"/Disk „Jana“ č. 2; $(rm -rf ~) *?'\\"_s;
+    ASSERT_TRUE(QDir().mkpath(odd));
+    select(1, 1);
+    exportThroughMenu(odd);
+    EXPECT_TRUE(exists(odd + u"/xwt-exp/A-000001.xwi"_s));
+    importThroughMenu(odd, [](TFormImpNew &list) { importNumber(list, 1); },
+        { { u"Tato akce už na tomto počítače existuje."_s, mrNo }, { u"Import byl dokončen."_s, mrOk } });
+    EXPECT_EQ(CountAllRows(*window.cdsAkce), 3);
+    EXPECT_EQ(jobText(u"NazevAkce"_s), u"Beta 1"_s);
+}
+
 TEST_F(JobTransferTest, CopyFailingHalfWayOnOverwriteLeavesTheJobWhole)
 {
     openHome();
@@ -711,6 +831,8 @@ TEST_F(JobTransferTest, LinksInTheTransferFolderAreNotCopied)
     ASSERT_TRUE(QFile::link(outside.path() + u"/secret"_s, transfer(u"Elektro/3-Rozv1/3-000001.xw2"_s)));
     ASSERT_TRUE(QDir(transfer(u"Elektro/P-Priloh"_s)).removeRecursively());
     ASSERT_TRUE(QFile::link(outside.path() + u"/pictures"_s, transfer(u"Elektro/P-Priloh"_s)));
+    // Nor is a named pipe, whose reading would wait for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(transfer(u"Elektro/6-Zavady/6-000001.xw7"_s)).constData(), 0644), 0);
 
     const QByteArray transferFile = readFile(transfer(u"A-000001.xwi"_s));
 
@@ -719,6 +841,7 @@ TEST_F(JobTransferTest, LinksInTheTransferFolderAreNotCopied)
     EXPECT_EQ(window.cdsAkce->FieldByName(u"CisloAkce"_s).asInteger(), 3);
     EXPECT_EQ(readFile(secondData(u"Elektro/3-Rozv1/3-000003.xw1"_s)), "rozvadece");
     EXPECT_FALSE(exists(secondData(u"Elektro/3-Rozv1/3-000003.xw2"_s)));
+    EXPECT_FALSE(exists(secondData(u"Elektro/6-Zavady/6-000003.xw7"_s)));
     EXPECT_FALSE(exists(secondData(u"Elektro/P-Priloh/P-000003"_s)));
     EXPECT_EQ(readFile(outside.path() + u"/secret"_s), "secret") << "Mazat never deletes through a link";
     EXPECT_TRUE(exists(outside.path() + u"/pictures/P-000001/x.jpg"_s));

@@ -252,6 +252,14 @@ TEST_F(FormImpSpotTabTest, AFileThatIsNotImportedLeavesTheRegisterAndTheServiceL
         bool downloaded; // a download was tried; the service is never told
         QString message;
     };
+    const QString NotAnExport = u"není export z tabletu (chybný obsah souboru). Údaje akce zůstaly beze změny."_s;
+    const QString NothingInIt = u"neobsahuje žádnou místnost ani spotřebič a nekončí řádkem [konec], mohl být "
+                                "zkrácen. Údaje akce zůstaly beze změny."_s;
+    const QByteArray garbage("\x00\xff\xfe\x01\x1b[31m\r\n[Sv1\x00]\n\x80\x81\xc3(", 20);
+    const auto utf16 = [](const QByteArray &cp1250) {
+        const QString text = DecodeCp1250(cp1250);
+        return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    };
     const std::vector<Case> cases = {
         { "a refused download", u"RT-42/a.txt"_s, TestWebServer::Reply::error(404, "Not Found", "nic"), true,
             u"Soubor z tabletu se nepodařilo stáhnout (chyba -203). Údaje akce zůstaly beze změny."_s },
@@ -264,11 +272,33 @@ TEST_F(FormImpSpotTabTest, AFileThatIsNotImportedLeavesTheRegisterAndTheServiceL
             u"Cesta k souboru na serveru není platná: „../../Data/akce.xw“. Soubor nelze stáhnout."_s },
         { "a path with a backslash", u"RT-42/..\\..\\akce.xw"_s, {}, false,
             u"Cesta k souboru na serveru není platná"_s },
+        { "an absolute path", u"/etc/passwd"_s, {}, false, u"Cesta k souboru na serveru není platná"_s },
+        { "a control character in the path", u"RT-42/a\tb.txt"_s, {}, false,
+            u"Cesta k souboru na serveru není platná"_s },
+        { "a drive in the path", u"C:/akce.xw"_s, {}, false, u"Cesta k souboru na serveru není platná"_s },
+        { "an empty file", u"RT-42/a.txt"_s, TestWebServer::Reply::json({}), true, NotAnExport },
+        { "binary garbage", u"RT-42/a.txt"_s, TestWebServer::Reply::json(garbage), true, NotAnExport },
+        { "the first line cut short", u"RT-42/a.txt"_s, TestWebServer::Reply::json("[xwt-tab-e"), true, NotAnExport },
+        { "one line of 20 MB", u"RT-42/a.txt"_s, TestWebServer::Reply::json(QByteArray(20 << 20, '[')), true,
+            NotAnExport },
+        { "UTF-16", u"RT-42/a.txt"_s, TestWebServer::Reply::json(utf16(tabletFile())), true, NotAnExport },
+        // Replacing the register by nothing would be all that such a file could do.
+        { "nothing after the first line", u"RT-42/a.txt"_s, TestWebServer::Reply::json("[xwt-tab-exp:s-1]\r\n"), true,
+            NothingInIt },
+        { "garbage after the first line", u"RT-42/a.txt"_s,
+            TestWebServer::Reply::json("[xwt-tab-exp:s-1]\r\n" + garbage), true, NothingInIt },
+        { "a download cut short", u"RT-42/a.txt"_s, TestWebServer::Reply::cut(tabletFile().left(120), 200), true,
+            u"Soubor z tabletu se nepodařilo stáhnout (soubor nepřišel celý, spojení bylo přerušeno). "
+            "Údaje akce zůstaly beze změny."_s },
+        { "a download past the limit", u"RT-42/a.txt"_s, TestWebServer::Reply::json(QByteArray(33 << 20, 'x')), true,
+            u"Soubor z tabletu se nepodařilo stáhnout (soubor je větší než 32 MB). Údaje akce zůstaly beze změny."_s },
     };
     // A connection closed on the download stays closed when it is tried again.
     server().setDefaultReply(TestWebServer::Reply::close());
     const QStringList before = registerRows();
-    const QByteArray jobs = readFile(dataPath(u"akce.xw"_s));
+    // The downloaded files stay in their folder; nothing else of the data folder changes.
+    const QString downloads = QDir(dataDir()).relativeFilePath(TFormImpSpotTab::DownloadFolder());
+    const QMap<QString, QByteArray> data = FolderContents(dataDir(), { downloads });
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         server().clearRequests();
@@ -288,8 +318,11 @@ TEST_F(FormImpSpotTabTest, AFileThatIsNotImportedLeavesTheRegisterAndTheServiceL
         EXPECT_EQ(paths.contains("/xwt-tab/import/" + c.path.toUtf8()), c.downloaded) << paths.join(' ').constData();
         EXPECT_FALSE(paths.contains("/xwt-tab/import/downloaded.php"));
         EXPECT_EQ(registerRows(), before);
+        EXPECT_EQ(FolderContents(dataDir(), { downloads }), data);
+        // A download that failed leaves no part of itself.
+        for (const QString &name : QDir(TFormImpSpotTab::DownloadFolder()).entryList(QDir::Files))
+            EXPECT_FALSE(name.contains(u".tmp"_s)) << name.toStdString();
     }
-    EXPECT_EQ(readFile(dataPath(u"akce.xw"_s)), jobs);
 }
 
 TEST_F(FormImpSpotTabTest, ARefusedAcknowledgementAndSkippedSectionsAreReportedAfterTheImport)

@@ -414,3 +414,74 @@ TEST_F(InstrumentImportTest, BadFilesAreReadSafely)
         TearDown();
     }
 }
+
+// The import finds the rows of a large register by their numbers once and keeps them: each row
+// of the file must still reach its own appliance, measurement and room when the list is sorted
+// against the numbers, filtered to one room, and grows by the appliances the file adds.
+TEST_F(InstrumentImportTest, EveryRowOfALargeFileReachesItsOwnApplianceAndMeasurement)
+{
+    constexpr int Count = 120;
+    const auto date = [](int k) { return dateText(2024, 1 + k % 12, 1 + k % 28); };
+    // Every third appliance fails, the first time for the old ones.
+    const auto outcome = [](int k) { return k % 3 == 0 ? u"Failed"_s : u"Passed"_s; };
+    for (int k = 1; k <= Count; ++k) {
+        items.Append();
+        items.FieldByName(u"Sort"_s).setAsString(u"%1"_s.arg(10000 - k, 5, 10, QChar(u'0')));
+        for (const auto &[field, value] : RowValues { { u"idMist"_s, 1 + k % 2 }, { u"InvCislo"_s, u"INV-%1"_s.arg(k) },
+                 { u"Stav"_s, 1 }, { u"Interval"_s, 12 }, { u"TridaOchr"_s, u"I"_s }, { u"Skupina"_s, u"B"_s } })
+            items.FieldByName(field).setValue(value);
+        items.Post();
+        append(measurements, { { u"idSpot"_s, items.FieldByName(u"idSpot"_s).asInteger() },
+                                 { u"DatMer"_s, day(2023, 12, 31) }, { u"Stav"_s, 1 }, { u"RT"_s, u"staré"_s } });
+    }
+    items.setFilter([](const RowView &row) { return row.integer(u"idMist"_s) == 1; });
+    items.setFiltered(true);
+
+    std::vector<Cells> rows;
+    for (int k = 1; k <= Count; ++k) {
+        // Even appliances measured again on the day of their measurement, odd ones on a day of their own.
+        const QString measured = k % 2 == 0 ? u"31.12.2023"_s : date(k);
+        rows.push_back({ { u"IdText"_s, u"INV-%1"_s.arg(k) }, { u"LastRev"_s, date(k) }, { u"Date"_s, measured },
+            { u"Result"_s, outcome(k) }, { u"ResultTotal"_s, outcome(k) }, { u"TechSurname"_s, u"T%1"_s.arg(k) } });
+        rows.push_back({ { u"IdText"_s, u"NEW-%1"_s.arg(k) }, { u"Tree1"_s, u"Sklad"_s }, { u"MeasClass"_s, u"I"_s },
+            { u"MeasGroup"_s, u"B"_s }, { u"LastRev"_s, date(k) }, { u"Date"_s, date(k) },
+            { u"Result"_s, outcome(k) }, { u"ResultTotal"_s, outcome(k) }, { u"TechSurname"_s, u"N%1"_s.arg(k) } });
+    }
+    const InstrumentImportResult result = import(exported(AllColumns, rows));
+    EXPECT_EQ(result.updatedItems, Count);
+    EXPECT_EQ(result.updatedMeasurements, Count / 2);
+    EXPECT_EQ(result.addedMeasurements, Count / 2 + Count);
+    EXPECT_EQ(result.addedItems, Count);
+    EXPECT_EQ(result.addedRooms, 0);
+
+    items.setFiltered(false);
+    std::map<QString, QString> numberOf; // idSpot -> inventory number
+    for (const QStringList &item : rowsOf(items, { u"idSpot"_s, u"InvCislo"_s }))
+        numberOf[item[0]] = item[1];
+    std::map<QString, QStringList> measuredAs; // inventory number -> "date state technician" of its measurements
+    for (const QStringList &m : rowsOf(measurements, { u"idSpot"_s, u"DatMer"_s, u"Stav"_s, u"RT"_s }))
+        measuredAs[numberOf[m[0]]] << m[1] + u' ' + m[2] + u' ' + m[3];
+    for (auto &[number, measured] : measuredAs)
+        measured.sort();
+    std::map<QString, QStringList> itemAs;
+    for (const QStringList &item : rowsOf(items, { u"InvCislo"_s, u"DatMerPosl"_s, u"Stav"_s, u"idMist"_s }))
+        itemAs[item[0]] = item.mid(1);
+    for (int k = 1; k <= Count; ++k) {
+        SCOPED_TRACE(k);
+        const QString state = k % 3 == 0 ? u"2"_s : u"1"_s;
+        const QString old = u"INV-%1"_s.arg(k);
+        EXPECT_EQ(itemAs[old], (QStringList { date(k), state, QString::number(1 + k % 2) }));
+        QStringList expected = { u"31.12.2023 "_s + (k % 2 == 0 ? state + u" T%1"_s.arg(k) : u"1 staré"_s) };
+        if (k % 2 != 0)
+            expected << date(k) + u' ' + state + u" T%1"_s.arg(k);
+        expected.sort();
+        EXPECT_EQ(measuredAs[old], expected);
+        const QString added = u"NEW-%1"_s.arg(k);
+        EXPECT_EQ(itemAs[added], (QStringList { date(k), state, u"2"_s }));
+        EXPECT_EQ(measuredAs[added], QStringList { date(k) + u' ' + state + u" N%1"_s.arg(k) });
+    }
+    // The appliances that failed count as defective in their rooms; the added ones count in Sklad too.
+    EXPECT_EQ(rowsOf(rooms, { u"NazevMist"_s, u"Spotrebicu"_s, u"Vadnych"_s }),
+        (std::vector<QStringList> { { u"Kancelář"_s, u"2"_s, QString::number(1 + Count / 6) },
+            { u"Sklad"_s, QString::number(1 + Count), QString::number(Count / 3 + Count / 6) } }));
+}

@@ -4,6 +4,7 @@
 #include "core/TextHelpers.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Clock.h"
+#include "platform/CodePages.h"
 #include "platform/DateTime.h"
 #include "register/Intervals.h"
 #include "register/RegisterTables.h"
@@ -13,6 +14,7 @@
 #include "support/TessoraTest.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 
 #include <vector>
 
@@ -262,6 +264,42 @@ TEST_F(TabletImportTest, ValuesBeforeTheirSectionsAndNameLinesInEitherCodePage)
     EXPECT_EQ(column(t.rooms, u"NazevMist"_s), QStringList { u"Dílna č. 2"_s });
     expectRow(t.items, 0, { { u"Majitel"_s, u""_s }, { u"mpNazev"_s, u""_s } });
     expectRow(t.measurements, 0, { { u"RT"_s, u""_s } });
+}
+
+TEST_F(TabletImportTest, AFileWrittenWhollyInUtf8ReadsAsItsWindows1250Form)
+{
+    using namespace tablet;
+    Item item;
+    item.maker = u"Řetězárny Vítkovice"_s;
+    item.found = u"bez závad, kryt čistý"_s;
+    const QList<Lines> sections = { technician(u"Jan Dvořák"_s),
+        job(u"Město Říčany"_s, u"Provoz Žďár"_s, u"Měřič ILLKO"_s, u"SN-č1"_s, u"1.1.2024"_s),
+        room(u"Dílna č. 2"_s, u"240301000000001"_s), tablet::item(item) };
+    QList<Lines> utf8Sections;
+    for (const Lines &section : sections) {
+        Lines lines;
+        for (const QByteArray &line : section) {
+            QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString text = strict(line);
+            lines << (strict.hasError() ? DecodeCp1250(line) : text).toUtf8();
+        }
+        utf8Sections << lines;
+    }
+    ASSERT_NE(file(utf8Sections), file(sections));
+
+    Tables inCp1250;
+    Tables inUtf8;
+    ASSERT_TRUE(ReadTabletExportFile(file(sections), u"s"_s, inCp1250.view()).imported);
+    // With the byte order mark that editors put before UTF-8 too.
+    ASSERT_TRUE(ReadTabletExportFile("\xEF\xBB\xBF" + file(utf8Sections), u"s"_s, inUtf8.view()).imported);
+    expectRow(inUtf8.items, 0,
+        { { u"Vyrobce"_s, u"Řetězárny Vítkovice"_s }, { u"Majitel"_s, u"Město Říčany"_s },
+            { u"Provozovatel"_s, u"Provoz Žďár"_s }, { u"mpNazev"_s, u"Měřič ILLKO"_s } });
+    expectRow(inUtf8.measurements, 0, { { u"Zjisteno"_s, u"bez závad, kryt čistý"_s }, { u"RT"_s, u"Jan Dvořák"_s } });
+    for (const QString &field : { u"Nazev"_s, u"Vyrobce"_s, u"Majitel"_s, u"mpCislo"_s, u"Skupina"_s, u"Proud"_s })
+        EXPECT_EQ(column(inUtf8.items, field), column(inCp1250.items, field)) << field.toStdString();
+    for (const QString &field : { u"Zjisteno"_s, u"RT"_s, u"Stav"_s })
+        EXPECT_EQ(column(inUtf8.measurements, field), column(inCp1250.measurements, field)) << field.toStdString();
 }
 
 TEST_F(TabletImportTest, ADotReadsAsTheLocalDecimalSeparatorAsACommaDoes)

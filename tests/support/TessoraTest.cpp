@@ -10,8 +10,15 @@
 #include "platform/SafeFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TessoraTest::TessoraTest() = default;
 TessoraTest::~TessoraTest() = default;
@@ -72,4 +79,45 @@ QByteArray TessoraTest::readFile(const QString &path) const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+QMap<QString, QByteArray> TessoraTest::FolderContents(const QString &folder, const QStringList &leftOut)
+{
+    QMap<QString, QByteArray> contents;
+    const QDir root(folder);
+    QDirIterator it(
+        folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString relative = root.relativeFilePath(info.filePath());
+        if (std::any_of(leftOut.cbegin(), leftOut.cend(),
+                [&](const QString &out) { return relative == out || relative.startsWith(out + u'/'); }))
+            continue;
+        if (info.isSymLink()) {
+            contents.insert(relative, "-> " + QFile::encodeName(info.symLinkTarget()));
+        } else if (info.isDir()) {
+            contents.insert(relative, "<folder>");
+        } else if (!info.isFile()) {
+            // A named pipe or a device: opening it could wait for ever.
+            contents.insert(relative, "<special>");
+        } else {
+            QFile file(info.filePath());
+            contents.insert(relative, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+        }
+    }
+    return contents;
+}
+
+void TessoraTest::CreateRawName(const QString &folder, const QByteArray &name, bool asFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    if (asFolder) {
+        ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+        return;
+    }
+    const int handle = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(handle, 0);
+    ::close(handle);
 }

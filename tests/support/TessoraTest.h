@@ -3,7 +3,10 @@
 #include "support/DialogScript.h"
 #include "support/QtPrinters.h"
 
+#include <QByteArray>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,6 +36,15 @@ protected:
     // Writes bytes to a file under the program folder, creating its folders.
     void writeFile(const QString &path, const QByteArray &bytes) const;
     QByteArray readFile(const QString &path) const;
+
+    // Everything under the folder by relative path, links not followed: a file's bytes, "<folder>"
+    // for a folder, "<special>" for a named pipe or a device and "-> " + the target for a symbolic
+    // link; the paths under `leftOut` (relative folders or files) are left out. Two calls compare
+    // equal when nothing there changed.
+    static QMap<QString, QByteArray> FolderContents(const QString &folder, const QStringList &leftOut = {});
+    // An empty file, or a folder, in the folder (made when missing) whose name is the bytes given,
+    // which need not be UTF-8, as another system may have written them.
+    static void CreateRawName(const QString &folder, const QByteArray &name, bool asFolder = false);
 
 private:
     QTemporaryDir m_dir;

@@ -1,7 +1,7 @@
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 // One-time allocations of the system libraries that live until the process ends, left out of the
 // leak report of the sanitizer builds (the X and D-Bus clients of the desktop tests among them).
@@ -23,17 +23,12 @@ int main(int argc, char **argv)
     const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || (qgetenv("QT_QPA_PLATFORM") == "xcb" && noDisplay))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The JPEG library keeps thread-local data. Loaded late (by the JPEG plugin, at the first
+    // picture), after the X platform has started its event thread, that thread has no block for
+    // it, and the leak checker of the sanitizer builds trips over it at exit ("Tracer caught
+    // signal 11"). Loaded before the application starts a thread, every thread has its block.
+    dlopen("libjpeg.so.62", RTLD_NOW | RTLD_GLOBAL);
     QApplication app(argc, argv);
-    // The JPEG plugin's library keeps thread-local data. Loaded late, after other libraries, its
-    // block can confuse the leak checker of the sanitizer builds at exit ("Tracer caught signal
-    // 11"); loaded first, at a fixed point, it does not.
-    {
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        QImage(1, 1, QImage::Format_RGB32).save(&buffer, "JPG");
-        QImage::fromData(jpeg, "JPG");
-    }
     QApplication::setApplicationName(QStringLiteral("xw Tessora"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
