@@ -7,7 +7,8 @@ set -u
 if [ -z "${TESSORA_WM_DISPLAY:-}" ]; then
     if command -v xvfb-run >/dev/null && command -v openbox >/dev/null; then
         export TESSORA_WM_DISPLAY=1
-        exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+        # TESSORA_SCREEN gives another screen size (a test of a small screen runs itself so).
+        exec xvfb-run -a -s "-screen 0 ${TESSORA_SCREEN:-1280x1024x24}" "$0" "$@"
     fi
     echo "xvfb-run or openbox missing: the window-manager tests will skip" >&2
     exec "$@"

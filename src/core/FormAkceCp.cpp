@@ -182,21 +182,13 @@ qint64 TFormAkceCp::SelectedCustomer() const
 void TFormAkceCp::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // The opener is hidden, never this dialog: hiding a dialog ends its modal loop.
-    QWidget *opener = parentWidget();
-    if (opener && opener->isVisible() && !m_hiddenOpener) {
-        m_hiddenOpener = opener;
-        opener->hide();
-    }
+    m_hiddenOpener.hideFor(*this);
     nxdbgOdber->setFocus();
 }
 
 void TFormAkceCp::hideEvent(QHideEvent *event)
 {
-    if (m_hiddenOpener) {
-        m_hiddenOpener->show();
-        m_hiddenOpener.clear();
-    }
+    m_hiddenOpener.showAgain();
     QDialog::hideEvent(event);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/WindowPlacement.h"
+
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 
 class ClientDataSet;
@@ -63,5 +64,5 @@ private:
 
     Use m_use;
     ClientDataSet *m_customers = nullptr; // the snapshot, owned by the dialog
-    QPointer<QWidget> m_hiddenOpener;
+    HiddenOpener m_hiddenOpener;
 };

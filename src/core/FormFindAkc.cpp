@@ -334,8 +334,9 @@ bool RunJobSearch(TFormMain &main)
     {
         TFormFindAkc search(main);
         CenterForm(search, &main);
-        main.hide();
+        HideOpener(main);
         result = ShowModal(search);
+        ShowOpenerAgain(main);
         main.show();
     }
     if (result != mrOk)

@@ -745,6 +745,7 @@ void TFormMain::nxbExpWebClick()
     if (!MainWindowServices::openWebExport)
         return;
     MainWindowServices::openWebExport(*this);
+    ShowOpenerAgain(*this);
     show();
 }
 
@@ -884,9 +885,11 @@ void TFormMain::nxbZalClick()
                 mkWarning, mbOK);
     TFormZal dialog(this);
     CenterForm(dialog, this);
-    // The main window stays out of sight while the backup window is open.
-    hide();
-    ShowModal(dialog);
+    // The main window stays out of sight while the backup window is open; the backup window in
+    // turn gives way to its progress window and its last message.
+    HideOpener(*this);
+    ShowModalGivingWay(dialog);
+    ShowOpenerAgain(*this);
     show();
 }
 

@@ -120,11 +120,12 @@ void ShowRestoreDialog(TFormMain &window)
 {
     TFormObnov dialog(&window);
     CenterForm(dialog, &window);
-    window.hide();
+    HideOpener(window);
     if (ShowModal(dialog) == mrYes) {
         // The normal exit saves the tables; the next start loads the chosen copy.
         window.close();
         return;
     }
+    ShowOpenerAgain(window);
     window.show();
 }

@@ -129,6 +129,8 @@ void TFormZal::nxbZalClick()
     progress.Folder = m_folder;
     CenterForm(progress, this);
     if (ShowModal(progress) != mrOk) {
+        // The window stays for another try.
+        ShowOpenerAgain(*this);
         QString text = u"Během zálohování došlo k chybě!"_s;
         if (!progress.ErrorText.isEmpty())
             text += u"\r\n\r\n"_s + progress.ErrorText;
@@ -137,6 +139,7 @@ void TFormZal::nxbZalClick()
     }
     IniFile settings(settingsPath());
     settings.WriteFloat(Section, u"Posledni"_s, Now());
+    // The message stands alone, the backup window is done.
     ShowMessageBox(u"Zálohování bylo dokončeno."_s, mkInformation, mbOK);
     done(mrOk);
 }

@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/Backup.h"
 #include "core/DataLayout.h"
+#include "core/WindowPlacement.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/WaitCursor.h"
@@ -36,6 +37,9 @@ TFormZalX::TFormZalX(QWidget *parent) : QDialog(parent)
 void TFormZalX::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The backup window gives way while its backup runs; it decides itself when it shows again.
+    if (parentWidget())
+        HideOpener(*parentWidget());
     // The work starts after the window has appeared.
     if (!m_started) {
         m_started = true;

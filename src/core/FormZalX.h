@@ -6,7 +6,8 @@ class QLabel;
 class QProgressBar;
 
 // The progress window of a backup: it starts the work once it has appeared and closes with OK
-// when the archive was written, Cancel otherwise.
+// when the archive was written, Cancel otherwise. The window it was opened over hides while it
+// shows (and shows again through ShowOpenerAgain).
 class TFormZalX : public QDialog
 {
     Q_OBJECT

@@ -144,8 +144,10 @@ void PageNavigator::closeJob(int code)
 {
     // The job list comes back for the plan too: the plan gives way to it again when it closes, and
     // a program without a plan window is never left without a window on the screen.
-    if (code == PageCodes::CloseToJobList || code == PageCodes::CloseToPlan)
+    if (code == PageCodes::CloseToJobList || code == PageCodes::CloseToPlan) {
+        ShowOpenerAgain(m_main);
         m_main.show();
+    }
     freeJobWindows();
     if (code == PageCodes::CloseAndExit) {
         if (m_main.close())
@@ -202,7 +204,7 @@ void PageNavigator::showNextPage()
     m_pageForm = CreatePageWindow(m_jobType, window);
     MatchHeightAndCenter(*m_pageForm, &m_main);
     m_pageForm->show();
-    m_main.hide();
+    HideOpener(m_main);
     if (m_previousPageForm)
         m_previousPageForm.release()->deleteLater();
 }

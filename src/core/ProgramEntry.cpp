@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QTranslator>
 
@@ -25,6 +26,9 @@ void SetUpApplication()
     // moment: the main window and the pages hide while the windows opened over them show, and a
     // dialog may close before the window under it is shown again.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The program is Czech whatever the machine's locale: its date pickers and calendars name the
+    // days and months in Czech, Qt's own dialogs speak Czech.
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     InstallQtTranslation();
 }
 

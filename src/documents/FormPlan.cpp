@@ -753,13 +753,14 @@ void TFormPlan::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // FormActivate: the main window gives way while the plan shows.
-    m_main.hide();
+    HideOpener(m_main);
 }
 
 void TFormPlan::done(int result)
 {
     QDialog::done(result);
     // FormClose: the main window comes back.
+    ShowOpenerAgain(m_main);
     m_main.show();
 }
 

@@ -469,10 +469,8 @@ void TFormVykaz::reject()
 
 void TFormVykaz::done(int result)
 {
-    if (RegisterForm) {
-        CenterForm(*RegisterForm, this);
-        RegisterForm->show();
-    }
+    if (RegisterForm)
+        ShowOpenerAgain(*RegisterForm);
     QDialog::done(result);
 }
 
@@ -480,7 +478,7 @@ void TFormVykaz::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (RegisterForm)
-        RegisterForm->hide();
+        HideOpener(*RegisterForm);
 }
 
 void TFormVykaz::closeEvent(QCloseEvent *event)

@@ -13,7 +13,7 @@ void TOverStatementDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_statementWindow)
-        m_statementWindow->hide();
+        HideOpener(*m_statementWindow);
 }
 
 void TOverStatementDialog::reject()
@@ -23,9 +23,7 @@ void TOverStatementDialog::reject()
 
 void TOverStatementDialog::done(int result)
 {
-    if (m_statementWindow) {
-        CenterForm(*m_statementWindow, this);
-        m_statementWindow->show();
-    }
+    if (m_statementWindow)
+        ShowOpenerAgain(*m_statementWindow);
     QDialog::done(result);
 }

@@ -6,7 +6,7 @@
 class QShowEvent;
 
 // A window the work statement opens modally over itself (the price settings, the invoice): the
-// statement is hidden while it shows and placed over it and shown again when it closes. Given no
+// statement is hidden while it shows and shown again where it stood when it closes. Given no
 // statement window, nothing is hidden: a statement that runs modally itself must stay, since a
 // dialog hidden while it runs would end. "Zpět", Esc and the close box give the result Cancel.
 class TOverStatementDialog : public QDialog

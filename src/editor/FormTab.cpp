@@ -854,8 +854,7 @@ void TFormTab::showEvent(QShowEvent *event)
 
 void TFormTab::hideEvent(QHideEvent *event)
 {
-    if (QWidget *opener = m_hiddenOpener.take())
-        opener->show();
+    m_hiddenOpener.showAgain();
     QDialog::hideEvent(event);
 }
 

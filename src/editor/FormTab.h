@@ -2,7 +2,7 @@
 
 #include "core/EmbeddedTables.h"
 
-#include "editor/HiddenOpener.h"
+#include "core/WindowPlacement.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -325,10 +325,9 @@ void TFormTexty::showEvent(QShowEvent *event)
 
 void TFormTexty::hideEvent(QHideEvent *event)
 {
-    if (QWidget *opener = m_hiddenOpener.take()) {
+    if (QWidget *opener = m_hiddenOpener.opener())
         MatchHeightAndCenter(*opener, this);
-        opener->show();
-    }
+    m_hiddenOpener.showAgain();
     QDialog::hideEvent(event);
 }
 

@@ -256,7 +256,7 @@ void TFormExpWeb::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     // FormActivate: the main window gives way while the export is open.
     if (FormMain && parentWidget() == FormMain)
-        FormMain->hide();
+        HideOpener(*FormMain);
 }
 
 void TFormExpWeb::closeEvent(QCloseEvent *event)
@@ -488,6 +488,7 @@ void RegisterWebExport()
     MainWindowServices::openWebExport = [](TFormMain &main) {
         TFormExpWeb window(&main);
         CenterForm(window, &main);
-        ShowModal(window);
+        // The window gives way to the post window and to bulk sending.
+        ShowModalGivingWay(window);
     };
 }

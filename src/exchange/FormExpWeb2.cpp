@@ -816,6 +816,18 @@ void TFormExpWeb2::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+void TFormExpWeb2::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_hiddenOpener.hideFor(*this);
+}
+
+void TFormExpWeb2::hideEvent(QHideEvent *event)
+{
+    m_hiddenOpener.showAgain();
+    QDialog::hideEvent(event);
+}
+
 void TFormExpWeb2::reject()
 {
     if (!nxbZpet->isEnabled())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/WindowPlacement.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QSet>
@@ -114,6 +116,8 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildWindow();
@@ -144,6 +148,8 @@ private:
     bool m_sentMarkErrorShown = false;
     bool m_suppress = false; // while the window sets its own filters or rows
     QDateTime m_logStart;
+    // The web export window, hidden while bulk sending is open.
+    HiddenOpener m_hiddenOpener;
 };
 
 // The bulk sending window while it is open.

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/WindowPlacement.h"
+
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 
 class ClientDataSet;
@@ -80,7 +81,7 @@ private:
     QString settingsPath() const;
 
     TFormMain &m_main;
-    QPointer<QWidget> m_hiddenOpener;
+    HiddenOpener m_hiddenOpener;
     QString m_filterKey; // the job filter last applied
     bool m_loading = false; // the lists are being reloaded
 };

@@ -224,6 +224,21 @@ void TFormPost::reject()
         QDialog::reject();
 }
 
+void TFormPost::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The uploads the user watches stand in for the window that asked for them; the others are
+    // shown off the screen, or not at all.
+    if (PostRequestKind == prPlanUpload || PostRequestKind == prWebExport)
+        m_hiddenOpener.hideFor(*this);
+}
+
+void TFormPost::hideEvent(QHideEvent *event)
+{
+    m_hiddenOpener.showAgain();
+    QDialog::hideEvent(event);
+}
+
 // ---- Log and reply ------------------------------------------------------------------------------
 
 void TFormPost::LogPostStep(const QString &text)

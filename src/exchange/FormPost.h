@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/WindowPlacement.h"
 #include "platform/WebPost.h"
 
 #include <QDateTime>
@@ -81,6 +82,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void TimerAutoTimer();
@@ -96,6 +99,8 @@ private:
     WebPostReply m_reply;
     QStringList m_replyLines;
     int m_busy = 0; // while a request runs, the window cannot be closed
+    // The plan or the web export window, hidden while the upload it asked for is shown.
+    HiddenOpener m_hiddenOpener;
 };
 
 // The web post window while one exists.

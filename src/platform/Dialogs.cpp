@@ -1,9 +1,14 @@
 #include "platform/Dialogs.h"
 
+#include "platform/DateTime.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -83,22 +88,56 @@ const std::array<ButtonFace, 4> &buttonFaces()
     return faces;
 }
 
-// The folder chooser, centred on the screen's work area, with the OK caption the caller names.
-QString chooseFolder(QWidget *parent, const FileDialogRequest &request)
+// The file dialog's column of the files' last change in the program's Czech date format. Qt's
+// own dialog writes it in the machine's locale ("16 Dec 2026 12:56:53" where none is set).
+class CzechFileDates final : public QIdentityProxyModel
 {
-    QFileDialog dialog(parent, request.caption, request.directory);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (!request.acceptLabel.isEmpty())
-        dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
-    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = dialog.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        dialog.move(frame.topLeft());
+    Q_OBJECT
+
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        constexpr int ModifiedColumn = 3;
+        if (role == Qt::DisplayRole && index.column() == ModifiedColumn)
+            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel())) {
+                const QDateTime modified = files->lastModified(mapToSource(index));
+                if (modified.isValid())
+                    return FormatDateTime(u"d.m.yyyy h:nn"_s, modified);
+            }
+        return QIdentityProxyModel::data(index, role);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+};
+
+// The file and folder choosers. The folder chooser stands centred on the screen's work area,
+// with the OK caption the caller names.
+QStringList runFileDialog(QWidget *parent, const FileDialogRequest &request)
+{
+    QFileDialog dialog(parent, request.caption, request.directory, request.filter);
+    ShowFileDatesInCzech(dialog);
+    switch (request.mode) {
+    case FileDialogRequest::Open: dialog.setFileMode(QFileDialog::ExistingFile); break;
+    case FileDialogRequest::OpenMany: dialog.setFileMode(QFileDialog::ExistingFiles); break;
+    case FileDialogRequest::Save:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+        break;
+    case FileDialogRequest::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        if (!request.acceptLabel.isEmpty())
+            dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
+        if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+            QRect frame = dialog.frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            dialog.move(frame.topLeft());
+        }
+        break;
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().constFirst();
+    return dialog.selectedFiles();
 }
 
 class RealDialogs final : public DialogHandler
@@ -118,33 +157,45 @@ public:
         return MessageBoxAnswer(*box);
     }
 
-    int showModal(QDialog &dialog) override { return dialog.exec(); }
+    int showModal(QDialog &dialog) override { return GivesWay(dialog) ? RunModalGivingWay(dialog) : dialog.exec(); }
 
     QString chooseFile(const FileDialogRequest &request) override
     {
-        QWidget *parent = DialogParent();
-        switch (request.mode) {
-        case FileDialogRequest::Open:
-            return QFileDialog::getOpenFileName(parent, request.caption, request.directory, request.filter);
-        case FileDialogRequest::Save:
-            return QFileDialog::getSaveFileName(parent, request.caption, request.directory, request.filter, nullptr,
-                request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
-        case FileDialogRequest::Folder:
-            return chooseFolder(parent, request);
-        case FileDialogRequest::OpenMany:
-            break;
-        }
-        return {};
+        return runFileDialog(DialogParent(), request).value(0);
     }
 
     QStringList chooseFiles(const FileDialogRequest &request) override
     {
-        return QFileDialog::getOpenFileNames(DialogParent(), request.caption, request.directory, request.filter);
+        return runFileDialog(DialogParent(), request);
     }
 };
 
 RealDialogs realDialogs;
 DialogHandler *installedHandler = nullptr;
+
+constexpr char GivesWayProperty[] = "xwGivesWay";
+constexpr char GivenWayProperty[] = "xwGivenWay";
+
+// Ends the modal run of a dialog that hides without giving way to a window it opened, as exec()
+// ends at every hide: a dialog closed by hiding it must not leave the program blocked.
+class ModalRunEnd : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ModalRunEnd(QEventLoop &loop) : m_loop(loop) { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && !watched->property(GivenWayProperty).toBool())
+            m_loop.quit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop &m_loop;
+};
 
 QString chooseFile(FileDialogRequest::Mode mode, const QString &caption, const QString &directory,
     const QString &filter, bool confirmOverwrite = true)
@@ -283,6 +334,63 @@ int ShowMessageBox(const QString &text, int kind, DialogButtons buttons)
 int ShowModal(QDialog &dialog)
 {
     return dialogHandler().showModal(dialog);
+}
+
+void ShowFileDatesInCzech(QFileDialog &dialog)
+{
+    dialog.setProxyModel(new CzechFileDates(&dialog));
+}
+
+int ShowModalGivingWay(QDialog &dialog)
+{
+    dialog.setProperty(GivesWayProperty, true);
+    const QPointer<QDialog> alive(&dialog);
+    const int result = dialogHandler().showModal(dialog);
+    if (alive)
+        dialog.setProperty(GivesWayProperty, QVariant());
+    return result;
+}
+
+int RunModalGivingWay(QDialog &dialog)
+{
+    QEventLoop loop;
+    const QPointer<QDialog> alive(&dialog);
+    ModalRunEnd end(loop);
+    dialog.installEventFilter(&end);
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    const Qt::WindowModality modality = dialog.windowModality();
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setResult(mrNone);
+    dialog.show();
+    if (dialog.isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    if (!alive)
+        return mrNone;
+    dialog.removeEventFilter(&end);
+    dialog.setWindowModality(modality);
+    return dialog.result();
+}
+
+bool GivesWay(const QWidget &window)
+{
+    return window.property(GivesWayProperty).toBool();
+}
+
+bool MayGiveWay(const QWidget &window)
+{
+    const bool execRuns = qobject_cast<const QDialog *>(&window) && window.testAttribute(Qt::WA_ShowModal);
+    return !execRuns || GivesWay(window);
+}
+
+void SetGivenWay(QWidget &window, bool given)
+{
+    window.setProperty(GivenWayProperty, given ? QVariant(true) : QVariant());
+}
+
+bool HasGivenWay(const QWidget &window)
+{
+    return window.property(GivenWayProperty).toBool();
 }
 
 QString GetOpenFileName(const QString &caption, const QString &directory, const QString &filter)

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QDialog;
+class QFileDialog;
 class QMessageBox;
 class QWidget;
 
@@ -109,6 +110,26 @@ int MessageBoxAnswer(const QMessageBox &box);
 
 // Shows a dialog modally and returns its result code.
 int ShowModal(QDialog &dialog);
+
+// Shows modally a dialog that gives way to the windows it opens: it hides while they work
+// (HideOpener) and shows again when they close. exec() would end at the first hide, so such a
+// dialog runs in a modal loop of its own that ends only when the dialog is done (done(), accept(),
+// reject(), its close box) or hidden for any other reason.
+int ShowModalGivingWay(QDialog &dialog);
+// The modal run of ShowModalGivingWay, for a dialog handler that runs the dialog for real.
+int RunModalGivingWay(QDialog &dialog);
+// Whether the dialog is shown through ShowModalGivingWay.
+bool GivesWay(const QWidget &window);
+// Whether a shown window may be hidden for a window it opens: any window but a dialog whose
+// exec() runs, which would end.
+bool MayGiveWay(const QWidget &window);
+// Marks the window as hidden for a window it opened (or not): its modal run goes on meanwhile.
+void SetGivenWay(QWidget &window, bool given);
+bool HasGivenWay(const QWidget &window);
+
+// The program's file dialogs show the files' dates in Czech ("16.12.2026 9:05"), whatever the
+// machine's locale, where the dialog is Qt's own (a desktop's native dialog keeps its own).
+void ShowFileDatesInCzech(QFileDialog &dialog);
 
 QString GetOpenFileName(const QString &caption, const QString &directory, const QString &filter);
 // An open chooser that takes several existing files at once; none when the user cancelled.

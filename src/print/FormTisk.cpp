@@ -900,7 +900,7 @@ void TFormTisk::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     FormResize();
     if (OwnerWindow)
-        OwnerWindow->hide();
+        HideOpener(*OwnerWindow);
     eFocus->setFocus();
 }
 
@@ -1185,10 +1185,10 @@ void TFormTisk::reject()
 
 void TFormTisk::done(int result)
 {
-    if (OwnerWindow) {
-        CenterForm(*OwnerWindow, this);
-        OwnerWindow->show();
-    }
+    // The owner comes back where it stood: the print window fills the screen, and an owner
+    // centred over it would land in the middle of the screen, wherever the user had it.
+    if (OwnerWindow)
+        ShowOpenerAgain(*OwnerWindow);
     QDialog::done(result);
 }
 

@@ -1,6 +1,7 @@
 #include "register/Form9spAlt.h"
 
 #include "core/TextHelpers.h"
+#include "core/WindowPlacement.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "register/RegisterTables.h"
@@ -242,16 +243,14 @@ void TForm9spAlt::hideEvent(QHideEvent *event)
 void TForm9spAlt::FormActivate()
 {
     // The picker stands in for its owner while it shows.
-    if (PickerMode != -1 && m_owner && m_owner->isVisible()) {
-        m_owner->hide();
-        m_ownerHidden = true;
-    }
+    if (PickerMode != -1 && m_owner && !m_ownerHidden)
+        m_ownerHidden = HideOpener(*m_owner);
 }
 
 void TForm9spAlt::FormClose()
 {
     if (std::exchange(m_ownerHidden, false) && m_owner)
-        m_owner->show();
+        ShowOpenerAgain(*m_owner);
 }
 
 void TForm9spAlt::Timer1Timer()

@@ -131,7 +131,7 @@ void TFormImpSpot::FormActivate()
     QCoreApplication::processEvents();
     m_ownerWasVisible = m_owner.isVisible();
     m_ownerHidden = true;
-    m_owner.hide();
+    HideOpener(m_owner);
     QString error;
     bool read = false;
     {
@@ -160,7 +160,7 @@ void TFormImpSpot::FormClose()
     if (!std::exchange(m_ownerHidden, false))
         return;
     if (m_ownerWasVisible)
-        m_owner.show();
+        ShowOpenerAgain(m_owner);
 }
 
 bool TFormImpSpot::ReadExcelIntoGrid(const QString &file, QString *error)

@@ -1,6 +1,7 @@
 #include "register/FormImpSpotIllko.h"
 
 #include "core/WindowControls.h"
+#include "core/WindowPlacement.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -213,7 +214,7 @@ void TFormImpSpotIllko::FormClose()
     if (!std::exchange(m_ownerHidden, false))
         return;
     if (m_ownerWasVisible)
-        m_owner.show();
+        ShowOpenerAgain(m_owner);
 }
 
 void TFormImpSpotIllko::TimerStartTimer()
@@ -225,7 +226,7 @@ void TFormImpSpotIllko::TimerStartTimer()
         return;
     m_ownerWasVisible = m_owner.isVisible();
     m_ownerHidden = true;
-    m_owner.hide();
+    HideOpener(m_owner);
     const WaitCursor cursor;
 
     SpreadsheetContent sheet;

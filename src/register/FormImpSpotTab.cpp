@@ -130,8 +130,7 @@ TFormImpSpotTab::TFormImpSpotTab(TForm9SpNar &owner, QWidget *parent) : ImportDi
 
 TFormImpSpotTab::~TFormImpSpotTab()
 {
-    if (QWidget *opener = m_hiddenOpener.take())
-        opener->show();
+    m_hiddenOpener.showAgain();
 }
 
 QString TFormImpSpotTab::DownloadFolder()
@@ -147,8 +146,7 @@ void TFormImpSpotTab::showEvent(QShowEvent *event)
 
 void TFormImpSpotTab::hideEvent(QHideEvent *event)
 {
-    if (QWidget *opener = m_hiddenOpener.take())
-        opener->show();
+    m_hiddenOpener.showAgain();
     ImportDialog::hideEvent(event);
 }
 

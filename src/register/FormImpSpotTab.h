@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/HiddenOpener.h"
+#include "core/WindowPlacement.h"
 #include "register/ImportWindowParts.h"
 #include "register/TabletImport.h"
 

@@ -181,7 +181,7 @@ void TFormImpSpotWT::FormClose()
     if (!std::exchange(m_ownerHidden, false))
         return;
     if (m_ownerWasVisible)
-        m_owner.show();
+        ShowOpenerAgain(m_owner);
 }
 
 void TFormImpSpotWT::TimerStartTimer()
@@ -189,7 +189,7 @@ void TFormImpSpotWT::TimerStartTimer()
     QCoreApplication::processEvents();
     m_ownerWasVisible = m_owner.isVisible();
     m_ownerHidden = true;
-    m_owner.hide();
+    HideOpener(m_owner);
     bool read = false;
     {
         const WaitCursor cursor;

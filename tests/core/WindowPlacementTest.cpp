@@ -84,6 +84,11 @@ TEST(CenteredFormRectTest, CentresAndKeepsInsideTheWorkArea)
             { 448, 170, 1024, 700 } },
         { "maximised on an offset work area", { 100, 50, 1820, 990 }, { 0, 0, 1820, 990 }, { 800, 0 }, true,
             { 5, 5, 100, 100 }, { 610, 245, 800, 600 } },
+        // The letter editor over a plan moved half off a small screen's right bottom corner.
+        { "small screen, owner off its corner", { 0, 0, 1024, 768 }, { 0, 0, 614, 568 }, {}, false,
+            { 700, 500, 810, 625 }, { 410, 200, 614, 568 } },
+        { "small screen, owner off its top left", { 0, 0, 1024, 768 }, { 0, 0, 614, 568 }, {}, false,
+            { -600, -500, 810, 625 }, { 0, 0, 614, 568 } },
     };
     for (const Case &c : cases)
         EXPECT_EQ(CenteredFormRect(c.workArea, c.form, c.minimum, c.maximized, c.owner), c.expected) << c.name;
@@ -123,6 +128,26 @@ TEST_F(WindowPlacementTest, CenterFormMovesOverTheOwner)
     CenterForm(form, nullptr);
     EXPECT_EQ(
         form.pos(), workArea().topLeft() + QPoint((workArea().width() - 200) / 2, (workArea().height() - 100) / 2));
+}
+
+// A window taller and wider than the screen's work area (a small screen) is made no larger than
+// the work area, so that the placement can keep it wholly inside.
+TEST_F(WindowPlacementTest, CenterFormKeepsAFormLargerThanTheWorkAreaInsideIt)
+{
+    QWidget owner;
+    owner.setGeometry(workArea().adjusted(50, 50, -50, -50));
+    QWidget form;
+    form.resize(workArea().size() + QSize(300, 200));
+    CenterForm(form, &owner);
+    EXPECT_TRUE(workArea().contains(QRect(form.pos(), form.size())))
+        << form.x() << "," << form.y() << " " << form.width() << "x" << form.height();
+
+    // Not below its minimum size: the user's window is never cut smaller than it can be.
+    QWidget fixed;
+    fixed.setMinimumSize(workArea().width() + 10, 100);
+    fixed.resize(fixed.minimumSize());
+    CenterForm(fixed, &owner);
+    EXPECT_EQ(fixed.size(), fixed.minimumSize());
 }
 
 TEST_F(WindowPlacementTest, MaximisedFormStaysMaximisedAndHidden)

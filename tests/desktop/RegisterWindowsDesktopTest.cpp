@@ -3,6 +3,8 @@
 #include "platform/Clock.h"
 #include "platform/CodePages.h"
 #include "platform/DataGrid.h"
+#include "print/PrintRegistration.h"
+#include "print/painters/RegisterPainters.h"
 #include "platform/Dialogs.h"
 #include "register/Form9SpNar.h"
 #include "register/Form9spAlt.h"
@@ -13,6 +15,7 @@
 #include "register/FormImpSpotWT2.h"
 #include "register/RegisterPages.h"
 
+#include "desktop/FramedWindows.h"
 #include "register/OtherExportRows.h"
 #include "register/RegisterTestRows.h"
 #include "support/DesktopInput.h"
@@ -65,18 +68,8 @@ protected:
     {
         m_window = std::make_unique<TForm9SpNar>();
         m_window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        (void)QTest::qWaitFor([&] { return m_window->frameGeometry() != m_window->geometry(); }, 2000);
-        QTest::qWait(200);
+        WaitFramed(*m_window);
         return *m_window;
-    }
-
-    // Waits until the window manager has framed a window shown meanwhile and stopped moving it.
-    static void waitFramed(QWidget &window)
-    {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        (void)QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 2000);
-        QTest::qWait(300);
     }
 
     // The window's frame stands centred over the frame the register window had.
@@ -91,10 +84,9 @@ protected:
     // The register window framed and moved to where a window centred over it fits the screen.
     TForm9SpNar &openFramedAt(const QPoint &place)
     {
-        TForm9SpNar &w = openFramed();
-        w.move(place);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().topLeft() == place; }, 2000));
-        return w;
+        m_window = std::make_unique<TForm9SpNar>();
+        ShowFramedAt(*m_window, place);
+        return *m_window;
     }
 
 private:
@@ -112,7 +104,7 @@ TEST_F(RegisterWindowsDesktopTest, ImportWindowFillsTheWorkAreaInPlaceOfTheRegis
     const QRect workArea = w.screen()->availableGeometry();
     dialogs().expectFile(sheet);
     dialogs().expectModal(u"FormImpSpot"_s, [&](QDialog &dialog) {
-        waitFramed(dialog);
+        WaitFramed(dialog);
         // The window manager may still be placing the maximised frame.
         (void)QTest::qWaitFor([&] { return dialog.frameGeometry() == workArea; }, 2000);
         EXPECT_TRUE(dialog.isMaximized());
@@ -140,7 +132,7 @@ TEST_F(RegisterWindowsDesktopTest, HeadingPickerStandsCentredOverTheRegisterWind
     const QRect ownerClient = w.geometry();
 
     dialogs().expectModal(u"Form9spAlt"_s, [&](QDialog &dialog) {
-        waitFramed(dialog);
+        WaitFramed(dialog);
         expectCentredOver(dialog, owner);
         EXPECT_FALSE(w.isVisible());
         return int(mrCancel);
@@ -165,7 +157,7 @@ TEST_F(RegisterWindowsDesktopTest, TabletWindowStandsCentredOverTheRegisterWindo
 
     dialogs().expectModal(u"FormImpSpotTab"_s, [&](QDialog &dialog) {
         auto &form = dynamic_cast<TFormImpSpotTab &>(dialog);
-        waitFramed(form);
+        WaitFramed(form);
         expectCentredOver(form, owner);
         EXPECT_EQ(form.size(), QSize(750, 492));
         EXPECT_FALSE(w.isVisible());
@@ -194,11 +186,11 @@ TEST_F(RegisterWindowsDesktopTest, OtherProgramsImportIsCentredThenItsCheckFills
     dialogs().expectFile(path);
     dialogs().expectModal(u"FormImpSpotWT"_s, [&](QDialog &dialog) {
         auto &first = dynamic_cast<TFormImpSpotWT &>(dialog);
-        waitFramed(first);
+        WaitFramed(first);
         expectCentredOver(first, owner);
         EXPECT_EQ(first.size(), QSize(1111, 740));
         dialogs().expectModal(u"FormImpSpotWT2"_s, [&](QDialog &second) {
-            waitFramed(second);
+            WaitFramed(second);
             (void)QTest::qWaitFor([&] { return second.frameGeometry() == workArea; }, 2000);
             EXPECT_TRUE(second.isMaximized());
             EXPECT_EQ(second.frameGeometry(), workArea);
@@ -226,7 +218,7 @@ TEST_F(RegisterWindowsDesktopTest, InstrumentImportWindowFillsTheWorkAreaInPlace
     dialogs().expectFile(path);
     dialogs().expectModal(u"FormImpSpotIllko"_s, [&](QDialog &dialog) {
         auto &form = dynamic_cast<TFormImpSpotIllko &>(dialog);
-        waitFramed(form);
+        WaitFramed(form);
         // The window manager may still be placing the maximised frame.
         (void)QTest::qWaitFor([&] { return form.frameGeometry() == workArea; }, 2000);
         EXPECT_TRUE(form.isMaximized());
@@ -280,4 +272,50 @@ TEST_F(RegisterWindowsDesktopTest, EnterInTheMeasurementsFilesEachTypedValueAndM
     EXPECT_DOUBLE_EQ(measurements.FieldByName(u"OdporOV"_s).asFloat(), 0.25);
     EXPECT_DOUBLE_EQ(measurements.FieldByName(u"IzolOdpor"_s).asFloat(), 250);
     EXPECT_DOUBLE_EQ(measurements.FieldByName(u"M1"_s).asFloat(), m1);
+}
+
+// The print window fills the work area; the register window it hides comes back where it stood,
+// after each print and each time (the drift of a frame would add up).
+TEST_F(RegisterWindowsDesktopTest, RegisterWindowComesBackInPlaceAfterEachPrint)
+{
+    RegisterPrintWindow();
+    RegisterRegisterPainters();
+    for (const QPoint place : { QPoint(60, 40), QPoint(13, 7) }) {
+        SCOPED_TRACE(place.x());
+        TForm9SpNar &w = openFramedAt(place);
+        const QRect frame = RealFrame(w);
+        for (int print = 1; print <= 2; ++print) {
+            SCOPED_TRACE(print);
+            dialogs().expectModalRun(u"FormTisk"_s, [&](QDialog &printWindow) {
+                WaitFramed(printWindow);
+                EXPECT_FALSE(w.isVisible());
+                printWindow.reject();
+            });
+            w.nxbTiskSeznam->click();
+            dialogs().verifyAllConsumed();
+            ExpectBackAt(w, frame);
+        }
+    }
+}
+
+// The work statement stands in place of the register window while it is open; closed by its
+// close box or its back button, it leaves the register window where the user had it.
+TEST_F(RegisterWindowsDesktopTest, RegisterWindowComesBackInPlaceAfterTheWorkStatement)
+{
+    TForm9SpNar &w = openFramedAt(QPoint(40, 30));
+    const QRect frame = RealFrame(w);
+    for (const bool closeBox : { true, false }) {
+        SCOPED_TRACE(closeBox);
+        dialogs().expectModalRun(u"FormVykaz"_s, [&](QDialog &statement) {
+            WaitFramed(statement);
+            EXPECT_FALSE(w.isVisible());
+            if (closeBox)
+                statement.close();
+            else if (auto *back = statement.findChild<QPushButton *>(u"nxbZpet"_s))
+                back->click();
+        });
+        w.nxbVykaz->click();
+        dialogs().verifyAllConsumed();
+        ExpectBackAt(w, frame);
+    }
 }

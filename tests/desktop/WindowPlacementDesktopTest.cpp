@@ -5,9 +5,12 @@
 #include "core/PageNavigation.h"
 #include "core/ProgramEntry.h"
 #include "editor/EditorPages.h"
+#include "print/PrintRegistration.h"
+#include "print/painters/ReportPainter.h"
 #include "platform/ClientDataSet.h"
 #include "platform/PropertyList.h"
 
+#include "desktop/FramedWindows.h"
 #include "support/DesktopInput.h"
 #include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
@@ -170,6 +173,38 @@ TEST_F(DesktopTest, PageWindowsStayInPlaceFromPageToPage)
     QTest::qWait(200);
     EXPECT_EQ(window.frameGeometry().top(), mainFrame.top());
     EXPECT_NEAR(window.frameGeometry().left(), mainFrame.left(), 1);
+}
+
+// The print page of a job fills the work area; the page shown after it stands where the pages
+// stood before it, and the job list comes back in its place, wherever the user had moved it.
+TEST_F(DesktopTest, PageWindowsStayInPlaceThroughThePrintPage)
+{
+    RegisterPrintWindow();
+    RegisterReportPainters();
+    TFormMain &window = startProgram();
+    showFramed(window);
+    window.move(70, 30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RealFrame(window).topLeft() == QPoint(70, 30); }, 2000));
+    const QRect mainFrame = RealFrame(window);
+    ASSERT_TRUE(window.cdsAkce->Locate(u"CisloAkce"_s, 1));
+    window.nxbAkceOpen->click();
+    waitForPage(0);
+    RequestPage(1);
+    waitForPage(1);
+    const QRect textPage = RealFrame(*navigator().PageForm());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        RequestPage(PageCodes::PrintPreview);
+        waitForPage(PageCodes::PrintPreview);
+        RequestPage(PageCodes::PreviousPage);
+        waitForPage(1);
+        EXPECT_EQ(RealFrame(*navigator().PageForm()), textPage);
+    }
+    RequestPage(PageCodes::CloseToJobList);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible() && !navigator().PageForm(); }, 5000));
+    QTest::qWait(300);
+    EXPECT_EQ(RealFrame(window).top(), mainFrame.top());
+    EXPECT_NEAR(RealFrame(window).center().x(), mainFrame.center().x(), 1);
 }
 
 TEST_F(DesktopTest, WindowTitlesAreThePrograms)

@@ -24,9 +24,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -184,7 +186,9 @@ TEST_F(FormImpSpotWTTest, TickedReportsAreCheckedAndReplaceTheRegister)
             GoodExportRow(u"R-2"_s, u"pila"_s, { { u"umisteni"_s, u"Dílna"_s } }) });
     importThroughWindows(path, [&](TFormImpSpotWT &first) {
         EXPECT_EQ(first.windowTitle(), u"xw Tessora - Import - WT"_s);
-        EXPECT_EQ(first.width(), 1111);
+        // Its own width, as far as the screen's work area has room for it.
+        const int room = first.screen()->availableGeometry().width();
+        EXPECT_EQ(first.width(), std::max(std::min(1111, room), first.minimumWidth()));
         EXPECT_TRUE(first.lTxtCekejte->isHidden());
         EXPECT_TRUE(first.pNahore->isVisible());
         EXPECT_EQ(first.lNadpis->text(),

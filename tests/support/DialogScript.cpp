@@ -138,7 +138,7 @@ int DialogScript::runModal(QDialog &dialog, const std::function<void(QDialog &)>
         dialog.done(mrCancel);
     });
     watchdog.start(30000);
-    return dialog.exec();
+    return GivesWay(dialog) ? RunModalGivingWay(dialog) : dialog.exec();
 }
 
 QString DialogScript::chooseFile(const FileDialogRequest &request)
