@@ -6,11 +6,11 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QIODevice>
 #include <QXmlStreamReader>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,42 +28,46 @@ struct ZipCloser
 };
 using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
 
-// One part of the archive, unpacked while the XML reader reads it, never held whole.
-class PartDevice : public QIODevice
+// One part of the archive unpacked whole: the XML reader then parses one buffer instead of asking
+// the archive for a few bytes at a time. The bound holds also for an archive that claims a smaller
+// size than its part unpacks to.
+struct PartBytes
 {
-public:
-    PartDevice(zip_file_t *file, qint64 limit) : m_file(file), m_limit(limit) { open(QIODevice::ReadOnly); }
-    ~PartDevice() override { zip_fclose(m_file); }
-    bool isSequential() const override { return true; }
-    bool tooLarge() const { return m_tooLarge; }
-    bool broken() const { return m_broken; }
-
-protected:
-    qint64 readData(char *data, qint64 size) override
-    {
-        if (m_tooLarge || m_broken)
-            return -1;
-        const zip_int64_t read = zip_fread(m_file, data, zip_uint64_t(size));
-        if (read < 0) {
-            m_broken = true;
-            return -1;
-        }
-        m_total += read;
-        if (m_total > m_limit) {
-            m_tooLarge = true;
-            return -1;
-        }
-        return read;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    zip_file_t *m_file;
-    qint64 m_limit;
-    qint64 m_total = 0;
-    bool m_tooLarge = false;
-    bool m_broken = false;
+    enum class State { Read, TooLarge, Broken };
+    State state = State::Read;
+    QByteArray bytes;
 };
+
+PartBytes unpackPart(zip_file_t *file, qint64 expectedSize, qint64 limit)
+{
+    PartBytes part;
+    constexpr qint64 Chunk = qint64(1) << 20;
+    // What the archive claims, though no more than a real part holds: a lying claim costs nothing.
+    part.bytes.reserve(qsizetype(std::clamp<qint64>(expectedSize, 0, std::min(limit, Chunk << 6))));
+    qint64 total = 0;
+    while (true) {
+        // One byte past the bound is enough to know the part is too large.
+        const qint64 wanted = std::min(Chunk, limit + 1 - total);
+        part.bytes.resize(qsizetype(total + wanted));
+        const zip_int64_t read = zip_fread(file, part.bytes.data() + total, zip_uint64_t(wanted));
+        if (read < 0) {
+            part.state = PartBytes::State::Broken;
+            break;
+        }
+        total += read;
+        if (total > limit) {
+            part.state = PartBytes::State::TooLarge;
+            break;
+        }
+        if (read == 0)
+            break;
+    }
+    if (part.state != PartBytes::State::Read)
+        part.bytes.clear();
+    else
+        part.bytes.resize(qsizetype(total));
+    return part;
+}
 
 // Texts of the file format: "_x000D_" stands for a character XML cannot carry.
 QString unescapeText(QString text)
@@ -98,16 +102,37 @@ std::optional<CellPlace> placeOf(QStringView reference)
     const QStringView digits = reference.sliced(letters);
     if (letters == 0 || digits.isEmpty() || digits.at(0) == u'0')
         return std::nullopt;
-    for (const QChar c : digits)
+    // Counted here digit by digit: every cell of a sheet has its reference.
+    int row = 0;
+    for (const QChar c : digits) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
+        if (digits.size() <= 7)
+            row = row * 10 + (c.unicode() - u'0');
+    }
     if (letters > 3 || digits.size() > 7)
         return CellPlace {};
     const int column = SpreadsheetColumnNumber(reference.first(letters));
-    const int row = digits.toInt();
     if (column == 0 || row > MaxSpreadsheetRows)
         return CellPlace {};
     return CellPlace { row, column };
+}
+
+// The number of a shared text: plain digits, as workbooks write it, counted here; anything else
+// (blanks around it, a sign) read as a number.
+int sharedStringIndex(const QString &text, bool *ok)
+{
+    constexpr qsizetype MaxPlainDigits = 9;
+    if (text.isEmpty() || text.size() > MaxPlainDigits)
+        return text.trimmed().toInt(ok);
+    int index = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return text.trimmed().toInt(ok);
+        index = index * 10 + (c.unicode() - u'0');
+    }
+    *ok = true;
+    return index;
 }
 
 class WorkbookReader
@@ -128,8 +153,9 @@ private:
     };
     using Relations = std::map<QString, Relation>;
 
-    // Opens a part by name; nullptr when the archive has none.
-    std::unique_ptr<PartDevice> openPart(const QString &name);
+    // Unpacks a part by name; nullopt when the archive has none or it cannot be unpacked (the
+    // reason then set).
+    std::optional<PartBytes> unpack(const QString &name);
     // Reads a part through the handler of its elements; false with the reason set when it is
     // missing (and required), too large or no well-formed XML.
     template<typename Handler> bool readPart(const QString &name, bool required, Handler &&handler);
@@ -145,8 +171,8 @@ private:
     bool readSharedStrings(const QString &partName);
     bool readStyles(const QString &partName);
     bool readSheet(const QString &partName, SpreadsheetContent *content);
-    void readCell(QXmlStreamReader &xml, CellPlace place, SheetCells &cells);
-    QString valueText(const QString &type, const QString &value, int style) const;
+    void readCell(QXmlStreamReader &xml, const QXmlStreamAttributes &attributes, CellPlace place, SheetCells &cells);
+    QString valueText(QStringView type, const QString &value, int style) const;
     static QString runText(QXmlStreamReader &xml);
     void readSelection(QXmlStreamReader &xml, SpreadsheetContent *content);
 
@@ -202,48 +228,50 @@ bool isType(const QString &type, QStringView kind)
     return type.endsWith(u'/' + kind.toString());
 }
 
-std::unique_ptr<PartDevice> WorkbookReader::openPart(const QString &name)
+std::optional<PartBytes> WorkbookReader::unpack(const QString &name)
 {
     const QByteArray encoded = name.toUtf8();
     zip_int64_t index = zip_name_locate(m_archive, encoded.constData(), 0);
     if (index < 0)
         index = zip_name_locate(m_archive, encoded.constData(), ZIP_FL_NOCASE);
     if (index < 0)
-        return nullptr;
+        return std::nullopt;
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
-        && stat.size > zip_uint64_t(m_partLimit)) {
+    const bool sized = zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE);
+    if (sized && stat.size > zip_uint64_t(m_partLimit)) {
         fail(tooLarge(name));
-        return nullptr;
+        return std::nullopt;
     }
     zip_file_t *file = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
     if (!file) {
         fail(u"část %1 sešitu nelze rozbalit"_s.arg(name));
-        return nullptr;
+        return std::nullopt;
     }
-    return std::make_unique<PartDevice>(file, m_partLimit);
+    PartBytes part = unpackPart(file, sized ? qint64(stat.size) : 0, m_partLimit);
+    zip_fclose(file);
+    if (part.state == PartBytes::State::TooLarge)
+        fail(tooLarge(name));
+    else if (part.state == PartBytes::State::Broken)
+        fail(u"část %1 sešitu nelze rozbalit, archiv je poškozený"_s.arg(name));
+    return part.state == PartBytes::State::Read ? std::optional(std::move(part)) : std::nullopt;
 }
 
 template<typename Handler> bool WorkbookReader::readPart(const QString &name, bool required, Handler &&handler)
 {
     if (name.isEmpty())
         return !required || fail(u"sešit neobsahuje žádný list"_s);
-    const std::unique_ptr<PartDevice> device = openPart(name);
-    if (!device) {
+    const std::optional<PartBytes> part = unpack(name);
+    if (!part) {
         if (!m_reason.isEmpty())
             return false;
         return !required || fail(u"v sešitu chybí část %1"_s.arg(name));
     }
-    QXmlStreamReader xml(device.get());
+    QXmlStreamReader xml(part->bytes);
     while (!xml.atEnd() && m_reason.isEmpty()) {
         if (xml.readNext() == QXmlStreamReader::StartElement)
             handler(xml);
     }
-    if (device->tooLarge())
-        return fail(tooLarge(name));
-    if (device->broken())
-        return fail(u"část %1 sešitu nelze rozbalit, archiv je poškozený"_s.arg(name));
     if (!m_reason.isEmpty())
         return false;
     if (xml.hasError())
@@ -258,11 +286,11 @@ bool WorkbookReader::readRelations(const QString &partName, Relations *relations
         if (xml.name() != u"Relationship")
             return;
         const QXmlStreamAttributes attributes = xml.attributes();
-        if (attributes.value(u"TargetMode"_s) == u"External")
+        if (attributes.value("TargetMode"_L1) == u"External")
             return;
-        (*relations)[attributes.value(u"Id"_s).toString()]
-            = { resolveTarget(partFolder(partName), attributes.value(u"Target"_s).toString()),
-                  attributes.value(u"Type"_s).toString() };
+        (*relations)[attributes.value("Id"_L1).toString()]
+            = { resolveTarget(partFolder(partName), attributes.value("Target"_L1).toString()),
+                  attributes.value("Type"_L1).toString() };
     });
 }
 
@@ -278,9 +306,9 @@ bool WorkbookReader::readWorkbook(const QString &partName)
                     m_sheets << attribute.value().toString();
         } else if (xml.name() == u"workbookView" && !activeRead) {
             activeRead = true;
-            m_activeSheet = attributes.value(u"activeTab"_s).toInt();
+            m_activeSheet = attributes.value("activeTab"_L1).toInt();
         } else if (xml.name() == u"workbookPr") {
-            const QStringView value = attributes.value(u"date1904"_s);
+            const QStringView value = attributes.value("date1904"_L1);
             m_dates1904 = value == u"1" || value == u"true";
         }
     });
@@ -333,20 +361,20 @@ bool WorkbookReader::readStyles(const QString &partName)
     return readPart(partName, false, [&](QXmlStreamReader &xml) {
         const QXmlStreamAttributes attributes = xml.attributes();
         if (xml.name() == u"numFmt") {
-            formats[attributes.value(u"numFmtId"_s).toInt()] = ShapeOfFormatCode(attributes.value(u"formatCode"_s));
+            formats[attributes.value("numFmtId"_L1).toInt()] = ShapeOfFormatCode(attributes.value("formatCode"_L1));
         } else if (xml.name() == u"cellXfs") {
             inCellFormats = true;
         } else if (xml.name() == u"cellStyleXfs" || xml.name() == u"dxfs") {
             inCellFormats = false;
         } else if (xml.name() == u"xf" && inCellFormats) {
-            const int id = attributes.value(u"numFmtId"_s).toInt();
+            const int id = attributes.value("numFmtId"_L1).toInt();
             const auto custom = formats.find(id);
             m_styleShapes.push_back(custom != formats.end() ? custom->second : BuiltInFormatShape(id));
         }
     });
 }
 
-QString WorkbookReader::valueText(const QString &type, const QString &value, int style) const
+QString WorkbookReader::valueText(QStringView type, const QString &value, int style) const
 {
     if (type == u"s" || type == u"str" || type == u"e" || type == u"inlineStr")
         return unescapeText(value);
@@ -370,11 +398,12 @@ QString WorkbookReader::valueText(const QString &type, const QString &value, int
     return SpreadsheetNumberText(number, shape);
 }
 
-void WorkbookReader::readCell(QXmlStreamReader &xml, CellPlace place, SheetCells &cells)
+void WorkbookReader::readCell(
+    QXmlStreamReader &xml, const QXmlStreamAttributes &attributes, CellPlace place, SheetCells &cells)
 {
-    const QXmlStreamAttributes attributes = xml.attributes();
-    const QString type = attributes.value(u"t"_s).toString();
-    const int style = attributes.hasAttribute(u"s"_s) ? attributes.value(u"s"_s).toInt() : 0;
+    // Views into the attributes held here, which stay as they are while the reader moves on.
+    const QStringView type = attributes.value("t"_L1);
+    const int style = attributes.value("s"_L1).toInt();
     QString text;
     bool hasValue = false;
     while (xml.readNextStartElement()) {
@@ -392,7 +421,7 @@ void WorkbookReader::readCell(QXmlStreamReader &xml, CellPlace place, SheetCells
         return;
     if (type == u"s") {
         bool ok = false;
-        const int index = text.trimmed().toInt(&ok);
+        const int index = sharedStringIndex(text, &ok);
         if (!ok || index < 0 || index >= m_sharedStrings.size()) {
             fail(u"buňka v řádku %1 odkazuje na text, který sešit nemá"_s.arg(place.row));
             return;
@@ -411,16 +440,16 @@ void WorkbookReader::readSelection(QXmlStreamReader &xml, SpreadsheetContent *co
 {
     const QXmlStreamAttributes attributes = xml.attributes();
     if (xml.name() == u"pane") {
-        m_activePane = attributes.value(u"activePane"_s).toString();
+        m_activePane = attributes.value("activePane"_L1).toString();
         return;
     }
-    const QString pane = attributes.hasAttribute(u"pane"_s) ? attributes.value(u"pane"_s).toString() : u"topLeft"_s;
+    const QString pane = attributes.hasAttribute(u"pane"_s) ? attributes.value("pane"_L1).toString() : u"topLeft"_s;
     const QString activePane = m_activePane.isEmpty() ? u"topLeft"_s : m_activePane;
     if (m_selectionTaken || pane != activePane)
         return;
-    QString range = attributes.value(u"sqref"_s).toString().section(u' ', 0, 0, QString::SectionSkipEmpty);
+    QString range = attributes.value("sqref"_L1).toString().section(u' ', 0, 0, QString::SectionSkipEmpty);
     if (range.isEmpty())
-        range = attributes.value(u"activeCell"_s).toString();
+        range = attributes.value("activeCell"_L1).toString();
     const QStringList corners = range.split(u':');
     const auto rowOf = [](const QString &corner) {
         if (const std::optional<CellPlace> place = placeOf(corner))
@@ -452,26 +481,10 @@ bool WorkbookReader::readSheet(const QString &partName, SpreadsheetContent *cont
     int column = 0;
     int views = 0;
     const bool read = readPart(partName, true, [&](QXmlStreamReader &xml) {
-        if (xml.name() == u"sheetView") {
-            ++views;
-        } else if ((xml.name() == u"selection" || xml.name() == u"pane") && views == 1) {
-            readSelection(xml, content);
-        } else if (xml.name() == u"row") {
-            const QStringView reference = xml.attributes().value(u"r"_s);
-            if (reference.isEmpty()) {
-                ++row;
-            } else {
-                bool ok = false;
-                const qint64 number = reference.toLongLong(&ok);
-                if (!ok || number < 1)
-                    fail(u"řádek sešitu má neplatné číslo \"%1\""_s.arg(reference.left(20)));
-                else if (number > MaxSpreadsheetRows)
-                    fail(u"řádek %1 leží za posledním řádkem listu"_s.arg(number));
-                row = int(std::min<qint64>(number, MaxSpreadsheetRows));
-            }
-            column = 0;
-        } else if (xml.name() == u"c") {
-            const QStringView reference = xml.attributes().value(u"r"_s);
+        // Cells first: nearly every element of a sheet is one.
+        if (xml.name() == u"c") {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const QStringView reference = attributes.value("r"_L1);
             CellPlace place { std::max(row, 1), column + 1 };
             if (!reference.isEmpty()) {
                 const std::optional<CellPlace> given = placeOf(reference);
@@ -486,7 +499,26 @@ bool WorkbookReader::readSheet(const QString &partName, SpreadsheetContent *cont
             // Cells without references past the last column or row are cut, as the
             // spreadsheet could not hold them.
             if (place.column <= MaxSpreadsheetColumns && place.row <= MaxSpreadsheetRows && row <= MaxSpreadsheetRows)
-                readCell(xml, place, cells);
+                readCell(xml, attributes, place, cells);
+        } else if (xml.name() == u"sheetView") {
+            ++views;
+        } else if ((xml.name() == u"selection" || xml.name() == u"pane") && views == 1) {
+            readSelection(xml, content);
+        } else if (xml.name() == u"row") {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const QStringView reference = attributes.value("r"_L1);
+            if (reference.isEmpty()) {
+                ++row;
+            } else {
+                bool ok = false;
+                const qint64 number = reference.toLongLong(&ok);
+                if (!ok || number < 1)
+                    fail(u"řádek sešitu má neplatné číslo \"%1\""_s.arg(reference.left(20)));
+                else if (number > MaxSpreadsheetRows)
+                    fail(u"řádek %1 leží za posledním řádkem listu"_s.arg(number));
+                row = int(std::min<qint64>(number, MaxSpreadsheetRows));
+            }
+            column = 0;
         }
     });
     if (!read)
