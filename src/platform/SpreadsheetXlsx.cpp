@@ -6,11 +6,11 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QIODevice>
 #include <QXmlStreamReader>
 
 #include <zip.h>
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,46 +28,42 @@ struct ZipCloser
 };
 using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
 
-// One part of the archive unpacked whole: the XML reader then parses one buffer instead of asking
-// the archive for a few bytes at a time. The bound holds also for an archive that claims a smaller
-// size than its part unpacks to.
-struct PartBytes
+// One part of the archive, unpacked while the XML reader reads it, never held whole.
+class PartDevice : public QIODevice
 {
-    enum class State { Read, TooLarge, Broken };
-    State state = State::Read;
-    QByteArray bytes;
-};
+public:
+    PartDevice(zip_file_t *file, qint64 limit) : m_file(file), m_limit(limit) { open(QIODevice::ReadOnly); }
+    ~PartDevice() override { zip_fclose(m_file); }
+    bool isSequential() const override { return true; }
+    bool tooLarge() const { return m_tooLarge; }
+    bool broken() const { return m_broken; }
 
-PartBytes unpackPart(zip_file_t *file, qint64 expectedSize, qint64 limit)
-{
-    PartBytes part;
-    constexpr qint64 Chunk = qint64(1) << 20;
-    // What the archive claims, though no more than a real part holds: a lying claim costs nothing.
-    part.bytes.reserve(qsizetype(std::clamp<qint64>(expectedSize, 0, std::min(limit, Chunk << 6))));
-    qint64 total = 0;
-    while (true) {
-        // One byte past the bound is enough to know the part is too large.
-        const qint64 wanted = std::min(Chunk, limit + 1 - total);
-        part.bytes.resize(qsizetype(total + wanted));
-        const zip_int64_t read = zip_fread(file, part.bytes.data() + total, zip_uint64_t(wanted));
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        if (m_tooLarge || m_broken)
+            return -1;
+        const zip_int64_t read = zip_fread(m_file, data, zip_uint64_t(size));
         if (read < 0) {
-            part.state = PartBytes::State::Broken;
-            break;
+            m_broken = true;
+            return -1;
         }
-        total += read;
-        if (total > limit) {
-            part.state = PartBytes::State::TooLarge;
-            break;
+        m_total += read;
+        if (m_total > m_limit) {
+            m_tooLarge = true;
+            return -1;
         }
-        if (read == 0)
-            break;
+        return read;
     }
-    if (part.state != PartBytes::State::Read)
-        part.bytes.clear();
-    else
-        part.bytes.resize(qsizetype(total));
-    return part;
-}
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    zip_file_t *m_file;
+    qint64 m_limit;
+    qint64 m_total = 0;
+    bool m_tooLarge = false;
+    bool m_broken = false;
+};
 
 // Texts of the file format: "_x000D_" stands for a character XML cannot carry.
 QString unescapeText(QString text)
@@ -153,9 +149,8 @@ private:
     };
     using Relations = std::map<QString, Relation>;
 
-    // Unpacks a part by name; nullopt when the archive has none or it cannot be unpacked (the
-    // reason then set).
-    std::optional<PartBytes> unpack(const QString &name);
+    // Opens a part by name; nullptr when the archive has none.
+    std::unique_ptr<PartDevice> openPart(const QString &name);
     // Reads a part through the handler of its elements; false with the reason set when it is
     // missing (and required), too large or no well-formed XML.
     template<typename Handler> bool readPart(const QString &name, bool required, Handler &&handler);
@@ -228,50 +223,48 @@ bool isType(const QString &type, QStringView kind)
     return type.endsWith(u'/' + kind.toString());
 }
 
-std::optional<PartBytes> WorkbookReader::unpack(const QString &name)
+std::unique_ptr<PartDevice> WorkbookReader::openPart(const QString &name)
 {
     const QByteArray encoded = name.toUtf8();
     zip_int64_t index = zip_name_locate(m_archive, encoded.constData(), 0);
     if (index < 0)
         index = zip_name_locate(m_archive, encoded.constData(), ZIP_FL_NOCASE);
     if (index < 0)
-        return std::nullopt;
+        return nullptr;
     zip_stat_t stat;
     zip_stat_init(&stat);
-    const bool sized = zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE);
-    if (sized && stat.size > zip_uint64_t(m_partLimit)) {
+    if (zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
+        && stat.size > zip_uint64_t(m_partLimit)) {
         fail(tooLarge(name));
-        return std::nullopt;
+        return nullptr;
     }
     zip_file_t *file = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
     if (!file) {
         fail(u"část %1 sešitu nelze rozbalit"_s.arg(name));
-        return std::nullopt;
+        return nullptr;
     }
-    PartBytes part = unpackPart(file, sized ? qint64(stat.size) : 0, m_partLimit);
-    zip_fclose(file);
-    if (part.state == PartBytes::State::TooLarge)
-        fail(tooLarge(name));
-    else if (part.state == PartBytes::State::Broken)
-        fail(u"část %1 sešitu nelze rozbalit, archiv je poškozený"_s.arg(name));
-    return part.state == PartBytes::State::Read ? std::optional(std::move(part)) : std::nullopt;
+    return std::make_unique<PartDevice>(file, m_partLimit);
 }
 
 template<typename Handler> bool WorkbookReader::readPart(const QString &name, bool required, Handler &&handler)
 {
     if (name.isEmpty())
         return !required || fail(u"sešit neobsahuje žádný list"_s);
-    const std::optional<PartBytes> part = unpack(name);
-    if (!part) {
+    const std::unique_ptr<PartDevice> device = openPart(name);
+    if (!device) {
         if (!m_reason.isEmpty())
             return false;
         return !required || fail(u"v sešitu chybí část %1"_s.arg(name));
     }
-    QXmlStreamReader xml(part->bytes);
+    QXmlStreamReader xml(device.get());
     while (!xml.atEnd() && m_reason.isEmpty()) {
         if (xml.readNext() == QXmlStreamReader::StartElement)
             handler(xml);
     }
+    if (device->tooLarge())
+        return fail(tooLarge(name));
+    if (device->broken())
+        return fail(u"část %1 sešitu nelze rozbalit, archiv je poškozený"_s.arg(name));
     if (!m_reason.isEmpty())
         return false;
     if (xml.hasError())
@@ -286,11 +279,11 @@ bool WorkbookReader::readRelations(const QString &partName, Relations *relations
         if (xml.name() != u"Relationship")
             return;
         const QXmlStreamAttributes attributes = xml.attributes();
-        if (attributes.value("TargetMode"_L1) == u"External")
+        if (attributes.value(u"TargetMode"_s) == u"External")
             return;
-        (*relations)[attributes.value("Id"_L1).toString()]
-            = { resolveTarget(partFolder(partName), attributes.value("Target"_L1).toString()),
-                  attributes.value("Type"_L1).toString() };
+        (*relations)[attributes.value(u"Id"_s).toString()]
+            = { resolveTarget(partFolder(partName), attributes.value(u"Target"_s).toString()),
+                  attributes.value(u"Type"_s).toString() };
     });
 }
 
@@ -306,9 +299,9 @@ bool WorkbookReader::readWorkbook(const QString &partName)
                     m_sheets << attribute.value().toString();
         } else if (xml.name() == u"workbookView" && !activeRead) {
             activeRead = true;
-            m_activeSheet = attributes.value("activeTab"_L1).toInt();
+            m_activeSheet = attributes.value(u"activeTab"_s).toInt();
         } else if (xml.name() == u"workbookPr") {
-            const QStringView value = attributes.value("date1904"_L1);
+            const QStringView value = attributes.value(u"date1904"_s);
             m_dates1904 = value == u"1" || value == u"true";
         }
     });
@@ -361,13 +354,13 @@ bool WorkbookReader::readStyles(const QString &partName)
     return readPart(partName, false, [&](QXmlStreamReader &xml) {
         const QXmlStreamAttributes attributes = xml.attributes();
         if (xml.name() == u"numFmt") {
-            formats[attributes.value("numFmtId"_L1).toInt()] = ShapeOfFormatCode(attributes.value("formatCode"_L1));
+            formats[attributes.value(u"numFmtId"_s).toInt()] = ShapeOfFormatCode(attributes.value(u"formatCode"_s));
         } else if (xml.name() == u"cellXfs") {
             inCellFormats = true;
         } else if (xml.name() == u"cellStyleXfs" || xml.name() == u"dxfs") {
             inCellFormats = false;
         } else if (xml.name() == u"xf" && inCellFormats) {
-            const int id = attributes.value("numFmtId"_L1).toInt();
+            const int id = attributes.value(u"numFmtId"_s).toInt();
             const auto custom = formats.find(id);
             m_styleShapes.push_back(custom != formats.end() ? custom->second : BuiltInFormatShape(id));
         }
@@ -440,16 +433,16 @@ void WorkbookReader::readSelection(QXmlStreamReader &xml, SpreadsheetContent *co
 {
     const QXmlStreamAttributes attributes = xml.attributes();
     if (xml.name() == u"pane") {
-        m_activePane = attributes.value("activePane"_L1).toString();
+        m_activePane = attributes.value(u"activePane"_s).toString();
         return;
     }
-    const QString pane = attributes.hasAttribute(u"pane"_s) ? attributes.value("pane"_L1).toString() : u"topLeft"_s;
+    const QString pane = attributes.hasAttribute(u"pane"_s) ? attributes.value(u"pane"_s).toString() : u"topLeft"_s;
     const QString activePane = m_activePane.isEmpty() ? u"topLeft"_s : m_activePane;
     if (m_selectionTaken || pane != activePane)
         return;
-    QString range = attributes.value("sqref"_L1).toString().section(u' ', 0, 0, QString::SectionSkipEmpty);
+    QString range = attributes.value(u"sqref"_s).toString().section(u' ', 0, 0, QString::SectionSkipEmpty);
     if (range.isEmpty())
-        range = attributes.value("activeCell"_L1).toString();
+        range = attributes.value(u"activeCell"_s).toString();
     const QStringList corners = range.split(u':');
     const auto rowOf = [](const QString &corner) {
         if (const std::optional<CellPlace> place = placeOf(corner))
