@@ -98,16 +98,37 @@ std::optional<CellPlace> placeOf(QStringView reference)
     const QStringView digits = reference.sliced(letters);
     if (letters == 0 || digits.isEmpty() || digits.at(0) == u'0')
         return std::nullopt;
-    for (const QChar c : digits)
+    // Counted here digit by digit: every cell of a sheet has its reference.
+    int row = 0;
+    for (const QChar c : digits) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
+        if (digits.size() <= 7)
+            row = row * 10 + (c.unicode() - u'0');
+    }
     if (letters > 3 || digits.size() > 7)
         return CellPlace {};
     const int column = SpreadsheetColumnNumber(reference.first(letters));
-    const int row = digits.toInt();
     if (column == 0 || row > MaxSpreadsheetRows)
         return CellPlace {};
     return CellPlace { row, column };
+}
+
+// The number of a shared text: plain digits, as workbooks write it, counted here; anything else
+// (blanks around it, a sign) read as a number.
+int sharedStringIndex(const QString &text, bool *ok)
+{
+    constexpr qsizetype MaxPlainDigits = 9;
+    if (text.isEmpty() || text.size() > MaxPlainDigits)
+        return text.trimmed().toInt(ok);
+    int index = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return text.trimmed().toInt(ok);
+        index = index * 10 + (c.unicode() - u'0');
+    }
+    *ok = true;
+    return index;
 }
 
 class WorkbookReader
@@ -145,8 +166,8 @@ private:
     bool readSharedStrings(const QString &partName);
     bool readStyles(const QString &partName);
     bool readSheet(const QString &partName, SpreadsheetContent *content);
-    void readCell(QXmlStreamReader &xml, CellPlace place, SheetCells &cells);
-    QString valueText(const QString &type, const QString &value, int style) const;
+    void readCell(QXmlStreamReader &xml, const QXmlStreamAttributes &attributes, CellPlace place, SheetCells &cells);
+    QString valueText(QStringView type, const QString &value, int style) const;
     static QString runText(QXmlStreamReader &xml);
     void readSelection(QXmlStreamReader &xml, SpreadsheetContent *content);
 
@@ -346,7 +367,7 @@ bool WorkbookReader::readStyles(const QString &partName)
     });
 }
 
-QString WorkbookReader::valueText(const QString &type, const QString &value, int style) const
+QString WorkbookReader::valueText(QStringView type, const QString &value, int style) const
 {
     if (type == u"s" || type == u"str" || type == u"e" || type == u"inlineStr")
         return unescapeText(value);
@@ -370,11 +391,12 @@ QString WorkbookReader::valueText(const QString &type, const QString &value, int
     return SpreadsheetNumberText(number, shape);
 }
 
-void WorkbookReader::readCell(QXmlStreamReader &xml, CellPlace place, SheetCells &cells)
+void WorkbookReader::readCell(
+    QXmlStreamReader &xml, const QXmlStreamAttributes &attributes, CellPlace place, SheetCells &cells)
 {
-    const QXmlStreamAttributes attributes = xml.attributes();
-    const QString type = attributes.value(u"t"_s).toString();
-    const int style = attributes.hasAttribute(u"s"_s) ? attributes.value(u"s"_s).toInt() : 0;
+    // Views into the attributes held here, which stay as they are while the reader moves on.
+    const QStringView type = attributes.value("t"_L1);
+    const int style = attributes.value("s"_L1).toInt();
     QString text;
     bool hasValue = false;
     while (xml.readNextStartElement()) {
@@ -392,7 +414,7 @@ void WorkbookReader::readCell(QXmlStreamReader &xml, CellPlace place, SheetCells
         return;
     if (type == u"s") {
         bool ok = false;
-        const int index = text.trimmed().toInt(&ok);
+        const int index = sharedStringIndex(text, &ok);
         if (!ok || index < 0 || index >= m_sharedStrings.size()) {
             fail(u"buňka v řádku %1 odkazuje na text, který sešit nemá"_s.arg(place.row));
             return;
@@ -452,26 +474,10 @@ bool WorkbookReader::readSheet(const QString &partName, SpreadsheetContent *cont
     int column = 0;
     int views = 0;
     const bool read = readPart(partName, true, [&](QXmlStreamReader &xml) {
-        if (xml.name() == u"sheetView") {
-            ++views;
-        } else if ((xml.name() == u"selection" || xml.name() == u"pane") && views == 1) {
-            readSelection(xml, content);
-        } else if (xml.name() == u"row") {
-            const QStringView reference = xml.attributes().value(u"r"_s);
-            if (reference.isEmpty()) {
-                ++row;
-            } else {
-                bool ok = false;
-                const qint64 number = reference.toLongLong(&ok);
-                if (!ok || number < 1)
-                    fail(u"řádek sešitu má neplatné číslo \"%1\""_s.arg(reference.left(20)));
-                else if (number > MaxSpreadsheetRows)
-                    fail(u"řádek %1 leží za posledním řádkem listu"_s.arg(number));
-                row = int(std::min<qint64>(number, MaxSpreadsheetRows));
-            }
-            column = 0;
-        } else if (xml.name() == u"c") {
-            const QStringView reference = xml.attributes().value(u"r"_s);
+        // Cells first: nearly every element of a sheet is one.
+        if (xml.name() == u"c") {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const QStringView reference = attributes.value("r"_L1);
             CellPlace place { std::max(row, 1), column + 1 };
             if (!reference.isEmpty()) {
                 const std::optional<CellPlace> given = placeOf(reference);
@@ -486,7 +492,26 @@ bool WorkbookReader::readSheet(const QString &partName, SpreadsheetContent *cont
             // Cells without references past the last column or row are cut, as the
             // spreadsheet could not hold them.
             if (place.column <= MaxSpreadsheetColumns && place.row <= MaxSpreadsheetRows && row <= MaxSpreadsheetRows)
-                readCell(xml, place, cells);
+                readCell(xml, attributes, place, cells);
+        } else if (xml.name() == u"sheetView") {
+            ++views;
+        } else if ((xml.name() == u"selection" || xml.name() == u"pane") && views == 1) {
+            readSelection(xml, content);
+        } else if (xml.name() == u"row") {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const QStringView reference = attributes.value("r"_L1);
+            if (reference.isEmpty()) {
+                ++row;
+            } else {
+                bool ok = false;
+                const qint64 number = reference.toLongLong(&ok);
+                if (!ok || number < 1)
+                    fail(u"řádek sešitu má neplatné číslo \"%1\""_s.arg(reference.left(20)));
+                else if (number > MaxSpreadsheetRows)
+                    fail(u"řádek %1 leží za posledním řádkem listu"_s.arg(number));
+                row = int(std::min<qint64>(number, MaxSpreadsheetRows));
+            }
+            column = 0;
         }
     });
     if (!read)

@@ -88,6 +88,27 @@ const Column MeasurementColumns[] = {
     { u"RT", Rule::Text, { Technician, 10, 12 } },
 };
 
+// A column with its field looked up once for all rows.
+struct ColumnField
+{
+    const Column *column;
+    QString name;
+    int position;
+    int textSize;
+};
+
+template<size_t N> std::vector<ColumnField> fieldsOf(const ImportFieldIndex &fields, const Column (&columns)[N])
+{
+    std::vector<ColumnField> found;
+    found.reserve(N);
+    for (const Column &column : columns) {
+        const QString name = QString::fromUtf16(column.field);
+        const int position = fields.position(name);
+        found.push_back({ &column, name, position, fields.textSizeAt(position) });
+    }
+    return found;
+}
+
 struct GroupShape
 {
     int first;
@@ -109,7 +130,9 @@ class SheetImport : public RegisterRowImport
 public:
     SheetImport(const SpreadsheetContent &sheet, const RegisterSheetLayout &layout, const QString &technician,
         const RegisterTables &tables)
-        : RegisterRowImport(tables), m_sheet(sheet), m_layout(layout), m_technician(technician)
+        : RegisterRowImport(tables), m_sheet(sheet), m_layout(layout), m_technician(technician),
+          m_itemColumns(fieldsOf(m_itemFields, ItemColumns)),
+          m_measurementColumns(fieldsOf(m_measurementFields, MeasurementColumns))
     {
     }
 
@@ -140,11 +163,11 @@ private:
 
     // The text rule. The exchange file keeps a text's line breaks as a marker: they come back as
     // line breaks.
-    QString text(const ImportFieldIndex &fields, const QString &field, QString value)
+    QString text(const ColumnField &column, QString value)
     {
         if (m_layout.layout == 2)
             value.replace(RegisterCsvLineBreak, u"\r\n"_s);
-        return RegisterRowImport::text(fields, field, value);
+        return RegisterRowImport::text(column.textSize, column.name, value);
     }
 
     int type(const QString &field, const QString &value)
@@ -220,12 +243,12 @@ private:
         return fallback;
     }
 
-    QVariant read(const ImportFieldIndex &fields, const Column &column, const QString &value, bool reported)
+    QVariant read(const ColumnField &column, const QString &value, bool reported)
     {
-        const QString field = QString::fromUtf16(column.field);
-        switch (column.rule) {
+        const QString &field = column.name;
+        switch (column.column->rule) {
         case Rule::Text:
-            return text(fields, field, value);
+            return text(column, value);
         case Rule::Date:
             return date(field, value, reported);
         case Rule::State:
@@ -257,12 +280,13 @@ private:
         const ImportFieldIndex &f = m_itemFields;
         startItem(room.id);
 
-        for (const Column &column : ItemColumns) {
-            const QString field = QString::fromUtf16(column.field);
+        for (const ColumnField &resolved : m_itemColumns) {
+            const Column &column = *resolved.column;
+            const QString &field = resolved.name;
             const int at = column.at[size_t(layout)];
             if (at == NotRead) {
                 if (column.rule == Rule::Text)
-                    f[field].setAsString({});
+                    f.at(resolved.position).setAsString({});
                 continue;
             }
             QString value = cell(at);
@@ -270,12 +294,12 @@ private:
                 value = field == u"Nazev"_s ? split.Nazev
                     : field == u"Vyrobce"_s ? split.Vyrobce
                                             : split.TypoveOznaceni;
-            QVariant stored = read(f, column, value, column.reported);
+            QVariant stored = read(resolved, value, column.reported);
             if (field == u"Skupina"_s)
                 stored = GroupLabelToCode(stored.toString());
             if (field == u"Stav"_s && stored.toInt() != 1)
                 ++room.defective;
-            f[field].setValue(stored);
+            f.at(resolved.position).setValue(stored);
         }
         // The interval from the table; the dates and types stay as read.
         try {
@@ -311,13 +335,12 @@ private:
         const ImportFieldIndex &f = m_measurementFields;
         measurements.Append();
         startMeasurement(itemId);
-        for (const Column &column : MeasurementColumns) {
-            const QString field = QString::fromUtf16(column.field);
-            const int at = column.at[size_t(layout)];
+        for (const ColumnField &resolved : m_measurementColumns) {
+            const int at = resolved.column->at[size_t(layout)];
             if (at == NotRead)
                 continue;
             const QString value = at == Technician ? m_technician : cellOf(at);
-            f[field].setValue(read(f, column, value, layout != 0));
+            f.at(resolved.position).setValue(read(resolved, value, layout != 0));
         }
         measurements.Post();
         ++result.measurements;
@@ -327,6 +350,8 @@ private:
     const RegisterSheetLayout m_layout;
     const QString m_technician;
     const QStringList *m_cells = nullptr;
+    const std::vector<ColumnField> m_itemColumns;
+    const std::vector<ColumnField> m_measurementColumns;
 };
 
 } // namespace

@@ -63,9 +63,9 @@ ImportFieldIndex::ImportFieldIndex(ClientDataSet &table) : m_table(table)
         m_index.insert(table.fieldDefs().at(f).name, f);
 }
 
-int ImportFieldIndex::textSize(const QString &name) const
+int ImportFieldIndex::textSizeAt(int position) const
 {
-    const FieldDef &def = m_table.fieldDefs().at(m_index.value(name));
+    const FieldDef &def = m_table.fieldDefs().at(position);
     return def.type == FieldType::Text ? def.size : 0;
 }
 
@@ -130,9 +130,8 @@ RegisterRowImport::Room &RegisterRowImport::roomNamed(QString name)
     return m_rooms.back();
 }
 
-QString RegisterRowImport::text(const ImportFieldIndex &fields, const QString &field, const QString &value)
+QString RegisterRowImport::text(int size, const QString &field, const QString &value)
 {
-    const int size = fields.textSize(field);
     if (size <= 0 || value.size() <= size)
         return value;
     problem(field, QString::number(value.size()) + u'>' + QString::number(size) + u' ' + value);

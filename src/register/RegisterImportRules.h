@@ -51,7 +51,11 @@ public:
 
     Field operator[](const QString &name) const { return m_table.fieldAt(m_index.value(name)); }
     // The size of a text field; 0 for a field without a size (memo, numbers).
-    int textSize(const QString &name) const;
+    int textSize(const QString &name) const { return textSizeAt(position(name)); }
+    // The same by the field's position, for loops that look their fields up once before the rows.
+    int position(const QString &name) const { return m_index.value(name); }
+    Field at(int position) const { return m_table.fieldAt(position); }
+    int textSizeAt(int position) const;
 
 private:
     ClientDataSet &m_table;
@@ -89,7 +93,11 @@ protected:
     Room &roomNamed(QString name);
 
     // The text rule: the text as it is, cut to the field's size with a problem line.
-    QString text(const ImportFieldIndex &fields, const QString &field, const QString &value);
+    QString text(const ImportFieldIndex &fields, const QString &field, const QString &value)
+    {
+        return text(fields.textSize(field), field, value);
+    }
+    QString text(int size, const QString &field, const QString &value);
     // The cell without blanks read as a short date; else today, with a problem line when reported.
     double date(const QString &field, const QString &value, bool reported);
     // The cell without blanks, lower-cased: "vyhovuje" 1, "nevyhovuje" 2; else 1, with a problem
