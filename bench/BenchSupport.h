@@ -127,6 +127,14 @@ inline std::unique_ptr<benchmark::BenchmarkReporter> requestedReporter(int argc,
         colour ? benchmark::ConsoleReporter::OO_Color : benchmark::ConsoleReporter::OO_None);
 }
 
+// Benchmarks of windows and printouts run without a display, unless the caller names one; called
+// before the QApplication is made.
+inline void UseOffscreenUnlessNamed()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 // The end of every benchmark program's main: runs the benchmarks the command line selects and
 // returns the exit status, which is not zero when a benchmark failed (the library itself ends
 // well even then), or when a smoke run ran none.

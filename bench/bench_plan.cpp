@@ -153,8 +153,7 @@ void BM_OpenPlan(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::UseOffscreenUnlessNamed();
     QApplication app(argc, argv);
     benchmark::RegisterBenchmark("BM_OpenPlan", BM_OpenPlan)
         ->ArgsProduct({ BenchSupport::BenchSizes(1) })

@@ -293,8 +293,7 @@ BENCHMARK(BM_StreamMemory)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::UseOffscreenUnlessNamed();
     QApplication app(argc, argv);
     writeJobs();
     return BenchSupport::RunBenchmarks(argc, argv);

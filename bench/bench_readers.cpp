@@ -299,8 +299,7 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::UseOffscreenUnlessNamed();
     QApplication app(argc, argv);
     InitFolders(BenchSupport::programFolder().path());
     registerAll();

@@ -155,8 +155,7 @@ BENCHMARK(BM_ImportRegisterExchangeFile)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::UseOffscreenUnlessNamed();
     QApplication app(argc, argv);
     InitFolders(BenchSupport::programFolder().path());
     return BenchSupport::RunBenchmarks(argc, argv);

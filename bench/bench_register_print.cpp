@@ -234,8 +234,7 @@ BENCHMARK(BM_RecordCardsToPdf)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::UseOffscreenUnlessNamed();
     QApplication app(argc, argv);
     InitFolders(programFolder().path());
     QDir().mkpath(Globals.DataDir);

@@ -151,8 +151,7 @@ BENCHMARK(BM_FilterChangeWithCounters)->ArgsProduct({ Sizes })->ArgName("items")
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::UseOffscreenUnlessNamed();
     QApplication app(argc, argv);
     InitFolders(programFolder().path());
     return BenchSupport::RunBenchmarks(argc, argv);

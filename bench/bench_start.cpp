@@ -198,8 +198,7 @@ void registerScale(int scale)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::UseOffscreenUnlessNamed();
     QApplication app(argc, argv);
     for (const std::int64_t scale : BenchSupport::BenchSizes(1))
         registerScale(int(scale));

@@ -156,8 +156,7 @@ BENCHMARK(BM_OpenTablePage)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::UseOffscreenUnlessNamed();
     QApplication app(argc, argv);
     InitFolders(programFolder().path());
     BenchSupport::writeSystemTexts();

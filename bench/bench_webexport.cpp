@@ -262,8 +262,7 @@ void registerScale(std::int64_t scale)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::UseOffscreenUnlessNamed();
     QApplication app(argc, argv);
     Answers answers;
     setDialogHandler(&answers);
