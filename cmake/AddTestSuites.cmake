@@ -34,12 +34,8 @@ list(REMOVE_DUPLICATES suites)
 # them, and a failure or a sanitizer's report after the list keeps it from matching.
 set(all_skipped "\\[  PASSED  \\] 0 tests\\.\n\\[  SKIPPED \\] [^\n]*\n(\\[  SKIPPED \\] [^\n]*\n)*$")
 
-# The suites that place windows on the X display take it one at a time (a lock rather than a run of
-# their own, so that the offscreen suites go on beside them on the other cores).
-set(display_lock "")
-if(TEST_SERIAL)
-  set(display_lock " RESOURCE_LOCK x-display")
-endif()
+# The suites that place windows on the X display run alone: beside other suites, a loaded machine
+# keeps the window manager's placing and framing of a window past the time a test waits for it.
 
 set(script "")
 foreach(suite IN LISTS suites)
@@ -48,7 +44,7 @@ foreach(suite IN LISTS suites)
   endif()
   string(APPEND script "add_test([=[${suite}]=] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n")
   string(APPEND script "set_tests_properties([=[${suite}]=] PROPERTIES"
-    " ENVIRONMENT [==[QT_QPA_PLATFORM=${TEST_PLATFORM}]==]${display_lock}"
+    " ENVIRONMENT [==[QT_QPA_PLATFORM=${TEST_PLATFORM}]==] RUN_SERIAL ${TEST_SERIAL}"
     " SKIP_REGULAR_EXPRESSION [==[${all_skipped}]==])\n")
 endforeach()
 file(WRITE "${CTEST_FILE}" "${script}")
