@@ -10,6 +10,7 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
+#include "platform/FileLimits.h"
 #include "platform/SafeFile.h"
 
 #include <cstring>
@@ -24,10 +25,10 @@ const QByteArray CrLf = QByteArrayLiteral("\r\n");
 int limitMs = 60'000;
 int overallMs = 10 * 60'000;
 // Every reply the program reads is a line of JSON or a short list of file names: a few MB is
-// ample, and anything larger is no reply of the service.
-constexpr qint64 ReplyLimitBytes = 4 * 1024 * 1024;
-// The files of the tablet service hold one register each: tens of thousands of items take a few MB.
-constexpr qint64 DownloadLimitBytes = 32 * 1024 * 1024;
+// ample, and anything larger is no reply of the service. The files of the tablet service hold one
+// register each: tens of thousands of items take a few MB.
+constexpr qint64 ReplyLimitBytes = FileLimits::WebReply;
+constexpr qint64 DownloadLimitBytes = FileLimits::Download;
 QList<QSslCertificate> testCertificates;
 
 // A Czech reason for a failed post. The platform's own error text is not used: it names the URL,
