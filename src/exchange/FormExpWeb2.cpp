@@ -691,7 +691,7 @@ bool TFormExpWeb2::sendJob(TFormPost &post, JobRow &row)
         code.clear();
     } else {
         post.UploadWebExport(true);
-        if (!post.ReplyLines().isEmpty())
+        if (post.HasReply())
             code = ReadReplyValue(post.ReplyLine1(), u"resAkce"_s);
     }
     if (code == u"ko"_s)
