@@ -872,12 +872,12 @@ TEST_F(Form0titulTest, TheJobRowIsOnTheDiskOnceTheJobIsClosed)
              RequestPage(PageCodes::CloseToJobList);
          } },
     };
-    for (const Case &c : cases) {
+    openMainWindow({ { 1, u"Rozvodna"_s }, { 1, u"Kotelna"_s } });
+    for (int job = 1; const Case &c : cases) {
         SCOPED_TRACE(c.how);
-        openMainWindow({ { 1, u"Rozvodna"_s } });
-        openJob(1);
+        openJob(job);
         TForm0titul *p = page();
-        const QString name = u"Hala "_s + QString::fromLatin1(c.how).left(4);
+        const QString name = u"Hala "_s + QString::number(job);
         p->eNazevAkce->setText(name);
         p->UpdateJobNameFromEdit();
         p->dtpDatOd->setDate(QDate(2024, 11, 12));
@@ -887,8 +887,9 @@ TEST_F(Form0titulTest, TheJobRowIsOnTheDiskOnceTheJobIsClosed)
         // What a restart after a crash at the job list would read.
         ClientDataSet stored;
         ASSERT_TRUE(stored.LoadFromFile(dataPath(u"akce.xw"_s)).ok());
-        EXPECT_EQ(stored.Lookup(u"CisloAkce"_s, 1, u"NazevAkce"_s).toString(), name);
-        EXPECT_EQ(stored.Lookup(u"CisloAkce"_s, 1, u"DatVykonanoOd"_s).toDouble(), day(2024, 11, 12));
+        EXPECT_EQ(stored.Lookup(u"CisloAkce"_s, job, u"NazevAkce"_s).toString(), name);
+        EXPECT_EQ(stored.Lookup(u"CisloAkce"_s, job, u"DatVykonanoOd"_s).toDouble(), day(2024, 11, 12));
+        ++job;
     }
 }
 
