@@ -6,8 +6,22 @@
 // and one line of the whole size (the layouter also one word without a blank). Arguments: the
 // shape and the size in kilobytes. Counters: the input in MB, the seconds of one read, the growth
 // of the peak resident memory in MB, that growth per MB of input, and the time per kB ("per_kB").
+//
+// The files that come from outside have limits of their size (FileLimits): the switchboard
+// transfer file, a job transfer folder's transfer file, a page text and the stamp picture are
+// each read at their limit and at twice it, where they are refused before they are read. The
+// post window shows a reply of line feeds at the reply limit. Arguments: the size in percent of
+// the limit (a smoke run takes 1 %).
 
 #include "core/AppGlobals.h"
+#include "core/JobTransfer.h"
+#include "core/PageTables.h"
+#include "core/Technician.h"
+#include "editor/SwitchboardTransfer.h"
+#include "exchange/FormPost.h"
+#include "platform/FileLimits.h"
+#include "platform/WebPost.h"
+#include "support/TestWebServer.h"
 #include "core/EmbeddedTables.h"
 #include "core/PageTextFiles.h"
 #include "core/StyledText.h"
@@ -25,6 +39,9 @@
 #include "BenchSupport.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QDir>
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -276,6 +293,143 @@ void BM_NormFile(benchmark::State &state)
     });
 }
 
+// ---- Files at and past their size limits ---------------------------------------------------------
+
+enum BoundedFile { SwitchboardTransfer, JobTransferList, PageTextFile, StampPicture };
+
+qint64 limitOf(BoundedFile kind)
+{
+    return kind == StampPicture ? FileLimits::StampPicture : FileLimits::TextFile;
+}
+
+// A file of `bytes` bytes in the form its reader takes: the switchboard and job transfer files as
+// ini text of many sections, the page text as lines, the stamp as a small JPEG picture padded
+// with zero bytes (a picture reader stops at its end).
+QByteArray boundedInput(BoundedFile kind, qint64 bytes)
+{
+    QByteArray out;
+    switch (kind) {
+    case SwitchboardTransfer: {
+        out = "[ID]\r\nCislo=000001\r\n[Poc]\r\ncdsRozv1=0\r\ncdsRozv2=0\r\n";
+        const QByteArray row = "CisloMista=1\r\nSort=000000000000001\r\nMistoMereni=R1\r\nPopis="
+            + EncodeCp1250(Words.left(60)) + "\r\nZavada=0\r\nTlacitkoCopy=1\r\n";
+        for (int n = 1; out.size() + row.size() < bytes; ++n)
+            out += "[x-" + QByteArray::number(n) + "]\r\n" + row;
+        break;
+    }
+    case JobTransferList:
+        out = "[RUZNE]\r\nExpVerze=1\r\nCasExportu=45432.5\r\nComputerName=PC\r\nSysUserName=technik\r\n[AKCE]\r\n"
+              "TypAkce=1\r\nNazevAkce=Rozvodna\r\n"
+            + iniText(bytes, ManyLines);
+        break;
+    case PageTextFile:
+        out = styledText(bytes, ManyLines);
+        break;
+    case StampPicture: {
+        QImage picture(200, 80, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPG");
+        break;
+    }
+    }
+    out.resize(std::max<qint64>(out.size(), bytes), '\0');
+    out.truncate(bytes);
+    return out;
+}
+
+// Reads the file as the program does; an error for a file within the limit that was not read.
+// *taken tells whether the file was read.
+QString readBounded(BoundedFile kind, const QString &path, bool refused, bool *taken)
+{
+    QString error;
+    bool read = false;
+    switch (kind) {
+    case SwitchboardTransfer: {
+        ClientDataSet boards;
+        ClientDataSet circuits;
+        for (auto [table, kind] : { std::pair { &boards, PageTables::Table::Rozv1 },
+                 std::pair { &circuits, PageTables::Table::Rozv2 } }) {
+            table->setFieldDefs(PageTables::Fields(kind));
+            table->CreateDataSet();
+        }
+        read = ReadSwitchboardTransferFile(path, boards, circuits, &error).has_value();
+        break;
+    }
+    case JobTransferList: {
+        const QList<TransferListEntry> entries = ListTransferFiles(QFileInfo(path).path());
+        read = entries.size() == 1 && entries.front().name == u"Rozvodna"_s;
+        break;
+    }
+    case PageTextFile:
+        try {
+            read = !ReadPageText(path).lines().isEmpty();
+        } catch (const TessoraError &failure) {
+            error = failure.message();
+        }
+        break;
+    case StampPicture: {
+        BenchSupport::AnsweringDialogs dialogs;
+        setDialogHandler(&dialogs);
+        read = StoreStampPicture(path);
+        setDialogHandler(nullptr);
+        error = dialogs.lastText();
+        break;
+    }
+    }
+    *taken = read;
+    if (read || refused)
+        return {};
+    return u"the file was not read: "_s + error;
+}
+
+void BM_FileAtItsLimit(benchmark::State &state)
+{
+    const auto kind = BoundedFile(state.range(0));
+    const qint64 percent = state.range(1);
+    const qint64 bytes = limitOf(kind) * percent / 100;
+    const bool refused = percent > 100;
+    // A job transfer file lies in its transfer folder under the name the list looks for.
+    const QString name = kind == SwitchboardTransfer ? u"rozv.exp"_s
+        : kind == JobTransferList                    ? u"xwt-exp/A-000001.xwi"_s
+        : kind == PageTextFile                       ? u"2-000001.txd"_s
+                                                     : u"razitko-nove.jpg"_s;
+    QDir().mkpath(BenchSupport::programFolder().filePath(u"xwt-exp"_s));
+    // One byte under the limit is the largest file taken.
+    bool taken = false;
+    measure(state, name, boundedInput(kind, refused ? bytes : bytes - 1),
+        [&](const QString &path) { return readBounded(kind, path, refused, &taken); });
+    state.SetLabel(taken ? "read" : "refused");
+}
+
+// The post window given a reply of line feeds of the size: the post, the reply taken and shown.
+void BM_PostReplyOfLineFeeds(benchmark::State &state)
+{
+    const qint64 bytes = FileLimits::WebReply * state.range(0) / 100 - 1;
+    TestWebServer server;
+    server.setDefaultReply(TestWebServer::Reply::json(QByteArray(bytes, '\n')));
+    const TestWebSetup setup(server, BenchSupport::programFolder().path(), 60'000);
+    double growthKb = 0;
+    double total = 0;
+    for (auto _ : state) {
+        TFormPost post;
+        post.PostRequestKind = prTabletList;
+        const BenchSupport::MeasuredRun run = BenchSupport::measureRun([&] { post.RequestTabletExportList(); });
+        total += run.seconds;
+        growthKb = std::max(growthKb, run.growthKb);
+        if (!post.PostFailure().isEmpty()) {
+            state.SkipWithError(post.PostFailure().toStdString().c_str());
+            return;
+        }
+    }
+    const double megabytes = double(bytes) / double(FileLimits::MB);
+    state.counters["MB"] = megabytes;
+    state.counters["s"] = total / double(state.iterations());
+    state.counters["peak_MB"] = growthKb / 1024.0;
+    state.counters["peak_per_MB"] = growthKb / 1024.0 / megabytes;
+}
+
 void registerAll()
 {
     const auto add = [](const char *name, void (*function)(benchmark::State &), std::vector<std::int64_t> shapes,
@@ -293,6 +447,21 @@ void registerAll()
     add("BM_InstrumentImport", BM_InstrumentImport, { ManyLines, OneLine }, ReaderBaseKb);
     add("BM_Layouter", BM_Layouter, { ManyLines, OneLine, OneWord }, ReaderBaseKb);
     add("BM_NormFile", BM_NormFile, { ManyLines, OneLine }, ReaderBaseKb);
+
+    const std::vector<std::int64_t> percents = BenchSupport::SmokeRun() ? std::vector<std::int64_t> { 1 }
+                                                                        : std::vector<std::int64_t> { 100, 200 };
+    benchmark::RegisterBenchmark("BM_FileAtItsLimit", BM_FileAtItsLimit)
+        ->ArgsProduct({ { SwitchboardTransfer, JobTransferList, PageTextFile, StampPicture }, percents })
+        ->ArgNames({ "file", "percent" })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_PostReplyOfLineFeeds", BM_PostReplyOfLineFeeds)
+        ->Arg(BenchSupport::SmokeRun() ? 1 : 100)
+        ->ArgNames({ "percent" })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 } // namespace
@@ -302,6 +471,7 @@ int main(int argc, char **argv)
     BenchSupport::UseOffscreenUnlessNamed();
     QApplication app(argc, argv);
     InitFolders(BenchSupport::programFolder().path());
+    WebPost::setTrustedTestCertificates({ TestWebServer::certificate() });
     registerAll();
     return BenchSupport::RunBenchmarks(argc, argv);
 }

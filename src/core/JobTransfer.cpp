@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -201,34 +202,61 @@ QString renumbered(const QString &relative, int number)
     return parts.join(u'/');
 }
 
+// The symbolic links of the folder whose names match the name filter, as paths under `prefix`.
+QStringList linksIn(const QString &folder, const QString &filter, const QString &prefix)
+{
+    QStringList links;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        { filter }, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink())
+            links.append(prefix + entry.fileName());
+    }
+    return links;
+}
+
 // The files of one job in a data root, relative to it: the job files of every chapter folder of
 // the type folder and the attachments folder, links left out. A file of the job that cannot be
-// reached by its name is said in *unreachable, when given.
-QStringList jobFilesOf(const QString &root, const QString &letter, int number, QString *unreachable = nullptr)
+// reached by its name is said in *unreachable, and the links passed over in *links, when given.
+QStringList jobFilesOf(const QString &root, const QString &letter, int number, QString *unreachable = nullptr,
+    QStringList *links = nullptr)
 {
     const auto noteUnreachable = [unreachable](const QString &folder, const QString &mask) {
         if (unreachable && unreachable->isEmpty())
             *unreachable = UnreachableEntryIn(folder, mask);
     };
+    const auto noteLinks = [links](const QStringList &found) {
+        if (links)
+            links->append(found);
+    };
     const QString typeFolder = JobTypeFolderName(letter);
     const QString typeDir = withSlash(root) + typeFolder + u'/';
+    noteLinks(linksIn(root, typeFolder, {}));
     if (isLinkOrMissingFolder(typeDir))
         return {};
     const QString mask = u"??"_s + JobNumberText(number) + u".*"_s;
     QStringList files;
     for (const QFileInfo &chapter : QDir(typeDir).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (chapter.isSymLink())
+        if (chapter.isSymLink()) {
+            noteLinks({ typeFolder + u'/' + chapter.fileName() });
             continue;
+        }
         noteUnreachable(chapter.filePath(), mask);
+        const QString chapterPath = typeFolder + u'/' + chapter.fileName() + u'/';
+        noteLinks(linksIn(chapter.filePath(), mask, chapterPath));
         for (const QString &name : RegularFilesIn(chapter.filePath(), mask))
-            files.append(typeFolder + u'/' + chapter.fileName() + u'/' + name);
+            files.append(chapterPath + name);
     }
     const QString attachments = DataLayout::AttachmentsFolder + u"/P-"_s + JobNumberText(number);
-    if (!isLinkOrMissingFolder(typeDir + DataLayout::AttachmentsFolder)
-        && !isLinkOrMissingFolder(typeDir + attachments)) {
-        noteUnreachable(typeDir + attachments, u"*"_s);
-        for (const QString &name : RegularFilesIn(typeDir + attachments, u"*.*"_s))
-            files.append(typeFolder + u'/' + attachments + u'/' + name);
+    if (!isLinkOrMissingFolder(typeDir + DataLayout::AttachmentsFolder)) {
+        noteLinks(linksIn(typeDir + DataLayout::AttachmentsFolder, u"P-"_s + JobNumberText(number),
+            typeFolder + u'/' + DataLayout::AttachmentsFolder + u'/'));
+        if (!isLinkOrMissingFolder(typeDir + attachments)) {
+            noteUnreachable(typeDir + attachments, u"*"_s);
+            noteLinks(linksIn(typeDir + attachments, u"*"_s, typeFolder + u'/' + attachments + u'/'));
+            for (const QString &name : RegularFilesIn(typeDir + attachments, u"*.*"_s))
+                files.append(typeFolder + u'/' + attachments + u'/' + name);
+        }
     }
     return files;
 }
@@ -284,7 +312,7 @@ public:
     {
         // A file left behind would make an import that looks whole and is not.
         QString unreachable;
-        const QStringList files = jobFilesOf(transferFolder, letter, number, &unreachable);
+        const QStringList files = jobFilesOf(transferFolder, letter, number, &unreachable, &m_links);
         if (!unreachable.isEmpty()) {
             *error = unreachable;
             return false;
@@ -302,21 +330,34 @@ public:
         return true;
     }
 
-    // Puts the staged files in place of the target job's files (of each of the letters): the old
-    // files are moved aside, the new ones in, and the old ones go with the staging folders. When a
+    // Puts the staged files in place of the target job's files: the old files that a staged file
+    // replaces are moved aside, the new ones in, and the old ones go with the staging folders. A
+    // file of the job that the transfer does not bring stays as it is (kept() lists them), unless
+    // it belongs to the job's former type (`formerLetters`), which the job no longer has. When a
     // move fails, all is moved back and false is returned; old files that could not be moved back
     // stay where they were put aside, and the message says where.
-    bool swapInto(const QStringList &letters, int target, QString *error)
+    bool swapInto(const QString &letter, const QStringList &formerLetters, int target, QString *error)
     {
         const QString data = Globals.DataDir;
+        QList<FileMove> in;
+        QSet<QString> replaced;
+        for (const QString &file : filesUnder(m_root)) {
+            const QString place = renumbered(file, target);
+            in.append({ m_root + file, data + place });
+            replaced.insert(place);
+        }
         QList<FileMove> aside;
-        for (const QString &letter : letters) {
-            for (const QString &file : jobFilesOf(data, letter, target))
+        m_kept.clear();
+        for (const QString &file : jobFilesOf(data, letter, target)) {
+            if (replaced.contains(file))
+                aside.append({ data + file, m_replaced + file });
+            else
+                m_kept.append(file);
+        }
+        for (const QString &former : formerLetters) {
+            for (const QString &file : jobFilesOf(data, former, target))
                 aside.append({ data + file, m_replaced + file });
         }
-        QList<FileMove> in;
-        for (const QString &file : filesUnder(m_root))
-            in.append({ m_root + file, data + renumbered(file, target) });
         if (!moveAll(aside, error))
             return false;
         if (!moveAll(in, error)) {
@@ -334,10 +375,17 @@ public:
         return true;
     }
 
+    // The links of the transfer folder that were passed over, relative to it.
+    const QStringList &links() const { return m_links; }
+    // The files of the target job the transfer did not bring, relative to the data folder.
+    const QStringList &kept() const { return m_kept; }
+
 private:
     QString m_root;
     QString m_replaced;
     bool m_keepReplaced = false;
+    QStringList m_links;
+    QStringList m_kept;
 };
 
 // ---- the main window's job list --------------------------------------------------------------
@@ -613,8 +661,11 @@ bool ExportJob(TFormMain &window, const QString &transferFolder, int number)
     return false;
 }
 
-bool ImportJob(TFormMain &window, const QString &transferFolder, int number, bool deleteAfterImport)
+bool ImportJob(
+    TFormMain &window, const QString &transferFolder, int number, bool deleteAfterImport, ImportNotes *notes)
 {
+    if (notes)
+        *notes = {};
     ClientDataSet &jobs = *window.cdsAkce;
     const QString folder = withSlash(transferFolder);
     if (window.jobRowsLocked())
@@ -654,7 +705,7 @@ bool ImportJob(TFormMain &window, const QString &transferFolder, int number, boo
     }
 
     const bool isNew = !target;
-    QStringList replacedLetters = { letter };
+    QStringList formerLetters;
     if (isNew) {
         window.cdsOdber->Locate(CustomerKey, selectedCustomer);
         window.ApplyJobFilter();
@@ -665,10 +716,10 @@ bool ImportJob(TFormMain &window, const QString &transferFolder, int number, boo
         selectJob(window, target->customer, target->number);
         const QString oldLetter = typeLetterOf(jobs.FieldByName(u"TypAkce"_s).asInteger());
         if (oldLetter != letter && oldLetter != u"X"_s)
-            replacedLetters.append(oldLetter);
+            formerLetters.append(oldLetter);
     }
 
-    if (!staged.swapInto(replacedLetters, JobFileNumber(target->number), &error)) {
+    if (!staged.swapInto(letter, formerLetters, JobFileNumber(target->number), &error)) {
         if (isNew) {
             window.DeleteSelectedJob(false);
             reportBadImport(error, u"Žádná akce nebyla vytvořena."_s);
@@ -684,9 +735,37 @@ bool ImportJob(TFormMain &window, const QString &transferFolder, int number, boo
     selectJob(window, target->customer, target->number);
     window.SaveJobLists();
 
+    if (notes) {
+        notes->keptFiles = staged.kept();
+        notes->skippedLinks = staged.links();
+    }
     if (deleteAfterImport)
         DeleteJobFiles(folder, letter, number);
     return true;
+}
+
+QString ImportReport(const ImportNotes &notes)
+{
+    if (notes.keptFiles.isEmpty() && notes.skippedLinks.isEmpty())
+        return u"Import byl dokončen."_s;
+    // A long list is cut: the message must fit on the screen.
+    const auto listed = [](const QStringList &paths) {
+        constexpr int Shown = 15;
+        QString text;
+        for (const QString &path : paths.mid(0, Shown))
+            text += u"\r\n   "_s + QDir::toNativeSeparators(path);
+        if (paths.size() > Shown)
+            text += u"\r\n   … a dalších %1"_s.arg(paths.size() - Shown);
+        return text;
+    };
+    QString text = u"Import byl dokončen jen zčásti."_s;
+    if (!notes.keptFiles.isEmpty())
+        text += u"\r\n\r\nTyto soubory akce import nepřinesl, zůstaly na tomto počítači tak, jak byly:"_s
+            + listed(notes.keptFiles);
+    if (!notes.skippedLinks.isEmpty())
+        text += u"\r\n\r\nTyto položky složky pro přenos jsou odkazy, import je nenačetl:"_s
+            + listed(notes.skippedLinks);
+    return text;
 }
 
 void ExportSelectedJob(TFormMain &window)
@@ -752,12 +831,15 @@ void ImportJobFromFolder(TFormMain &window)
         if (result != mrOk)
             return;
         bool imported = false;
+        ImportNotes notes;
         {
             const WaitCursor wait;
-            imported = ImportJob(window, transferFolder, number, deleteAfterImport);
+            imported = ImportJob(window, transferFolder, number, deleteAfterImport, &notes);
         }
-        if (imported)
-            ShowMessageBox(u"Import byl dokončen."_s, mkInformation, mbOK);
+        if (imported) {
+            const bool whole = notes.keptFiles.isEmpty() && notes.skippedLinks.isEmpty();
+            ShowMessageBox(ImportReport(notes), whole ? mkInformation : mkWarning, mbOK);
+        }
         return;
     }
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -110,12 +111,28 @@ void DeleteTransferredJob(const QString &transferFolder, int typAkce, int number
 // what was written of it is removed and "Při exportu došlo k chybě." is shown.
 bool ExportJob(TFormMain &window, const QString &transferFolder, int number);
 
+// What an import left as it was: the files of the job here that the transfer did not bring
+// (relative to the data folder) and the symbolic links of the transfer folder it did not follow
+// (relative to the transfer folder).
+struct ImportNotes
+{
+    QStringList keptFiles;
+    QStringList skippedLinks;
+};
+
+// "Import byl dokončen." for an import that brought the whole job; otherwise a message that says
+// it was not whole and lists what was left as it was.
+QString ImportReport(const ImportNotes &notes);
+
 // Imports job `number` of the transfer folder for the selected customer: over the job with the
 // same row key when the user answers Yes, or as a new job. The files are copied beside the data
 // folder first and swapped in only when every one arrived, so a failed copy leaves the target
-// job's files and record as they were (the user is told). With `deleteAfterImport` the job is
-// then removed from the transfer folder. True when the job was imported.
-bool ImportJob(TFormMain &window, const QString &transferFolder, int number, bool deleteAfterImport);
+// job's files and record as they were (the user is told). A file of the job here that the
+// transfer does not bring in its place stays, and is listed in *notes with the links of the
+// transfer folder that were passed over. With `deleteAfterImport` the job is then removed from
+// the transfer folder. True when the job was imported.
+bool ImportJob(TFormMain &window, const QString &transferFolder, int number, bool deleteAfterImport,
+    ImportNotes *notes = nullptr);
 
 // "export označené akce" and "import akce" of the main window's job-transfer menu.
 void ExportSelectedJob(TFormMain &window);

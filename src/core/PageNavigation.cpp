@@ -149,9 +149,16 @@ void PageNavigator::closeJob(int code)
         m_main.show();
     }
     freeJobWindows();
+    // The job's row is written as its pages are: what the title page put into it (the name, the
+    // dates) must not wait for the end of the program, which a crash may never reach. The end of
+    // the program saves the lists itself.
+    if (code != PageCodes::CloseAndExit)
+        m_main.SaveJobLists();
     if (code == PageCodes::CloseAndExit) {
         if (m_main.close())
             QCoreApplication::quit();
+        else
+            m_main.SaveJobLists();
     } else if (code == PageCodes::CloseToPlan) {
         m_main.nxbPlan->click();
     }

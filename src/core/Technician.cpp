@@ -1,4 +1,5 @@
 #include "core/Technician.h"
+#include "platform/FileLimits.h"
 
 #include "core/AppGlobals.h"
 #include "core/DataLayout.h"
@@ -260,6 +261,9 @@ QImage LoadStampPicture()
 {
     if (!IsStampExtension(StampExtension()))
         return {};
+    // A picture past the limit is no stamp the editor stored: no stamp, as for one that fails.
+    if (!FileLimits::CheckSize(StampFilePath(), FileLimits::StampPicture).isEmpty())
+        return {};
     QImageReader reader(StampFilePath());
     return reader.read();
 }
@@ -267,10 +271,12 @@ QImage LoadStampPicture()
 bool StoreStampPicture(const QString &chosenFile)
 {
     const QString extension = u'.' + QFileInfo(chosenFile).suffix().toLower();
-    QFile file(chosenFile);
+    if (const QString tooLarge = FileLimits::CheckSize(chosenFile, FileLimits::StampPicture); !tooLarge.isEmpty()) {
+        ShowMessageBox(u"Razítko se bohužel nepodařilo načíst. "_s + tooLarge, mkInformation, mbOK);
+        return false;
+    }
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
+    ReadFileWithin(chosenFile, FileLimits::StampPicture, &bytes, nullptr);
     QImage picture;
     if (stampExtensions.contains(extension) && !bytes.isEmpty())
         picture = QImage::fromData(bytes);

@@ -4,6 +4,7 @@
 #include "platform/CodePages.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
+#include "platform/FileLimits.h"
 #include "platform/Numbers.h"
 #include "platform/SafeFile.h"
 #include "platform/WebPost.h"
@@ -149,16 +150,10 @@ QString EnsureFolderFor(const QString &path)
 
 QByteArray ReadFileText(const QString &file)
 {
-    const QString shown = QDir::toNativeSeparators(file);
-    const QFileInfo info(file);
-    if (!info.exists())
-        throw TessoraError(u"Soubor %1 nebyl nalezen."_s.arg(shown));
-    QFile in(file);
-    if (info.isDir() || !in.open(QIODevice::ReadOnly))
-        throw TessoraError(u"Soubor %1 nelze přečíst."_s.arg(shown));
-    QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        throw TessoraError(u"Soubor %1 nelze přečíst."_s.arg(shown));
+    QByteArray bytes;
+    QString error;
+    if (!ReadFileWithin(file, FileLimits::TextFile, &bytes, &error))
+        throw TessoraError(error);
     return bytes;
 }
 

@@ -24,8 +24,8 @@ inline constexpr QStringView FileNameForbiddenChars = u"\\/:*?\"<>|";
 QString EnsureFolderFor(const QString &path);
 
 // The whole content of the file, bytes as stored (the caller decodes them); empty for an empty
-// file. Throws TessoraError with a Czech message naming the file when it is missing or cannot be
-// read.
+// file. Throws TessoraError with a Czech message naming the file when it is missing, cannot be
+// read or is larger than FileLimits::TextFile (then it is not read at all).
 QByteArray ReadFileText(const QString &file);
 
 // The lines of a list file (Windows-1250, any line ends), such as the preset lists; none when it

@@ -1,4 +1,5 @@
 #include "core/Translation.h"
+#include "platform/FileLimits.h"
 
 #include "core/AppGlobals.h"
 #include "core/DataLayout.h"
@@ -77,14 +78,14 @@ bool LoadTranslationTable(QString *error)
     const QString path = Globals.DataDir + DataLayout::SlovakTranslationFile;
     if (!Globals.SlovakMode || !QFileInfo::exists(path))
         return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString why;
+    if (!ReadFileWithin(path, FileLimits::TextFile, &bytes, &why)) {
         if (error)
-            *error = u"Soubor překladu %1 nelze načíst (%2). Texty zůstanou česky."_s.arg(
-                QDir::toNativeSeparators(path), file.errorString());
+            *error = u"Soubor překladu nelze načíst: %1 Texty zůstanou česky."_s.arg(why);
         return false;
     }
-    const TranslationRows rows = ParseTranslationTable(QString::fromUtf8(file.readAll()));
+    const TranslationRows rows = ParseTranslationTable(QString::fromUtf8(bytes));
     Globals.lbCZ = rows.czech;
     Globals.lbSK = rows.slovak;
     return true;

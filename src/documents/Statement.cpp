@@ -1,4 +1,5 @@
 #include "documents/Statement.h"
+#include "platform/FileLimits.h"
 
 #include "core/AppGlobals.h"
 #include "core/DataLayout.h"
@@ -233,12 +234,10 @@ QStringList ReadStatementTemplate(const QString &path)
         if (!WriteFileAtomically(EnsureFolderFor(path), EncodeCp1250(DefaultStatementTemplate()), &error))
             throw TessoraError(u"Šablonu výkazu %1 nelze vytvořit. %2"_s.arg(nativePath(path), error));
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TessoraError(u"Šablonu výkazu %1 nelze otevřít."_s.arg(nativePath(path)));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TessoraError(u"Šablonu výkazu %1 nelze přečíst."_s.arg(nativePath(path)));
+    QByteArray bytes;
+    QString error;
+    if (!ReadFileWithin(path, FileLimits::TextFile, &bytes, &error))
+        throw TessoraError(u"Šablonu výkazu nelze přečíst. %1"_s.arg(error));
     QStringList lines = DecodeCp1250(bytes).split(u'\n');
     for (QString &line : lines) {
         if (line.endsWith(u'\r'))
@@ -460,10 +459,12 @@ StatementFileLoad LoadStatementFile(const QString &path)
         return result;
     result.status = StatementFileLoad::Unreadable;
     result.error = u"Výkaz %1 nelze přečíst; program ho nepřepíše."_s.arg(nativePath(path));
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (const QString tooLarge = FileLimits::CheckSize(path, FileLimits::TextFile); !tooLarge.isEmpty()) {
+        result.error = tooLarge + u" Program ho nepřepíše."_s;
         return result;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || !DecodeStatementFile(bytes, result.rows)) {
+    }
+    if (!ReadFileWithin(path, FileLimits::TextFile, &bytes, nullptr) || !DecodeStatementFile(bytes, result.rows)) {
         result.rows.clear();
         return result;
     }

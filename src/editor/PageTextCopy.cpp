@@ -1,4 +1,5 @@
 #include "editor/PageTextCopy.h"
+#include "platform/FileLimits.h"
 
 #include "core/PageTextFiles.h"
 #include "platform/SafeFile.h"
@@ -68,11 +69,11 @@ bool CopyPageTables(const PageTextCopy &copy, QString *error)
     for (const auto &[from, to] : copy.tables) {
         if (!QFileInfo::exists(from))
             continue;
-        QFile source(from);
+        QByteArray bytes;
         QString failure;
-        if (!source.open(QIODevice::ReadOnly)) {
-            failure = u"Tabulku %1 nelze přečíst (%2)."_s.arg(QDir::toNativeSeparators(from), source.errorString());
-        } else if (!WriteFileAtomically(to, source.readAll(), &failure)) {
+        if (!ReadFileWithin(from, FileLimits::TextFile, &bytes, &failure)) {
+            failure = u"Tabulku nelze přečíst. "_s + failure;
+        } else if (!WriteFileAtomically(to, bytes, &failure)) {
             if (failure.isEmpty())
                 failure = u"Tabulku %1 nelze zapsat."_s.arg(QDir::toNativeSeparators(to));
         } else {

@@ -1,4 +1,5 @@
 #include "exchange/FormExpWeb2.h"
+#include "platform/FileLimits.h"
 
 #include "core/AppGlobals.h"
 #include "core/FormMain.h"
@@ -412,10 +413,10 @@ void TFormExpWeb2::Timer1Timer()
 void TFormExpWeb2::LoadSendTicks()
 {
     m_ticks.clear();
-    QFile file(Globals.UploadStateDir + u"cb.xwi"_s);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadFileWithin(Globals.UploadStateDir + u"cb.xwi"_s, FileLimits::TextFile, &bytes, nullptr))
         return;
-    for (const QString &line : DecodeCp1250(file.readAll()).split(u'\n')) {
+    for (const QString &line : DecodeCp1250(bytes).split(u'\n')) {
         bool ok = false;
         const qint64 number = line.trimmed().toLongLong(&ok);
         m_ticks.insert(ok ? number : 0);
@@ -690,7 +691,7 @@ bool TFormExpWeb2::sendJob(TFormPost &post, JobRow &row)
         code.clear();
     } else {
         post.UploadWebExport(true);
-        if (!post.ReplyLines().isEmpty())
+        if (post.HasReply())
             code = ReadReplyValue(post.ReplyLine1(), u"resAkce"_s);
     }
     if (code == u"ko"_s)

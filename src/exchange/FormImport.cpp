@@ -1,4 +1,5 @@
 #include "exchange/FormImport.h"
+#include "platform/FileLimits.h"
 
 #include "core/AppGlobals.h"
 #include "core/FormDB.h"
@@ -304,15 +305,16 @@ void TFormImport::FinishJobRecord()
 void TFormImport::LoadOldReport(const QString &path)
 {
     m_report.clear();
-    QFile file(path);
     if (QFileInfo(path).isFile()) {
-        if (file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes;
+        QString error;
+        if (ReadFileWithin(path, FileLimits::TextFile, &bytes, &error)) {
             QStringList problems;
-            m_report = ReadOldReportLines(file.readAll(), &problems);
+            m_report = ReadOldReportLines(bytes, &problems);
             for (const QString &problem : problems)
                 AddImportError(problem);
         } else {
-            AddImportError(u"zprávu %1 nelze přečíst: %2"_s.arg(QFileInfo(path).fileName(), file.errorString()));
+            AddImportError(u"zprávu %1 nelze přečíst: %2"_s.arg(QFileInfo(path).fileName(), error));
         }
     }
     pm->setLines(m_report);

@@ -20,16 +20,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStackedLayout>
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -79,31 +82,6 @@ QPlainTextEdit *readOnlyMemo(const QString &name, QWidget *parent)
     return memo;
 }
 
-// Keeps the window busy for a request: the close button off, and back on at the end.
-class BusyScope
-{
-public:
-    BusyScope(int &busy, QPushButton *button, bool waitCursor) : m_busy(busy), m_button(button)
-    {
-        ++m_busy;
-        m_button->setEnabled(false);
-        if (waitCursor)
-            m_cursor.emplace();
-    }
-    ~BusyScope()
-    {
-        --m_busy;
-        m_button->setEnabled(true);
-    }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    int &m_busy;
-    QPushButton *m_button;
-    std::optional<WaitCursor> m_cursor;
-};
-
 } // namespace
 
 bool ZipFolderFiles(const QString &folder, const QString &mask, const QString &archive, QString *error)
@@ -125,6 +103,43 @@ bool ZipFolderFiles(const QString &folder, const QString &mask, const QString &a
     }
     return ok;
 }
+
+// Keeps the window busy for a request: the close button off and "Přerušit" shown, and the other
+// way round at the end, when a close asked for meanwhile is carried out.
+class TFormPost::BusyScope
+{
+public:
+    BusyScope(TFormPost &post, bool waitCursor) : m_post(post)
+    {
+        if (m_post.m_busy++ == 0) {
+            m_post.m_cancel.reset();
+            m_post.m_closeWhenDone = false;
+        }
+        m_post.nxbZavrit->setEnabled(false);
+        m_post.nxbPrerusit->show();
+        m_post.nxbPrerusit->setEnabled(true);
+        if (waitCursor)
+            m_cursor.emplace();
+    }
+    ~BusyScope()
+    {
+        if (--m_post.m_busy > 0)
+            return;
+        m_post.nxbZavrit->setEnabled(true);
+        m_post.nxbPrerusit->hide();
+        m_cursor.reset();
+        // After the handler that runs the request has returned, so that its caller sees the
+        // request end before the window goes.
+        if (std::exchange(m_post.m_closeWhenDone, false))
+            QTimer::singleShot(0, &m_post, [post = &m_post] { post->done(mrCancel); });
+    }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    TFormPost &m_post;
+    std::optional<WaitCursor> m_cursor;
+};
 
 TechnicianIdentity CurrentTechnician()
 {
@@ -170,12 +185,19 @@ TFormPost::TFormPost(QWidget *parent) : QDialog(parent)
 
     nxbZavrit = NamedButton(u"nxbZavrit"_s, u"Zavřít"_s, this);
     connect(nxbZavrit, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    nxbPrerusit = NamedButton(u"nxbPrerusit"_s, u"Přerušit"_s, this);
+    nxbPrerusit->hide();
+    connect(nxbPrerusit, &QPushButton::clicked, this, [this] { cancelPost(false); });
 
     layout->addWidget(Label1, 0, 0);
     layout->addWidget(lOdpovedZeServeru, 0, 1);
     layout->addWidget(lbLog, 1, 0);
     layout->addWidget(replyArea, 1, 1);
-    layout->addWidget(nxbZavrit, 2, 1, Qt::AlignRight);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(nxbPrerusit);
+    buttons->addWidget(nxbZavrit);
+    layout->addLayout(buttons, 2, 1);
 
     TimerAuto = OneShotTimer(u"TimerAuto"_s, this);
     connect(TimerAuto, &QTimer::timeout, this, &TFormPost::TimerAutoTimer);
@@ -209,10 +231,21 @@ void TFormPost::lOdpovedZeServeruClick()
     mX2->setHidden(!mX2->isHidden());
 }
 
+void TFormPost::cancelPost(bool closeAfter)
+{
+    if (m_busy == 0)
+        return;
+    m_closeWhenDone = m_closeWhenDone || closeAfter;
+    nxbPrerusit->setEnabled(false);
+    m_cancel.cancel();
+}
+
 void TFormPost::closeEvent(QCloseEvent *event)
 {
+    // A request that runs is ended first; the window closes when it has unwound.
     if (m_busy > 0) {
         event->ignore();
+        cancelPost(true);
         return;
     }
     QDialog::closeEvent(event);
@@ -220,7 +253,9 @@ void TFormPost::closeEvent(QCloseEvent *event)
 
 void TFormPost::reject()
 {
-    if (m_busy == 0)
+    if (m_busy > 0)
+        cancelPost(true);
+    else
         QDialog::reject();
 }
 
@@ -262,11 +297,13 @@ void TFormPost::PostMultipartForm(
     if (!url.isValid()) {
         m_reply.failure = u"chybí nastavení připojení k webové aplikaci"_s;
     } else {
-        m_reply = WebPost::post(url, settings.token, fields, files);
+        m_reply = WebPost::post(url, settings.token, fields, files, &m_cancel);
     }
-    if (const QString failure = PostFailure(); !failure.isEmpty())
+    if (m_reply.cancelled)
+        LogPostStep(m_reply.failure);
+    else if (const QString failure = PostFailure(); !failure.isEmpty())
         LogPostStep(u"chyba: "_s + failure);
-    wb->setPlainText(ReplyTextLines(m_reply).join(u'\n'));
+    wb->setPlainText(ShownReplyPart(ReplyText(m_reply)).join(u'\n'));
 }
 
 QString TFormPost::PostFailure() const
@@ -278,21 +315,32 @@ QString TFormPost::PostFailure() const
     return {};
 }
 
-void TFormPost::setReplyLines(const QStringList &lines)
+QStringList TFormPost::ReplyLines() const
 {
-    m_replyLines = lines;
-    mX->setPlainText(lines.join(u'\n'));
+    return SplitReplyLines(m_replyText);
+}
+
+QString TFormPost::ReplyLine1() const
+{
+    const qsizetype end = m_replyText.indexOf(QRegularExpression(u"[\r\n]"_s));
+    return end < 0 ? m_replyText : m_replyText.left(end);
+}
+
+void TFormPost::setReplyText(const QString &text)
+{
+    m_replyText = text;
+    mX->setPlainText(ShownReplyPart(text).join(u'\n'));
 }
 
 void TFormPost::ReadPostReply()
 {
-    setReplyLines(ReplyTextLines(m_reply));
+    setReplyText(ReplyText(m_reply));
     FormatPostReply();
 }
 
 void TFormPost::FormatPostReply()
 {
-    mX2->setPlainText(FormatPostReplyLines(CurrentTechnician().id, m_replyLines).join(u'\n'));
+    mX2->setPlainText(FormatPostReplyLines(CurrentTechnician().id, ShownReplyPart(m_replyText)).join(u'\n'));
 }
 
 // ---- Requests -----------------------------------------------------------------------------------
@@ -300,7 +348,7 @@ void TFormPost::FormatPostReply()
 void TFormPost::TestConnection(const QString &request, const QString &testResult, const QString &testMessage)
 {
     {
-        const BusyScope busy(m_busy, nxbZavrit, true);
+        const BusyScope busy(*this, true);
         lbLog->clear();
         LogPostStep(u"test start"_s);
         const WebSettings settings = ReadWebSettings();
@@ -327,7 +375,7 @@ bool TFormPost::zipFolder(const QString &folder, const QString &mask, const QStr
 
 void TFormPost::UploadPlanArchive()
 {
-    const BusyScope busy(m_busy, nxbZavrit, false);
+    const BusyScope busy(*this, false);
     lbLog->clear();
     const QString folder = Globals.DataDir + u"web/"_s;
     const QString archive = folder + ArchiveName;
@@ -362,7 +410,7 @@ void TFormPost::ConfirmTabletDownload(const QString &fileName)
 
 void TFormPost::tabletPost(const QString &path, const QList<MultipartField> &moreFields)
 {
-    const BusyScope busy(m_busy, nxbZavrit, false);
+    const BusyScope busy(*this, false);
     lbLog->clear();
     LogPostStep(u"post start"_s);
     const WebSettings settings = ReadWebSettings();
@@ -383,7 +431,7 @@ void TFormPost::UploadWebExport(bool bulk)
     TimerAuto->stop();
     if (m_busy > 0)
         return;
-    const BusyScope busy(m_busy, nxbZavrit, !bulk);
+    const BusyScope busy(*this, !bulk);
     const QString archive = Globals.UploadArchiveDir + ArchiveName;
     // Whatever the reply, the archive and the prepared files go.
     const auto cleanUp = qScopeGuard([&] {
@@ -392,7 +440,7 @@ void TFormPost::UploadWebExport(bool bulk)
     });
     lbLog->clear();
     m_reply = {};
-    setReplyLines({});
+    setReplyText({});
     LogPostStep(u"zip start"_s);
     if (!zipFolder(Globals.UploadDir, u"*.*"_s, archive)) {
         FormatPostReply();

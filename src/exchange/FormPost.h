@@ -30,7 +30,11 @@ enum PostRequest : int {
 // other kinds are driven by the caller's calls.
 //
 // The reply is only ever read as text: `wb` shows the raw reply, `mX` the lines callers evaluate,
-// `mX2` the formatted reply over `wb`.
+// `mX2` the formatted reply over `wb`. The three show only the beginning of a long reply
+// (ShownReplyPart); callers read the whole reply through ReplyLines.
+//
+// A post that waits can be ended: "Přerušit" ends it and leaves the window open, closing the
+// window ends it and closes the window once the request has unwound.
 class TFormPost : public QDialog
 {
     Q_OBJECT
@@ -59,9 +63,11 @@ public:
     // this window runs.
     void UploadWebExport(bool bulk);
 
-    // The lines of mX, and its first line (empty when it has none).
-    QStringList ReplyLines() const { return m_replyLines; }
-    QString ReplyLine1() const { return m_replyLines.isEmpty() ? QString() : m_replyLines.first(); }
+    // The lines of the reply, and its first line (empty when it has none).
+    QStringList ReplyLines() const;
+    QString ReplyLine1() const;
+    // Whether the reply has a line at all.
+    bool HasReply() const { return !m_replyText.isEmpty(); }
     // Why the last post got no answer to go by, in Czech: nothing came back, or the server
     // answered with an error status. Empty when it answered.
     QString PostFailure() const;
@@ -73,6 +79,8 @@ public:
     QPlainTextEdit *mX2 = nullptr;
     QPlainTextEdit *mX = nullptr;
     QPushButton *nxbZavrit = nullptr;
+    // Shown while a request runs: ends the post that waits.
+    QPushButton *nxbPrerusit = nullptr;
     QTimer *TimerAuto = nullptr;
 
 public slots:
@@ -86,10 +94,14 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    class BusyScope;
+
     void TimerAutoTimer();
+    // Ends the post that waits; with closeAfter the window closes when the request is over.
+    void cancelPost(bool closeAfter);
     // ZipFolderFiles, with the reason of a failure logged.
     bool zipFolder(const QString &folder, const QString &mask, const QString &archive);
-    void setReplyLines(const QStringList &lines);
+    void setReplyText(const QString &text);
     // The upload of an archive: "zip ok", "odesílání start" and the post with the password.
     void postArchive(const QString &pathAndQuery, const QByteArray &password, const QString &archive);
     // The two tablet requests: the password, the technician and the version, then moreFields.
@@ -97,8 +109,10 @@ private:
 
     QDateTime m_previousLogTime;
     WebPostReply m_reply;
-    QStringList m_replyLines;
-    int m_busy = 0; // while a request runs, the window cannot be closed
+    QString m_replyText; // what mX holds the beginning of
+    int m_busy = 0; // while a request runs, closing the window first ends its post
+    WebPostCancel m_cancel;
+    bool m_closeWhenDone = false;
     // The plan or the web export window, hidden while the upload it asked for is shown.
     HiddenOpener m_hiddenOpener;
 };

@@ -1,4 +1,5 @@
 #include "exchange/JsonExport.h"
+#include "platform/FileLimits.h"
 
 #include "core/AppGlobals.h"
 #include "core/FormMain.h"
@@ -183,10 +184,10 @@ std::optional<QString> outlineWhenChanged(const ExportedJob &job, const Settings
 // The notes page's lines joined by the stored line break, empty lines before the first text left out.
 QString notesText(const ExportedJob &job)
 {
-    QFile file(job.chapterFile(8, {}, u".txd"_s));
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadFileWithin(job.chapterFile(8, {}, u".txd"_s), FileLimits::TextFile, &bytes, nullptr))
         return {};
-    QStringList lines = DecodeCp1250(file.readAll()).split(QRegularExpression(u"\r\n|\n|\r"_s));
+    QStringList lines = DecodeCp1250(bytes).split(QRegularExpression(u"\r\n|\n|\r"_s));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     while (!lines.isEmpty() && lines.first().isEmpty())
@@ -557,10 +558,10 @@ bool WritePresetsJson(QString *error)
         if (folder.isEmpty())
             continue;
         const QString file = findEntry(folder + u'/', QString::fromUtf16(preset.file) + u".ini"_s, QDir::Files);
-        QFile in(file);
-        if (file.isEmpty() || !in.open(QIODevice::ReadOnly))
+        QByteArray bytes;
+        if (file.isEmpty() || !ReadFileWithin(file, FileLimits::TextFile, &bytes, nullptr))
             continue;
-        QStringList items = DecodeCp1250(in.readAll()).split(QRegularExpression(u"\r\n|\n|\r"_s));
+        QStringList items = DecodeCp1250(bytes).split(QRegularExpression(u"\r\n|\n|\r"_s));
         if (!items.isEmpty() && items.last().isEmpty())
             items.removeLast();
         for (QString &item : items)

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -88,15 +90,52 @@ QStringList FormatPostReplyLines(const QString &technicianId, const QStringList 
     return out;
 }
 
-QStringList ReplyTextLines(const WebPostReply &reply)
+QString ReplyText(const WebPostReply &reply)
 {
     if (!reply.received)
         return {};
-    QStringList lines = splitLines(decodeBody(reply.body, reply.contentType));
-    if (reply.status >= 400)
-        lines.prepend(
-            (u"HTTP "_s + QString::number(reply.status) + u' ' + QString::fromLatin1(reply.reasonPhrase)).trimmed());
+    const QString body = decodeBody(reply.body, reply.contentType);
+    if (reply.status < 400)
+        return body;
+    return (u"HTTP "_s + QString::number(reply.status) + u' ' + QString::fromLatin1(reply.reasonPhrase)).trimmed()
+        + u"\r\n"_s + body;
+}
+
+QStringList SplitReplyLines(const QString &text)
+{
+    return splitLines(text);
+}
+
+QStringList ShownReplyPart(const QString &text)
+{
+    QStringList lines;
+    qsizetype at = 0;
+    qsizetype characters = 0;
+    while (at < text.size() && lines.size() < ShownReplyLines && characters < ShownReplyCharacters) {
+        qsizetype end = at;
+        while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
+            ++end;
+        const qsizetype length = std::min(end - at, ShownReplyCharacters - characters);
+        lines << text.mid(at, length);
+        characters += length;
+        if (length < end - at) {
+            at += length;
+            break;
+        }
+        at = end;
+        if (at < text.size() && text.at(at) == u'\r')
+            ++at;
+        if (at < text.size() && text.at(at) == u'\n')
+            ++at;
+    }
+    if (at < text.size())
+        lines << u"… (zobrazen jen začátek odpovědi: %1 z %2 znaků)"_s.arg(at).arg(text.size());
     return lines;
+}
+
+QStringList ReplyTextLines(const WebPostReply &reply)
+{
+    return splitLines(ReplyText(reply));
 }
 
 QString PostLogLine(const QDateTime &now, const QDateTime &previous, const QString &text)

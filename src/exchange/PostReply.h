@@ -20,6 +20,22 @@ QString ReadReplyValue(const QString &reply, const QString &key);
 // out) when it is framed by braces, else line 1 as it is; then the further lines unchanged.
 QStringList FormatPostReplyLines(const QString &technicianId, const QStringList &replyLines);
 
+// The reply as the text a caller evaluates: an answer with a status of 400 or above starts with
+// the line "HTTP " + status + " " + reason, so that no caller takes an error page for success; the
+// body's text follows (UTF-8 unless its content type names another code page). Empty when no
+// answer came.
+QString ReplyText(const WebPostReply &reply);
+
+// The lines of a reply text (CR LF, LF or CR end a line; a final line break starts no line).
+QStringList SplitReplyLines(const QString &text);
+
+// The part of a reply text a window shows: at most ShownReplyLines lines and ShownReplyCharacters
+// characters; when that is not all of it, a last line says how much is shown. A reply of millions
+// of lines is never laid out whole.
+constexpr qsizetype ShownReplyLines = 1000;
+constexpr qsizetype ShownReplyCharacters = 100'000;
+QStringList ShownReplyPart(const QString &text);
+
 // The reply as the lines a caller evaluates. An answer with a status of 400 or above starts with
 // the line "HTTP " + status + " " + reason, so that no caller takes an error page for success; the
 // body's text follows (UTF-8 unless its content type names another code page). No answer gives no

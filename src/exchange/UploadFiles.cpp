@@ -1,4 +1,5 @@
 #include "exchange/UploadFiles.h"
+#include "platform/FileLimits.h"
 
 #include "core/AppGlobals.h"
 #include "core/FormDB.h"
@@ -221,10 +222,11 @@ private:
 
 QString paragraphText(qint64 number)
 {
-    QFile file(Globals.DataDir + u"Texty/"_s + ZeroPadNumber(8, number) + u".txd"_s);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadFileWithin(Globals.DataDir + u"Texty/"_s + ZeroPadNumber(8, number) + u".txd"_s, FileLimits::TextFile,
+            &bytes, nullptr))
         return {};
-    return withLineBreaks(DecodeCp1250(file.readAll()), IniText::LibraryLineBreak);
+    return withLineBreaks(DecodeCp1250(bytes), IniText::LibraryLineBreak);
 }
 
 // An ini dump of a master table and its detail rows: [count section] Pocet, then per master row

@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "platform/FileLimits.h"
+
 #include "platform/CodePages.h"
 #include "platform/DateTime.h"
 #include "platform/Numbers.h"
@@ -391,6 +393,8 @@ QString IniFile::fileName() const
 
 QString IniFile::unreadableMessage() const
 {
+    if (!m_tooLarge.isEmpty())
+        return m_tooLarge;
     return u"Soubor %1 nelze přečíst."_s.arg(QDir::toNativeSeparators(m_path));
 }
 
@@ -406,11 +410,15 @@ void IniFile::load() const
     }
     QByteArray bytes;
     Stamp stamp;
+    m_tooLarge.clear();
     if (file.open(QIODevice::ReadOnly)) {
         stamp = stampOf(m_path, file.handle());
-        bytes = file.readAll();
+        // An ini file past the limit is no file of the program: it is refused unread.
+        if (stamp.size > FileLimits::TextFile
+            || (!ReadOpenFileWithin(file, FileLimits::TextFile, &bytes) && file.error() == QFileDevice::NoError))
+            m_tooLarge = FileLimits::TooLargeMessage(m_path, std::max(stamp.size, bytes.size() + 1), FileLimits::TextFile);
     }
-    if (!stamp.exists || file.error() != QFileDevice::NoError) {
+    if (!stamp.exists || file.error() != QFileDevice::NoError || !m_tooLarge.isEmpty()) {
         m_unreadable = true;
         m_lastError = unreadableMessage();
         m_stamp = stampOf(m_path);

@@ -27,7 +27,8 @@
 // Every write goes to the disk at once and atomically, unless a Batch is open. Before each read
 // and write the object looks whether the file changed on the disk and reloads it, so two objects
 // on one file never lose each other's writes. A file that exists but cannot be read gives the
-// defaults and refuses writes, so it is never overwritten by a nearly empty one.
+// defaults and refuses writes, so it is never overwritten by a nearly empty one; so does a file
+// larger than FileLimits::TextFile, which is not read at all.
 class IniFile
 {
 public:
@@ -174,6 +175,7 @@ private:
     mutable Stamp m_stamp;
     mutable bool m_loaded = false;
     mutable bool m_unreadable = false;
+    mutable QString m_tooLarge; // why the file was refused unread, when it is past the size limit
     std::vector<Change> m_pending;
     int m_batchDepth = 0;
     bool m_batchRefused = false; // a write of the open batch was refused

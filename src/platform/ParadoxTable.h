@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileLimits.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -65,7 +67,7 @@ using ParadoxDecoder = std::function<QString(const QByteArray &)>;
 // The most records one table may give; a file claiming more is cut here with a problem text.
 constexpr int MaxParadoxRecords = 1'000'000;
 // The largest file read at all.
-constexpr qint64 MaxParadoxFileSize = 128LL * 1024 * 1024;
+constexpr qint64 MaxParadoxFileSize = FileLimits::ParadoxTable;
 
 // Reads a table from the bytes of its file; `fileName` names it in the messages.
 ParadoxTable ParseParadoxTable(const QByteArray &bytes, const QString &fileName, const ParadoxDecoder &decode);

@@ -1,4 +1,5 @@
 #include "platform/SpreadsheetReader.h"
+#include "platform/FileLimits.h"
 
 #include "platform/CodePages.h"
 #include "platform/DateTime.h"
@@ -17,7 +18,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A csv or xls file is read whole; nothing a technician imports comes near this.
-constexpr qint64 MaxFileSize = qint64(512) << 20;
+constexpr qint64 MaxFileSize = FileLimits::Workbook;
 
 const QByteArray ZipSignature("PK\x03\x04", 4);
 const QByteArray EmptyZipSignature("PK\x05\x06", 4);
@@ -292,6 +293,8 @@ bool ReadSpreadsheetFile(const QString &path, SpreadsheetContent *content, QStri
             file.close();
             read = ReadXlsWorkbook(path, content, &reason, sheet);
         } else {
+            if (file.size() > FileLimits::TextFile)
+                return fail(u"soubor csv je větší než %1 MB"_s.arg(FileLimits::TextFile / FileLimits::MB));
             const QByteArray bytes = file.readAll();
             if (bytes.size() != file.size())
                 return fail(u"soubor nelze přečíst"_s);

@@ -10,6 +10,7 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
+#include "platform/FileLimits.h"
 #include "platform/SafeFile.h"
 
 #include <cstring>
@@ -24,10 +25,10 @@ const QByteArray CrLf = QByteArrayLiteral("\r\n");
 int limitMs = 60'000;
 int overallMs = 10 * 60'000;
 // Every reply the program reads is a line of JSON or a short list of file names: a few MB is
-// ample, and anything larger is no reply of the service.
-constexpr qint64 ReplyLimitBytes = 4 * 1024 * 1024;
-// The files of the tablet service hold one register each: tens of thousands of items take a few MB.
-constexpr qint64 DownloadLimitBytes = 32 * 1024 * 1024;
+// ample, and anything larger is no reply of the service. The files of the tablet service hold one
+// register each: tens of thousands of items take a few MB.
+constexpr qint64 ReplyLimitBytes = FileLimits::WebReply;
+constexpr qint64 DownloadLimitBytes = FileLimits::Download;
 QList<QSslCertificate> testCertificates;
 
 // A Czech reason for a failed post. The platform's own error text is not used: it names the URL,
@@ -158,6 +159,17 @@ qint64 MultipartBody::readData(char *data, qint64 maxSize)
 
 // ---- The post ------------------------------------------------------------------------------------
 
+void WebPostCancel::cancel()
+{
+    m_cancelled = true;
+    emit cancelRequested();
+}
+
+QString WebPostCancel::failureText()
+{
+    return u"odesílání přerušil uživatel, spojení se serverem bylo ukončeno"_s;
+}
+
 namespace {
 
 struct ReplyReading
@@ -173,7 +185,8 @@ using ReplySink = std::function<bool(const QByteArray &)>;
 // idle limit without any data moving, no more than the overall limit for the whole exchange, and
 // no more than `limit` bytes (`tooLarge` says so). A reply past a limit is aborted; what the sink
 // took of it is then the caller's to drop.
-ReplyReading readReply(QNetworkReply *reply, qint64 limit, const QString &tooLarge, const ReplySink &sink)
+ReplyReading readReply(QNetworkReply *reply, qint64 limit, const QString &tooLarge, const ReplySink &sink,
+    WebPostCancel *cancel = nullptr)
 {
     ReplyReading reading;
     const auto refuse = [&](const QString &why) {
@@ -197,6 +210,8 @@ ReplyReading readReply(QNetworkReply *reply, qint64 limit, const QString &tooLar
             refuse(tooLarge);
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
+    if (cancel)
+        QObject::connect(cancel, &WebPostCancel::cancelRequested, reply, [&] { refuse(WebPostCancel::failureText()); });
 
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -225,6 +240,8 @@ ReplyReading readReply(QNetworkReply *reply, qint64 limit, const QString &tooLar
     if (reply->isOpen())
         take();
     QObject::disconnect(reply, nullptr, nullptr, nullptr);
+    if (cancel)
+        QObject::disconnect(cancel, nullptr, reply, nullptr);
     return reading;
 }
 
@@ -331,9 +348,14 @@ void keepToTheServer(QNetworkRequest &request)
 } // namespace
 
 WebPostReply post(const QUrl &url, const QByteArray &bearerToken, const QList<MultipartField> &fields,
-    const QList<MultipartFile> &files)
+    const QList<MultipartFile> &files, WebPostCancel *cancel)
 {
     WebPostReply result;
+    if (cancel && cancel->cancelled()) {
+        result.cancelled = true;
+        result.failure = WebPostCancel::failureText();
+        return result;
+    }
     if (!url.isValid() || url.scheme() != u"https"_s || url.host().isEmpty()) {
         result.failure = u"adresa serveru není platná adresa https"_s;
         return result;
@@ -357,12 +379,14 @@ WebPostReply post(const QUrl &url, const QByteArray &bearerToken, const QList<Mu
     manager.setCookieJar(nullptr);
     QNetworkReply *reply = manager.post(request, body.get());
     QByteArray replyBody;
-    const ReplyReading reading = readReply(reply, ReplyLimitBytes,
+    const ReplyReading reading = readReply(
+        reply, ReplyLimitBytes,
         u"odpověď serveru je větší než %1 MB, proto nebyla přijata"_s.arg(ReplyLimitBytes / (1024 * 1024)),
         [&replyBody](const QByteArray &bytes) {
             replyBody += bytes;
             return true;
-        });
+        },
+        cancel);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
@@ -373,6 +397,7 @@ WebPostReply post(const QUrl &url, const QByteArray &bearerToken, const QList<Mu
         && error < QNetworkReply::InternalServerError;
     if (!reading.failure.isEmpty()) {
         result.failure = reading.failure;
+        result.cancelled = cancel && cancel->cancelled();
     } else if (!status.isValid() || error == QNetworkReply::OperationCanceledError
         || error == QNetworkReply::TimeoutError) {
         result.failure = failureText(error);

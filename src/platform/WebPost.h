@@ -81,6 +81,29 @@ private:
     int m_filePiece = -1;
 };
 
+// Lets the user end a post while it waits: cancel() aborts the connection of the post that runs
+// (its reply is a failure that says so), and a post started while it is set is not sent at all.
+// reset() makes it ready for the next post.
+class WebPostCancel : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    void cancel();
+    void reset() { m_cancelled = false; }
+    bool cancelled() const { return m_cancelled; }
+
+    // The failure of a post the user ended.
+    static QString failureText();
+
+signals:
+    void cancelRequested();
+
+private:
+    bool m_cancelled = false;
+};
+
 // What came back from a post.
 struct WebPostReply
 {
@@ -89,6 +112,7 @@ struct WebPostReply
     QByteArray reasonPhrase;
     QByteArray contentType;
     QByteArray body;
+    bool cancelled = false; // the user ended the post (failure says so)
     // Why nothing came back, in Czech, for the post log; never holds the address, which may carry
     // a key.
     QString failure;
@@ -110,9 +134,10 @@ namespace WebPost {
 // most the time limit without any data moving and the overall limit for the whole post (the wait
 // keeps the window's events going). A reply larger than the reply limit, one shorter than its
 // Content-Length and one cut by the connection are failures of which nothing is kept. A URL that
-// is not https is refused without a connection.
+// is not https is refused without a connection. With a cancel object, its cancel() ends the wait
+// and the connection at once.
 WebPostReply post(const QUrl &url, const QByteArray &bearerToken, const QList<MultipartField> &fields,
-    const QList<MultipartFile> &files);
+    const QList<MultipartFile> &files, WebPostCancel *cancel = nullptr);
 
 // The longest wait without any data moving, in milliseconds (60 s unless changed).
 int timeLimit();

@@ -1,4 +1,5 @@
 #include "print/FormTisk.h"
+#include "platform/FileLimits.h"
 
 #include "core/AppGlobals.h"
 #include "core/DataLayout.h"
@@ -689,7 +690,7 @@ void TFormTisk::LoadStampImage(const QString &extension)
     if (!IsStampExtension(extension))
         return;
     const QString path = m_dataDir + DataLayout::StampFileBase + extension;
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile() || !FileLimits::CheckSize(path, FileLimits::StampPicture).isEmpty())
         return;
     QImageReader reader(path);
     const QImage picture = reader.read();

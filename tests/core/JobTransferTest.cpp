@@ -435,7 +435,9 @@ TEST_F(JobTransferTest, SecondImportOfTheSameJobOverwritesOnYesAndMakesANewJobOn
         { { u"Tato akce už na tomto počítače existuje.\r\nPřepsat?\r\n"
             u"(Pokud odpovíte \"Ne\", vytvoří se nová akce.)"_s,
               mrYes },
-            { u"Import byl dokončen."_s, mrOk } });
+            { u"Import byl dokončen jen zčásti.\r\n\r\nTyto soubory akce import nepřinesl, zůstaly na tomto "
+              u"počítači tak, jak byly:\r\n   Elektro/6-Zavady/6-000003.xw6"_s,
+                mrOk } });
     EXPECT_EQ(jobValue(u"CisloAkce"_s), 3);
     EXPECT_EQ(jobValue(u"CisloOdberatele"_s), 2);
     EXPECT_EQ(m_window->cdsOdber->FieldByName(u"Firma"_s).asString(), u"Gama"_s);
@@ -444,7 +446,7 @@ TEST_F(JobTransferTest, SecondImportOfTheSameJobOverwritesOnYesAndMakesANewJobOn
     EXPECT_EQ(jobText(u"NazevAkce"_s), u"Výroba, hala 3"_s);
     EXPECT_EQ(jobText(u"Sort"_s), HomeKey);
     EXPECT_EQ(readFile(secondData(u"Elektro/3-Rozv1/3-000003.xw1"_s)), "second");
-    EXPECT_FALSE(exists(secondData(u"Elektro/6-Zavady/6-000003.xw6"_s))) << "a file the new export lacks goes";
+    EXPECT_EQ(readFile(secondData(u"Elektro/6-Zavady/6-000003.xw6"_s)), "zavady") << "a file the new export lacks stays";
     EXPECT_EQ(readFile(secondData(u"Elektro/P-Priloh/P-000003/foto.jpg"_s)).size(), 300);
 
     // No: a new job of the customer selected before, in a series of its own, with a new key.
@@ -837,7 +839,10 @@ TEST_F(JobTransferTest, LinksInTheTransferFolderAreNotCopied)
     const QByteArray transferFile = readFile(transfer(u"A-000001.xwi"_s));
 
     TFormMain &window = openSecond();
-    importThroughMenu(usb(), [](TFormImpNew &list) { importNumber(list, 1); });
+    importThroughMenu(usb(), [](TFormImpNew &list) { importNumber(list, 1); },
+        { { u"Import byl dokončen jen zčásti.\r\n\r\nTyto položky složky pro přenos jsou odkazy, import je "
+            u"nenačetl:\r\n   Elektro/3-Rozv1/3-000001.xw2\r\n   Elektro/P-Priloh"_s,
+              mrOk } });
     EXPECT_EQ(window.cdsAkce->FieldByName(u"CisloAkce"_s).asInteger(), 3);
     EXPECT_EQ(readFile(secondData(u"Elektro/3-Rozv1/3-000003.xw1"_s)), "rozvadece");
     EXPECT_FALSE(exists(secondData(u"Elektro/3-Rozv1/3-000003.xw2"_s)));
@@ -855,6 +860,45 @@ TEST_F(JobTransferTest, LinksInTheTransferFolderAreNotCopied)
     ASSERT_TRUE(ImportJob(window, disk.path() + u"/xwt-exp/"_s, 1, false));
     EXPECT_EQ(window.cdsAkce->FieldByName(u"CisloAkce"_s).asInteger(), 4);
     EXPECT_FALSE(exists(secondData(u"Elektro/3-Rozv1/3-000004.xw1"_s)));
+}
+
+TEST_F(JobTransferTest, AnOverwriteKeepsThePartsOfTheJobTheTransferLacksOrLinksAndSaysWhich)
+{
+    openHome();
+    writeFile(dataPath(u"Elektro/3-Rozv2/3-000002.xw2"_s), "obvody");
+    writeFile(dataPath(u"Elektro/8-Pozn0/8-000002.txd"_s), "poznamky");
+    exportThroughMenu(usb());
+    openSecond();
+    const auto keep = [](TFormImpNew &list) {
+        list.cbMazat->setChecked(false);
+        importNumber(list, 1);
+    };
+    importThroughMenu(usb(), keep);
+    ASSERT_EQ(jobValue(u"CisloAkce"_s), 3);
+
+    // The next transfer of the job brings new circuits, but its switchboard table and its notes
+    // are links to files elsewhere, and its defects are missing.
+    QTemporaryDir outside;
+    writeFile(outside.path() + u"/rozvadece"_s, "not from the transfer");
+    writeFile(transfer(u"Elektro/3-Rozv2/3-000001.xw2"_s), "obvody nove");
+    for (const QString &file : { u"Elektro/3-Rozv1/3-000001.xw1"_s, u"Elektro/8-Pozn0/8-000001.txd"_s }) {
+        ASSERT_TRUE(QFile::remove(transfer(file)));
+        ASSERT_TRUE(QFile::link(outside.path() + u"/rozvadece"_s, transfer(file)));
+    }
+    ASSERT_TRUE(QFile::remove(transfer(u"Elektro/6-Zavady/6-000001.xw6"_s)));
+
+    importThroughMenu(usb(), keep,
+        { { u"Tato akce už na tomto počítače existuje."_s, mrYes },
+            { u"Import byl dokončen jen zčásti.\r\n\r\nTyto soubory akce import nepřinesl, zůstaly na tomto "
+              u"počítači tak, jak byly:\r\n   Elektro/3-Rozv1/3-000003.xw1\r\n   Elektro/6-Zavady/6-000003.xw6\r\n"
+              u"   Elektro/8-Pozn0/8-000003.txd\r\n\r\nTyto položky složky pro přenos jsou odkazy, import je "
+              u"nenačetl:\r\n   Elektro/3-Rozv1/3-000001.xw1\r\n   Elektro/8-Pozn0/8-000001.txd"_s,
+                mrOk } });
+    EXPECT_EQ(readFile(secondData(u"Elektro/3-Rozv2/3-000003.xw2"_s)), "obvody nove");
+    EXPECT_EQ(readFile(secondData(u"Elektro/3-Rozv1/3-000003.xw1"_s)), "rozvadece");
+    EXPECT_EQ(readFile(secondData(u"Elektro/8-Pozn0/8-000003.txd"_s)), "poznamky");
+    EXPECT_EQ(readFile(secondData(u"Elektro/6-Zavady/6-000003.xw6"_s)), "zavady");
+    EXPECT_EQ(readFile(secondData(u"Elektro/P-Priloh/P-000003/foto.jpg"_s)).size(), 300);
 }
 
 } // namespace

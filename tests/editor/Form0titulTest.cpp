@@ -857,6 +857,42 @@ TEST_F(Form0titulTest, ANewJobIsNamedAfterItsSubjectUntilItHasAName)
     EXPECT_EQ(jobText(1, u"NazevAkce"_s), u"Plzeň"_s);
 }
 
+TEST_F(Form0titulTest, TheJobRowIsOnTheDiskOnceTheJobIsClosed)
+{
+    struct Case
+    {
+        const char *how;
+        std::function<void(TForm0titul &)> close;
+    };
+    const std::vector<Case> cases = {
+        { "ZPĚT", [](TForm0titul &page) { page.nxbAkce->click(); } },
+        { "from another page", [this](TForm0titul &page) {
+             page.nxbPages[3]->click();
+             waitForPage(3);
+             RequestPage(PageCodes::CloseToJobList);
+         } },
+    };
+    openMainWindow({ { 1, u"Rozvodna"_s }, { 1, u"Kotelna"_s } });
+    for (int job = 1; const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        openJob(job);
+        TForm0titul *p = page();
+        const QString name = u"Hala "_s + QString::number(job);
+        p->eNazevAkce->setText(name);
+        p->UpdateJobNameFromEdit();
+        p->dtpDatOd->setDate(QDate(2024, 11, 12));
+        c.close(*p);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !navigator().jobOpen(); }, 3000));
+
+        // What a restart after a crash at the job list would read.
+        ClientDataSet stored;
+        ASSERT_TRUE(stored.LoadFromFile(dataPath(u"akce.xw"_s)).ok());
+        EXPECT_EQ(stored.Lookup(u"CisloAkce"_s, job, u"NazevAkce"_s).toString(), name);
+        EXPECT_EQ(stored.Lookup(u"CisloAkce"_s, job, u"DatVykonanoOd"_s).toDouble(), day(2024, 11, 12));
+        ++job;
+    }
+}
+
 TEST_F(Form0titulTest, ANewJobWithoutASubjectKeepsItsNameWhenThePageIsLeft)
 {
     openMainWindow({ { 1, NewJobName } });

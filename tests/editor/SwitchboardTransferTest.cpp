@@ -9,6 +9,7 @@
 
 #include "TablePageFixture.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <limits>
@@ -127,6 +128,18 @@ TEST_F(SwitchboardTransferFileTest, AFileIsCheckedWholeBeforeAnyRowIsAppended)
         EXPECT_EQ(values(tables.boards, u"MistoMereni"_s), c.boards);
         EXPECT_EQ(values(tables.circuits, u"JmenoPopisObvodu"_s), c.circuitNames);
     }
+}
+
+TEST_F(SwitchboardTransferFileTest, AFilePastTheSizeLimitIsRefusedBeforeItIsRead)
+{
+    writeTransfer(counts(1, 0) + board(1, u"5"_s, u"RH1"_s));
+    QFile file(path());
+    ASSERT_TRUE(file.resize(qint64(2) << 30)); // 2 GB that take no room on the disk
+    Tables tables;
+    EXPECT_EQ(import(tables),
+        u"Soubor %1 je příliš velký (2048 MB); program načte soubor tohoto druhu jen do 64 MB."_s.arg(
+            QDir::toNativeSeparators(path())));
+    EXPECT_EQ(tables.boards.RecordCount(), 0);
 }
 
 TEST_F(SwitchboardTransferFileTest, CircuitsFollowTheNewKeysOfTheirSwitchboardsWithoutACap)

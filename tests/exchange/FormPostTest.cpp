@@ -1,4 +1,5 @@
 #include "exchange/FormPost.h"
+#include "exchange/PostReply.h"
 
 #include "core/AppGlobals.h"
 #include "platform/CodePages.h"
@@ -6,6 +7,7 @@
 #include "exchange/ExchangeTest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -14,6 +16,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -265,4 +269,80 @@ TEST_F(FormPostTest, NoReplyLeavesNoLineAndLogsWhyWithoutTheAddress)
         EXPECT_TRUE(post.nxbZavrit->isEnabled());
         expectNoSecrets(post);
     }
+}
+
+TEST_F(FormPostTest, APostThatWaitsIsEndedByPrerusitOrByClosingTheWindow)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TFormPost &)> act;
+        bool windowCloses;
+    };
+    const QList<Case> cases = {
+        { "Přerušit", [](TFormPost &post) { post.nxbPrerusit->click(); }, false },
+        { "the close box", [](TFormPost &post) { post.close(); }, true },
+        { "Esc", [](TFormPost &post) { QTest::keyClick(&post, Qt::Key_Escape); }, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(uploadDir() + u"A-000001.json"_s, "[\r\n]\r\n");
+        // A byte a second: the whole reply would take two minutes, within every time limit.
+        server().enqueue(TestWebServer::Reply::trickle(QByteArray(120, 'x'), 1000));
+        TFormPost post;
+        post.PostRequestKind = prWebExport;
+        // The upload is started below, with the time it takes measured.
+        post.TimerAuto->stop();
+        post.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&post));
+        EXPECT_TRUE(post.nxbPrerusit->isHidden());
+        bool shownWhileWaiting = false;
+        QTimer::singleShot(1500, &post, [&] {
+            shownWhileWaiting = post.nxbPrerusit->isVisible() && !post.nxbZavrit->isEnabled();
+            c.act(post);
+        });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        post.UploadWebExport(false);
+        EXPECT_LT(elapsed.elapsed(), 5000);
+        EXPECT_TRUE(shownWhileWaiting);
+
+        EXPECT_TRUE(logTexts(post).contains(WebPostCancel::failureText())) << logTexts(post).join(u" | "_s).toStdString();
+        EXPECT_EQ(post.PostFailure(), WebPostCancel::failureText());
+        EXPECT_FALSE(post.HasReply());
+        EXPECT_FALSE(QFileInfo::exists(uploadDir() + u"A-000001.json"_s));
+        // The server sees the connection go.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server().openConnections() == 0; }, 3000));
+        if (c.windowCloses) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return post.isHidden(); }, 1000));
+            EXPECT_EQ(post.result(), mrCancel);
+        } else {
+            QTest::qWait(50);
+            EXPECT_TRUE(post.isVisible());
+            EXPECT_TRUE(post.nxbZavrit->isEnabled());
+            EXPECT_TRUE(post.nxbPrerusit->isHidden());
+        }
+        // The next request of the window is sent as usual.
+        server().clearRequests();
+        post.TestConnection(u"importInfo"_s, {}, {});
+        EXPECT_EQ(server().requests().size(), 1);
+        EXPECT_TRUE(post.HasReply());
+    }
+}
+
+TEST_F(FormPostTest, AReplyOfMillionsOfLinesShowsOnlyItsBeginningButReachesTheCallerWhole)
+{
+    QByteArray list;
+    for (int i = 0; i < 200'000; ++i)
+        list += "a/soubor" + QByteArray::number(i) + ".xwt\n";
+    server().enqueue(TestWebServer::Reply::json(list));
+    TFormPost post;
+    post.RequestTabletExportList();
+    const QStringList lines = post.ReplyLines();
+    ASSERT_EQ(lines.size(), 200'000);
+    EXPECT_EQ(lines.last(), u"a/soubor199999.xwt"_s);
+    EXPECT_EQ(post.ReplyLine1(), u"a/soubor0.xwt"_s);
+    for (const QPlainTextEdit *memo : { post.mX, post.wb })
+        EXPECT_EQ(memo->document()->blockCount(), ShownReplyLines + 1);
+    EXPECT_TRUE(post.mX->toPlainText().endsWith(u"z 3688890 znaků)"_s)) << post.mX->toPlainText().right(80).toStdString();
 }

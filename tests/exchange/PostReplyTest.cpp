@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -56,6 +58,39 @@ TEST_F(PostReplyTest, FormattedReplyListsTheKeysWithoutKonecAndKeepsOtherLines)
     EXPECT_EQ(FormatPostReplyLines(u"1"_s, { u"{"_s }), (QStringList { u"[1/225]"_s, u""_s, u"{"_s }));
     // An unquoted value does not hang the reader.
     EXPECT_EQ(FormatPostReplyLines(u"1"_s, { u"{\"a\":1}"_s }).size(), 4);
+}
+
+TEST_F(PostReplyTest, OnlyTheBeginningOfALongReplyIsShown)
+{
+    const QString cutNote = u"… (zobrazen jen začátek odpovědi: "_s;
+    struct Case
+    {
+        const char *what;
+        QString text;
+        QStringList shown; // the lines before any note
+        bool cut;
+    };
+    const QString longLine(ShownReplyCharacters + 5, u'x');
+    const std::vector<Case> cases = {
+        { "nothing", {}, {}, false },
+        { "every kind of line end", u"a\r\nb\nc\rd\r\n"_s, { u"a"_s, u"b"_s, u"c"_s, u"d"_s }, false },
+        { "empty lines", u"\n\n"_s, { u""_s, u""_s }, false },
+        { "more lines than are shown", QString(5 * ShownReplyLines, u'\n'),
+            QStringList(ShownReplyLines, QString()), true },
+        { "one line longer than is shown", longLine, { longLine.left(ShownReplyCharacters) }, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList lines = ShownReplyPart(c.text);
+        ASSERT_EQ(!lines.isEmpty() && lines.last().startsWith(cutNote), c.cut);
+        if (c.cut)
+            lines.removeLast();
+        EXPECT_EQ(lines, c.shown);
+        // What is shown without a note is the whole reply, line for line.
+        if (!c.cut) {
+            EXPECT_EQ(lines, SplitReplyLines(c.text));
+        }
+    }
 }
 
 TEST_F(PostReplyTest, ReplyLinesMarkErrorStatusesAndDecodeTheBody)

@@ -83,6 +83,8 @@ public:
     void setDefaultReply(const Reply &reply);
 
     const QList<Request> &requests() const { return m_requests; }
+    // Connections of clients the server still holds open (a trickling reply keeps its own).
+    int openConnections() const { return int(m_buffers.size()); }
     void clearRequests() { m_requests.clear(); }
 
     // The run's certificate (self-signed, made with the openssl command at first use, for the
