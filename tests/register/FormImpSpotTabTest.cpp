@@ -91,7 +91,9 @@ protected:
         technicians.FieldByName(u"EvidencniCislo"_s).setAsString(u"42"_s);
         technicians.Post();
         m_server = std::make_unique<TestWebServer>();
-        m_setup = std::make_unique<TestWebSetup>(*m_server, programDir());
+        // Downloads of tens of megabytes from the test server can pause for seconds on a loaded
+        // machine; no case here waits on a silent server, so a long idle limit costs nothing.
+        m_setup = std::make_unique<TestWebSetup>(*m_server, programDir(), 30000);
 
         RegisterContent content;
         content.rooms = { { { u"NazevMist"_s, u"Sklad"_s }, { u"Spotrebicu"_s, 1 }, { u"Vadnych"_s, 0 } } };
