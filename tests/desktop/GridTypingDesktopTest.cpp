@@ -162,14 +162,14 @@ TEST_F(GridTypingDesktopTest, RoomsPageStoresWhatIsTypedIntoEachApplianceCell)
     ClientDataSet &appliances = *FormDB->cdsMist2;
 
     // The room's name, its note and unit, then Enter adds its first appliance. The unit stays
-    // the one typed, not the first item that begins like it ("M Ohm").
+    // as typed: milliohms, not the first item of those letters in any case ("M Ohm").
     walk({ u"Kuchyň"_s });
     TypeOnDisplay(u"u okna"_s, Typist);
     ClickOnDisplay(*page->dbcbJednotka);
     PressKeysOnDisplay({ u"ctrl+a"_s });
-    walk({ u"m"_s });
+    walk({ u"m ohm"_s });
     EXPECT_EQ(FormDB->cdsMist1->FieldByName(u"Poznamka"_s).asString(), u"u okna"_s);
-    EXPECT_EQ(FormDB->cdsMist1->FieldByName(u"MernaJednotka"_s).asString(), u"m"_s);
+    EXPECT_EQ(FormDB->cdsMist1->FieldByName(u"MernaJednotka"_s).asString(), u"m ohm"_s);
     ASSERT_EQ(appliances.RecordCount(), 1);
     EXPECT_EQ(grid.currentCell(), (GridCell { 0, TForm4mist::ColPocet }));
     // The count and Nx hold 1 and are typed over; the description list (no preset tables yet)
