@@ -738,9 +738,9 @@ TEST_F(DataGridTest, AComboCellStoresTheTextAsTypedOverIt)
     }
 }
 
-// A list the program drops down leaves the keys to the cell: the typed text is the value, unless
-// an item is chosen in the list with the arrow keys; Enter ends the edit as it does without a
-// list. A list without an edit is searched by the typed letter.
+// A list the program drops down leaves the keys to the cell: the typed text is the value (within
+// the cell's limit), unless an item is chosen in the list with the arrow keys; Enter ends the edit
+// as it does without a list. A list without an edit is searched by the typed letter.
 TEST_F(DataGridTest, AListDroppedByTheProgramLeavesTheTypedTextToTheCell)
 {
     using Keys = QList<std::variant<QString, Qt::Key>>;
@@ -758,6 +758,8 @@ TEST_F(DataGridTest, AListDroppedByTheProgramLeavesTheTypedTextToTheCell)
         { true, { u"B16"_s, Qt::Key_Backspace, u"0"_s }, u"B10"_s },
         { true, { Qt::Key_Down, Qt::Key_Down }, u"ABB"_s },
         { true, { u"B16"_s, Qt::Key_Escape }, u"B16"_s },
+        // The cell's limit holds for what is typed through the list.
+        { true, { u"B16 Moeller PL7"_s }, u"B16 Moelle"_s },
         { true, {}, QString() },
         { false, { u"b"_s }, u"BONEGA"_s },
         { false, {}, QString() },
