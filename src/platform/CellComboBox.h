@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 class QKeyEvent;
+class QMouseEvent;
 
 // An editable box keeps its text as the user typed it: nothing is completed into an item while
 // typing, an item that differs only in letter case is not taken for the text, and nothing typed

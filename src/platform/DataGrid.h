@@ -14,8 +14,8 @@
 #include <functional>
 
 class ClientDataSet;
-class QComboBox;
 class DataGridModel;
+class QComboBox;
 class QMouseEvent;
 class QPainter;
 class QStyleOptionViewItem;
