@@ -4,14 +4,11 @@
 #include "editor/Form8stroj.h"
 #include "editor/PresetLists.h"
 
-#include "editor/TablePageFixture.h"
-#include "support/DesktopInput.h"
+#include "desktop/CzechKeyboardPageTest.h"
 
 #include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QStyleHints>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -25,26 +22,9 @@ namespace {
 constexpr int Typist = 90; // ms between two keys
 constexpr int FastTypist = 30;
 
-class GridTypingDesktopTest : public TablePageTest
+class GridTypingDesktopTest : public CzechKeyboardPageTest
 {
 protected:
-    void SetUp() override
-    {
-        TablePageTest::SetUp();
-        if (const QString reason = DesktopTestSkipReason({ u"xdotool"_s, u"setxkbmap"_s, u"xkbcomp"_s });
-            !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        m_layout = std::make_unique<DisplayKeyboardLayout>(u"cz"_s);
-        ASSERT_TRUE(m_layout->isSet());
-    }
-
-    void TearDown() override
-    {
-        WaitForStartedXdotool();
-        m_layout.reset();
-        TablePageTest::TearDown();
-    }
-
     // Each value typed (none: nothing) and Enter pressed after it.
     static void walk(const QStringList &values, int delay = Typist)
     {
@@ -97,9 +77,20 @@ protected:
         return background;
     }
 
-private:
-    std::unique_ptr<DisplayKeyboardLayout> m_layout;
+    // What a row holds in the fields, as texts (numbers with the decimal comma).
+    static QStringList stored(const ClientDataSet &table, int row, const QStringList &fields)
+    {
+        QStringList values;
+        for (const QString &field : fields)
+            values << table.visibleRow(row).text(field);
+        return values;
+    }
 };
+
+const QStringList CircuitFields
+    = { u"JisteniObvodu"_s, u"JmenoPopisObvodu"_s, u"DimenzePrivodu"_s, u"IzolacniOdpor"_s };
+const QStringList ApplianceFields
+    = { u"PopisSpotrebice"_s, u"IP"_s, u"Nx"_s, u"P"_s, u"Kategorie"_s, u"OchNDN"_s, u"Poznamka"_s };
 
 } // namespace
 
@@ -120,10 +111,8 @@ TEST_F(GridTypingDesktopTest, SwitchboardPageStoresWhatIsTypedIntoEachCircuitCel
     walk({ u"CYKY 3x1,5"_s }, FastTypist);
     walk({ u"250"_s });
     ASSERT_EQ(circuits.RecordCount(), 1);
-    EXPECT_EQ(circuits.visibleRow(0).text(u"JisteniObvodu"_s), u"B16"_s);
-    EXPECT_EQ(circuits.visibleRow(0).text(u"JmenoPopisObvodu"_s), u"Zasuvky kuchyn"_s);
-    EXPECT_EQ(circuits.visibleRow(0).text(u"DimenzePrivodu"_s), u"CYKY 3x1,5"_s);
-    EXPECT_EQ(circuits.visibleRow(0).text(u"IzolacniOdpor"_s), u"250"_s);
+    EXPECT_EQ(
+        stored(circuits, 0, CircuitFields), (QStringList { u"B16"_s, u"Zasuvky kuchyn"_s, u"CYKY 3x1,5"_s, u"250"_s }));
     EXPECT_EQ(focusName(), u"nxbRozv2New"_s);
 
     // Enter on the button adds the next circuit. An item chosen in the list with the arrow keys
@@ -136,11 +125,8 @@ TEST_F(GridTypingDesktopTest, SwitchboardPageStoresWhatIsTypedIntoEachCircuitCel
     PressKeysOnDisplay({ u"Escape"_s });
     walk({ {}, {} });
     ASSERT_EQ(circuits.RecordCount(), 2);
-    EXPECT_EQ(
-        circuits.visibleRow(1).text(u"JisteniObvodu"_s), page->presetItems(PresetCode::ProtectiveDevices).first());
-    EXPECT_EQ(circuits.visibleRow(1).text(u"JmenoPopisObvodu"_s), u"zásuvky kuchyň"_s);
-    EXPECT_EQ(circuits.visibleRow(1).text(u"DimenzePrivodu"_s), QString());
-    EXPECT_EQ(circuits.visibleRow(1).text(u"IzolacniOdpor"_s), QString());
+    EXPECT_EQ(stored(circuits, 1, CircuitFields),
+        (QStringList { page->presetItems(PresetCode::ProtectiveDevices).first(), u"zásuvky kuchyň"_s, {}, {} }));
     EXPECT_EQ(focusName(), u"nxbRozv2New"_s);
 
     // Typing over a cell that holds text replaces the text: the selected cell clicked again, and
@@ -176,15 +162,9 @@ TEST_F(GridTypingDesktopTest, RoomsPageStoresWhatIsTypedIntoEachApplianceCell)
     // and the category list drop down by themselves; a category is picked by its letter in the
     // list, and the walk goes on to the measurements.
     walk({ u"2"_s, u"zásuvka kuchyň"_s, u"44"_s, u"3"_s, u"2000"_s, u"t"_s, u"0,35"_s, u"RCD 30mA"_s });
-    const RowView row = appliances.visibleRow(0);
-    EXPECT_EQ(row.text(u"PocetSpotrebicu"_s), u"2"_s);
-    EXPECT_EQ(row.text(u"PopisSpotrebice"_s), u"zásuvka kuchyň"_s);
-    EXPECT_EQ(row.text(u"IP"_s), u"44"_s);
-    EXPECT_EQ(row.text(u"Nx"_s), u"3"_s);
-    EXPECT_DOUBLE_EQ(row.number(u"P"_s), 2000);
-    EXPECT_EQ(row.text(u"Kategorie"_s), u"tepelná"_s);
-    EXPECT_DOUBLE_EQ(row.number(u"OchNDN"_s), 0.35);
-    EXPECT_EQ(row.text(u"Poznamka"_s), u"RCD 30mA"_s);
+    EXPECT_EQ(appliances.visibleRow(0).text(u"PocetSpotrebicu"_s), u"2"_s);
+    EXPECT_EQ(stored(appliances, 0, ApplianceFields),
+        (QStringList { u"zásuvka kuchyň"_s, u"44"_s, u"3"_s, u"2000"_s, u"tepelná"_s, u"0,35"_s, u"RCD 30mA"_s }));
     EXPECT_EQ(focusName(), u"nxbMist2New"_s);
 
     clickSelectedCellOnDisplay(grid, 0, TForm4mist::ColPopis);
@@ -211,15 +191,9 @@ TEST_F(GridTypingDesktopTest, PresetApplianceEditorStoresWhatIsTypedIntoEachCell
     dialogs().verifyAllConsumed();
     ClientDataSet &presets = *FormDB->cdsMist2x;
     ASSERT_EQ(presets.RecordCount(), 1);
-    const RowView row = presets.visibleRow(0);
-    EXPECT_EQ(row.text(u"Zkratka"_s), u"k"_s);
-    EXPECT_EQ(row.text(u"PopisSpotrebice"_s), u"varná deska"_s);
-    EXPECT_EQ(row.text(u"IP"_s), u"20"_s);
-    EXPECT_EQ(row.text(u"Nx"_s), u"1"_s);
-    EXPECT_DOUBLE_EQ(row.number(u"P"_s), 2000);
-    EXPECT_EQ(row.text(u"Kategorie"_s), u"tepelná"_s);
-    EXPECT_DOUBLE_EQ(row.number(u"OchNDN"_s), 0.5);
-    EXPECT_EQ(row.text(u"Poznamka"_s), u"RCD"_s);
+    EXPECT_EQ(presets.visibleRow(0).text(u"Zkratka"_s), u"k"_s);
+    EXPECT_EQ(stored(presets, 0, ApplianceFields),
+        (QStringList { u"varná deska"_s, u"20"_s, u"1"_s, u"2000"_s, u"tepelná"_s, u"0,5"_s, u"RCD"_s }));
 }
 
 TEST_F(GridTypingDesktopTest, MachineChecksKeepTheTypedCaseAndOnlyTheListedWordsColourTheRow)
