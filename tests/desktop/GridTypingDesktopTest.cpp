@@ -48,7 +48,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return listDropped(grid); }, 3000)) << "no list dropped down";
     }
 
-    // A click on a cell; the cell selected before, the click opens its editor.
+    // A real click on a cell: it selects the cell, or opens its editor when it was selected.
     static void clickCellOnDisplay(DataGrid &grid, int row, int column)
     {
         const QModelIndex index = grid.model()->index(row, column);
