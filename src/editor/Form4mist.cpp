@@ -18,6 +18,7 @@
 #include "editor/PresetTables.h"
 #include "editor/TablePageRules.h"
 #include "editor/TitlePageRules.h"
+#include "platform/CellComboBox.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataControls.h"
 #include "platform/DataGrid.h"
@@ -290,7 +291,7 @@ QWidget *TForm4mist::buildHeader()
     dbcbJednotka = new QComboBox(header);
     dbcbJednotka->setObjectName(u"dbcbJednotka"_s);
     dbcbJednotka->setEditable(true);
-    dbcbJednotka->setInsertPolicy(QComboBox::NoInsert);
+    KeepTypedText(*dbcbJednotka);
     dbcbJednotka->addItems(Units);
     UseEditColorWhileFocused(*dbcbJednotka);
     FieldLink::bind(dbcbJednotka, rooms, u"MernaJednotka"_s);

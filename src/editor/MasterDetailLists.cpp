@@ -6,6 +6,7 @@
 #include "core/RowOperations.h"
 #include "core/WindowControls.h"
 #include "editor/TablePageRules.h"
+#include "platform/CellComboBox.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/PositionLabel.h"
@@ -180,8 +181,7 @@ void FitColumnsToGrid(DataGrid &grid, int stretchColumn)
 
 void DropDownCell(DataGrid &grid, int row, int column)
 {
-    if (auto *box = qobject_cast<QComboBox *>(grid.editCell(row, column)))
-        box->showPopup();
+    grid.dropDownCell(row, column);
 }
 
 bool CellListDroppedDown(const DataGrid &grid)
@@ -218,7 +218,7 @@ bool CategoryCellKeyDown(DataGrid &grid, int categoryColumn, MasterDetailLists &
     if (IsLetterOrNumpadKey(key)) {
         if (auto *box = qobject_cast<QComboBox *>(grid.editCell(cell.row, cell.column))) {
             box->setCurrentIndex(0);
-            box->showPopup();
+            DropDownForTyping(*box);
         }
         return true;
     }

@@ -71,7 +71,8 @@ void WrapHeaderCaptions(QTableView &grid);
 // stretch column takes what the others leave, the narrow check and copy columns keep their
 // widths, and the captions wrap (WrapHeaderCaptions). For a grid bound to its table.
 void FitColumnsToGrid(DataGrid &grid, int stretchColumn);
-// Opens the editor of a combo cell and drops its list down; nothing for another cell.
+// Opens the editor of a combo cell and drops its list down, the keys typed then going into the
+// cell (DataGrid::dropDownCell); nothing for another cell.
 void DropDownCell(DataGrid &grid, int row, int column);
 // The list of the grid's open combo editor is dropped down.
 bool CellListDroppedDown(const DataGrid &grid);

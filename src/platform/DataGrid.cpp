@@ -1,5 +1,6 @@
 #include "platform/DataGrid.h"
 
+#include "platform/CellComboBox.h"
 #include "platform/ClickToEdit.h"
 #include "platform/ClientDataSet.h"
 #include "platform/ColumnFitHints.h"
@@ -196,6 +197,14 @@ QWidget *DataGrid::editCell(int row, int column)
     if (!edit(current, AllEditTriggers, nullptr))
         return nullptr;
     return cellEditor();
+}
+
+QComboBox *DataGrid::dropDownCell(int row, int column)
+{
+    auto *box = qobject_cast<QComboBox *>(editCell(row, column));
+    if (box)
+        DropDownForTyping(*box);
+    return box;
 }
 
 namespace {

@@ -15,6 +15,7 @@
 
 class ClientDataSet;
 class DataGridModel;
+class QComboBox;
 class QMouseEvent;
 class QPainter;
 class QStyleOptionViewItem;
@@ -128,6 +129,9 @@ public:
     QWidget *cellEditor() const;
     // Selects the cell and opens its editor; the editor, or nullptr for a cell that takes no edit.
     QWidget *editCell(int row, int column);
+    // Opens the editor of a combo cell and drops its list down for the user to type through it
+    // (CellComboBox::dropDownForTyping): the box, or nullptr for a cell of another kind.
+    QComboBox *dropDownCell(int row, int column);
     // Writes what the open editor holds into its field and closes it; false when none was open.
     bool finishEditing();
     // Closes the open editor without writing it.

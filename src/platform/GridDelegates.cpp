@@ -1,5 +1,6 @@
 #include "platform/GridDelegates.h"
 
+#include "platform/CellComboBox.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
 #include "platform/DateTime.h"
@@ -436,8 +437,10 @@ QWidget *DataGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
         break;
     }
     case Kind::Combo: {
-        auto *combo = new QComboBox(parent);
+        auto *combo = new CellComboBox(parent);
         combo->setEditable(column.comboFreeText);
+        if (combo->isEditable())
+            KeepTypedText(*combo);
         combo->addItems(column.comboItems);
         if (combo->lineEdit() && size > 0)
             combo->lineEdit()->setMaxLength(size);
@@ -463,8 +466,12 @@ void DataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
         // The list item of the cell's text, regardless of letter case; an empty cell selects no
         // item, not an empty one of the list.
         combo->setCurrentIndex(text.isEmpty() ? -1 : combo->findText(text, Qt::MatchFixedString));
-        if (combo->isEditable())
+        if (combo->isEditable()) {
+            // The text as stored, whatever the case of the item; typing over the cell replaces it,
+            // as it does in a cell of text.
             combo->setEditText(text);
+            combo->lineEdit()->selectAll();
+        }
     }
 }
 

@@ -2,13 +2,10 @@
 #include "editor/Form1txt.h"
 #include "platform/StyledMemo.h"
 
-#include "editor/TablePageFixture.h"
-#include "support/DesktopInput.h"
+#include "desktop/CzechKeyboardPageTest.h"
 
 #include <QGuiApplication>
 #include <QThread>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -26,26 +23,9 @@ namespace {
 // Letters that all lie on keys of the Czech layout.
 const QString CzechKeys = u"Novák: Příliš žlučí řeč, 12."_s;
 
-class TypingDesktopTest : public TablePageTest
+class TypingDesktopTest : public CzechKeyboardPageTest
 {
 protected:
-    void SetUp() override
-    {
-        TablePageTest::SetUp();
-        if (const QString reason = DesktopTestSkipReason({ u"xdotool"_s, u"setxkbmap"_s, u"xkbcomp"_s });
-            !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        m_layout = std::make_unique<DisplayKeyboardLayout>(u"cz"_s);
-        ASSERT_TRUE(m_layout->isSet());
-    }
-
-    void TearDown() override
-    {
-        WaitForStartedXdotool();
-        m_layout.reset();
-        TablePageTest::TearDown();
-    }
-
     // The memo, clicked into, has the focus.
     static void clickInto(StyledMemo &memo)
     {
@@ -64,9 +44,6 @@ protected:
         QTest::qWait(300);
         return memo.toPlainText();
     }
-
-private:
-    std::unique_ptr<DisplayKeyboardLayout> m_layout;
 };
 
 } // namespace

@@ -6,19 +6,23 @@
 
 #include "support/TessoraTest.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <memory>
+#include <variant>
 
 #include <sqlite3.h>
 
@@ -673,4 +677,115 @@ TEST_F(DataGridTest, AComboOfAnEmptyCellSelectsNoItem)
         grid->cancelEditing();
         QCoreApplication::processEvents();
     }
+}
+
+namespace {
+
+// Keys pressed where they go: into an open list, else into the widget with the focus.
+void keysWhereFocused(const QList<std::variant<QString, Qt::Key>> &keys)
+{
+    const auto press = [](const auto &click) {
+        QWidget *popup = QApplication::activePopupWidget();
+        QWidget *target = popup && popup->focusWidget() ? popup->focusWidget() : QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        click(target);
+        QCoreApplication::processEvents();
+    };
+    for (const auto &key : keys) {
+        if (const auto *text = std::get_if<QString>(&key)) {
+            for (const QChar c : *text)
+                press([c](QWidget *target) { QTest::keyClick(target, char(c.unicode())); });
+        } else {
+            press([k = std::get<Qt::Key>(key)](QWidget *target) { QTest::keyClick(target, k); });
+        }
+    }
+}
+
+} // namespace
+
+// A combo cell takes the text as typed, whatever items begin like it or differ from it only in
+// letter case, and typing over a cell that holds text replaces the text.
+TEST_F(DataGridTest, AComboCellStoresTheTextAsTypedOverIt)
+{
+    struct Case
+    {
+        QStringList items;
+        QString before;
+        QString typed;
+    };
+    const Case cases[] = {
+        { { u"vyhovuje"_s, u"nevyhovuje"_s }, QString(), u"Vyhovuje"_s },
+        { { u"BONEGA"_s }, QString(), u"BON"_s },
+        { { u"m Ohm"_s, u"M Ohm"_s }, QString(), u"m ohm"_s },
+        { { u"Alfa"_s, u"Beta"_s }, u"Alfa"_s, u"Beta 2"_s },
+    };
+    const int combo = grid->columnCount();
+    grid->addColumn({ .kind = Kind::Combo, .fieldName = u"Nazev"_s, .editable = true, .comboFreeText = true });
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        grid->column(combo).comboItems = c.items;
+        ds.setRecNo(1);
+        ds.Edit();
+        ds.FieldByName(u"Nazev"_s).setAsString(c.before);
+        ds.Post();
+        grid->setFocus();
+        grid->selectCell(0, combo);
+        keysWhereFocused({ c.typed, Qt::Key_Return });
+        EXPECT_EQ(grid->cellEditor(), nullptr);
+        EXPECT_EQ(ds.visibleRow(0).text(u"Nazev"_s), c.typed);
+    }
+}
+
+// A list the program drops down leaves the keys to the cell: the typed text is the value (within
+// the cell's limit), unless an item is chosen in the list with the arrow keys; Enter ends the edit
+// as it does without a list. A list without an edit is searched by the typed letter.
+TEST_F(DataGridTest, AListDroppedByTheProgramLeavesTheTypedTextToTheCell)
+{
+    using Keys = QList<std::variant<QString, Qt::Key>>;
+    struct Case
+    {
+        bool freeText;
+        Keys keys;
+        QString stored;
+    };
+    const QStringList items = { QString(), u"ABB"_s, u"BONEGA"_s, u"B10x"_s };
+    const Case cases[] = {
+        { true, { u"B16"_s }, u"B16"_s },
+        { true, { u"b"_s, Qt::Key_Down }, u"BONEGA"_s },
+        { true, { u"b"_s, Qt::Key_Down, Qt::Key_Down }, u"B10x"_s },
+        { true, { u"B16"_s, Qt::Key_Backspace, u"0"_s }, u"B10"_s },
+        { true, { Qt::Key_Down, Qt::Key_Down }, u"ABB"_s },
+        { true, { u"B16"_s, Qt::Key_Escape }, u"B16"_s },
+        // The cell's limit holds for what is typed through the list.
+        { true, { u"B16 Moeller PL7"_s }, u"B16 Moelle"_s },
+        { true, {}, QString() },
+        { false, { u"b"_s }, u"BONEGA"_s },
+        { false, {}, QString() },
+    };
+    const int combo = grid->columnCount();
+    grid->addColumn({ .kind = Kind::Combo, .fieldName = u"Nazev"_s, .editable = true, .comboItems = items });
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.freeText << " " << c.keys.size() << " keys, " << c.stored.toStdString());
+        grid->column(combo).comboFreeText = c.freeText;
+        ds.setRecNo(1);
+        ds.Edit();
+        ds.FieldByName(u"Nazev"_s).setAsString(QString());
+        ds.Post();
+        grid->setFocus();
+        const QPointer<QComboBox> box = grid->dropDownCell(0, combo);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->view()->isVisible());
+        keysWhereFocused(c.keys + Keys { Qt::Key_Return });
+        EXPECT_TRUE(!box || !box->view()->isVisible());
+        EXPECT_EQ(grid->cellEditor(), nullptr);
+        EXPECT_EQ(ds.visibleRow(0).text(u"Nazev"_s), c.stored);
+    }
+    // The offscreen display says it cannot raise a list or hand it the keyboard; it shows it all
+    // the same.
+    capturedWarnings.removeIf(
+        [](const QString &warning) { return warning.startsWith(u"This plugin does not support"_s); });
 }
