@@ -3,6 +3,7 @@
 #include "core/GridHelpers.h"
 #include "core/JobTypes.h"
 #include "core/Translation.h"
+#include "core/WindowControls.h"
 #include "core/xwMax.h"
 #include "editor/Form1txt.h"
 #include "editor/TitlePageGrid.h"
@@ -57,6 +58,7 @@ QLabel *warningLabel(const QString &name, const QString &text, QWidget *parent)
     QPalette palette = l->palette();
     palette.setColor(QPalette::WindowText, Qt::red);
     l->setPalette(palette);
+    KeepRoomWhileHidden(*l);
     l->hide();
     return l;
 }

@@ -23,6 +23,7 @@
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 #include "platform/StyledMemo.h"
+#include "support/FieldPlaces.h"
 #include "support/TessoraTest.h"
 #include "support/TextFit.h"
 #include "support/TypeText.h"
@@ -242,6 +243,39 @@ TEST_F(Form0titulAloneTest, CharactersTheSettingsFileCannotHoldAreRefusedWhereTh
     EXPECT_EQ(page->eNazevAkce->text(), u"Hala 200 m"_s);
     TypeText(page->mCelkovyPosudek, u"Ω ok"_s);
     EXPECT_EQ(page->mCelkovyPosudek->toPlainText(), u" ok"_s);
+}
+
+// A memo typed past its lines shows its warning; the fields around it stay where they are, so
+// the next click lands where the user aims.
+TEST_F(Form0titulAloneTest, TheWarningOfAMemoPastItsLinesMovesNoField)
+{
+    struct Case
+    {
+        int typAkce;
+        TitleMemo *TForm0titul::*memo;
+        int lines;
+    };
+    const Case cases[] = {
+        { 1, &TForm0titul::mPredmetTessora, 6 },
+        { 1, &TForm0titul::mCelkovyPosudek, 4 },
+        { 2, &TForm0titul::mPocasi, 3 },
+        { 2, &TForm0titul::mPuda, 3 },
+        { 2, &TForm0titul::mPoznamky, 5 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typAkce << " " << c.lines);
+        const auto page = openPage(c.typAkce);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        TitleMemo &memo = *(page.get()->*c.memo);
+        memo.setText(QStringList(c.lines, u"řádek"_s).join(u"\r\n"_s));
+        QApplication::processEvents();
+        const QMap<QString, QRect> before = FieldPlaces(*page);
+        ASSERT_TRUE(before.contains(memo.objectName()));
+        memo.setText(QStringList(c.lines + 1, u"řádek"_s).join(u"\r\n"_s));
+        QApplication::processEvents();
+        EXPECT_EQ(MovedFields(before, FieldPlaces(*page)), QString());
+    }
 }
 
 TEST_F(Form0titulAloneTest, EachReportTypeShowsItsPanelsAndCaptions)
