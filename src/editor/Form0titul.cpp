@@ -812,7 +812,8 @@ QWidget *TForm0titul::buildInstruments()
     layout->addWidget(nxgPristroje, 1, 0, 1, 4);
     auto *buttons = new QWidget(box);
     auto *buttonLayout = new QVBoxLayout(buttons);
-    buttonLayout->setContentsMargins(0, 1, 0, 0);
+    // Each button beside its row, below the grid's header.
+    buttonLayout->setContentsMargins(0, FirstRowTop(nxgPristroje), 0, 0);
     buttonLayout->setSpacing(0);
     pmMerPrist = new QMenu(this);
     pmMerPrist->setObjectName(u"pmMerPrist"_s);

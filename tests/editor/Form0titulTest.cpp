@@ -278,6 +278,39 @@ TEST_F(Form0titulAloneTest, TheWarningOfAMemoPastItsLinesMovesNoField)
     }
 }
 
+// The fixed grids of the page show every row they have without scrolling, and the instruments'
+// "M" buttons each stand beside their own row.
+TEST_F(Form0titulAloneTest, GridsShowEveryRowAndTheInstrumentButtonsStandBesideTheirRows)
+{
+    for (const int typAkce : { 1, 2, 3, 10 }) {
+        SCOPED_TRACE(typAkce);
+        const auto page = openPage(typAkce);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        QApplication::processEvents();
+        ASSERT_TRUE(page->nxgStr->isVisible() && page->nxgPristroje->isVisible());
+        for (const QTableWidget *grid : page->findChildren<QTableWidget *>()) {
+            if (!grid->isVisible() || grid->rowCount() == 0)
+                continue;
+            SCOPED_TRACE(grid->objectName().toStdString());
+            const int last = grid->rowCount() - 1;
+            const QRect lastRow = grid->visualRect(grid->model()->index(last, 0));
+            EXPECT_TRUE(grid->viewport()->rect().contains(lastRow))
+                << lastRow.bottom() << " below " << grid->viewport()->height();
+            EXPECT_EQ(grid->verticalScrollBar()->maximum(), 0);
+        }
+        for (int row = 0; row < 6; ++row) {
+            SCOPED_TRACE(row);
+            const QPushButton &button = *page->nxbMprist[size_t(row)];
+            const QPoint centre
+                = page->nxgPristroje->viewport()->mapFromGlobal(button.mapToGlobal(button.rect().center()));
+            const QRect cells = page->nxgPristroje->visualRect(page->nxgPristroje->model()->index(row, 1));
+            EXPECT_GE(centre.y(), cells.top());
+            EXPECT_LE(centre.y(), cells.bottom());
+        }
+    }
+}
+
 TEST_F(Form0titulAloneTest, EachReportTypeShowsItsPanelsAndCaptions)
 {
     struct Case
