@@ -68,6 +68,13 @@ protected:
     }
 };
 
+// A click at a point of the screen that returns at once: a list the click opens runs its own
+// loop, in which the test goes on from a timer.
+void StartClickAt(const QPoint &global)
+{
+    StartXdotool({ { u"mousemove"_s, QString::number(global.x()), QString::number(global.y()), u"click"_s, u"1"_s } });
+}
+
 // The picker button of an inspector item's editor, by the name of its action.
 QToolButton *pickerButton(const QLineEdit &editor, const QString &action)
 {
@@ -156,14 +163,15 @@ TEST_F(FieldEntryDesktopTest, TheInvoicePickerButtonsShowAndOpenTheirListsByACli
     {
         QString item;
         QString action;
-        int day; // of the calendar; 0: the choice below
-        QString choice;
+        int day; // clicked in the calendar (of the month of the item's date); 0: a choice of the list
+        QString picked;
     };
+    // Today is 20.6.2024: the issue and supply dates start on it, the due date 14 days later.
     const Case cases[] = {
         { u"nxcbForma"_s, u"ChoiceButton"_s, 0, u"hotově"_s },
-        { u"nxdiVyst"_s, u"CalendarButton"_s, 15, {} },
-        { u"nxdiUsk"_s, u"CalendarButton"_s, 18, {} },
-        { u"nxdiSpl"_s, u"CalendarButton"_s, 20, {} },
+        { u"nxdiVyst"_s, u"CalendarButton"_s, 15, u"15.06.2024"_s },
+        { u"nxdiUsk"_s, u"CalendarButton"_s, 18, u"18.06.2024"_s },
+        { u"nxdiSpl"_s, u"CalendarButton"_s, 20, u"20.07.2024"_s },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.item.toStdString());
@@ -179,26 +187,22 @@ TEST_F(FieldEntryDesktopTest, TheInvoicePickerButtonsShowAndOpenTheirListsByACli
         QTest::qWait(QApplication::doubleClickInterval());
         ClickOnDisplay(*inspector.viewport(), value);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return qobject_cast<QLineEdit *>(inspector.indexWidget(inspector.currentIndex())); }, 2000))
-            << inspector.selectedItemName().toStdString() << " active " << QApplication::activeWindow();
+            [&] { return qobject_cast<QLineEdit *>(inspector.indexWidget(inspector.currentIndex())); }, 2000));
         const QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(inspector.indexWidget(inspector.currentIndex()));
         ASSERT_EQ(inspector.selectedItemName(), c.item);
         QToolButton *button = pickerButton(*editor, c.action);
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->isVisible());
         EXPECT_TRUE(displayShowsAMark(*editor, *button));
-        const QString before = editor->text();
 
         // The list runs its own loop while it is open: the pick is clicked from a timer.
         QTimer pick;
         QObject::connect(&pick, &QTimer::timeout, [&] {
             if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
                 for (QAction *action : menu->actions())
-                    if (action->text() == c.choice) {
+                    if (action->text() == c.picked) {
                         pick.stop();
-                        const QPoint at = menu->mapToGlobal(menu->actionGeometry(action).center());
-                        StartXdotool({ { u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s,
-                            u"1"_s } });
+                        StartClickAt(menu->mapToGlobal(menu->actionGeometry(action).center()));
                     }
                 return;
             }
@@ -207,28 +211,24 @@ TEST_F(FieldEntryDesktopTest, TheInvoicePickerButtonsShowAndOpenTheirListsByACli
                 return;
             pick.stop();
             if (const auto at = calendarDay(*calendar, c.day))
-                StartXdotool(
-                    { { u"mousemove"_s, QString::number(at->x()), QString::number(at->y()), u"click"_s, u"1"_s } });
+                StartClickAt(*at);
         });
         pick.start(100);
-        const QPoint at = button->mapToGlobal(button->rect().center());
-        StartXdotool({ { u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s } });
-        const QString expected = c.day ? u"%1.%2"_s.arg(c.day).arg(before.mid(3)) : c.choice;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return inspector.value(c.item) == expected
-                                                 || (editor && editor->text() == expected); },
-            5000))
+        StartClickAt(button->mapToGlobal(button->rect().center()));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return inspector.value(c.item) == c.picked || (editor && editor->text() == c.picked); }, 5000))
             << inspector.value(c.item).toStdString();
         WaitForStartedXdotool();
         // Enter takes what the editor holds.
         if (inspector.indexWidget(inspector.currentIndex()))
             PressKeysOnDisplay({ u"Return"_s });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return inspector.value(c.item) == expected; }, 2000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return inspector.value(c.item) == c.picked; }, 2000))
             << inspector.value(c.item).toStdString();
     }
     ASSERT_TRUE(invoice.SaveInvoice());
     const IniFile stored(invoice.InvoiceFile);
     EXPECT_EQ(stored.ReadString(u"FA"_s, u"Forma"_s, {}), u"hotově"_s);
-    EXPECT_EQ(stored.ReadFloat(u"Datum"_s, u"Spl"_s, 0), DayNumber(QDate::fromString(inspector.value(u"nxdiSpl"_s),
-                                                                u"dd.MM.yyyy"_s)));
-    EXPECT_TRUE(inspector.value(u"nxdiSpl"_s).startsWith(u"20."_s));
+    EXPECT_EQ(stored.ReadFloat(u"Datum"_s, u"Vyst"_s, 0), DayNumber(QDate(2024, 6, 15)));
+    EXPECT_EQ(stored.ReadFloat(u"Datum"_s, u"Usk"_s, 0), DayNumber(QDate(2024, 6, 18)));
+    EXPECT_EQ(stored.ReadFloat(u"Datum"_s, u"Spl"_s, 0), DayNumber(QDate(2024, 7, 20)));
 }
