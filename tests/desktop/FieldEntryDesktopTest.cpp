@@ -58,8 +58,7 @@ protected:
     {
         const QRect shown = button.geometry() & edit.rect();
         const QPoint at = edit.mapToGlobal(shown.topLeft());
-        const QImage image
-            = edit.screen()->grabWindow(0, at.x(), at.y(), shown.width(), shown.height()).toImage();
+        const QImage image = edit.screen()->grabWindow(0, at.x(), at.y(), shown.width(), shown.height()).toImage();
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 if (qGray(image.pixel(x, y)) < 128)

@@ -4,8 +4,8 @@
 #include "editor/Form0titul.h"
 #include "editor/JobSettings.h"
 #include "editor/TitlePageGrid.h"
-#include "platform/DateTime.h"
 #include "platform/Clock.h"
+#include "platform/DateTime.h"
 #include "platform/IniFile.h"
 
 #include "support/DesktopInput.h"
@@ -17,8 +17,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
-#include <QPushButton>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -203,8 +203,8 @@ TEST_F(TitlePageDesktopTest, ADateTypedOverAPickerIsTakenWhole)
     };
     qint64 job = 7;
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.layout.toStdString() << ", way " << int(c.way) << ", "
-                                        << c.typed.toStdString());
+        SCOPED_TRACE(
+            testing::Message() << c.layout.toStdString() << ", way " << int(c.way) << ", " << c.typed.toStdString());
         const DisplayKeyboardLayout layout(c.layout);
         ASSERT_TRUE(layout.isSet());
         // A job of its own, whose dates nothing has stored yet.
@@ -260,8 +260,8 @@ TEST_F(TitlePageDesktopTest, TheCountsAndInstrumentsGridsShowEveryRowAndTheirBut
     // Where a user clicks the "M" beside a row: level with the row's middle.
     const auto clickBeside = [&](int row, const QString &item) {
         const QPushButton &column = *page.nxbMprist[0];
-        const QPoint rowMiddle = instruments.viewport()->mapToGlobal(
-            instruments.visualRect(instruments.model()->index(row, 1)).center());
+        const QPoint rowMiddle
+            = instruments.viewport()->mapToGlobal(instruments.visualRect(instruments.model()->index(row, 1)).center());
         ClickOnDisplay(page, page.mapFromGlobal(QPoint(column.mapToGlobal(column.rect().center()).x(), rowMiddle.y())));
         ASSERT_TRUE(QTest::qWaitFor([&] { return page.pmMerPrist->isVisible(); }, 2000));
         QAction *action = nullptr;

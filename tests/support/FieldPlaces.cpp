@@ -16,7 +16,8 @@ namespace {
 bool isField(const QWidget &widget)
 {
     // The line edit inside a box or picker moves with it.
-    if (qobject_cast<const QLineEdit *>(&widget) && (qobject_cast<const QComboBox *>(widget.parentWidget())
+    if (qobject_cast<const QLineEdit *>(&widget)
+        && (qobject_cast<const QComboBox *>(widget.parentWidget())
             || qobject_cast<const QAbstractSpinBox *>(widget.parentWidget())))
         return false;
     return qobject_cast<const QLineEdit *>(&widget) || qobject_cast<const QComboBox *>(&widget)
@@ -57,15 +58,14 @@ QMap<QString, QRect> FieldPlaces(const QWidget &window)
 
 QString MovedFields(const QMap<QString, QRect> &before, const QMap<QString, QRect> &after)
 {
-    const auto show = [](const QRect &r) {
-        return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-    };
+    const auto show
+        = [](const QRect &r) { return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
     QString moved;
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         const QRect now = after.value(it.key());
         if (now != it.value())
-            moved += it.key() + u": "_s + show(it.value()) + u" -> "_s + (after.contains(it.key()) ? show(now) : u"gone"_s)
-                + u'\n';
+            moved += it.key() + u": "_s + show(it.value()) + u" -> "_s
+                + (after.contains(it.key()) ? show(now) : u"gone"_s) + u'\n';
     }
     for (auto it = after.cbegin(); it != after.cend(); ++it)
         if (!before.contains(it.key()))
