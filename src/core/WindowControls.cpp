@@ -22,6 +22,13 @@ QPushButton *NamedButton(const QString &name, const QString &caption, QWidget *p
     return button;
 }
 
+void KeepRoomWhileHidden(QWidget &widget)
+{
+    QSizePolicy policy = widget.sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget.setSizePolicy(policy);
+}
+
 void ShowSearchMatchColour(QWidget &edit, int matches)
 {
     QPalette palette = edit.palette();

@@ -17,6 +17,11 @@ class QWidget;
 // has the focus (the windows give Enter their own meaning).
 QPushButton *NamedButton(const QString &name, const QString &caption, QWidget *parent);
 
+// A note that comes and goes as the user types (a warning beside a memo, the hint of a long name)
+// keeps its room in the layout while it is hidden: the fields around it never move under the
+// mouse of a user who types and clicks on.
+void KeepRoomWhileHidden(QWidget &widget);
+
 // A search edit's colour for the rows it finds: light red for none, light green for exactly one,
 // white otherwise.
 void ShowSearchMatchColour(QWidget &edit, int matches);

@@ -183,11 +183,8 @@ void TConnectionForm::FillConnectionApplianceTable(
     nxg->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     nxg->horizontalHeader()->setStretchLastSection(false);
     nxg->setColumnWidth(1, 110);
-    // Every row shows, the total too; the header counts before the window is shown.
-    int height = 2 * nxg->frameWidth() + nxg->horizontalHeader()->sizeHint().height();
-    for (int row = 0; row < nxg->rowCount(); ++row)
-        height += nxg->rowHeight(row);
-    nxg->setFixedHeight(height);
+    // Every row shows, the total too.
+    FitGridHeight(nxg);
     ApplianceCodes.assign(rowTexts.size(), QString());
     for (int row = 0; row < rowTexts.size(); ++row) {
         const ApplianceRow parsed = ParseApplianceRowText(rowTexts[row]);

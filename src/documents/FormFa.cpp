@@ -21,7 +21,11 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -52,11 +56,30 @@ constexpr ItemLimit ItemLimits[] = {
     { "nxtiPozn", 200 },
 };
 
+// The arrow a drop-down box shows, drawn by the style: an action of a line edit shows its icon
+// alone, and one without an icon leaves an empty place that nobody would click.
+QIcon dropDownArrow(const QLineEdit &edit)
+{
+    const int size = edit.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &edit);
+    const qreal ratio = edit.devicePixelRatioF();
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QStyleOption option;
+    option.initFrom(&edit);
+    option.rect = QRect(0, 0, size, size);
+    option.state |= QStyle::State_Enabled;
+    edit.style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &edit);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 void AddCalendarButton(QLineEdit &edit)
 {
-    QAction *open = edit.addAction(QIcon(), QLineEdit::TrailingPosition);
+    QAction *open = edit.addAction(dropDownArrow(edit), QLineEdit::TrailingPosition);
     open->setText(u"▼"_s);
     open->setObjectName(u"CalendarButton"_s);
     QObject::connect(open, &QAction::triggered, &edit, [&edit] {
@@ -81,7 +104,7 @@ void AddCalendarButton(QLineEdit &edit)
 
 void AddChoiceButton(QLineEdit &edit, const QStringList &choices)
 {
-    QAction *open = edit.addAction(QIcon(), QLineEdit::TrailingPosition);
+    QAction *open = edit.addAction(dropDownArrow(edit), QLineEdit::TrailingPosition);
     open->setText(u"▼"_s);
     open->setObjectName(u"ChoiceButton"_s);
     QObject::connect(open, &QAction::triggered, &edit, [&edit, choices] {

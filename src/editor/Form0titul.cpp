@@ -3,6 +3,7 @@
 #include "core/GridHelpers.h"
 #include "core/JobTypes.h"
 #include "core/Translation.h"
+#include "core/WindowControls.h"
 #include "core/xwMax.h"
 #include "editor/Form1txt.h"
 #include "editor/TitlePageGrid.h"
@@ -57,6 +58,7 @@ QLabel *warningLabel(const QString &name, const QString &text, QWidget *parent)
     QPalette palette = l->palette();
     palette.setColor(QPalette::WindowText, Qt::red);
     l->setPalette(palette);
+    KeepRoomWhileHidden(*l);
     l->hide();
     return l;
 }
@@ -810,7 +812,8 @@ QWidget *TForm0titul::buildInstruments()
     layout->addWidget(nxgPristroje, 1, 0, 1, 4);
     auto *buttons = new QWidget(box);
     auto *buttonLayout = new QVBoxLayout(buttons);
-    buttonLayout->setContentsMargins(0, 1, 0, 0);
+    // Each button beside its row, below the grid's header.
+    buttonLayout->setContentsMargins(0, FirstRowTop(nxgPristroje), 0, 0);
     buttonLayout->setSpacing(0);
     pmMerPrist = new QMenu(this);
     pmMerPrist->setObjectName(u"pmMerPrist"_s);

@@ -6,6 +6,7 @@
 #include "core/ReportText.h"
 #include "core/StyledText.h"
 #include "core/Translation.h"
+#include "core/WindowControls.h"
 #include "core/WindowPlacement.h"
 #include "core/xwMax.h"
 #include "editor/MasterDetailLists.h"
@@ -353,6 +354,7 @@ QWidget *TForm1txt::buildLibrarySide()
         warning = new QLabel(u"!"_s, pKontakt);
         warning->setObjectName(name + u"Max"_s);
         warning->setStyleSheet(u"color: rgb(255, 0, 0); font-weight: bold;"_s);
+        KeepRoomWhileHidden(*warning);
         warning->hide();
         header->addWidget(warning);
         contacts->addLayout(header);

@@ -113,6 +113,7 @@ QWidget *TForm7mer::buildHeader()
     lNazevKratsi = new QLabel(u"Na titulní str. bude zkrácen"_s, header);
     lNazevKratsi->setObjectName(u"lNazevKratsi"_s);
     lNazevKratsi->setStyleSheet(u"color: rgb(255, 0, 0);"_s);
+    KeepRoomWhileHidden(*lNazevKratsi);
     lNazevKratsi->hide();
     grid->addWidget(lNazevKratsi, 1, 1, 1, 3);
 

@@ -190,11 +190,17 @@ void CommitGridEditor(QTableWidget *grid)
     emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+int FirstRowTop(const QTableWidget *grid)
+{
+    // Not isVisible(): before the window shows, no header is visible, and the grid would lack the
+    // room of its last row.
+    const QHeaderView *header = grid->horizontalHeader();
+    return grid->frameWidth() + (header->isHidden() ? 0 : header->sizeHint().height());
+}
+
 void FitGridHeight(QTableWidget *grid)
 {
-    int height = 2 * grid->frameWidth();
-    if (grid->horizontalHeader()->isVisible())
-        height += grid->horizontalHeader()->sizeHint().height();
+    int height = FirstRowTop(grid) + grid->frameWidth();
     for (int row = 0; row < grid->rowCount(); ++row)
         height += grid->rowHeight(row);
     grid->setFixedHeight(height);

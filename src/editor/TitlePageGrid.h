@@ -83,6 +83,9 @@ void SetCellFixed(QTableWidget *grid, int row, int column);
 void CommitGridEditor(QTableWidget *grid);
 // The grid's height for its rows (and header), so it needs no scroll bar.
 void FitGridHeight(QTableWidget *grid);
+// How far below the grid's top its first row begins (the frame and a header not hidden), also
+// before the grid is first shown: where the buttons that stand beside its rows begin.
+int FirstRowTop(const QTableWidget *grid);
 // Makes a column as wide as the widest of its texts, its header caption and `alsoFit` need in
 // the grid's fonts, never narrower than `minimum`.
 void FitColumnToTexts(QTableWidget *grid, int column, const QStringList &alsoFit = {}, int minimum = 0);

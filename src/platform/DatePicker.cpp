@@ -43,6 +43,7 @@ void DatePicker::focusInEvent(QFocusEvent *event)
     QDateEdit::focusInEvent(event);
     m_freshEntry = true;
     m_movedOn = false;
+    m_editedSection = -1;
 }
 
 void DatePicker::mousePressEvent(QMouseEvent *event)
@@ -50,6 +51,7 @@ void DatePicker::mousePressEvent(QMouseEvent *event)
     QDateEdit::mousePressEvent(event);
     m_freshEntry = true;
     m_movedOn = false;
+    m_editedSection = -1;
 }
 
 void DatePicker::keyPressEvent(QKeyEvent *event)
@@ -67,10 +69,15 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
     const bool wholeSelected = edit->hasSelectedText() && edit->selectedText() == edit->text();
     if (digit && (m_freshEntry || wholeSelected))
         setSelectedSection(sectionAt(0));
+    // The date edit would put a digit in front of the part's old digits (or refuse it), leaving
+    // the part as it was: "14" typed after Home kept the day 16.
+    else if (digit && !edit->hasSelectedText() && currentSectionIndex() != m_editedSection)
+        setSelectedSection(currentSection());
     m_freshEntry = false;
     if (separator) {
         const bool step = !m_movedOn && currentSectionIndex() + 1 < sectionCount();
         m_movedOn = false;
+        m_editedSection = -1;
         if (step)
             setSelectedSection(sectionAt(currentSectionIndex() + 1));
         event->accept();
@@ -79,4 +86,6 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
     const int before = currentSectionIndex();
     QDateEdit::keyPressEvent(event);
     m_movedOn = digit && currentSectionIndex() != before;
+    const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+    m_editedSection = (digit && !m_movedOn) || deleting ? currentSectionIndex() : -1;
 }

@@ -6,8 +6,10 @@
 // over it whole, as "10.12.2023" or "1.2.2024". Typing starts at the first part of the date when
 // the picker has just been entered or clicked, or when all of its text is selected; a part filled
 // by its digits moves on by itself, and a separator (".", ",", "/") typed right after belongs to
-// that step, otherwise it moves on to the next part. The formats this suits are those of digits
-// only ("dd. MM. yyyy", "d. M. yyyy").
+// that step, otherwise it moves on to the next part. The first digit typed into a part that the
+// caret was moved to (Home, the arrows) replaces that part whole, so a date typed after Home is
+// taken whole too; digits typed after one of a part's digits was deleted go on editing that part.
+// The formats this suits are those of digits only ("dd. MM. yyyy", "d. M. yyyy").
 class DatePicker : public QDateEdit
 {
     Q_OBJECT
@@ -25,4 +27,7 @@ private:
     bool m_freshEntry = false;
     // Set when a digit filled a part and the picker moved on by itself.
     bool m_movedOn = false;
+    // The part whose digits are being typed or deleted, -1 for none: the next digit goes on
+    // there instead of replacing the part.
+    int m_editedSection = -1;
 };

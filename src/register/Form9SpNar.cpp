@@ -694,7 +694,10 @@ bool TForm9SpNar::FormKeyDown(QWidget *widget, QKeyEvent *event)
         SearchSerialNumber();
         return true;
     case Qt::Key_F11:
-        nxbHledat->click();
+        // The lookup itself, not a click on its button: the button lies in the card, which is
+        // disabled (or hidden in the wide list) while no item is listed, and a scan must still
+        // start then, to find an item the filters hide or to ask for the first room.
+        nxbHledatClick();
         return true;
     case Qt::Key_F12:
         MainPanelDocked = !MainPanelDocked;

@@ -23,10 +23,13 @@
 #include "support/TessoraTest.h"
 #include "support/TestWebServer.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -318,4 +321,51 @@ TEST_F(RegisterWindowsDesktopTest, RegisterWindowComesBackInPlaceAfterTheWorkSta
         dialogs().verifyAllConsumed();
         ExpectBackAt(w, frame);
     }
+}
+
+// F11 starts the barcode lookup while the list shows no item and the card with "Hledat" is
+// disabled: a name filter that hides every item is cleared and the scanned item measured, and a
+// register without a room asks for the first one.
+TEST_F(RegisterWindowsDesktopTest, F11ScansWhileNoItemIsListed)
+{
+    if (const QString reason = DesktopTestSkipReason({ u"xdotool"_s }); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    const auto scan = [](const QString &code) {
+        return [code](QDialog &dialog) {
+            EXPECT_EQ(dialog.windowTitle(), u"Čárový kód"_s);
+            dialog.findChild<QLineEdit *>(u"eMain"_s)->setText(code);
+            return int(mrOk);
+        };
+    };
+    {
+        TForm9SpNar &w = openFramed();
+        ClickOnDisplay(*w.cbFiltrText->lineEdit());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.cbFiltrText->lineEdit()->hasFocus(); }, 2000));
+        TypeOnDisplay(u"zzz"_s, 90);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownNames(*w.cdsSpot).isEmpty(); }, 2000));
+        ASSERT_FALSE(w.nxbHledat->isEnabled());
+        dialogs().expectModal(u"FormInput"_s, scan(u"INV-1"_s));
+        PressKeysOnDisplay({ u"F11"_s });
+        dialogs().verifyAllConsumed();
+        EXPECT_EQ(w.cdsSpot->FieldByName(u"Nazev"_s).asString(), u"počítač"_s);
+        EXPECT_EQ(w.cdsMer->RecordCount(), 12);
+        EXPECT_EQ(w.cbFiltrText->currentText(), QString());
+    }
+
+    ASSERT_TRUE(SetJobContext(4, 9, u"Nová"_s));
+    // The window asks for the first room when it shows; the technician does not give it yet.
+    dialogs().expectModal(u"FormInput"_s, [](QDialog &) { return int(mrCancel); });
+    TForm9SpNar &w = openFramed();
+    dialogs().verifyAllConsumed();
+    ASSERT_TRUE(w.cdsMist->IsEmpty());
+    dialogs().expectModal(u"FormInput"_s, scan(u"42"_s));
+    dialogs().expectMessage(u"Nejdříve vytvořte místnost a pak znovu načtěte čárový kód."_s, mrOk);
+    dialogs().expectModal(u"FormInput"_s, [](QDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), u"Nová místnost"_s);
+        dialog.findChild<QLineEdit *>(u"eMain"_s)->setText(u"Sklad"_s);
+        return int(mrOk);
+    });
+    PressKeysOnDisplay({ u"F11"_s });
+    dialogs().verifyAllConsumed();
+    EXPECT_EQ(w.cdsMist->RecordCount(), 1);
 }

@@ -3,7 +3,9 @@
 #include "core/PageFactory.h"
 #include "editor/Form0titul.h"
 #include "editor/JobSettings.h"
+#include "editor/TitlePageGrid.h"
 #include "platform/Clock.h"
+#include "platform/DateTime.h"
 #include "platform/IniFile.h"
 
 #include "support/DesktopInput.h"
@@ -15,8 +17,11 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 
 #include <memory>
@@ -46,10 +51,10 @@ protected:
     }
 
     // The title page of job 7 of the type, shown, active and framed by the window manager.
-    TForm0titul &openPage(int typAkce)
+    TForm0titul &openPage(int typAkce, qint64 number = 7)
     {
         m_page.reset();
-        EXPECT_TRUE(SetJobContext(typAkce, 7, u"Zkouška"_s));
+        EXPECT_TRUE(SetJobContext(typAkce, number, u"Zkouška"_s));
         m_page = std::make_unique<TForm0titul>(PageWindow { u"TForm0titul"_s, 0, 0 });
         m_page->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(m_page.get()));
@@ -173,33 +178,107 @@ TEST_F(TitlePageDesktopTest, PickedNetworkSystemIsTakenWholeWhileTypingStopsAtFi
     EXPECT_EQ(ReadIniText(settings, u"Sit"_s, u"2d"_s), u"XY-Z-"_s);
 }
 
-// A date typed over a picker is taken whole: over its whole text selected (Ctrl+A) as well as
-// right after the picker was clicked, on a Czech keyboard (the digits with Shift) as on another.
+// A date typed over a picker is taken whole and stored: over its whole text selected (Ctrl+A),
+// right after the picker was clicked, and after Home, on a Czech keyboard (the digits with Shift)
+// as on another.
 TEST_F(TitlePageDesktopTest, ADateTypedOverAPickerIsTakenWhole)
 {
     if (const QString reason = DesktopTestSkipReason({ u"setxkbmap"_s, u"xkbcomp"_s }); !reason.isEmpty())
         GTEST_SKIP() << reason.toStdString();
+    enum class Way { SelectAll, Clicked, Home };
     struct Case
     {
         QString layout;
-        bool selectAll;
+        Way way;
+        TitleDatePicker *TForm0titul::*picker;
+        QString typed;
+        QDate expected;
     };
-    const Case cases[] = { { u"cz"_s, true }, { u"us"_s, true }, { u"cz"_s, false } };
+    const Case cases[] = {
+        { u"cz"_s, Way::SelectAll, &TForm0titul::dtpDatPredchozi, u"10.11.2023"_s, QDate(2023, 11, 10) },
+        { u"us"_s, Way::SelectAll, &TForm0titul::dtpDatPredchozi, u"10.11.2023"_s, QDate(2023, 11, 10) },
+        { u"cz"_s, Way::Clicked, &TForm0titul::dtpDatPredchozi, u"10.11.2023"_s, QDate(2023, 11, 10) },
+        { u"cz"_s, Way::Home, &TForm0titul::dtpDatVyhotoveni, u"14.11.2025"_s, QDate(2025, 11, 14) },
+        { u"us"_s, Way::Home, &TForm0titul::dtpDatVyhotoveni, u"3.4.2025"_s, QDate(2025, 4, 3) },
+    };
+    qint64 job = 7;
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.layout.toStdString() << (c.selectAll ? ", Ctrl+A" : ", clicked"));
+        SCOPED_TRACE(
+            testing::Message() << c.layout.toStdString() << ", way " << int(c.way) << ", " << c.typed.toStdString());
         const DisplayKeyboardLayout layout(c.layout);
         ASSERT_TRUE(layout.isSet());
-        TForm0titul &page = openPage(1);
-        // The previous inspection's date is empty: entering it shows today's date.
-        TitleDatePicker &picker = *page.dtpDatPredchozi;
+        // A job of its own, whose dates nothing has stored yet.
+        TForm0titul &page = openPage(1, job++);
+        // The picker is empty: entering it shows today's date.
+        TitleDatePicker &picker = *(page.*c.picker);
         showInScrollArea(page, &picker);
         ASSERT_TRUE(picker.isBlank());
         ClickOnDisplay(picker, QPoint(picker.width() / 2, picker.height() / 2));
         ASSERT_TRUE(QTest::qWaitFor([&] { return picker.hasFocus(); }, 2000));
         EXPECT_EQ(picker.date(), QDate(2026, 12, 16));
-        if (c.selectAll)
+        if (c.way == Way::SelectAll)
             PressKeysOnDisplay({ u"ctrl+a"_s });
-        TypeOnDisplay(u"10.11.2023"_s, 100);
-        EXPECT_EQ(picker.date(), QDate(2023, 11, 10)) << picker.text().toStdString();
+        if (c.way == Way::Home)
+            PressKeysOnDisplay({ u"Home"_s });
+        TypeOnDisplay(c.typed, 100);
+        EXPECT_EQ(picker.date(), c.expected) << picker.text().toStdString();
+        if (c.picker == &TForm0titul::dtpDatVyhotoveni) {
+            ASSERT_TRUE(page.SaveTitlePage());
+            const IniFile settings(JobInitFileOf(Globals.Job));
+            EXPECT_EQ(settings.ReadFloat(u"Datum"_s, u"Vyhotoveni"_s, 0), DayNumber(c.expected));
+        }
     }
+}
+
+// The counts and instruments grids show their sixth row without scrolling, the wheel over them
+// scrolls the page, and the "M" beside an instrument's row copies and pastes that row.
+TEST_F(TitlePageDesktopTest, TheCountsAndInstrumentsGridsShowEveryRowAndTheirButtonsStandBesideThem)
+{
+    TForm0titul &page = openPage(1);
+    page.resize(page.width(), 600);
+    auto *scroll = page.findChild<QScrollArea *>(u"sbMain"_s);
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar &pageBar = *scroll->verticalScrollBar();
+    for (QTableWidget *grid : { page.nxgStr, page.nxgPristroje }) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        showInScrollArea(page, grid);
+        const QRect lastRow = grid->visualRect(grid->model()->index(grid->rowCount() - 1, 1));
+        EXPECT_TRUE(grid->viewport()->rect().contains(lastRow));
+        // The wheel goes to the page: the grid's rows stay, the page moves.
+        const int before = pageBar.value();
+        ASSERT_LT(before, pageBar.maximum());
+        ClickOnDisplay(*grid->viewport(), 5);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pageBar.value() > before; }, 2000));
+        EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
+    }
+
+    QTableWidget &instruments = *page.nxgPristroje;
+    SetCellText(&instruments, 0, 1, u"PU 182"_s);
+    SetCellText(&instruments, 0, 2, u"A123"_s);
+    SetCellText(&instruments, 0, 3, u"01.02.2026"_s);
+    showInScrollArea(page, &instruments);
+    // Where a user clicks the "M" beside a row: level with the row's middle.
+    const auto clickBeside = [&](int row, const QString &item) {
+        const QPushButton &column = *page.nxbMprist[0];
+        const QPoint rowMiddle
+            = instruments.viewport()->mapToGlobal(instruments.visualRect(instruments.model()->index(row, 1)).center());
+        ClickOnDisplay(page, page.mapFromGlobal(QPoint(column.mapToGlobal(column.rect().center()).x(), rowMiddle.y())));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.pmMerPrist->isVisible(); }, 2000));
+        QAction *action = nullptr;
+        for (QAction *a : page.pmMerPrist->actions())
+            if (a->text() == item)
+                action = a;
+        ASSERT_NE(action, nullptr);
+        QTest::qWait(100);
+        ClickOnDisplay(*page.pmMerPrist, page.pmMerPrist->actionGeometry(action).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page.pmMerPrist->isVisible(); }, 2000));
+    };
+    dialogs().expectMessage(u"Okopírováno"_s, mrOk);
+    clickBeside(0, u"kopírovat"_s);
+    clickBeside(3, u"vložit"_s);
+    dialogs().verifyAllConsumed();
+    EXPECT_EQ(CellText(&instruments, 3, 1), u"PU 182"_s);
+    EXPECT_EQ(CellText(&instruments, 3, 2), u"A123"_s);
+    EXPECT_EQ(CellText(&instruments, 4, 1), QString());
+    EXPECT_EQ(CellText(&instruments, 2, 1), QString());
 }

@@ -23,6 +23,7 @@
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 #include "platform/StyledMemo.h"
+#include "support/FieldPlaces.h"
 #include "support/TessoraTest.h"
 #include "support/TextFit.h"
 #include "support/TypeText.h"
@@ -242,6 +243,72 @@ TEST_F(Form0titulAloneTest, CharactersTheSettingsFileCannotHoldAreRefusedWhereTh
     EXPECT_EQ(page->eNazevAkce->text(), u"Hala 200 m"_s);
     TypeText(page->mCelkovyPosudek, u"Ω ok"_s);
     EXPECT_EQ(page->mCelkovyPosudek->toPlainText(), u" ok"_s);
+}
+
+// A memo typed past its lines shows its warning; the fields around it stay where they are, so
+// the next click lands where the user aims.
+TEST_F(Form0titulAloneTest, TheWarningOfAMemoPastItsLinesMovesNoField)
+{
+    struct Case
+    {
+        int typAkce;
+        TitleMemo *TForm0titul::*memo;
+        int lines;
+    };
+    const Case cases[] = {
+        { 1, &TForm0titul::mPredmetTessora, 6 },
+        { 1, &TForm0titul::mCelkovyPosudek, 4 },
+        { 2, &TForm0titul::mPocasi, 3 },
+        { 2, &TForm0titul::mPuda, 3 },
+        { 2, &TForm0titul::mPoznamky, 5 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typAkce << " " << c.lines);
+        const auto page = openPage(c.typAkce);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        TitleMemo &memo = *(page.get()->*c.memo);
+        memo.setText(QStringList(c.lines, u"řádek"_s).join(u"\r\n"_s));
+        QApplication::processEvents();
+        const QMap<QString, QRect> before = FieldPlaces(*page);
+        ASSERT_TRUE(before.contains(memo.objectName()));
+        memo.setText(QStringList(c.lines + 1, u"řádek"_s).join(u"\r\n"_s));
+        QApplication::processEvents();
+        EXPECT_EQ(MovedFields(before, FieldPlaces(*page)), QString());
+    }
+}
+
+// The fixed grids of the page show every row they have without scrolling, and the instruments'
+// "M" buttons each stand beside their own row.
+TEST_F(Form0titulAloneTest, GridsShowEveryRowAndTheInstrumentButtonsStandBesideTheirRows)
+{
+    for (const int typAkce : { 1, 2, 3, 10 }) {
+        SCOPED_TRACE(typAkce);
+        const auto page = openPage(typAkce);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        QApplication::processEvents();
+        ASSERT_TRUE(page->nxgStr->isVisible() && page->nxgPristroje->isVisible());
+        for (const QTableWidget *grid : page->findChildren<QTableWidget *>()) {
+            if (!grid->isVisible() || grid->rowCount() == 0)
+                continue;
+            SCOPED_TRACE(grid->objectName().toStdString());
+            const int last = grid->rowCount() - 1;
+            const QRect lastRow = grid->visualRect(grid->model()->index(last, 0));
+            EXPECT_TRUE(grid->viewport()->rect().contains(lastRow))
+                << lastRow.bottom() << " below " << grid->viewport()->height();
+            EXPECT_EQ(grid->verticalScrollBar()->maximum(), 0);
+        }
+        for (int row = 0; row < 6; ++row) {
+            SCOPED_TRACE(row);
+            const QPushButton &button = *page->nxbMprist[size_t(row)];
+            const QPoint centre
+                = page->nxgPristroje->viewport()->mapFromGlobal(button.mapToGlobal(button.rect().center()));
+            const QRect cells = page->nxgPristroje->visualRect(page->nxgPristroje->model()->index(row, 1));
+            EXPECT_GE(centre.y(), cells.top());
+            EXPECT_LE(centre.y(), cells.bottom());
+        }
+    }
 }
 
 TEST_F(Form0titulAloneTest, EachReportTypeShowsItsPanelsAndCaptions)

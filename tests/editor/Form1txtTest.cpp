@@ -18,6 +18,7 @@
 #include "platform/SafeFile.h"
 #include "platform/StyledMemo.h"
 
+#include "support/FieldPlaces.h"
 #include "support/TessoraTest.h"
 #include "support/TextFit.h"
 #include "support/TypeText.h"
@@ -315,6 +316,20 @@ TEST_F(Form1txtTest, TheNotesPageKeepsTheContactsAndWarnsAboveFourLines)
     const JobContacts saved = ReadContacts(contacts);
     EXPECT_EQ(saved.Kontakt, u"Jan Novák\r\nHlavní 1\r\nBrno"_s);
     EXPECT_EQ(saved.Kontakt2, u"1\r\n2\r\n3\r\n4\r\n5"_s);
+}
+
+// The warning of a contact memo past its lines moves no field of the page.
+TEST_F(Form1txtTest, TheWarningOfAContactMemoMovesNoField)
+{
+    openJob({ 1 });
+    goTo(8);
+    const QMap<QString, QRect> before = FieldPlaces(*page());
+    ASSERT_TRUE(before.contains(u"mKontakt2"_s));
+    for (QPlainTextEdit *memo : { page()->mKontakt, page()->mKontakt2 })
+        memo->setPlainText(u"1\n2\n3\n4\n5"_s);
+    QApplication::processEvents();
+    ASSERT_TRUE(page()->lKontaktMax->isVisible());
+    EXPECT_EQ(MovedFields(before, FieldPlaces(*page())), QString());
 }
 
 // A notes page whose files exist but cannot be read: each is named at once, kept as it is, and

@@ -4,6 +4,7 @@
 #include "platform/PositionLabel.h"
 
 #include "TablePageFixture.h"
+#include "support/FieldPlaces.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -85,6 +86,24 @@ TEST_F(Form7merTest, AnObjectIsNamedAndItsElectrodesEnteredWithEnter)
     grid.setFocus();
     press(Qt::Key_Down);
     EXPECT_EQ(electrodes().RecordCount(), 3);
+}
+
+// The note of a name the title page shortens comes and goes as the name is typed; the fields
+// around it stay where they are, so the next click lands where the user aims.
+TEST_F(Form7merTest, TheNoteOfALongNameMovesNoField)
+{
+    TForm7mer *page = openPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(focusName(), u"dbeNazevObjektu"_s);
+    type(u"Bytový dům Lipová 1234"_s);
+    const QMap<QString, QRect> before = FieldPlaces(*page);
+    ASSERT_TRUE(before.contains(u"dbePocetJimacu"_s));
+    type(u"5"_s);
+    ASSERT_TRUE(page->lNazevKratsi->isVisible());
+    EXPECT_EQ(MovedFields(before, FieldPlaces(*page)), QString());
+    press(Qt::Key_Backspace);
+    ASSERT_FALSE(page->lNazevKratsi->isVisible());
+    EXPECT_EQ(MovedFields(before, FieldPlaces(*page)), QString());
 }
 
 TEST_F(Form7merTest, NumbersOfTheHeaderTakeDigitsACommaOrAPoint)

@@ -2,48 +2,134 @@
 
 #include "support/TessoraTest.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-// A date typed over the picker is taken whole, however the picker was entered and whatever the
-// separators; on a Czech keyboard the digits come with Shift.
-TEST(DatePickerTest, ADateTypedOverThePickerIsTakenWhole)
+namespace {
+
+// How the user starts typing into the picker, whose focus came by Tab.
+enum class Start {
+    Entered, // right after the focus came
+    AllSelected, // Ctrl+A
+    ShiftedDigits, // the digits of a Czech keyboard, with Shift
+    Home, // the caret moved to the start
+    ClickedOnYear, // a click into the year
+    DaySelected, // the day selected by Shift+Right from the start
+    ArrowsBack, // Right across the date and Left back to the start
+};
+
+struct EntryCase
 {
-    enum class Start { Entered, AllSelected, ShiftedDigits };
-    struct Case
-    {
-        QString format;
-        Start start;
-        QString typed;
-        QDate expected;
-    };
-    const Case cases[] = {
+    QString format;
+    Start start;
+    QString typed;
+    QDate expected;
+};
+
+// The picker shown, active, focused and holding 16. 12. 2026.
+void preparePicker(DatePicker &picker, const QString &format)
+{
+    picker.setDisplayFormat(format);
+    picker.setDate(QDate(2026, 12, 16));
+    picker.show();
+    picker.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+    picker.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(picker.hasFocus());
+}
+
+} // namespace
+
+// A whole date typed into the picker is taken whole, however the picker was entered, wherever
+// the caret stood and whatever the separators; on a Czech keyboard the digits come with Shift.
+TEST(DatePickerTest, AWholeDateTypedIntoThePickerIsTakenWhole)
+{
+    const EntryCase cases[] = {
         { u"dd. MM. yyyy"_s, Start::AllSelected, u"10.11.2023"_s, QDate(2023, 11, 10) },
         { u"dd. MM. yyyy"_s, Start::Entered, u"1.2.2024"_s, QDate(2024, 2, 1) },
         { u"dd. MM. yyyy"_s, Start::ShiftedDigits, u"10.11.2023"_s, QDate(2023, 11, 10) },
         { u"dd.MM.yyyy"_s, Start::Entered, u"5,3,2025"_s, QDate(2025, 3, 5) },
         { u"d. M. yyyy"_s, Start::AllSelected, u"31/1/2025"_s, QDate(2025, 1, 31) },
+        { u"dd. MM. yyyy"_s, Start::Home, u"14.11.2025"_s, QDate(2025, 11, 14) },
+        { u"dd.MM.yyyy"_s, Start::Home, u"3.4.2025"_s, QDate(2025, 4, 3) },
+        { u"dd. MM. yyyy"_s, Start::ClickedOnYear, u"14.11.2025"_s, QDate(2025, 11, 14) },
+        { u"dd. MM. yyyy"_s, Start::DaySelected, u"14.11.2025"_s, QDate(2025, 11, 14) },
+        { u"dd.MM.yyyy"_s, Start::ArrowsBack, u"14.11.2025"_s, QDate(2025, 11, 14) },
     };
-    for (const Case &c : cases) {
+    for (const EntryCase &c : cases) {
         SCOPED_TRACE(
             testing::Message() << c.format.toStdString() << " " << int(c.start) << " " << c.typed.toStdString());
         DatePicker picker;
-        picker.setDisplayFormat(c.format);
-        picker.setDate(QDate(2026, 12, 16));
-        picker.show();
-        picker.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
-        picker.setFocus();
-        ASSERT_TRUE(picker.hasFocus());
+        preparePicker(picker, c.format);
         Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-        if (c.start == Start::AllSelected)
+        switch (c.start) {
+        case Start::Entered:
+            break;
+        case Start::AllSelected:
             QTest::keyClick(&picker, Qt::Key_A, Qt::ControlModifier);
-        if (c.start == Start::ShiftedDigits) {
+            break;
+        case Start::ShiftedDigits:
             QTest::keyPress(&picker, Qt::Key_Shift);
             modifiers = Qt::ShiftModifier;
+            break;
+        case Start::Home:
+            QTest::keyClick(&picker, Qt::Key_Home);
+            break;
+        case Start::ClickedOnYear: {
+            QLineEdit *edit = picker.findChild<QLineEdit *>();
+            ASSERT_NE(edit, nullptr);
+            // Between the year's second and third digit.
+            const int inYear = int(edit->text().indexOf(u"2026"_s)) + 2;
+            int x = 0;
+            while (x < edit->width() && edit->cursorPositionAt(QPoint(x, edit->height() / 2)) < inYear)
+                ++x;
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+            break;
+        }
+        case Start::DaySelected:
+            QTest::keyClick(&picker, Qt::Key_Home);
+            QTest::keyClick(&picker, Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClick(&picker, Qt::Key_Right, Qt::ShiftModifier);
+            break;
+        case Start::ArrowsBack:
+            for (int i = 0; i < 4; ++i)
+                QTest::keyClick(&picker, Qt::Key_Right);
+            for (int i = 0; i < 4; ++i)
+                QTest::keyClick(&picker, Qt::Key_Left);
+            break;
         }
         QTest::keyClicks(&picker, c.typed, modifiers);
+        EXPECT_EQ(picker.date(), c.expected) << picker.text().toStdString();
+    }
+}
+
+// Digits typed after the caret was moved into a part, or after a digit of it was deleted, change
+// that part alone, as they do in any edit.
+TEST(DatePickerTest, APartEditedByTheCaretChangesThatPartAlone)
+{
+    struct Case
+    {
+        QList<Qt::Key> keys; // before the digits
+        QString typed;
+        QDate expected;
+    };
+    const Case cases[] = {
+        // The last digit of the year deleted and typed anew.
+        { { Qt::Key_End, Qt::Key_Backspace }, u"5"_s, QDate(2025, 12, 16) },
+        // The month reached by the arrows and typed over.
+        { { Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right }, u"03"_s, QDate(2026, 3, 16) },
+        // The day's second digit deleted and typed anew.
+        { { Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Qt::Key_Backspace }, u"4"_s, QDate(2026, 12, 14) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed.toStdString() << " " << c.expected.toString().toStdString());
+        DatePicker picker;
+        preparePicker(picker, u"dd.MM.yyyy"_s);
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(&picker, key);
+        QTest::keyClicks(&picker, c.typed);
         EXPECT_EQ(picker.date(), c.expected) << picker.text().toStdString();
     }
 }

@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -315,6 +316,34 @@ TEST_F(Form9SpNarLookupTest, WithoutARoomTheCodeWaitsForTheNewRoom)
         for (const auto &[name, inv] : inventory(w))
             EXPECT_NE(inv, u"42"_s) << name.toStdString();
     }
+}
+
+// F11 starts the lookup while the list shows no item and its card is disabled: with every item
+// of the room filtered away the code still finds its item, and with no room the technician is
+// asked for one.
+TEST_F(Form9SpNarLookupTest, F11ScansWhileNoItemIsListed)
+{
+    writeRegister();
+    {
+        TForm9SpNar &w = open();
+        w.cbFiltrText->setEditText(u"nic takového"_s);
+        ASSERT_TRUE(shownNames(*w.cdsSpot).isEmpty());
+        ASSERT_FALSE(w.nxbHledat->isEnabled());
+        dialogs().expectModal(u"FormInput"_s, scanInto(u"123"_s));
+        QTest::keyClick(w.cbFiltrText->lineEdit(), Qt::Key_F11);
+        dialogs().verifyAllConsumed();
+        EXPECT_EQ(current(w, u"Nazev"_s), u"počítač"_s);
+        EXPECT_EQ(w.cdsMer->RecordCount(), 3);
+    }
+    ASSERT_TRUE(SetJobContext(4, 9, u"Nová"_s));
+    TForm9SpNar &w = open();
+    ASSERT_TRUE(w.cdsMist->IsEmpty());
+    dialogs().expectModal(u"FormInput"_s, scanInto(u"42"_s));
+    dialogs().expectMessage(u"Nejdříve vytvořte místnost a pak znovu načtěte čárový kód."_s, mrOk);
+    dialogs().expectModal(u"FormInput"_s, typeInto(u"Dílna"_s));
+    QTest::keyClick(w.mObjekt, Qt::Key_F11);
+    dialogs().verifyAllConsumed();
+    EXPECT_EQ(w.cdsMist->RecordCount(), 1);
 }
 
 TEST_F(Form9SpNarLookupTest, NumLockIsOnWhileTheCodeIsTypedAndAsItWasAfterwards)
