@@ -346,6 +346,8 @@ void TForm9SpNar::nxbSpotNewClick()
     AddMeasurement(false, PlannedType);
     if (CardView) {
         dbcbNazev->setFocus();
+        // The name the program gave the item is typed over.
+        dbcbNazev->lineEdit()->selectAll();
     } else {
         nxdbSpot->setFocus();
         nxdbSpot->setCurrentIndex(nxdbSpot->model()->index(cdsSpot->currentPosition(), 0));
@@ -601,7 +603,8 @@ void TForm9SpNar::focusNextCardControl(QWidget *from)
         QWidget *next = m_cardOrder[i];
         if (skip(next))
             continue;
-        next->setFocus();
+        // As Tab moves it: what the field holds is selected, so typing replaces it.
+        next->setFocus(Qt::TabFocusReason);
         if (next == nxdbMer) {
             if (HasCurrentRow(*cdsMer))
                 nxdbMer->setCurrentIndex(nxdbMer->model()->index(cdsMer->currentPosition(), 1));

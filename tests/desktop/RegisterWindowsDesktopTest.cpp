@@ -1,4 +1,5 @@
 #include "core/JobTypes.h"
+#include "editor/FormPrednas.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Clock.h"
 #include "platform/CodePages.h"
@@ -23,6 +24,8 @@
 #include "support/TessoraTest.h"
 #include "support/TestWebServer.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -94,6 +97,99 @@ protected:
 
 private:
     std::unique_ptr<TForm9SpNar> m_window;
+};
+
+// The card of the register window filled with real keys of the Czech layout at a typist's pace;
+// what was stored is read back from the files the window saves.
+class RegisterCardDesktopTest : public RegisterWindowsDesktopTest
+{
+protected:
+    void SetUp() override
+    {
+        RegisterWindowsDesktopTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (const QString reason = DesktopTestSkipReason({ u"xdotool"_s, u"setxkbmap"_s, u"xkbcomp"_s });
+            !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        m_layout = std::make_unique<DisplayKeyboardLayout>(u"cz"_s);
+        ASSERT_TRUE(m_layout->isSet());
+    }
+
+    void TearDown() override
+    {
+        m_layout.reset();
+        RegisterWindowsDesktopTest::TearDown();
+    }
+
+    // The sample register as a register of the job type (4 appliances, 6 welders, 7 medical
+    // devices), its window framed and active with the first item on the card.
+    TForm9SpNar &openRegister(int typAkce)
+    {
+        if (typAkce != 4) {
+            EXPECT_TRUE(SetJobContext(typAkce, 8, u"Sklad"_s));
+            WriteRegisterFiles(SampleRegister());
+        }
+        TForm9SpNar &w = openFramed();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        return w;
+    }
+
+    static void waitForFocus(QWidget &widget)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return widget.hasFocus(); }, 3000))
+            << widget.objectName().toStdString() << " has no focus";
+    }
+
+    static void waitForList(QComboBox &box, bool dropped = true)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box.view()->isVisible() == dropped; }, 3000))
+            << box.objectName().toStdString() << (dropped ? " shows no list" : " keeps its list");
+    }
+
+    // The box's list dropped by a click on its arrow.
+    static void dropDownOnDisplay(QComboBox &box)
+    {
+        ClickOnDisplay(box, QPoint(box.width() - 6, box.height() / 2));
+        waitForList(box);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(box.view()->window()));
+        QTest::qWait(100);
+    }
+
+    static void pickOnDisplay(QComboBox &box, const QString &text)
+    {
+        dropDownOnDisplay(box);
+        const QModelIndex item = box.model()->index(box.findText(text), 0);
+        ASSERT_TRUE(item.isValid()) << text.toStdString();
+        ClickOnDisplay(*box.view()->viewport(), box.view()->visualRect(item).center());
+    }
+
+    // The items as the window saved them, in their order.
+    using SavedRow = std::map<QString, QString>;
+    static std::vector<SavedRow> savedItems(TForm9SpNar &w, const QStringList &fields)
+    {
+        EXPECT_TRUE(w.SaveRegister());
+        ClientDataSet items;
+        EXPECT_TRUE(items.LoadFromFile(w.job().files().items).ok());
+        std::vector<SavedRow> rows;
+        for (int p = 0; p < items.visibleCount(); ++p) {
+            SavedRow row;
+            for (const QString &field : fields)
+                row[field] = items.visibleRow(p).text(field);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // The entries of a preset list as its file holds them (none while the file holds no list).
+    static QStringList storedPresets(const TForm9SpNar &w, const QString &field)
+    {
+        const PresetList list = ReadPresetList(w.job(), field, {});
+        return list.builtIn ? QStringList() : list.entries;
+    }
+
+private:
+    std::unique_ptr<DisplayKeyboardLayout> m_layout;
 };
 
 } // namespace
@@ -369,3 +465,43 @@ TEST_F(RegisterWindowsDesktopTest, F11ScansWhileNoItemIsListed)
     dialogs().verifyAllConsumed();
     EXPECT_EQ(w.cdsMist->RecordCount(), 1);
 }
+
+// Typing on the card replaces what the field holds where the program puts the focus: the name of a
+// new item, and the fields the Enter walk reaches holding text (a year, a voltage).
+TEST_F(RegisterCardDesktopTest, TypingReplacesTheTextOfTheFieldTheProgramPutsTheFocusIn)
+{
+    TForm9SpNar &w = openRegister(4);
+    struct Case
+    {
+        QWidget *from;
+        QWidget *reached;
+        QString typed;
+        QString field;
+    };
+    const Case cases[] = {
+        { w.dbeVyrobniCislo, w.dbeRokVyroby, u"2019"_s, u"RokVyroby"_s },
+        { w.dbePrivodPrurez, w.dbcbNapeti, u"400"_s, u"Napeti"_s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field.toStdString());
+        ClickOnDisplay(*c.from);
+        waitForFocus(*c.from);
+        PressKeysOnDisplay({ u"Return"_s });
+        waitForFocus(*c.reached);
+        TypeOnDisplay(c.typed, 90);
+        PressKeysOnDisplay({ u"Tab"_s });
+        QTest::qWait(200);
+    }
+    ClickOnDisplay(*w.nxbSpotNew);
+    waitForFocus(*w.dbcbNazev);
+    TypeOnDisplay(u"Lednice Gorenje"_s, 90);
+    PressKeysOnDisplay({ u"Tab"_s });
+    QTest::qWait(200);
+
+    const std::vector<SavedRow> saved = savedItems(w, { u"Nazev"_s, u"RokVyroby"_s, u"Napeti"_s });
+    ASSERT_EQ(saved.size(), 5u);
+    for (const Case &c : cases)
+        EXPECT_EQ(saved[0].at(c.field), c.typed) << c.field.toStdString();
+    EXPECT_EQ(saved[4].at(u"Nazev"_s), u"Lednice Gorenje"_s);
+}
+
