@@ -962,6 +962,9 @@ void TForm9SpNar::presetBoxActivated(QComboBox *box, int index)
         return;
     if (box->itemText(index) == PresetSettingsEntry) {
         box->hidePopup();
+        // The box shows the item's value again before the editor takes the focus: the entry is no
+        // value, and the box's text is written into the item when the focus leaves it.
+        showCurrentItem();
         LoadPresetCombo(box, 1);
         // The item keeps its value: the list was edited, not the item.
         showCurrentItem();
@@ -996,6 +999,7 @@ void TForm9SpNar::instrumentChosen(int index)
     const QString name = dbcbMpNazev->itemText(index);
     if (name == PresetSettingsEntry) {
         dbcbMpNazev->hidePopup();
+        showCurrentItem();
         FillInstrumentCombo(1);
         showCurrentItem();
         return;

@@ -466,6 +466,60 @@ TEST_F(RegisterWindowsDesktopTest, F11ScansWhileNoItemIsListed)
     EXPECT_EQ(w.cdsMist->RecordCount(), 1);
 }
 
+// New names and voltages typed on the cards of new items, each box left another way: the new item's
+// name is typed over, each item stores what was typed, and the lists take the new texts and are
+// written.
+TEST_F(RegisterCardDesktopTest, NameAndVoltageListsTakeTheNewTextsHoweverTheBoxIsLeft)
+{
+    TForm9SpNar &w = openRegister(4);
+    struct Case
+    {
+        QComboBox *box;
+        QString text;
+        QString leave; // keys, or empty for a click into the type designation
+    };
+    const Case cases[] = {
+        { w.dbcbNazev, u"Lednice Gorenje"_s, u"Tab"_s },
+        { w.dbcbNazev, u"Mikrovlnka"_s, u"Return"_s },
+        { w.dbcbNazev, u"Varna konvice"_s, {} },
+        { w.dbcbNazev, u"Toustovac"_s, u"Prior"_s },
+        { w.dbcbNapeti, u"24"_s, u"Next"_s },
+        { w.dbcbNapeti, u"12"_s, u"Return"_s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const int items = w.cdsSpot->RecordCount();
+        ClickOnDisplay(*w.nxbSpotNew);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.cdsSpot->RecordCount() == items + 1; }, 3000));
+        waitForFocus(*w.dbcbNazev);
+        if (c.box != w.dbcbNazev) {
+            ClickOnDisplay(*c.box->lineEdit());
+            waitForFocus(*c.box);
+            PressKeysOnDisplay({ u"ctrl+a"_s });
+        }
+        TypeOnDisplay(c.text, 90);
+        if (c.leave.isEmpty())
+            ClickOnDisplay(*w.dbeTypoveOznaceni);
+        else
+            PressKeysOnDisplay({ c.leave });
+        QTest::qWait(200);
+    }
+
+    const std::vector<SavedRow> saved = savedItems(w, { u"Nazev"_s, u"Napeti"_s });
+    ASSERT_EQ(saved.size(), 4u + std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        const SavedRow &item = saved[4 + i];
+        EXPECT_EQ(item.at(u"Nazev"_s), c.box == w.dbcbNazev ? c.text : u"(nový spotřebič)"_s) << i;
+        EXPECT_EQ(item.at(u"Napeti"_s), c.box == w.dbcbNapeti ? c.text : u"230"_s) << i;
+    }
+    EXPECT_EQ(storedPresets(w, u"Nazev"_s),
+        (QStringList { u"počítač"_s, u"monitor"_s, u"tiskárna"_s, u"Lednice Gorenje"_s, u"Mikrovlnka"_s,
+            u"Varna konvice"_s, u"Toustovac"_s }));
+    EXPECT_EQ(
+        storedPresets(w, u"Napeti"_s), (QStringList { u"5"_s, u"230"_s, u"400"_s, u"3x400"_s, u"24"_s, u"12"_s }));
+}
+
 // Typing on the card replaces what the field holds where the program puts the focus: the name of a
 // new item, and the fields the Enter walk reaches holding text (a year, a voltage).
 TEST_F(RegisterCardDesktopTest, TypingReplacesTheTextOfTheFieldTheProgramPutsTheFocusIn)
@@ -503,5 +557,43 @@ TEST_F(RegisterCardDesktopTest, TypingReplacesTheTextOfTheFieldTheProgramPutsThe
     for (const Case &c : cases)
         EXPECT_EQ(saved[0].at(c.field), c.typed) << c.field.toStdString();
     EXPECT_EQ(saved[4].at(u"Nazev"_s), u"Lednice Gorenje"_s);
+}
+
+// "- nastavení -" opens the list's editor; whether the list is saved there or left, the item keeps
+// its name and maker, the box shows them, and its arrow opens the list again, not the editor.
+TEST_F(RegisterCardDesktopTest, TheSettingsEntryOpensTheListEditorAndIsNeverTheItemsValue)
+{
+    InstallPresetEditor();
+    TForm9SpNar &w = openRegister(4);
+    struct Case
+    {
+        QComboBox *box;
+        QString value;
+        bool save;
+    };
+    for (const Case &c : { Case { w.dbcbNazev, u"počítač"_s, true }, Case { w.dbcbVyrobce, u"Dell"_s, false } }) {
+        SCOPED_TRACE(c.value.toStdString());
+        dialogs().expectModalRun(u"FormPrednas"_s, [&](QDialog &dialog) {
+            auto &editor = static_cast<TFormPrednas &>(dialog);
+            ClickOnDisplay(c.save ? *editor.nxbUlozit : *editor.nxbZpet);
+        });
+        pickOnDisplay(*c.box, PresetSettingsEntry);
+        dialogs().verifyAllConsumed();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.isActiveWindow(); }, 3000));
+        EXPECT_EQ(c.box->currentText(), c.value);
+        // Left by Tab, the box stores its value; its arrow drops the list down.
+        ClickOnDisplay(*c.box->lineEdit());
+        waitForFocus(*c.box);
+        PressKeysOnDisplay({ u"Tab"_s });
+        dropDownOnDisplay(*c.box);
+        PressKeysOnDisplay({ u"Escape"_s });
+        waitForList(*c.box, false);
+        EXPECT_EQ(c.box->currentText(), c.value);
+    }
+    const std::vector<SavedRow> saved = savedItems(w, { u"Nazev"_s, u"Vyrobce"_s });
+    EXPECT_EQ(saved[0].at(u"Nazev"_s), u"počítač"_s);
+    EXPECT_EQ(saved[0].at(u"Vyrobce"_s), u"Dell"_s);
+    for (const QString &field : { u"Nazev"_s, u"Vyrobce"_s })
+        EXPECT_FALSE(storedPresets(w, field).contains(PresetSettingsEntry)) << field.toStdString();
 }
 

@@ -704,16 +704,21 @@ TEST_F(Form9SpNarEditingTest, PresetBoxesTakeNewTextsAndTheirListIsEdited)
     writeRegister();
     TForm9SpNar &w = open();
     const IniFile presets(job.presetsFile());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto typeAndLeave = [&](const QString &text) {
+        w.dbcbNazev->setFocus();
+        w.dbcbNazev->setEditText(text);
+        w.dbeTypoveOznaceni->setFocus(Qt::TabFocusReason);
+    };
     // Leaving the name box with a new name adds it before the empty entry; "(nov…" is not added.
-    w.dbcbNazev->setEditText(u"rychlovarná konvice"_s);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(w.dbcbNazev->lineEdit(), &out);
+    typeAndLeave(u"rychlovarná konvice"_s);
     EXPECT_EQ(w.dbcbNazev->itemText(3), u"rychlovarná konvice"_s);
     EXPECT_EQ(w.dbcbNazev->itemText(5), PresetSettingsEntry);
     EXPECT_EQ(presets.ReadInteger(u"Def-Nazev"_s, u"Pocet"_s, 0), 4);
     EXPECT_EQ(presets.ReadString(u"Def-Nazev"_s, u"4"_s, {}), u"rychlovarná konvice"_s);
-    w.dbcbNazev->setEditText(u"(nový spotřebič)"_s);
-    QCoreApplication::sendEvent(w.dbcbNazev->lineEdit(), &out);
+    typeAndLeave(u"(nový spotřebič)"_s);
     EXPECT_EQ(w.dbcbNazev->count(), 6);
 
     // PageDown in a preset box adds its text too.
