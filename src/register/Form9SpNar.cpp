@@ -621,6 +621,10 @@ void TForm9SpNar::pPozPocSpotClick()
 bool TForm9SpNar::eventFilter(QObject *watched, QEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(watched);
+    // A dropped list is a window of its own: its keys are looked at before the window's.
+    if (widget && event->type() == QEvent::KeyPress && !ExportOnly
+        && droppedListKeyPress(widget, static_cast<QKeyEvent *>(event)))
+        return true;
     if (!widget || widget->window() != this)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {

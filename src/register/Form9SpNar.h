@@ -575,6 +575,12 @@ private:
     bool editingKeyPress(QWidget *widget, QKeyEvent *event);
     bool FormKeyPress(QWidget *widget, QKeyEvent *event);
     bool cardBoxKeyPress(QComboBox *box, QKeyEvent *event);
+    // A key typed into the dropped list of a card box: a key with a choice makes it.
+    bool droppedListKeyPress(QWidget *widget, QKeyEvent *event);
+    // The 1-based choice a typed character makes in a card box with single-key choices, 0 none.
+    int cardBoxChoice(QComboBox *box, QChar key) const;
+    // Sets the field of the box to the choice and goes on as Enter does.
+    void takeCardBoxChoice(QComboBox *box, int choice);
     void focusNextCardControl(QWidget *from);
     bool nxdbXKeyDown(DataGrid *grid);
     bool nxdbXKeyPress(DataGrid *grid, QKeyEvent *event);

@@ -618,34 +618,54 @@ void TForm9SpNar::focusNextCardControl(QWidget *from)
 bool TForm9SpNar::cardBoxKeyPress(QComboBox *box, QKeyEvent *event)
 {
     const QChar key = typedCharacter(event);
-    if (key.isNull() || event->key() == Qt::Key_Escape)
+    if (key.isNull())
         return false;
-    if (box == dbcbPrivodTyp) {
-        if (const int choice = SupplyCordKeyIndex(key)) {
-            setItemFields({ { u"PrivodTyp"_s, SupplyCordChoices[choice - 1] } });
-            focusNextCardControl(box);
-        } else {
-            box->showPopup();
-        }
-        return true;
-    }
-    const QString field = box == cbSkupina ? u"Skupina"_s : box == cbTridaOchr ? u"TridaOchr"_s : u"DruhSpot"_s;
-    const int choice = QuickKeyItemIndex(m_job.kind, field, key);
-    if (choice == 0) {
+    if (const int choice = cardBoxChoice(box, key))
+        takeCardBoxChoice(box, choice);
+    else
         box->showPopup();
-        return true;
-    }
-    if (box == cbSkupina)
+    return true;
+}
+
+bool TForm9SpNar::droppedListKeyPress(QWidget *widget, QKeyEvent *event)
+{
+    // The list of a box is a popup window whose parent is the box.
+    auto *box = qobject_cast<QComboBox *>(widget->window()->parentWidget());
+    if (!box || box->window() != this || box->isEditable() || !m_cardOrder.contains(box) || !box->view()->isVisible())
+        return false;
+    // A key without a choice is the list's own (arrows, Enter, Esc, its search).
+    const int choice = cardBoxChoice(box, typedCharacter(event));
+    if (choice == 0)
+        return false;
+    box->hidePopup();
+    takeCardBoxChoice(box, choice);
+    return true;
+}
+
+int TForm9SpNar::cardBoxChoice(QComboBox *box, QChar key) const
+{
+    if (key.isNull())
+        return 0;
+    if (box == dbcbPrivodTyp)
+        return SupplyCordKeyIndex(key);
+    const QString field = box == cbSkupina ? u"Skupina"_s : box == cbTridaOchr ? u"TridaOchr"_s : u"DruhSpot"_s;
+    return QuickKeyItemIndex(m_job.kind, field, key);
+}
+
+void TForm9SpNar::takeCardBoxChoice(QComboBox *box, int choice)
+{
+    if (box == dbcbPrivodTyp)
+        setItemFields({ { u"PrivodTyp"_s, SupplyCordChoices[choice - 1] } });
+    else if (box == cbSkupina)
         SetItemGroup(choice);
     else if (box == cbTridaOchr)
         SetItemClass(choice);
     else
         chooseKind(ItemKindChoices(m_job.kind).value(choice - 1));
     if (box == cbSkupina && choice == 6 && m_job.kind == u"s"_s)
-        dbePrivodPrurez->setFocus();
+        dbePrivodPrurez->setFocus(Qt::TabFocusReason);
     else
         focusNextCardControl(box);
-    return true;
 }
 
 bool TForm9SpNar::nxdbXKeyDown(DataGrid *grid)

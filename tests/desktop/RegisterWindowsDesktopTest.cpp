@@ -597,3 +597,46 @@ TEST_F(RegisterCardDesktopTest, TheSettingsEntryOpensTheListEditorAndIsNeverTheI
         EXPECT_FALSE(storedPresets(w, field).contains(PresetSettingsEntry)) << field.toStdString();
 }
 
+// The lists the Enter walk drops down take the card's single keys: group "E", class "1", kind "P",
+// cord "o"; for a medical device, whose one group is passed over, class "2", type "C", cord "b".
+TEST_F(RegisterCardDesktopTest, SingleKeysChooseInTheListsTheEnterWalkDropsDown)
+{
+    using Box = QComboBox *TForm9SpNar::*;
+    struct Case
+    {
+        int typAkce;
+        std::vector<std::pair<Box, QString>> keys;
+        std::map<QString, QString> stored;
+    };
+    const Case cases[] = {
+        { 4,
+            { { &TForm9SpNar::cbSkupina, u"E"_s }, { &TForm9SpNar::cbTridaOchr, u"1"_s },
+                { &TForm9SpNar::dbcbDruhSpot, u"P"_s }, { &TForm9SpNar::dbcbPrivodTyp, u"o"_s } },
+            { { u"Skupina"_s, u"E"_s }, { u"TridaOchr"_s, u"I"_s }, { u"DruhSpot"_s, u"přenosný"_s },
+                { u"PrivodTyp"_s, u"odpojitelný"_s } } },
+        { 7,
+            { { &TForm9SpNar::cbTridaOchr, u"2"_s }, { &TForm9SpNar::dbcbDruhSpot, u"C"_s },
+                { &TForm9SpNar::dbcbPrivodTyp, u"b"_s } },
+            { { u"TridaOchr"_s, u"II"_s }, { u"DruhSpot"_s, u" CF"_s }, { u"PrivodTyp"_s, u"bez přívodu"_s } } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typAkce);
+        TForm9SpNar &w = openRegister(c.typAkce);
+        ClickOnDisplay(*w.dbcbProvozovatel->lineEdit());
+        waitForFocus(*w.dbcbProvozovatel);
+        PressKeysOnDisplay({ u"Return"_s });
+        for (const auto &[box, key] : c.keys) {
+            SCOPED_TRACE(key.toStdString());
+            waitForList(*(w.*box));
+            TypeOnDisplay(key, 90);
+            waitForList(*(w.*box), false);
+        }
+        // The item's cord has a length: its field comes next.
+        waitForFocus(*w.dbePrivodDelka);
+        const std::vector<SavedRow> saved
+            = savedItems(w, { u"Skupina"_s, u"TridaOchr"_s, u"DruhSpot"_s, u"PrivodTyp"_s });
+        for (const auto &[field, value] : c.stored)
+            EXPECT_EQ(saved[0].at(field), value) << field.toStdString();
+    }
+}
+
