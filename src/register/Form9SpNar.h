@@ -20,6 +20,7 @@
 #include <vector>
 
 class DataGrid;
+struct DataGridColumn;
 class PositionLabel;
 class QComboBox;
 class QCloseEvent;
@@ -581,6 +582,8 @@ private:
     int cardBoxChoice(QComboBox *box, QChar key) const;
     // Sets the field of the box to the choice and goes on as Enter does.
     void takeCardBoxChoice(QComboBox *box, int choice);
+    // An item-grid column edited from a list of choices (nxcbX), or as free text for "n" and "v".
+    bool listEditedColumn(const DataGridColumn &col) const;
     void focusNextCardControl(QWidget *from);
     bool nxdbXKeyDown(DataGrid *grid);
     bool nxdbXKeyPress(DataGrid *grid, QKeyEvent *event);

@@ -682,9 +682,7 @@ bool TForm9SpNar::nxdbXKeyDown(DataGrid *grid)
             for (int n = 1; n <= 4; ++n)
                 if (c == cMerColumn(n) && lMerV[n - 1]->text().isEmpty())
                     return false;
-        const bool listEdited = grid == nxdbSpot
-            && (col.fieldName == u"TridaOchr"_s || col.fieldName == u"Skupina"_s || col.fieldName == u"DruhSpot"_s);
-        return col.editable || listEdited;
+        return col.editable || (grid == nxdbSpot && listEditedColumn(col));
     };
     for (int c = current.column() + 1; c < grid->columnCount(); ++c)
         if (stops(c)) {
@@ -792,6 +790,14 @@ void TForm9SpNar::nxdbMerMouseUp(QMouseEvent *event)
 
 // ---------------------------------------------------------------------------------------------
 // The shared editors of the item grid: nxcbX (lists) and nxe (free text)
+
+bool TForm9SpNar::listEditedColumn(const DataGridColumn &col) const
+{
+    // A kind with one group only (welders, medical devices) has nothing to choose in its column.
+    if (col.fieldName == u"Skupina"_s)
+        return col.comboItems.size() > 1;
+    return col.fieldName == u"TridaOchr"_s || col.fieldName == u"DruhSpot"_s;
+}
 
 void TForm9SpNar::openListEditor(int column, const QString &typed)
 {

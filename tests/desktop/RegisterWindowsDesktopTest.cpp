@@ -640,3 +640,26 @@ TEST_F(RegisterCardDesktopTest, SingleKeysChooseInTheListsTheEnterWalkDropsDown)
     }
 }
 
+// Enter in the wide list stops on the group only where the kind has groups to choose from.
+TEST_F(RegisterCardDesktopTest, EnterInTheWideListPassesOverTheGroupOfWeldersAndMedicalDevices)
+{
+    struct Case
+    {
+        int typAkce;
+        QString next;
+    };
+    for (const Case &c : { Case { 4, u"Skupina"_s }, Case { 6, u"DruhSpot"_s }, Case { 7, u"DruhSpot"_s } }) {
+        SCOPED_TRACE(c.typAkce);
+        TForm9SpNar &w = openRegister(c.typAkce);
+        PressKeysOnDisplay({ u"F4"_s });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.CardView; }, 3000));
+        DataGrid &grid = *w.nxdbSpot;
+        const QModelIndex cls = grid.model()->index(0, grid.columnIndex(u"TridaOchr"_s));
+        grid.scrollTo(cls);
+        ClickOnDisplay(*grid.viewport(), grid.visualRect(cls).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.currentIndex() == cls && grid.hasFocus(); }, 3000));
+        PressKeysOnDisplay({ u"Return"_s });
+        QTest::qWait(200);
+        EXPECT_EQ(grid.currentIndex().column(), grid.columnIndex(c.next));
+    }
+}
