@@ -46,6 +46,22 @@ std::function<void(TForm9SpNar &, int)> RegisterPrintWindowOpener;
 
 namespace {
 
+// The box a widget's focus and keys stand for: an editable box hands its focus on from its line
+// edit to itself, so they arrive at the box, not at its edit.
+QComboBox *comboOf(QWidget *widget)
+{
+    if (auto *box = qobject_cast<QComboBox *>(widget))
+        return box;
+    return qobject_cast<QComboBox *>(widget->parentWidget());
+}
+
+// The focus has gone on to a widget of another window than the widget's own (a dropped list).
+bool focusWentToAnotherWindow(const QWidget &widget)
+{
+    const QWidget *focused = QApplication::focusWidget();
+    return focused && focused->window() != widget.window();
+}
+
 constexpr int WideListExtra = 672;
 constexpr int MainTop = 262;
 constexpr int UndockedMainTop = 115;
@@ -605,6 +621,10 @@ void TForm9SpNar::pPozPocSpotClick()
 bool TForm9SpNar::eventFilter(QObject *watched, QEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(watched);
+    // A dropped list is a window of its own: its keys are looked at before the window's.
+    if (widget && event->type() == QEvent::KeyPress && !ExportOnly
+        && droppedListKeyPress(widget, static_cast<QKeyEvent *>(event)))
+        return true;
     if (!widget || widget->window() != this)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
@@ -630,7 +650,10 @@ bool TForm9SpNar::eventFilter(QObject *watched, QEvent *event)
             writeListEditorText();
         else if (widget == nxcbX && reason != Qt::PopupFocusReason && !nxcbX->view()->isVisible())
             closeListEditors();
-        else if (auto *box = qobject_cast<QComboBox *>(widget->parentWidget()); box && reason != Qt::PopupFocusReason)
+        // Focus that goes to the box's own list (an editable box hands it on to the list without
+        // a popup reason) or to another window (a dialog, the list's editor) does not leave the box.
+        else if (auto *box = comboOf(widget); box && reason != Qt::PopupFocusReason
+                 && reason != Qt::ActiveWindowFocusReason && !focusWentToAnotherWindow(*widget))
             AddComboTextToPresets(box);
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
@@ -675,7 +698,7 @@ bool TForm9SpNar::FormKeyDown(QWidget *widget, QKeyEvent *event)
         // The focus stays in the card while it turns to another item: what is typed there
         // belongs to the item it was typed for.
         postCardEdits();
-        if (auto *box = qobject_cast<QComboBox *>(widget->parentWidget()))
+        if (QComboBox *box = comboOf(widget))
             AddComboTextToPresets(box);
         if (key == Qt::Key_PageUp)
             cdsSpot->Prior();

@@ -20,6 +20,7 @@
 #include <vector>
 
 class DataGrid;
+struct DataGridColumn;
 class PositionLabel;
 class QComboBox;
 class QCloseEvent;
@@ -575,6 +576,14 @@ private:
     bool editingKeyPress(QWidget *widget, QKeyEvent *event);
     bool FormKeyPress(QWidget *widget, QKeyEvent *event);
     bool cardBoxKeyPress(QComboBox *box, QKeyEvent *event);
+    // A key typed into the dropped list of a card box: a key with a choice makes it.
+    bool droppedListKeyPress(QWidget *widget, QKeyEvent *event);
+    // The 1-based choice a typed character makes in a card box with single-key choices, 0 none.
+    int cardBoxChoice(QComboBox *box, QChar key) const;
+    // Sets the field of the box to the choice and goes on as Enter does.
+    void takeCardBoxChoice(QComboBox *box, int choice);
+    // An item-grid column edited from a list of choices (nxcbX), or as free text for "n" and "v".
+    bool listEditedColumn(const DataGridColumn &col) const;
     void focusNextCardControl(QWidget *from);
     bool nxdbXKeyDown(DataGrid *grid);
     bool nxdbXKeyPress(DataGrid *grid, QKeyEvent *event);

@@ -346,6 +346,8 @@ void TForm9SpNar::nxbSpotNewClick()
     AddMeasurement(false, PlannedType);
     if (CardView) {
         dbcbNazev->setFocus();
+        // The name the program gave the item is typed over.
+        dbcbNazev->lineEdit()->selectAll();
     } else {
         nxdbSpot->setFocus();
         nxdbSpot->setCurrentIndex(nxdbSpot->model()->index(cdsSpot->currentPosition(), 0));
@@ -601,7 +603,8 @@ void TForm9SpNar::focusNextCardControl(QWidget *from)
         QWidget *next = m_cardOrder[i];
         if (skip(next))
             continue;
-        next->setFocus();
+        // As Tab moves it: what the field holds is selected, so typing replaces it.
+        next->setFocus(Qt::TabFocusReason);
         if (next == nxdbMer) {
             if (HasCurrentRow(*cdsMer))
                 nxdbMer->setCurrentIndex(nxdbMer->model()->index(cdsMer->currentPosition(), 1));
@@ -615,34 +618,54 @@ void TForm9SpNar::focusNextCardControl(QWidget *from)
 bool TForm9SpNar::cardBoxKeyPress(QComboBox *box, QKeyEvent *event)
 {
     const QChar key = typedCharacter(event);
-    if (key.isNull() || event->key() == Qt::Key_Escape)
+    if (key.isNull())
         return false;
-    if (box == dbcbPrivodTyp) {
-        if (const int choice = SupplyCordKeyIndex(key)) {
-            setItemFields({ { u"PrivodTyp"_s, SupplyCordChoices[choice - 1] } });
-            focusNextCardControl(box);
-        } else {
-            box->showPopup();
-        }
-        return true;
-    }
-    const QString field = box == cbSkupina ? u"Skupina"_s : box == cbTridaOchr ? u"TridaOchr"_s : u"DruhSpot"_s;
-    const int choice = QuickKeyItemIndex(m_job.kind, field, key);
-    if (choice == 0) {
+    if (const int choice = cardBoxChoice(box, key))
+        takeCardBoxChoice(box, choice);
+    else
         box->showPopup();
-        return true;
-    }
-    if (box == cbSkupina)
+    return true;
+}
+
+bool TForm9SpNar::droppedListKeyPress(QWidget *widget, QKeyEvent *event)
+{
+    // The list of a box is a popup window whose parent is the box.
+    auto *box = qobject_cast<QComboBox *>(widget->window()->parentWidget());
+    if (!box || box->window() != this || box->isEditable() || !m_cardOrder.contains(box) || !box->view()->isVisible())
+        return false;
+    // A key without a choice is the list's own (arrows, Enter, Esc, its search).
+    const int choice = cardBoxChoice(box, typedCharacter(event));
+    if (choice == 0)
+        return false;
+    box->hidePopup();
+    takeCardBoxChoice(box, choice);
+    return true;
+}
+
+int TForm9SpNar::cardBoxChoice(QComboBox *box, QChar key) const
+{
+    if (key.isNull())
+        return 0;
+    if (box == dbcbPrivodTyp)
+        return SupplyCordKeyIndex(key);
+    const QString field = box == cbSkupina ? u"Skupina"_s : box == cbTridaOchr ? u"TridaOchr"_s : u"DruhSpot"_s;
+    return QuickKeyItemIndex(m_job.kind, field, key);
+}
+
+void TForm9SpNar::takeCardBoxChoice(QComboBox *box, int choice)
+{
+    if (box == dbcbPrivodTyp)
+        setItemFields({ { u"PrivodTyp"_s, SupplyCordChoices[choice - 1] } });
+    else if (box == cbSkupina)
         SetItemGroup(choice);
     else if (box == cbTridaOchr)
         SetItemClass(choice);
     else
         chooseKind(ItemKindChoices(m_job.kind).value(choice - 1));
     if (box == cbSkupina && choice == 6 && m_job.kind == u"s"_s)
-        dbePrivodPrurez->setFocus();
+        dbePrivodPrurez->setFocus(Qt::TabFocusReason);
     else
         focusNextCardControl(box);
-    return true;
 }
 
 bool TForm9SpNar::nxdbXKeyDown(DataGrid *grid)
@@ -659,9 +682,7 @@ bool TForm9SpNar::nxdbXKeyDown(DataGrid *grid)
             for (int n = 1; n <= 4; ++n)
                 if (c == cMerColumn(n) && lMerV[n - 1]->text().isEmpty())
                     return false;
-        const bool listEdited = grid == nxdbSpot
-            && (col.fieldName == u"TridaOchr"_s || col.fieldName == u"Skupina"_s || col.fieldName == u"DruhSpot"_s);
-        return col.editable || listEdited;
+        return col.editable || (grid == nxdbSpot && listEditedColumn(col));
     };
     for (int c = current.column() + 1; c < grid->columnCount(); ++c)
         if (stops(c)) {
@@ -769,6 +790,14 @@ void TForm9SpNar::nxdbMerMouseUp(QMouseEvent *event)
 
 // ---------------------------------------------------------------------------------------------
 // The shared editors of the item grid: nxcbX (lists) and nxe (free text)
+
+bool TForm9SpNar::listEditedColumn(const DataGridColumn &col) const
+{
+    // A kind with one group only (welders, medical devices) has nothing to choose in its column.
+    if (col.fieldName == u"Skupina"_s)
+        return col.comboItems.size() > 1;
+    return col.fieldName == u"TridaOchr"_s || col.fieldName == u"DruhSpot"_s;
+}
 
 void TForm9SpNar::openListEditor(int column, const QString &typed)
 {
@@ -959,6 +988,9 @@ void TForm9SpNar::presetBoxActivated(QComboBox *box, int index)
         return;
     if (box->itemText(index) == PresetSettingsEntry) {
         box->hidePopup();
+        // The box shows the item's value again before the editor takes the focus: the entry is no
+        // value, and the box's text is written into the item when the focus leaves it.
+        showCurrentItem();
         LoadPresetCombo(box, 1);
         // The item keeps its value: the list was edited, not the item.
         showCurrentItem();
@@ -993,6 +1025,7 @@ void TForm9SpNar::instrumentChosen(int index)
     const QString name = dbcbMpNazev->itemText(index);
     if (name == PresetSettingsEntry) {
         dbcbMpNazev->hidePopup();
+        showCurrentItem();
         FillInstrumentCombo(1);
         showCurrentItem();
         return;

@@ -96,8 +96,7 @@ void TForm9SpNar::connectTables()
         }
         // The columns edited from a list open it.
         const DataGridColumn &col = nxdbSpot->column(column);
-        if (col.objectName == u"místnost"_s || col.fieldName == u"TridaOchr"_s || col.fieldName == u"DruhSpot"_s
-            || (col.fieldName == u"Skupina"_s && col.comboItems.size() > 1))
+        if (col.objectName == u"místnost"_s || listEditedColumn(col))
             openListEditor(column);
     });
 

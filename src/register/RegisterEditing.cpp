@@ -294,7 +294,7 @@ QStringList PresetLinesToStore(QStringList lines)
 
 bool BelongsInPresets(const QString &text, const QStringList &entries)
 {
-    if (RemoveSpaces(text).isEmpty() || text.startsWith(u"(nov"_s))
+    if (RemoveSpaces(text).isEmpty() || text.startsWith(u"(nov"_s) || text == PresetSettingsEntry)
         return false;
     return !entries.contains(text);
 }

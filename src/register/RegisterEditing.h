@@ -89,5 +89,6 @@ QString SerialNumberCaptionFrom(const QString &typed);
 QStringList PresetEntriesOf(const QStringList &dropDownItems);
 // The lines of an edited list, without the trailing lines that are empty or blank.
 QStringList PresetLinesToStore(QStringList lines);
-// Whether a box's text goes into its list: not blank, not a new item's name ("(nov…"), not there yet.
+// Whether a box's text goes into its list: not blank, not a new item's name ("(nov…"), not the entry
+// that opens the list's editor, not there yet.
 bool BelongsInPresets(const QString &text, const QStringList &entries);

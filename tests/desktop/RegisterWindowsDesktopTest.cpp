@@ -1,4 +1,5 @@
 #include "core/JobTypes.h"
+#include "editor/FormPrednas.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Clock.h"
 #include "platform/CodePages.h"
@@ -23,6 +24,8 @@
 #include "support/TessoraTest.h"
 #include "support/TestWebServer.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -94,6 +97,99 @@ protected:
 
 private:
     std::unique_ptr<TForm9SpNar> m_window;
+};
+
+// The card of the register window filled with real keys of the Czech layout at a typist's pace;
+// what was stored is read back from the files the window saves.
+class RegisterCardDesktopTest : public RegisterWindowsDesktopTest
+{
+protected:
+    void SetUp() override
+    {
+        RegisterWindowsDesktopTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (const QString reason = DesktopTestSkipReason({ u"xdotool"_s, u"setxkbmap"_s, u"xkbcomp"_s });
+            !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        m_layout = std::make_unique<DisplayKeyboardLayout>(u"cz"_s);
+        ASSERT_TRUE(m_layout->isSet());
+    }
+
+    void TearDown() override
+    {
+        m_layout.reset();
+        RegisterWindowsDesktopTest::TearDown();
+    }
+
+    // The sample register as a register of the job type (4 appliances, 6 welders, 7 medical
+    // devices), its window framed and active with the first item on the card.
+    TForm9SpNar &openRegister(int typAkce)
+    {
+        if (typAkce != 4) {
+            EXPECT_TRUE(SetJobContext(typAkce, 8, u"Sklad"_s));
+            WriteRegisterFiles(SampleRegister());
+        }
+        TForm9SpNar &w = openFramed();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        return w;
+    }
+
+    static void waitForFocus(QWidget &widget)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return widget.hasFocus(); }, 3000))
+            << widget.objectName().toStdString() << " has no focus";
+    }
+
+    static void waitForList(QComboBox &box, bool dropped = true)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box.view()->isVisible() == dropped; }, 3000))
+            << box.objectName().toStdString() << (dropped ? " shows no list" : " keeps its list");
+    }
+
+    // The box's list dropped by a click on its arrow.
+    static void dropDownOnDisplay(QComboBox &box)
+    {
+        ClickOnDisplay(box, QPoint(box.width() - 6, box.height() / 2));
+        waitForList(box);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(box.view()->window()));
+        QTest::qWait(100);
+    }
+
+    static void pickOnDisplay(QComboBox &box, const QString &text)
+    {
+        dropDownOnDisplay(box);
+        const QModelIndex item = box.model()->index(box.findText(text), 0);
+        ASSERT_TRUE(item.isValid()) << text.toStdString();
+        ClickOnDisplay(*box.view()->viewport(), box.view()->visualRect(item).center());
+    }
+
+    // The items as the window saved them, in their order.
+    using SavedRow = std::map<QString, QString>;
+    static std::vector<SavedRow> savedItems(TForm9SpNar &w, const QStringList &fields)
+    {
+        EXPECT_TRUE(w.SaveRegister());
+        ClientDataSet items;
+        EXPECT_TRUE(items.LoadFromFile(w.job().files().items).ok());
+        std::vector<SavedRow> rows;
+        for (int p = 0; p < items.visibleCount(); ++p) {
+            SavedRow row;
+            for (const QString &field : fields)
+                row[field] = items.visibleRow(p).text(field);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // The entries of a preset list as its file holds them (none while the file holds no list).
+    static QStringList storedPresets(const TForm9SpNar &w, const QString &field)
+    {
+        const PresetList list = ReadPresetList(w.job(), field, {});
+        return list.builtIn ? QStringList() : list.entries;
+    }
+
+private:
+    std::unique_ptr<DisplayKeyboardLayout> m_layout;
 };
 
 } // namespace
@@ -368,4 +464,202 @@ TEST_F(RegisterWindowsDesktopTest, F11ScansWhileNoItemIsListed)
     PressKeysOnDisplay({ u"F11"_s });
     dialogs().verifyAllConsumed();
     EXPECT_EQ(w.cdsMist->RecordCount(), 1);
+}
+
+// New names and voltages typed on the cards of new items, each box left another way: the new item's
+// name is typed over, each item stores what was typed, and the lists take the new texts and are
+// written.
+TEST_F(RegisterCardDesktopTest, NameAndVoltageListsTakeTheNewTextsHoweverTheBoxIsLeft)
+{
+    TForm9SpNar &w = openRegister(4);
+    struct Case
+    {
+        QComboBox *box;
+        QString text;
+        QString leave; // keys, or empty for a click into the type designation
+    };
+    const Case cases[] = {
+        { w.dbcbNazev, u"Lednice Gorenje"_s, u"Tab"_s },
+        { w.dbcbNazev, u"Mikrovlnka"_s, u"Return"_s },
+        { w.dbcbNazev, u"Varna konvice"_s, {} },
+        { w.dbcbNazev, u"Toustovac"_s, u"Prior"_s },
+        { w.dbcbNapeti, u"24"_s, u"Next"_s },
+        { w.dbcbNapeti, u"12"_s, u"Return"_s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const int items = w.cdsSpot->RecordCount();
+        ClickOnDisplay(*w.nxbSpotNew);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.cdsSpot->RecordCount() == items + 1; }, 3000));
+        waitForFocus(*w.dbcbNazev);
+        if (c.box != w.dbcbNazev) {
+            ClickOnDisplay(*c.box->lineEdit());
+            waitForFocus(*c.box);
+            PressKeysOnDisplay({ u"ctrl+a"_s });
+        }
+        TypeOnDisplay(c.text, 90);
+        if (c.leave.isEmpty())
+            ClickOnDisplay(*w.dbeTypoveOznaceni);
+        else
+            PressKeysOnDisplay({ c.leave });
+        QTest::qWait(200);
+    }
+
+    const std::vector<SavedRow> saved = savedItems(w, { u"Nazev"_s, u"Napeti"_s });
+    ASSERT_EQ(saved.size(), 4u + std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        const SavedRow &item = saved[4 + i];
+        EXPECT_EQ(item.at(u"Nazev"_s), c.box == w.dbcbNazev ? c.text : u"(nový spotřebič)"_s) << i;
+        EXPECT_EQ(item.at(u"Napeti"_s), c.box == w.dbcbNapeti ? c.text : u"230"_s) << i;
+    }
+    EXPECT_EQ(storedPresets(w, u"Nazev"_s),
+        (QStringList { u"počítač"_s, u"monitor"_s, u"tiskárna"_s, u"Lednice Gorenje"_s, u"Mikrovlnka"_s,
+            u"Varna konvice"_s, u"Toustovac"_s }));
+    EXPECT_EQ(
+        storedPresets(w, u"Napeti"_s), (QStringList { u"5"_s, u"230"_s, u"400"_s, u"3x400"_s, u"24"_s, u"12"_s }));
+}
+
+// Typing on the card replaces what the field holds where the program puts the focus: the name of a
+// new item, and the fields the Enter walk reaches holding text (a year, a voltage).
+TEST_F(RegisterCardDesktopTest, TypingReplacesTheTextOfTheFieldTheProgramPutsTheFocusIn)
+{
+    TForm9SpNar &w = openRegister(4);
+    struct Case
+    {
+        QWidget *from;
+        QWidget *reached;
+        QString typed;
+        QString field;
+    };
+    const Case cases[] = {
+        { w.dbeVyrobniCislo, w.dbeRokVyroby, u"2019"_s, u"RokVyroby"_s },
+        { w.dbePrivodPrurez, w.dbcbNapeti, u"400"_s, u"Napeti"_s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field.toStdString());
+        ClickOnDisplay(*c.from);
+        waitForFocus(*c.from);
+        PressKeysOnDisplay({ u"Return"_s });
+        waitForFocus(*c.reached);
+        TypeOnDisplay(c.typed, 90);
+        PressKeysOnDisplay({ u"Tab"_s });
+        QTest::qWait(200);
+    }
+    ClickOnDisplay(*w.nxbSpotNew);
+    waitForFocus(*w.dbcbNazev);
+    TypeOnDisplay(u"Lednice Gorenje"_s, 90);
+    PressKeysOnDisplay({ u"Tab"_s });
+    QTest::qWait(200);
+
+    const std::vector<SavedRow> saved = savedItems(w, { u"Nazev"_s, u"RokVyroby"_s, u"Napeti"_s });
+    ASSERT_EQ(saved.size(), 5u);
+    for (const Case &c : cases)
+        EXPECT_EQ(saved[0].at(c.field), c.typed) << c.field.toStdString();
+    EXPECT_EQ(saved[4].at(u"Nazev"_s), u"Lednice Gorenje"_s);
+}
+
+// "- nastavení -" opens the list's editor; whether the list is saved there or left, the item keeps
+// its name and maker, the box shows them, and its arrow opens the list again, not the editor.
+TEST_F(RegisterCardDesktopTest, TheSettingsEntryOpensTheListEditorAndIsNeverTheItemsValue)
+{
+    InstallPresetEditor();
+    TForm9SpNar &w = openRegister(4);
+    struct Case
+    {
+        QComboBox *box;
+        QString value;
+        bool save;
+    };
+    for (const Case &c : { Case { w.dbcbNazev, u"počítač"_s, true }, Case { w.dbcbVyrobce, u"Dell"_s, false } }) {
+        SCOPED_TRACE(c.value.toStdString());
+        dialogs().expectModalRun(u"FormPrednas"_s, [&](QDialog &dialog) {
+            auto &editor = static_cast<TFormPrednas &>(dialog);
+            ClickOnDisplay(c.save ? *editor.nxbUlozit : *editor.nxbZpet);
+        });
+        pickOnDisplay(*c.box, PresetSettingsEntry);
+        dialogs().verifyAllConsumed();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.isActiveWindow(); }, 3000));
+        EXPECT_EQ(c.box->currentText(), c.value);
+        // Left by Tab, the box stores its value; its arrow drops the list down.
+        ClickOnDisplay(*c.box->lineEdit());
+        waitForFocus(*c.box);
+        PressKeysOnDisplay({ u"Tab"_s });
+        dropDownOnDisplay(*c.box);
+        PressKeysOnDisplay({ u"Escape"_s });
+        waitForList(*c.box, false);
+        EXPECT_EQ(c.box->currentText(), c.value);
+    }
+    const std::vector<SavedRow> saved = savedItems(w, { u"Nazev"_s, u"Vyrobce"_s });
+    EXPECT_EQ(saved[0].at(u"Nazev"_s), u"počítač"_s);
+    EXPECT_EQ(saved[0].at(u"Vyrobce"_s), u"Dell"_s);
+    for (const QString &field : { u"Nazev"_s, u"Vyrobce"_s })
+        EXPECT_FALSE(storedPresets(w, field).contains(PresetSettingsEntry)) << field.toStdString();
+}
+
+// The lists the Enter walk drops down take the card's single keys: group "E", class "1", kind "P",
+// cord "o"; for a medical device, whose one group is passed over, class "2", type "C", cord "b".
+TEST_F(RegisterCardDesktopTest, SingleKeysChooseInTheListsTheEnterWalkDropsDown)
+{
+    using Box = QComboBox *TForm9SpNar::*;
+    struct Case
+    {
+        int typAkce;
+        std::vector<std::pair<Box, QString>> keys;
+        std::map<QString, QString> stored;
+    };
+    const Case cases[] = {
+        { 4,
+            { { &TForm9SpNar::cbSkupina, u"E"_s }, { &TForm9SpNar::cbTridaOchr, u"1"_s },
+                { &TForm9SpNar::dbcbDruhSpot, u"P"_s }, { &TForm9SpNar::dbcbPrivodTyp, u"o"_s } },
+            { { u"Skupina"_s, u"E"_s }, { u"TridaOchr"_s, u"I"_s }, { u"DruhSpot"_s, u"přenosný"_s },
+                { u"PrivodTyp"_s, u"odpojitelný"_s } } },
+        { 7,
+            { { &TForm9SpNar::cbTridaOchr, u"2"_s }, { &TForm9SpNar::dbcbDruhSpot, u"C"_s },
+                { &TForm9SpNar::dbcbPrivodTyp, u"b"_s } },
+            { { u"TridaOchr"_s, u"II"_s }, { u"DruhSpot"_s, u" CF"_s }, { u"PrivodTyp"_s, u"bez přívodu"_s } } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typAkce);
+        TForm9SpNar &w = openRegister(c.typAkce);
+        ClickOnDisplay(*w.dbcbProvozovatel->lineEdit());
+        waitForFocus(*w.dbcbProvozovatel);
+        PressKeysOnDisplay({ u"Return"_s });
+        for (const auto &[box, key] : c.keys) {
+            SCOPED_TRACE(key.toStdString());
+            waitForList(*(w.*box));
+            TypeOnDisplay(key, 90);
+            waitForList(*(w.*box), false);
+        }
+        // The item's cord has a length: its field comes next.
+        waitForFocus(*w.dbePrivodDelka);
+        const std::vector<SavedRow> saved
+            = savedItems(w, { u"Skupina"_s, u"TridaOchr"_s, u"DruhSpot"_s, u"PrivodTyp"_s });
+        for (const auto &[field, value] : c.stored)
+            EXPECT_EQ(saved[0].at(field), value) << field.toStdString();
+    }
+}
+
+// Enter in the wide list stops on the group only where the kind has groups to choose from.
+TEST_F(RegisterCardDesktopTest, EnterInTheWideListPassesOverTheGroupOfWeldersAndMedicalDevices)
+{
+    struct Case
+    {
+        int typAkce;
+        QString next;
+    };
+    for (const Case &c : { Case { 4, u"Skupina"_s }, Case { 6, u"DruhSpot"_s }, Case { 7, u"DruhSpot"_s } }) {
+        SCOPED_TRACE(c.typAkce);
+        TForm9SpNar &w = openRegister(c.typAkce);
+        PressKeysOnDisplay({ u"F4"_s });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.CardView; }, 3000));
+        DataGrid &grid = *w.nxdbSpot;
+        const QModelIndex cls = grid.model()->index(0, grid.columnIndex(u"TridaOchr"_s));
+        grid.scrollTo(cls);
+        ClickOnDisplay(*grid.viewport(), grid.visualRect(cls).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.currentIndex() == cls && grid.hasFocus(); }, 3000));
+        PressKeysOnDisplay({ u"Return"_s });
+        QTest::qWait(200);
+        EXPECT_EQ(grid.currentIndex().column(), grid.columnIndex(c.next));
+    }
 }

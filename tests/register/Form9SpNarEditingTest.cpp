@@ -521,6 +521,33 @@ TEST_F(Form9SpNarEditingTest, EditsInTheWideListRecalculateTheIntervalAndTheNext
     EXPECT_EQ(w.nxdbSpot->currentIndex().column(), 0);
 }
 
+// Enter walks a row of the wide list through the columns the item's kind edits: welders and medical
+// devices have one group only, and its column is passed over.
+TEST_F(Form9SpNarEditingTest, EnterInTheWideListStopsOnTheColumnsTheKindEdits)
+{
+    const QStringList edited
+        = { u"Nazev"_s, u"TridaOchr"_s, u"Skupina"_s, u"DruhSpot"_s, u"Napeti"_s, u"Prikon"_s, u"Proud"_s };
+    QStringList oneGroup = edited;
+    oneGroup.removeAll(u"Skupina"_s);
+    struct Case
+    {
+        int typAkce;
+        QStringList stops;
+    };
+    for (const Case &c : { Case { 4, edited }, Case { 5, edited }, Case { 6, oneGroup }, Case { 7, oneGroup } }) {
+        SCOPED_TRACE(c.typAkce);
+        writeRegister(c.typAkce);
+        TForm9SpNar &w = open();
+        wideListCell(w, u"Nazev"_s);
+        QStringList walked { u"Nazev"_s };
+        for (qsizetype n = 1; n < c.stops.size(); ++n) {
+            QTest::keyClick(w.nxdbSpot, Qt::Key_Return);
+            walked.append(w.nxdbSpot->column(w.nxdbSpot->currentIndex().column()).fieldName);
+        }
+        EXPECT_EQ(walked, c.stops);
+    }
+}
+
 TEST_F(Form9SpNarEditingTest, StateAndTypeInTheGridsByClickAndKey)
 {
     writeRegister();
@@ -704,16 +731,21 @@ TEST_F(Form9SpNarEditingTest, PresetBoxesTakeNewTextsAndTheirListIsEdited)
     writeRegister();
     TForm9SpNar &w = open();
     const IniFile presets(job.presetsFile());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto typeAndLeave = [&](const QString &text) {
+        w.dbcbNazev->setFocus();
+        w.dbcbNazev->setEditText(text);
+        w.dbeTypoveOznaceni->setFocus(Qt::TabFocusReason);
+    };
     // Leaving the name box with a new name adds it before the empty entry; "(nov…" is not added.
-    w.dbcbNazev->setEditText(u"rychlovarná konvice"_s);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(w.dbcbNazev->lineEdit(), &out);
+    typeAndLeave(u"rychlovarná konvice"_s);
     EXPECT_EQ(w.dbcbNazev->itemText(3), u"rychlovarná konvice"_s);
     EXPECT_EQ(w.dbcbNazev->itemText(5), PresetSettingsEntry);
     EXPECT_EQ(presets.ReadInteger(u"Def-Nazev"_s, u"Pocet"_s, 0), 4);
     EXPECT_EQ(presets.ReadString(u"Def-Nazev"_s, u"4"_s, {}), u"rychlovarná konvice"_s);
-    w.dbcbNazev->setEditText(u"(nový spotřebič)"_s);
-    QCoreApplication::sendEvent(w.dbcbNazev->lineEdit(), &out);
+    typeAndLeave(u"(nový spotřebič)"_s);
     EXPECT_EQ(w.dbcbNazev->count(), 6);
 
     // PageDown in a preset box adds its text too.

@@ -91,6 +91,8 @@ TEST_F(RegisterEditingTest, PresetListsTakeNewTextsOnly)
     EXPECT_FALSE(BelongsInPresets(u"pila"_s, entries));
     EXPECT_FALSE(BelongsInPresets(u"   "_s, entries));
     EXPECT_FALSE(BelongsInPresets(u"(nové nářadí)"_s, entries));
+    // The entry that opens the list's editor is no text of the list.
+    EXPECT_FALSE(BelongsInPresets(PresetSettingsEntry, entries));
     EXPECT_EQ(PresetLinesToStore({ u"a"_s, QString(), u"b"_s, u"  "_s, QString() }),
         (QStringList { u"a"_s, QString(), u"b"_s }));
 }
