@@ -431,13 +431,7 @@ TEST_F(FormPlanTest, ALineThePlaceholdersLengthenStillBreaksWithinThePaper)
             details.nxbPokracovat->click();
             return DialogScript::UseDialogResult;
         });
-        dialogs().expectModal(u"FormTisk"_s, [](QDialog &dialog) {
-            auto &print = static_cast<TFormTisk &>(dialog);
-            print.SetPrinterName(u"PDF"_s);
-            print.nxbTiskClick();
-            return DialogScript::UseDialogResult;
-        });
-        dialogs().expectFile(pdf);
+        ExpectPrintToPdf(dialogs(), pdf);
         plan.nxbTiskDopisyZaskrt->click();
         EXPECT_EQ(plan.lb3,
             (QStringList { u"00000>Dne 15. ledna 2025 Vám oznamujeme, že dne 22. ledna 2025 v 9:30 hodin proběhne"_s,

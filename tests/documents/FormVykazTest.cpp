@@ -27,6 +27,7 @@
 #include "register/Form9SpNar.h"
 
 #include "support/JobFixtures.h"
+#include "support/PdfTools.h"
 #include "support/TessoraTest.h"
 #include "support/WriteFaultCases.h"
 
@@ -576,13 +577,7 @@ TEST_F(WorkStatementTest, StatementOfferAndInvoicePrintToPdf)
     TFormVykaz &w = openStatement();
 
     const auto printToPdf = [&](QPushButton *button, const QString &pdf) {
-        dialogs().expectModal(u"FormTisk"_s, [](QDialog &dialog) {
-            auto &print = static_cast<TFormTisk &>(dialog);
-            print.SetPrinterName(u"PDF"_s);
-            print.nxbTiskClick();
-            return DialogScript::UseDialogResult;
-        });
-        dialogs().expectFile(pdf);
+        ExpectPrintToPdf(dialogs(), pdf);
         button->click();
         EXPECT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
     };
@@ -742,13 +737,7 @@ TEST_F(RegisterStatementTest, TheStatementPrintsTheSubjectTheRegisterShows)
             statement.nxbZpet->click();
             return DialogScript::UseDialogResult;
         });
-        dialogs().expectModal(u"FormTisk"_s, [](QDialog &dialog) {
-            auto &print = static_cast<TFormTisk &>(dialog);
-            print.SetPrinterName(u"PDF"_s);
-            print.nxbTiskClick();
-            return DialogScript::UseDialogResult;
-        });
-        dialogs().expectFile(pdf);
+        ExpectPrintToPdf(dialogs(), pdf);
         w.nxbVykaz->click();
         dialogs().verifyAllConsumed();
         const QString text = run(u"pdftotext"_s, { u"-layout"_s, pdf, u"-"_s });
