@@ -634,6 +634,15 @@ protected:
         TessoraTest::TearDown();
     }
 
+    // Shows the register with a room in it, so that it asks for no first room.
+    static void showWithARoom(TForm9SpNar &w)
+    {
+        w.cdsMist->Append();
+        w.cdsMist->FieldByName(u"NazevMist"_s).setAsString(u"Dílna"_s);
+        w.cdsMist->Post();
+        w.show();
+    }
+
     // A template whose register rows count switchboards, as a hand-edited one might.
     void writeTemplate(const QStringList &rows)
     {
@@ -660,11 +669,7 @@ TEST_F(RegisterStatementTest, TheRegistersButtonShowsTheStatementOfItsOwnJobModa
 
     ASSERT_TRUE(SetJobContext(4, 7, u"Dílna"_s));
     TForm9SpNar w;
-    // A register with a room, so that showing it asks for no first room.
-    w.cdsMist->Append();
-    w.cdsMist->FieldByName(u"NazevMist"_s).setAsString(u"Dílna"_s);
-    w.cdsMist->Post();
-    w.show();
+    showWithARoom(w);
     // Another job became current meanwhile: the statement still belongs to the register's job.
     ASSERT_TRUE(SetJobContext(5, 12, u"Jiná"_s));
     const JobContext other = Globals.Job;
@@ -712,10 +717,7 @@ TEST_F(RegisterStatementTest, TheStatementPrintsTheSubjectTheRegisterShows)
             u"EN;;Celkem bez DPH;;;;X005;"_s, u"EN;; DPH;%;;;X006;"_s, u"EN;;Celkem včetně DPH;;;;X007;"_s });
     ASSERT_TRUE(SetJobContext(4, 7, u"Dílna"_s));
     TForm9SpNar w;
-    w.cdsMist->Append();
-    w.cdsMist->FieldByName(u"NazevMist"_s).setAsString(u"Dílna"_s);
-    w.cdsMist->Post();
-    w.show();
+    showWithARoom(w);
     struct Case
     {
         QStringList subject;
