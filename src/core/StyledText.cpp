@@ -216,8 +216,11 @@ QStringList PrintTextLines(const QString &text, int widthPx)
 {
     const QList<LaidOutLine> laidOut
         = TextLayouter::forWidth(widthPx == 0 ? DefaultPrintTextWidth : widthPx).layOut(text);
+    // A line of blanks and marks prints nothing: typing inside a style leaves the closing mark
+    // alone on the last line, after the empty lines typed before it.
     const auto isBlank = [](const QString &line) {
-        return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c == u' '; });
+        return std::all_of(
+            line.cbegin(), line.cend(), [](QChar c) { return c == u' ' || TextLayouter::isZeroWidth(c); });
     };
     qsizetype count = laidOut.size();
     while (count > 0 && isBlank(laidOut[count - 1].text))

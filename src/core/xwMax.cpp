@@ -5,13 +5,17 @@
 #include "platform/DataGrid.h"
 #include "platform/PropertyList.h"
 #include "platform/StyledMemo.h"
+#include "platform/TextLayouter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +25,7 @@ TxwMax *InputLimiter = nullptr;
 namespace {
 
 constexpr char TagProperty[] = "Tag";
+constexpr char PrintWidthProperty[] = "PrintWidth";
 
 // The filters outlive no limiter: they ask for the one of the run when a key comes.
 void beepOnce()
@@ -128,6 +133,50 @@ int textFieldSize(const ClientDataSet *dataSet, const QString &fieldName)
     return def.type == FieldType::Text ? def.size : 0;
 }
 
+// The lines a memo shows: a paragraph that wraps at the memo's width takes a line for every piece
+// of it.
+int shownLineCount(const QPlainTextEdit &memo)
+{
+    const QTextDocument &document = *memo.document();
+    if (memo.lineWrapMode() == QPlainTextEdit::NoWrap)
+        return document.blockCount();
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    int lines = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // Lays the block out at the memo's width when it has not been yet.
+        layout->blockBoundingRect(block);
+        lines += std::max(1, block.lineCount());
+    }
+    return lines;
+}
+
+// The lines the printout breaks the text into at the memo's print width; the line break that
+// ends the text starts no line there.
+int printedLineCount(const QPlainTextEdit &memo, int printWidth)
+{
+    QStringList lines = TextLayouter::forWidth(printWidth).wrap(memo.toPlainText());
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return int(lines.size());
+}
+
+// The lines a memo's limit counts. A memo whose printout wraps its text counts the lines it shows,
+// and those of the printout where that has more: the screen's font and the printout's fixed
+// characters break a paragraph at different places, and counting both nothing goes off the paper
+// unwarned. A memo printed a paragraph a row counts its paragraphs.
+int limitedLineCount(const QPlainTextEdit &memo)
+{
+    const int printWidth = memo.property(PrintWidthProperty).toInt();
+    if (printWidth <= 0)
+        return memo.document()->blockCount();
+    return std::max(shownLineCount(memo), printedLineCount(memo, printWidth));
+}
+
+int limitedLineCount(const QTextEdit &memo)
+{
+    return memo.document()->blockCount();
+}
+
 } // namespace
 
 int ControlTag(const QObject &control)
@@ -138,6 +187,11 @@ int ControlTag(const QObject &control)
 void SetControlTag(QObject &control, int tag)
 {
     control.setProperty(TagProperty, tag);
+}
+
+void SetMemoPrintWidth(QObject &memo, int widthPx)
+{
+    memo.setProperty(PrintWidthProperty, widthPx);
 }
 
 TxwMax::TxwMax()
@@ -249,7 +303,7 @@ template<typename Memo> void TxwMax::limitLines(Memo &memo, QWidget *warning)
     const int limit = ControlTag(memo);
     if (limit == 0)
         return;
-    const bool over = memo.document()->blockCount() > limit;
+    const bool over = limitedLineCount(memo) > limit;
     QPalette palette = memo.palette();
     palette.setColor(QPalette::Text, over ? QColor(Qt::red) : QApplication::palette(&memo).color(QPalette::WindowText));
     memo.setPalette(palette);
@@ -260,7 +314,7 @@ template<typename Memo> void TxwMax::limitLines(Memo &memo, QWidget *warning)
 template<typename Memo> bool TxwMax::limitEnter(Memo &memo, const QKeyEvent &key)
 {
     const int limit = ControlTag(memo);
-    if (!isEnter(key) || limit == 0 || memo.document()->blockCount() < limit)
+    if (!isEnter(key) || limit == 0 || limitedLineCount(memo) < limit)
         return false;
     Beep();
     return true;

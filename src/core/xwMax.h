@@ -47,7 +47,8 @@ public:
     void HookInspectorEditor(PropertyList &inspector, QWidget *editor, int itemTag);
 
     // Change of a memo: more lines than its Tag make its font red and show the warning (if any);
-    // otherwise the font has the window-text colour and the warning is hidden.
+    // otherwise the font has the window-text colour and the warning is hidden. Lines are
+    // paragraphs, or the wrapped lines of a memo with a print width (SetMemoPrintWidth).
     void LimitMemoLines(QPlainTextEdit &memo, QWidget *warning);
     void LimitDBMemoLines(QPlainTextEdit &memo, QWidget *warning);
     void LimitPlusMemoLines(StyledMemo &memo, QWidget *warning);
@@ -96,3 +97,8 @@ extern TxwMax *InputLimiter;
 // The "Tag" of a control, 0 when it has none.
 int ControlTag(const QObject &control);
 void SetControlTag(QObject &control, int tag);
+
+// A memo whose printout wraps its text at this width in pixels (the characters of TextLayouter):
+// its line limit counts the lines it shows, a wrapped paragraph taking one for each piece, or the
+// lines on paper where they are more.
+void SetMemoPrintWidth(QObject &memo, int widthPx);

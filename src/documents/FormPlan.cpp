@@ -7,7 +7,6 @@
 #include "core/JobTypeImages.h"
 #include "core/JobTypes.h"
 #include "core/MainTablesWalk.h"
-#include "core/StyledText.h"
 #include "core/TextHelpers.h"
 #include "core/WindowPlacement.h"
 #include "documents/FormDopis.h"
@@ -735,11 +734,8 @@ void TFormPlan::nxbTiskDopisXClick(int tag)
         return;
     try {
         QStringList *parts[] = { &lb1, &lb2, &lb3 };
-        for (size_t i = 0; i < std::size(LetterParts); ++i) {
-            const LetterPart &part = LetterParts[i];
-            *parts[i] = ReplaceLetterPlaceholders(
-                LoadPrintText(LetterPartFile(part.number), part.widthPx), printDate, inspectionDate, hour);
-        }
+        for (size_t i = 0; i < std::size(LetterParts); ++i)
+            *parts[i] = LetterPartPrintLines(LetterParts[i], printDate, inspectionDate, hour);
     } catch (const TessoraError &failure) {
         ShowMessageBox(failure.message(), mkError, mbOK);
         return;

@@ -34,15 +34,18 @@ bool LetterPartsEmpty()
     return true;
 }
 
-QStringList ReplaceLetterPlaceholders(
-    const QStringList &lines, const QString &printDate, const QString &inspectionDate, const QString &hour)
+QString ReplaceLetterPlaceholders(
+    const QString &text, const QString &printDate, const QString &inspectionDate, const QString &hour)
 {
-    QStringList replaced;
-    replaced.reserve(lines.size());
-    for (const QString &line : lines)
-        replaced.append(ReplaceText(
-            ReplaceText(ReplaceText(line, u"[dnes]"_s, printDate), u"[datum]"_s, inspectionDate), u"[cas]"_s, hour));
-    return replaced;
+    return ReplaceText(
+        ReplaceText(ReplaceText(text, u"[dnes]"_s, printDate), u"[datum]"_s, inspectionDate), u"[cas]"_s, hour);
+}
+
+QStringList LetterPartPrintLines(
+    const LetterPart &part, const QString &printDate, const QString &inspectionDate, const QString &hour)
+{
+    const QString text = ReadPageText(LetterPartFile(part.number)).text();
+    return PrintTextLines(ReplaceLetterPlaceholders(text, printDate, inspectionDate, hour), part.widthPx);
 }
 
 QString FormatPostCode(const QString &text)

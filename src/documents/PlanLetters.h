@@ -24,9 +24,15 @@ QString LetterPartFile(int number);
 // read counts as holding text: printing says what is wrong with it.
 bool LetterPartsEmpty();
 
-// Every "[dnes]", "[datum]" and "[cas]" of the lines replaced (exact, in this letter case).
-QStringList ReplaceLetterPlaceholders(
-    const QStringList &lines, const QString &printDate, const QString &inspectionDate, const QString &hour);
+// Every "[dnes]", "[datum]" and "[cas]" of the text replaced (exact, in this letter case).
+QString ReplaceLetterPlaceholders(
+    const QString &text, const QString &printDate, const QString &inspectionDate, const QString &hour);
+
+// The print lines of a letter part (LoadPrintText) with its placeholders filled in. The text is
+// laid out once they are, so that a line a date lengthens still breaks within the part's width
+// instead of running off the paper. Throws TessoraError naming the file when it cannot be read.
+QStringList LetterPartPrintLines(
+    const LetterPart &part, const QString &printDate, const QString &inspectionDate, const QString &hour);
 
 // A text of exactly five characters with a blank after its third; any other text unchanged.
 QString FormatPostCode(const QString &text);

@@ -37,6 +37,10 @@ namespace {
 
 constexpr int MagicButtonWidth = 20;
 constexpr int TitlePageWidth = 856;
+// The widths in pixels the title blocks of the printout wrap the memos' texts at.
+constexpr int SubjectPrintWidth = 290;
+constexpr int NotesPrintWidth = 315; // also the weather and the soil
+constexpr int VerdictPrintWidth = 557;
 
 QGroupBox *panel(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -288,6 +292,7 @@ QWidget *TForm0titul::buildLeftColumn()
     subject->addWidget(lPredmetTessora);
     QLabel *subjectWarning = warningLabel(u"lMaxPredmet"_s, u"!!! překročen max. počet řádků !!!"_s, nxhpPredmet);
     mPredmetTessora = new TitleMemo(6, subjectWarning, nxhpPredmet);
+    SetMemoPrintWidth(*mPredmetTessora, SubjectPrintWidth);
     mPredmetTessora->setObjectName(u"mPredmetTessora"_s);
     mPredmetTessora->setFixedHeight(100);
     watchFocus(mPredmetTessora);
@@ -468,6 +473,7 @@ QWidget *TForm0titul::buildMiddleColumn()
     notes->addWidget(lPoznamky);
     QLabel *notesWarning = warningLabel(u"lMaxPoznamky"_s, u"!!! překročen max. počet řádků !!!"_s, nxhpPoznamky);
     mPoznamky = new TitleMemo(5, notesWarning, nxhpPoznamky);
+    SetMemoPrintWidth(*mPoznamky, NotesPrintWidth);
     mPoznamky->setObjectName(u"mPoznamky"_s);
     mPoznamky->setFixedHeight(86);
     watchFocus(mPoznamky);
@@ -629,6 +635,7 @@ void TForm0titul::buildLightningPanels(QVBoxLayout *column)
     weather->addWidget(label(u"lPocasi"_s, u"Počasí v posledních třech dnech:"_s, nxhpPocasi));
     QLabel *weatherWarning = warningLabel(u"lMaxPocasi"_s, u"!!! překročen max. počet řádků !!!"_s, nxhpPocasi);
     mPocasi = new TitleMemo(3, weatherWarning, nxhpPocasi);
+    SetMemoPrintWidth(*mPocasi, NotesPrintWidth);
     mPocasi->setObjectName(u"mPocasi"_s);
     mPocasi->setFixedHeight(58);
     watchFocus(mPocasi);
@@ -641,6 +648,7 @@ void TForm0titul::buildLightningPanels(QVBoxLayout *column)
     soil->addWidget(label(u"lPuda"_s, u"Okolní půda:"_s, nxhpPuda));
     QLabel *soilWarning = warningLabel(u"lMaxPuda"_s, u"!!! překročen max. počet řádků !!!"_s, nxhpPuda);
     mPuda = new TitleMemo(3, soilWarning, nxhpPuda);
+    SetMemoPrintWidth(*mPuda, NotesPrintWidth);
     mPuda->setObjectName(u"mPuda"_s);
     mPuda->setFixedHeight(58);
     watchFocus(mPuda);
@@ -838,6 +846,7 @@ QWidget *TForm0titul::buildVerdict()
     layout->setContentsMargins(4, 2, 4, 2);
     QLabel *warning = warningLabel(u"lMaxPosudek"_s, u"!!! překročen maximální počet řádků !!!"_s, box);
     mCelkovyPosudek = new TitleMemo(4, warning, box);
+    SetMemoPrintWidth(*mCelkovyPosudek, VerdictPrintWidth);
     mCelkovyPosudek->setObjectName(u"mCelkovyPosudek"_s);
     mCelkovyPosudek->setFixedHeight(72);
     watchFocus(mCelkovyPosudek);

@@ -18,6 +18,7 @@
 #include "platform/Numbers.h"
 #include "platform/StyledMemo.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,6 +91,10 @@ TitleMemo::TitleMemo(int lineLimit, QLabel *warning, QWidget *parent) : QPlainTe
     setTabChangesFocus(true);
     SetControlTag(*this, lineLimit);
     connect(this, &QPlainTextEdit::textChanged, this, &TitleMemo::checkLines);
+    // The memo shows its lines wrapped at its width, known only once it is laid out; a change of
+    // the lines it shows is checked again after the layout that made it.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+        &TitleMemo::checkLines, Qt::QueuedConnection);
 }
 
 QString TitleMemo::text() const

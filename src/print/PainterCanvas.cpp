@@ -1,8 +1,25 @@
 #include "print/PainterCanvas.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QPaintEngine>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Differences below this many pixels are left as they are drawn.
+constexpr double FitTolerancePx = 0.05;
+
+// Printers and PDF files draw the font at their own resolution, as wide as it was measured.
+bool isPrinter(QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    return painter.device()->devType() == QInternal::Printer || (engine && engine->type() == QPaintEngine::Pdf);
+}
+
+} // namespace
 
 PainterCanvas::PainterCanvas(QPainter &painter) : m_painter(painter)
 {
@@ -12,14 +29,14 @@ PainterCanvas::PainterCanvas(QPainter &painter) : m_painter(painter)
 
 QPoint PainterCanvas::devicePoint(QPointF page) const
 {
-    return {geometry().PageMmToDeviceX(page.x()), geometry().PageMmToDeviceY(page.y())};
+    return { geometry().PageMmToDeviceX(page.x()), geometry().PageMmToDeviceY(page.y()) };
 }
 
 QRect PainterCanvas::deviceRect(const QRectF &page) const
 {
     const QPoint topLeft = devicePoint(page.topLeft());
     const QPoint bottomRight = devicePoint(page.bottomRight());
-    return {topLeft.x(), topLeft.y(), bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()};
+    return { topLeft.x(), topLeft.y(), bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y() };
 }
 
 QRect PainterCanvas::outlineRect(const QRect &deviceRect)
@@ -62,6 +79,10 @@ void PainterCanvas::paintText(QPointF topLeft, const QString &text)
     const auto cell
         = [&] { return QSizeF(TextWidthMm(canvasFont, text) * pixelsX, TextHeightMm(canvasFont) * pixelsY); };
     m_painter.setFont(m_deviceFont);
+    if (canvasFont.angle == 0 && !isPrinter(m_painter)) {
+        paintFittedText(topLeft, text, origin, ascent);
+        return;
+    }
     if (canvasFont.angle == 0) {
         if (opaque)
             m_painter.fillRect(QRectF(QPointF(origin), cell()), brush().color);
@@ -78,6 +99,28 @@ void PainterCanvas::paintText(QPointF topLeft, const QString &text)
     m_painter.setPen(canvasFont.color);
     m_painter.drawText(QPointF(0, ascent), DisplayText(canvasFont, text));
     m_painter.restore();
+}
+
+void PainterCanvas::paintFittedText(QPointF topLeft, const QString &text, QPoint origin, double ascent)
+{
+    // A screen or an image draws the font at whole pixels an em, some percent wider or narrower
+    // than the page measures it. Texts set one after another (the styled segments of a line) would
+    // then overlap, an opaque one covering the end of the one before, or leave gaps. Spaced to the
+    // pixels of its measured cell, each text ends where the next begins.
+    const PrintFont &canvasFont = font();
+    const QString shown = DisplayText(canvasFont, text);
+    const int right = devicePoint(topLeft + QPointF(TextWidthMm(canvasFont, text), 0)).x();
+    const int bottom = devicePoint(topLeft + QPointF(0, TextHeightMm(canvasFont))).y();
+    QFont fitted = m_deviceFont;
+    const double drawn = QFontMetricsF(fitted, m_painter.device()).horizontalAdvance(shown);
+    const qsizetype letters = shown.size();
+    if (letters > 0 && std::abs(drawn - (right - origin.x())) >= FitTolerancePx)
+        fitted.setLetterSpacing(QFont::AbsoluteSpacing, (right - origin.x() - drawn) / double(letters));
+    if (brush().style == BrushStyle::Solid)
+        m_painter.fillRect(QRect(origin, QPoint(right - 1, bottom - 1)), brush().color);
+    m_painter.setFont(fitted);
+    m_painter.setPen(canvasFont.color);
+    m_painter.drawText(QPointF(origin.x(), origin.y() + ascent), shown);
 }
 
 void PainterCanvas::paintLine(QPointF from, QPointF to)

@@ -26,6 +26,8 @@ protected:
     void paintClip(const std::optional<QRectF> &rect) override;
 
 private:
+    // Upright text on a screen or an image, spaced to fill its cell from pixel to pixel.
+    void paintFittedText(QPointF topLeft, const QString &text, QPoint origin, double ascent);
     QPoint devicePoint(QPointF page) const;
     // The pixels from the first corner up to, not including, the second: two rectangles that share
     // an edge in millimetres never overlap or leave a gap.

@@ -8,8 +8,8 @@
 #include "core/RowOperations.h"
 #include "core/TextHelpers.h"
 #include "core/Translation.h"
-#include "core/xwMax.h"
 #include "core/WindowPlacement.h"
+#include "core/xwMax.h"
 #include "documents/FormVykaz.h"
 #include "editor/Form1txt.h"
 #include "platform/DataGrid.h"
@@ -22,8 +22,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -76,7 +76,8 @@ QStringList groupTexts(const QString &kind)
             u" C - průmyslová a řemeslná činnost uvnitř"_s, u" D - používaný ve veřejně přístupných místech"_s,
             u" E - používaný při administrativní činnosti"_s, u" P - prodlužovací kabely"_s,
             u" B1 - hornické - použití více než 250 hod./měsíc"_s, u" B2 - hornické - použití 100 až 250 hod./měsíc"_s,
-            u" B3 - hornické - použití méně než 100 hod./měsíc"_s, u" B4 - hornické - v prostředí bez nebezpečí výbuchu"_s };
+            u" B3 - hornické - použití méně než 100 hod./měsíc"_s,
+            u" B4 - hornické - v prostředí bez nebezpečí výbuchu"_s };
     if (kind == u"v"_s)
         return { u" S - svářečky"_s };
     if (kind == u"z"_s)
@@ -113,6 +114,13 @@ QString unitForScreen(const QString &unitLabel)
 {
     QString shown = unitLabel;
     return shown.replace(u'W', QChar(0x03A9));
+}
+
+// The lines of a memo as the job settings file keeps them; an empty memo has none.
+QStringList memoLines(const QPlainTextEdit &memo)
+{
+    const QString text = memo.toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
 }
 
 } // namespace
@@ -298,8 +306,8 @@ void TForm9SpNar::FormCreate()
     nxbImportWT->setEnabled(appliances);
 
     if (!ExportOnly && !m_loadErrors.isEmpty())
-        ShowMessageBox(m_loadErrors.join(u"\n\n"_s)
-                + u"\n\nRegistr je otevřen bez těchto dat; soubory zůstanou beze změny."_s,
+        ShowMessageBox(
+            m_loadErrors.join(u"\n\n"_s) + u"\n\nRegistr je otevřen bez těchto dat; soubory zůstanou beze změny."_s,
             mkError, mbOK);
     if (!ExportOnly && !m_loaded.mixedSet.isEmpty())
         ShowMessageBox(m_loaded.mixedSet, mkWarning, mbOK);
@@ -389,8 +397,7 @@ void TForm9SpNar::SetKindTexts()
         u"Seznam "_s + ByRegisterKind(k, u"nářadí"_s, u"spotřebičů"_s, u"svářeček"_s, u"přístrojů"_s));
     nxhpKarta->setCaption(
         u"Karta "_s + ByRegisterKind(k, u"nářadí"_s, u"spotřebiče"_s, u"svářečky"_s, u"zdravotnického přístroje"_s));
-    nxbSpotNew->setText(
-        u"Přidat "_s + ByRegisterKind(k, u"nářadí"_s, u"spotřebič"_s, u"svářečku"_s, u"přístroj"_s));
+    nxbSpotNew->setText(u"Přidat "_s + ByRegisterKind(k, u"nářadí"_s, u"spotřebič"_s, u"svářečku"_s, u"přístroj"_s));
 
     const QStringList codes = ItemGroupCodes(k);
     cbSkupina->clear();
@@ -791,8 +798,7 @@ bool TForm9SpNar::SaveRegister()
         settings.MeasuredColumns = m_measured;
         settings.MeasurementDate = MeasurementDate;
         settings.Remembered = Remembered;
-        settings.SubjectLines = mObjekt->toPlainText().isEmpty() ? QStringList()
-                                                                 : mObjekt->toPlainText().split(u'\n');
+        settings.SubjectLines = memoLines(*mObjekt);
         QString error;
         if (!WriteRegisterSettings(m_job.settingsFile(), settings, &error)) {
             ShowMessageBox(u"Nastavení registru se nepodařilo uložit. "_s + error, mkError, mbOK);
@@ -863,6 +869,14 @@ void TForm9SpNar::nxbVykazClick()
     // The statement belongs to this register's job, whatever the current-job globals say by now.
     const JobContextGuard guard;
     useOwnJobContext();
+    // The statement prints the report number and the subject from the job settings file, which the
+    // register writes in full only when it is left: a new job's file has no subject yet.
+    if (!m_settingsUnreadable) {
+        QString error;
+        if (!WriteRegisterSubject(m_job.settingsFile(), ReportNumberToStore(nxeCisloZpravy->text(), lAutoCislo->text()),
+                memoLines(*mObjekt), &error))
+            ShowMessageBox(u"Číslo zprávy a předmět se pro výkaz nepodařilo uložit. "_s + error, mkError, mbOK);
+    }
     const auto statement = std::make_unique<TFormVykaz>(this, this);
     CenterForm(*statement, this);
     ShowModal(*statement);

@@ -94,6 +94,20 @@ int subjectLineNumber(const QString &key)
     return ok ? number : 0;
 }
 
+// PocRadku and the lines r1, r2 … (at most 255).
+bool writeSubjectLines(IniFile &ini, const QStringList &subjectLines)
+{
+    const int lines = std::min(int(subjectLines.size()), MaxSubjectLines);
+    bool written = ini.WriteInteger(SubjectSection, LineCountKey, lines);
+    for (int n = 1; n <= lines; ++n)
+        written &= ini.WriteString(SubjectSection, u"r%1"_s.arg(n), subjectLines[n - 1]);
+    // Lines of a longer subject saved before would otherwise come back with a hand-edited count.
+    for (const QString &key : ini.ReadSection(SubjectSection))
+        if (subjectLineNumber(key) > lines)
+            written &= ini.DeleteKey(SubjectSection, key);
+    return written;
+}
+
 bool reportWrite(bool written, const IniFile &ini, QString *error)
 {
     if (!written && error)
@@ -395,14 +409,18 @@ bool WriteRegisterSettings(const QString &settingsFile, const RegisterSettings &
     for (const RememberedValue &value : settings.Remembered)
         written &= ini.WriteString(RememberedSection, value.field, value.text);
 
-    const int lines = std::min(int(settings.SubjectLines.size()), MaxSubjectLines);
-    written &= ini.WriteInteger(SubjectSection, LineCountKey, lines);
-    for (int n = 1; n <= lines; ++n)
-        written &= ini.WriteString(SubjectSection, u"r%1"_s.arg(n), settings.SubjectLines[n - 1]);
-    // Lines of a longer subject saved before would otherwise come back with a hand-edited count.
-    for (const QString &key : ini.ReadSection(SubjectSection))
-        if (subjectLineNumber(key) > lines)
-            written &= ini.DeleteKey(SubjectSection, key);
+    written &= writeSubjectLines(ini, settings.SubjectLines);
+    written = batch.flush() && written;
+    return reportWrite(written, ini, error);
+}
+
+bool WriteRegisterSubject(
+    const QString &settingsFile, const QString &reportNumber, const QStringList &subjectLines, QString *error)
+{
+    IniFile ini(settingsFile);
+    IniFile::Batch batch(ini);
+    bool written = ini.WriteString(ReportSection, u"Cislo"_s, reportNumber);
+    written &= writeSubjectLines(ini, subjectLines);
     written = batch.flush() && written;
     return reportWrite(written, ini, error);
 }

@@ -183,6 +183,11 @@ RegisterSettings ReadRegisterSettings(const RegisterJob &job, const RegisterCust
 // them are removed). Units are stored without the first and last character of their labels.
 bool WriteRegisterSettings(const QString &settingsFile, const RegisterSettings &settings, QString *error = nullptr);
 
+// The report number and the subject lines alone, as WriteRegisterSettings writes them: what the
+// work statement prints of the register while the register is still open.
+bool WriteRegisterSubject(const QString &settingsFile, const QString &reportNumber, const QStringList &subjectLines,
+    QString *error = nullptr);
+
 // The keys written when the technician changes them.
 bool WriteRecentDays(const QString &settingsFile, int days, QString *error = nullptr);
 bool WriteSerialNumberCaption(const QString &settingsFile, const QString &caption, QString *error = nullptr);

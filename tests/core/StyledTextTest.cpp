@@ -139,8 +139,12 @@ TEST_F(StyledTextTest, TrailingBlankLinesAreDroppedInnerOnesKept)
         (QStringList { u"00000>první"_s, u"00000>"_s, u"00000>druhý"_s }));
     EXPECT_TRUE(PrintTextLines(u"\r\n  \r\n"_s, 560).isEmpty());
     EXPECT_TRUE(PrintTextLines(QString(), 560).isEmpty());
-    // A line holding a mark is no blank line: the painter still has to switch the style.
-    EXPECT_EQ(PrintTextLines(u"a\x02\r\n\x02"_s, 560), (QStringList { u"00000>a\x02"_s, u"01000>\x02"_s }));
+    // Nor do lines of blanks and marks at the end, as a text typed inside a style ends: what they
+    // switch is switched for nothing. Between text lines they stay with their marks.
+    EXPECT_EQ(PrintTextLines(u"\x02tučně\r\n\r\n\r\n\x02"_s, 560), QStringList { u"00000>\x02tučně"_s });
+    EXPECT_EQ(PrintTextLines(u"a\x02\r\n \x02\x15 \r\n\x15"_s, 560), QStringList { u"00000>a\x02"_s });
+    EXPECT_EQ(PrintTextLines(u"a\x02\r\n\x02\r\nb"_s, 560),
+        (QStringList { u"00000>a\x02"_s, u"01000>\x02"_s, u"00000>b"_s }));
 }
 
 TEST_F(StyledTextTest, LoadPrintTextReadsWindows1250AndTreatsAMissingFileAsEmpty)

@@ -1,6 +1,7 @@
 #include "core/AppGlobals.h"
 #include "core/JobTypes.h"
 #include "core/PageFactory.h"
+#include "core/xwMax.h"
 #include "editor/Form0titul.h"
 #include "editor/JobSettings.h"
 #include "editor/TitlePageGrid.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -23,6 +25,8 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -281,4 +285,62 @@ TEST_F(TitlePageDesktopTest, TheCountsAndInstrumentsGridsShowEveryRowAndTheirBut
     EXPECT_EQ(CellText(&instruments, 3, 2), u"A123"_s);
     EXPECT_EQ(CellText(&instruments, 4, 1), QString());
     EXPECT_EQ(CellText(&instruments, 2, 1), QString());
+}
+
+// A memo counts the lines it shows: a paragraph that wraps at the memo's width takes a line for
+// each piece, so the red font and the warning come, and Enter is refused, before the printout
+// would leave a line out; and a paragraph of narrow letters that fits the memo's line but not
+// the printout's counts as the two lines it prints. A stored text is counted once laid out.
+TEST_F(TitlePageDesktopTest, AMemoCountsTheLinesItShowsAndPrintsWrappedParagraphsAmongThem)
+{
+    const QString wrapping = u"the fifth note is long enough to wrap in the memo and on paper"_s;
+    const QString narrow = u"fill little lilies till it is still in the hill"_s;
+    const auto over = [](TForm0titul &page) {
+        return page.mPoznamky->palette().color(QPalette::Text) == QColor(Qt::red)
+            && page.findChild<QLabel *>(u"lMaxPoznamky"_s)->isVisible();
+    };
+    const struct
+    {
+        QString fifth;
+        int shownLines;
+    } stored[] = { { wrapping, 2 }, { narrow, 1 } };
+    qint64 job = 10;
+    for (const auto &c : stored) {
+        SCOPED_TRACE(c.fifth.toStdString());
+        ASSERT_TRUE(SetJobContext(2, ++job, u"Zkouška"_s));
+        {
+            IniFile settings(JobInitFileOf(Globals.Job));
+            ASSERT_TRUE(
+                WriteIniText(settings, u"Poznamky"_s, u"Text"_s, u"one\r\ntwo\r\nthree\r\nfour\r\n"_s + c.fifth));
+        }
+        TForm0titul &page = openPage(2, job);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return over(page); }, 2000));
+        EXPECT_EQ(page.mPoznamky->document()->lastBlock().layout()->lineCount(), c.shownLines);
+    }
+
+    TForm0titul &page = openPage(2);
+    TitleMemo &memo = *page.mPoznamky;
+    showInScrollArea(page, &memo);
+    ClickOnDisplay(memo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memo.hasFocus(); }, 2000));
+    for (const QString &note : { u"one"_s, u"two"_s, u"three"_s, u"four"_s }) {
+        TypeOnDisplay(note);
+        PressKeysOnDisplay({ u"Return"_s });
+    }
+    TypeOnDisplay(wrapping.first(20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memo.toPlainText().endsWith(wrapping.first(20)); }, 2000));
+    EXPECT_FALSE(over(page)) << "five lines shown";
+    TypeOnDisplay(wrapping.sliced(20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memo.toPlainText().endsWith(wrapping); }, 5000));
+    ASSERT_GT(memo.document()->lastBlock().layout()->lineCount(), 1) << "the fifth note wraps";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return over(page); }, 2000));
+
+    const int beeps = InputLimiter->beeps();
+    PressKeysOnDisplay({ u"Return"_s });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return InputLimiter->beeps() > beeps; }, 2000));
+    EXPECT_EQ(memo.document()->blockCount(), 5);
+
+    // Cut back to one line, the fifth note is within the limit again.
+    PressKeysOnDisplay(QStringList(int(wrapping.size()) - 20, u"BackSpace"_s));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return memo.toPlainText().endsWith(wrapping.first(20)) && !over(page); }, 5000));
 }

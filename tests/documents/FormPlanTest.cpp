@@ -30,6 +30,7 @@
 
 #include "support/JobFixtures.h"
 #include "support/OpenedUrls.h"
+#include "support/PdfTools.h"
 #include "support/TessoraTest.h"
 #include "support/TestWebServer.h"
 
@@ -407,6 +408,38 @@ TEST_F(FormPlanTest, LettersGoToTheTickedJobsWithTheirOwnAddressesAndFilledPlace
         plan.nxbTiskDopisyZaskrt->click();
         return int(mrCancel);
     });
+}
+
+// The dates are longer than their placeholders: the letter part is laid out with them in it, so
+// the line they lengthen breaks within the page instead of running off the paper.
+TEST_F(FormPlanTest, ALineThePlaceholdersLengthenStillBreaksWithinThePaper)
+{
+    if (!PdfToolsInstalled())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    writeContacts(1, 1, u"Škola\r\nHlavní 1"_s);
+    ASSERT_TRUE(WritePageText(LetterPartFile(3),
+        PageText::fromLines({ u"Dne [dnes] Vám oznamujeme, že dne [datum] v [cas] hodin proběhne pravidelná revize "
+                              u"elektrického zařízení."_s })));
+    const QString pdf = programDir() + u"/dopisy.pdf"_s;
+    openPlan([&](TFormPlan &plan) {
+        for (int row = 0; row < plan.ngModel->rowCount(); ++row)
+            plan.ngModel->setData(plan.ngModel->index(row, 4), row == rowOfJob(plan, 1) ? Qt::Checked : Qt::Unchecked,
+                Qt::CheckStateRole);
+        dialogs().expectModal(u"FormDopisX"_s, [](QDialog &dialog) {
+            auto &details = static_cast<TFormDopisX &>(dialog);
+            details.eTessora->setText(u"9:30"_s);
+            details.nxbPokracovat->click();
+            return DialogScript::UseDialogResult;
+        });
+        ExpectPrintToPdf(dialogs(), pdf);
+        plan.nxbTiskDopisyZaskrt->click();
+        EXPECT_EQ(plan.lb3,
+            (QStringList { u"00000>Dne 15. ledna 2025 Vám oznamujeme, že dne 22. ledna 2025 v 9:30 hodin proběhne"_s,
+                u"00000>pravidelná revize elektrického zařízení."_s }));
+        return int(mrCancel);
+    });
+    const QString text = CommandOutput(u"pdftotext"_s, { pdf, u"-"_s });
+    EXPECT_TRUE(text.contains(u"pravidelná revize elektrického zařízení."_s)) << text.toStdString();
 }
 
 TEST_F(FormPlanTest, WithoutLetterTextsNoBlankLetterIsPrintedAndTheSettingsAreOffered)

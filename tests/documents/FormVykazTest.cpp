@@ -27,6 +27,7 @@
 #include "register/Form9SpNar.h"
 
 #include "support/JobFixtures.h"
+#include "support/PdfTools.h"
 #include "support/TessoraTest.h"
 #include "support/WriteFaultCases.h"
 
@@ -576,13 +577,7 @@ TEST_F(WorkStatementTest, StatementOfferAndInvoicePrintToPdf)
     TFormVykaz &w = openStatement();
 
     const auto printToPdf = [&](QPushButton *button, const QString &pdf) {
-        dialogs().expectModal(u"FormTisk"_s, [](QDialog &dialog) {
-            auto &print = static_cast<TFormTisk &>(dialog);
-            print.SetPrinterName(u"PDF"_s);
-            print.nxbTiskClick();
-            return DialogScript::UseDialogResult;
-        });
-        dialogs().expectFile(pdf);
+        ExpectPrintToPdf(dialogs(), pdf);
         button->click();
         EXPECT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
     };
@@ -639,6 +634,15 @@ protected:
         TessoraTest::TearDown();
     }
 
+    // Shows the register with a room in it, so that it asks for no first room.
+    static void showWithARoom(TForm9SpNar &w)
+    {
+        w.cdsMist->Append();
+        w.cdsMist->FieldByName(u"NazevMist"_s).setAsString(u"Dílna"_s);
+        w.cdsMist->Post();
+        w.show();
+    }
+
     // A template whose register rows count switchboards, as a hand-edited one might.
     void writeTemplate(const QStringList &rows)
     {
@@ -665,11 +669,7 @@ TEST_F(RegisterStatementTest, TheRegistersButtonShowsTheStatementOfItsOwnJobModa
 
     ASSERT_TRUE(SetJobContext(4, 7, u"Dílna"_s));
     TForm9SpNar w;
-    // A register with a room, so that showing it asks for no first room.
-    w.cdsMist->Append();
-    w.cdsMist->FieldByName(u"NazevMist"_s).setAsString(u"Dílna"_s);
-    w.cdsMist->Post();
-    w.show();
+    showWithARoom(w);
     // Another job became current meanwhile: the statement still belongs to the register's job.
     ASSERT_TRUE(SetJobContext(5, 12, u"Jiná"_s));
     const JobContext other = Globals.Job;
@@ -704,6 +704,50 @@ TEST_F(RegisterStatementTest, TheRegistersButtonShowsTheStatementOfItsOwnJobModa
     const StatementFileLoad stored = LoadStatementFile(dataPath(u"Spotreb/V-VykazA/V-000007.xwi"_s));
     ASSERT_EQ(stored.status, StatementFileLoad::Loaded);
     EXPECT_EQ(stored.rows[1][StatementColumn::Mn], u"25"_s);
+}
+
+// The statement printed from the register shows the subject and the report number the register
+// shows: of a new job before the register was ever left, and as changed after it was saved.
+TEST_F(RegisterStatementTest, TheStatementPrintsTheSubjectTheRegisterShows)
+{
+    if (!havePoppler())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    writeTemplate(
+        { u"N;500;Spotřebiče;;;;;"_s, u"N;501; Revize spotřebiče;ks;40;501;;"_s, u"EN;;Výkony celkem;;;;X001;"_s,
+            u"EN;;Celkem bez DPH;;;;X005;"_s, u"EN;; DPH;%;;;X006;"_s, u"EN;;Celkem včetně DPH;;;;X007;"_s });
+    ASSERT_TRUE(SetJobContext(4, 7, u"Dílna"_s));
+    TForm9SpNar w;
+    showWithARoom(w);
+    struct Case
+    {
+        QStringList subject;
+        QString number;
+    };
+    const Case cases[] = {
+        { { u"Spotřebiče dílny"_s, u"Strojírny Brno a.s."_s, u"Hlavní 5"_s }, u"RS-24-77"_s },
+        { { u"Spotřebiče skladu"_s, u"Dlouhá 2"_s }, u"RS-24-78"_s },
+    };
+    int printed = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.number.toStdString());
+        w.mObjekt->setPlainText(c.subject.join(u'\n'));
+        w.nxeCisloZpravy->setText(c.number);
+        const QString pdf = programDir() + u"/vykaz-%1.pdf"_s.arg(++printed);
+        dialogs().expectModal(u"FormVykaz"_s, [](QDialog &dialog) {
+            auto &statement = static_cast<TFormVykaz &>(dialog);
+            statement.nxbTiskVykaz->click();
+            statement.nxbZpet->click();
+            return DialogScript::UseDialogResult;
+        });
+        ExpectPrintToPdf(dialogs(), pdf);
+        w.nxbVykaz->click();
+        dialogs().verifyAllConsumed();
+        const QString text = run(u"pdftotext"_s, { u"-layout"_s, pdf, u"-"_s });
+        for (const QString &expected : c.subject + QStringList { u"PŘEHLED PROVEDENÝCH VÝKONŮ "_s + c.number })
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+        // Left once, the register has saved everything; the next case changes it again.
+        ASSERT_TRUE(w.SaveRegister());
+    }
 }
 
 TEST_F(RegisterStatementTest, TheGridTakesTheRowsThatFitAndTheWindowFollows)

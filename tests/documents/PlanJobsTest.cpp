@@ -415,9 +415,9 @@ TEST_F(PlanJobsTest, WebDataHoldsActiveRowsFromTheCurrentYearOn)
 
 TEST_F(PlanJobsTest, LetterTextsDatesAndAddresses)
 {
-    EXPECT_EQ(ReplaceLetterPlaceholders(
-                  { u"000000>Dne [dnes], [datum] a [datum] v [cas] [DNES]"_s }, u"a"_s, u"b"_s, u"8:00"_s),
-        QStringList { u"000000>Dne a, b a b v 8:00 [DNES]"_s });
+    EXPECT_EQ(
+        ReplaceLetterPlaceholders(u"Dne [dnes], [datum] a\r\n[datum] v [cas] [DNES]"_s, u"a"_s, u"b"_s, u"8:00"_s),
+        u"Dne a, b a\r\nb v 8:00 [DNES]"_s);
     EXPECT_EQ(FormatPostCode(u"12345"_s), u"123 45"_s);
     EXPECT_EQ(FormatPostCode(u"123 45"_s), u"123 45"_s);
     EXPECT_EQ(SpreadsheetAddress(u"Jan"_s, u"Hlavní 1"_s, u"12345"_s, u"Brno"_s),

@@ -10,8 +10,9 @@
 #include "core/PageNavigation.h"
 #include "core/PageTextFiles.h"
 #include "core/ReportText.h"
-#include "core/xwMax.h"
 #include "core/RowOperations.h"
+#include "core/StyledText.h"
+#include "core/xwMax.h"
 #include "platform/ClientDataSet.h"
 #include "platform/CodePages.h"
 #include "platform/IniFile.h"
@@ -277,6 +278,23 @@ TEST_F(Form1txtTest, CharactersThePageFileCannotHoldAreRefusedWhereTheyAreTyped)
     ASSERT_TRUE(page()->SaveTextPage());
     EXPECT_EQ(storedLines(file), QStringList { u"R = 5 , ř"_s });
     EXPECT_FALSE(readFile(file).contains('?'));
+}
+
+// Bold switched on with nothing selected and the rest of the page typed in it: the empty lines
+// typed last end in the closing mark, and the print leaves them out as any empty lines at the end.
+TEST_F(Form1txtTest, EmptyLinesTypedLastInsideAStylePrintNoRows)
+{
+    openJob({ 1 });
+    goTo(7);
+    StyledMemo &editor = *page()->pmText;
+    QTest::keyClick(&editor, Qt::Key_B, Qt::ControlModifier);
+    TypeText(&editor, u"Závěr"_s);
+    for (int n = 0; n < 3; ++n)
+        QTest::keyClick(&editor, Qt::Key_Return);
+    ASSERT_TRUE(page()->SaveTextPage());
+    const QString file = page()->textFile();
+    EXPECT_EQ(storedLines(file), (QStringList { u"\x02Závěr"_s, QString(), QString(), u"\x02"_s }));
+    EXPECT_EQ(LoadPrintText(file, 616), QStringList { u"00000>\x02Závěr"_s });
 }
 
 TEST_F(Form1txtTest, ThePageSavesToTheJobItWasOpenedFor)

@@ -1,5 +1,8 @@
 #include "support/PdfTools.h"
 
+#include "print/FormTisk.h"
+#include "support/DialogScript.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -18,4 +21,15 @@ QString CommandOutput(const QString &program, const QStringList &arguments)
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void ExpectPrintToPdf(DialogScript &dialogs, const QString &pdf)
+{
+    dialogs.expectModal(u"FormTisk"_s, [](QDialog &dialog) {
+        auto &print = static_cast<TFormTisk &>(dialog);
+        print.SetPrinterName(u"PDF"_s);
+        print.nxbTiskClick();
+        return DialogScript::UseDialogResult;
+    });
+    dialogs.expectFile(pdf);
 }
