@@ -5,15 +5,14 @@
 #include "core/MainTablesWalk.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
+#include "platform/ExportedFiles.h"
 #include "platform/Spreadsheet.h"
 #include "platform/WaitCursor.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -131,6 +130,6 @@ void miExpSeznamClick(TFormMain &window)
         ShowMessageBox(error, mkError, mbOK);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    OpenExportedFile(file);
     ShowMessageBox(u"Export byl dokončen."_s, mkInformation, mbOK);
 }

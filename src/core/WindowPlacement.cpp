@@ -1,6 +1,7 @@
 #include "core/WindowPlacement.h"
 
 #include "platform/Dialogs.h"
+#include "platform/KeyboardLocks.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -22,6 +23,7 @@ constexpr int DefaultMinimumHeight = 600;
 // manager has let go of it, its frame is gone and its position may read as the frame's.
 constexpr char HiddenFrameProperty[] = "xwHiddenFrame";
 
+// The NumLock the program last asked for, where the platform keeps the key's state to itself.
 bool numLockOn = true;
 
 // The decoration the window manager gives the program's windows, as last seen on a framed one.
@@ -298,10 +300,12 @@ void HandleMinimize(QWidget &form)
 
 bool IsNumLockOn()
 {
-    return numLockOn;
+    return DisplayNumLockState().value_or(numLockOn);
 }
 
 void SetNumLock(bool on)
 {
+    if (on != IsNumLockOn())
+        SwitchDisplayNumLock(on);
     numLockOn = on;
 }

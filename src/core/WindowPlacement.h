@@ -78,7 +78,7 @@ bool HandleSizeLimitedMaximize(QWidget &form);
 // Minimises every visible top-level window of the program, the form among them.
 void HandleMinimize(QWidget &form);
 
-// Qt has no portable way to read or switch the keyboard's NumLock on Linux, so the program keeps
-// the state it last asked for (on at start).
+// The keyboard's NumLock: read and switched on the X display; where the platform allows neither
+// (offscreen, Wayland), the state the program last asked for (on at start).
 bool IsNumLockOn();
 void SetNumLock(bool on);

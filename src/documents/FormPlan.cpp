@@ -19,6 +19,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/ExportedFiles.h"
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 #include "platform/Spreadsheet.h"
@@ -596,7 +597,7 @@ void TFormPlan::nxbExpPlanClick()
         ShowMessageBox(error, mkError, mbOK);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    OpenExportedFile(file);
     ShowMessageBox(u"Export byl dokončen."_s, mkInformation, mbOK);
 }
 
@@ -617,7 +618,7 @@ void TFormPlan::nxbExpCaflouClick()
         ShowMessageBox(u"Soubor se nepodařilo uložit. Není soubor právě otevřený v Excelu?"_s, mkError, mbOK);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    OpenExportedFile(file);
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
 }
 

@@ -209,15 +209,20 @@ void TForm0titul::buildWindow()
     m_leftColumn = buildLeftColumn();
     grid->addWidget(m_leftColumn, 1, 0, Qt::AlignTop);
     grid->addWidget(buildMiddleColumn(), 1, 1, Qt::AlignTop);
-    grid->addWidget(buildAttachments(), 1, 2, 2, 1);
+    // Widened technical data are wider than the middle column: their band takes the page's width
+    // under the columns, and the attachments keep to the columns' height.
+    int row = 2;
+    grid->addWidget(buildAttachments(), 1, 2, m_technicalDataBand ? 1 : 2, 1);
+    if (m_technicalDataBand)
+        grid->addWidget(m_technicalDataBand, row++, 0, 1, 3);
     auto *lower = new QWidget(pMain);
     auto *lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->addWidget(buildInstruments());
     lowerLayout->addWidget(buildVerdict());
-    grid->addWidget(lower, 2, 0, 1, 2);
-    grid->addWidget(buildNote(), 3, 0, 1, 3);
-    grid->setRowStretch(3, 1);
+    grid->addWidget(lower, row++, 0, 1, 2);
+    grid->addWidget(buildNote(), row, 0, 1, 3);
+    grid->setRowStretch(row, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 
@@ -691,6 +696,14 @@ void TForm0titul::buildLightningPanels(QVBoxLayout *column)
 void TForm0titul::buildTechnicalDataPanels(QVBoxLayout *column)
 {
     QWidget *parent = column->parentWidget();
+    QBoxLayout *place = column;
+    if (TechnicalDataWidthsOf(m_job.CurrentJobType, 1).A > 0) {
+        m_technicalDataBand = new QWidget(pMain);
+        m_technicalDataBand->setObjectName(u"pSpecifikace"_s);
+        parent = m_technicalDataBand;
+        place = new QHBoxLayout(m_technicalDataBand);
+        place->setContentsMargins(0, 0, 0, 0);
+    }
     for (int grid = 1; grid <= 2; ++grid) {
         QGroupBox *box = panel(grid == 1 ? u"nxhpSpecifikace"_s : u"nxhpSpecifikace2"_s, {}, parent);
         auto *layout = new QGridLayout(box);
@@ -699,8 +712,8 @@ void TForm0titul::buildTechnicalDataPanels(QVBoxLayout *column)
         layout->addWidget(caption, 0, 0);
         QTableWidget *table
             = MakeTitleGrid(grid == 1 ? u"nxgSpecifikace"_s : u"nxgSpecifikace2"_s, 7, grid == 1 ? 3 : 2, box);
-        table->setColumnWidth(0, 150);
-        table->setColumnWidth(1, 110);
+        table->setColumnWidth(0, TechnicalDataNameWidth);
+        table->setColumnWidth(1, TechnicalDataValueWidth);
         // The value takes what the name and the unit leave, so no column runs past the grid.
         table->horizontalHeader()->setStretchLastSection(false);
         table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -736,8 +749,16 @@ void TForm0titul::buildTechnicalDataPanels(QVBoxLayout *column)
             nxgSpecifikace2 = table;
             nxbMagicSpecifikace2 = magic;
         }
-        column->addWidget(box);
+        if (m_technicalDataBand) {
+            // As wide as its grid, which the type widens.
+            box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+            place->addWidget(box, 0, Qt::AlignTop);
+        } else {
+            column->addWidget(box);
+        }
     }
+    if (m_technicalDataBand)
+        place->addStretch();
 }
 
 void TForm0titul::buildAlternativePanel(QVBoxLayout *column)

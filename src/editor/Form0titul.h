@@ -399,6 +399,9 @@ private:
     QSpacerItem *m_alternativeSpacer = nullptr;
     QSpacerItem *m_attachmentsSpacer = nullptr;
     QWidget *m_leftColumn = nullptr;
+    // The band under the columns that holds the widened technical data of the types that widen
+    // them (nullptr for the others, whose technical data stand in the middle column).
+    QWidget *m_technicalDataBand = nullptr;
 };
 
 // The title page while it is shown, else nullptr.

@@ -32,6 +32,7 @@
 #include <QSpacerItem>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -234,7 +235,6 @@ void TForm0titul::ArrangeTitlePanels()
     const bool machine = t == u"S"_s;
     if (NumbersSecondTechnicalData(t)) {
         nxbMagicSpecifikace2->hide();
-        nxhpSpecifikace2->setMaximumWidth(qMax(0, nxhpSpecifikace2->sizeHint().width() - 15));
         for (int row = 0; row < 7; ++row) {
             QTableWidgetItem *item = nxgSpecifikace2->item(row, 0);
             item->setFlags(Qt::ItemIsEnabled);
@@ -258,8 +258,19 @@ void TForm0titul::ArrangeTitlePanels()
     for (int grid = 1; grid <= 2; ++grid) {
         QTableWidget *table = grid == 1 ? nxgSpecifikace : nxgSpecifikace2;
         const TechnicalDataWidths widths = TechnicalDataWidthsOf(t, grid);
-        if (!(grid == 2 && NumbersSecondTechnicalData(t)))
+        const bool numbered = grid == 2 && NumbersSecondTechnicalData(t);
+        if (!numbered)
             table->setColumnWidth(0, table->columnWidth(0) + widths.C);
+        // Widened, the grid stands in the band under the columns; its panel follows its width and
+        // the value column takes what the name column leaves. Without its "M" button the
+        // numbered grid's panel is 15 pixels narrower. The widths were measured for a narrower
+        // font than the screen's: the value column has room for as many digits as it takes.
+        if (m_technicalDataBand) {
+            const int corrected
+                = TechnicalDataNameWidth + TechnicalDataValueWidth + widths.A + widths.B - (numbered ? 15 : 0);
+            const int room = table->columnWidth(0) + CellWidthFor(table->font(), QString(widths.L, u'0'));
+            table->setFixedWidth(std::max(corrected, room) + 2 * table->frameWidth());
+        }
         const int valueLimit = machine ? 0 : widths.L;
         auto *delegate = static_cast<TitleGridDelegate *>(table->itemDelegate());
         delegate->maxLength

@@ -4,20 +4,19 @@
 #include "core/TextHelpers.h"
 #include "editor/PageSpreadsheet.h"
 #include "platform/Dialogs.h"
+#include "platform/ExportedFiles.h"
 #include "platform/Spreadsheet.h"
 #include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -200,7 +199,7 @@ void TForm34exp::nxbExportClick()
         ShowMessageBox(error, mkError, mbOK);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    OpenExportedFile(file);
     ShowMessageBox(ExchangeReport(counts.stopped ? u"Export byl přerušen."_s : u"Export byl dokončen."_s,
                        u"Počet exportovaných "_s, m_mode->exportMasterWord, counts.masters, m_mode->exportDetailWord,
                        counts.details),

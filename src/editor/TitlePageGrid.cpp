@@ -206,14 +206,19 @@ void FitGridHeight(QTableWidget *grid)
     grid->setFixedHeight(height);
 }
 
-void FitColumnToTexts(QTableWidget *grid, int column, const QStringList &alsoFit, int minimum)
+int CellWidthFor(const QFont &font, const QString &text)
 {
     // Room for the cell's margins and the grid line on either side.
     constexpr int CellPadding = 8;
+    return QFontMetrics(font).horizontalAdvance(text) + CellPadding;
+}
+
+void FitColumnToTexts(QTableWidget *grid, int column, const QStringList &alsoFit, int minimum)
+{
     int width = minimum;
     const auto fit = [&](const QFont &font, const QString &text) {
         if (!text.isEmpty())
-            width = std::max(width, QFontMetrics(font).horizontalAdvance(text) + CellPadding);
+            width = std::max(width, CellWidthFor(font, text));
     };
     for (int row = 0; row < grid->rowCount(); ++row)
         if (const QTableWidgetItem *item = grid->item(row, column))

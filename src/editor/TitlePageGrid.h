@@ -89,6 +89,8 @@ int FirstRowTop(const QTableWidget *grid);
 // Makes a column as wide as the widest of its texts, its header caption and `alsoFit` need in
 // the grid's fonts, never narrower than `minimum`.
 void FitColumnToTexts(QTableWidget *grid, int column, const QStringList &alsoFit = {}, int minimum = 0);
+// The width a grid's column needs to show the text whole in the font, with the cell's margins.
+int CellWidthFor(const QFont &font, const QString &text);
 // The narrowest width at which a drop-down box (or a date picker with its calendar drop-down,
 // drawn as one) shows the widest of the texts whole in its field, in the control's font.
 int DropDownWidthFor(const QWidget &control, bool editable, const QStringList &texts);

@@ -185,6 +185,9 @@ struct TechnicalDataWidths
     int C = 0;
 };
 TechnicalDataWidths TechnicalDataWidthsOf(const QString &letter, int grid);
+// The grids' name and value columns before the corrections.
+inline constexpr int TechnicalDataNameWidth = 150;
+inline constexpr int TechnicalDataValueWidth = 110;
 
 // ---- Files of the page --------------------------------------------------------------------------
 

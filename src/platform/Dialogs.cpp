@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include "platform/DateTime.h"
+#include "platform/Numbers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,15 +9,18 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTreeView>
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -88,9 +92,26 @@ const std::array<ButtonFace, 4> &buttonFaces()
     return faces;
 }
 
-// The file dialog's column of the files' last change in the program's Czech date format. Qt's
-// own dialog writes it in the machine's locale ("16 Dec 2026 12:56:53" where none is set).
-class CzechFileDates final : public QIdentityProxyModel
+// The size of a file as the file dialog shows it: "1 bajt", "3 bajty", "14 bajtů", "13,7 kB".
+QString czechFileSize(qint64 bytes)
+{
+    if (bytes < 1024) {
+        const QString word = bytes == 1 ? u"bajt"_s : (bytes >= 2 && bytes <= 4 ? u"bajty"_s : u"bajtů"_s);
+        return QString::number(bytes) + u' ' + word;
+    }
+    double value = double(bytes) / 1024;
+    for (const QString &unit : { u"kB"_s, u"MB"_s, u"GB"_s }) {
+        if (value < 1024)
+            return FormatFloat(u"0.0"_s, value) + u' ' + unit;
+        value /= 1024;
+    }
+    return FormatFloat(u"0.0"_s, value) + u" TB"_s;
+}
+
+// The columns of Qt's own file dialog in Czech: Qt's Czech translation lacks the file types it
+// names itself ("Folder") and the sizes ("14 bytes"), and the dates follow the machine's locale
+// ("16 Dec 2026 12:56:53" where none is set).
+class CzechFileColumns final : public QIdentityProxyModel
 {
     Q_OBJECT
 
@@ -99,15 +120,42 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        constexpr int ModifiedColumn = 3;
-        if (role == Qt::DisplayRole && index.column() == ModifiedColumn)
-            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel())) {
-                const QDateTime modified = files->lastModified(mapToSource(index));
-                if (modified.isValid())
-                    return FormatDateTime(u"d.m.yyyy h:nn"_s, modified);
-            }
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case SizeColumn:
+            if (!files->isDir(source))
+                return czechFileSize(files->size(source));
+            break;
+        case TypeColumn: {
+            const QString type = files->type(source);
+            for (const auto &[english, czech] : QtOwnTypeWords)
+                if (type == english)
+                    return czech;
+            break;
+        }
+        case ModifiedColumn: {
+            const QDateTime modified = files->lastModified(source);
+            if (modified.isValid())
+                return FormatDateTime(u"d.m.yyyy h:nn"_s, modified);
+            break;
+        }
+        }
         return QIdentityProxyModel::data(index, role);
     }
+
+private:
+    static constexpr int SizeColumn = 1;
+    static constexpr int TypeColumn = 2;
+    static constexpr int ModifiedColumn = 3;
+    static inline const std::array<std::pair<QString, QString>, 4> QtOwnTypeWords = { {
+        { u"Folder"_s, u"Složka"_s },
+        { u"Drive"_s, u"Disk"_s },
+        { u"Shortcut"_s, u"Zástupce"_s },
+        { u"Unknown"_s, u"Neznámý"_s },
+    } };
 };
 
 // The file and folder choosers. The folder chooser stands centred on the screen's work area,
@@ -115,10 +163,14 @@ public:
 QStringList runFileDialog(QWidget *parent, const FileDialogRequest &request)
 {
     QFileDialog dialog(parent, request.caption, request.directory, request.filter);
-    ShowFileDatesInCzech(dialog);
+    ShowFileDialogInCzech(dialog);
     switch (request.mode) {
-    case FileDialogRequest::Open: dialog.setFileMode(QFileDialog::ExistingFile); break;
-    case FileDialogRequest::OpenMany: dialog.setFileMode(QFileDialog::ExistingFiles); break;
+    case FileDialogRequest::Open:
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileDialogRequest::OpenMany:
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        break;
     case FileDialogRequest::Save:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
@@ -336,9 +388,18 @@ int ShowModal(QDialog &dialog)
     return dialogHandler().showModal(dialog);
 }
 
-void ShowFileDatesInCzech(QFileDialog &dialog)
+void ShowFileDialogInCzech(QFileDialog &dialog)
 {
-    dialog.setProxyModel(new CzechFileDates(&dialog));
+    dialog.setProxyModel(new CzechFileColumns(&dialog));
+    // Qt sizes the columns for English texts ("mp3Folder", "10/29/81 02:02PM"): the size, type
+    // and date columns take what their Czech texts need (the last one stretched could be cut in a
+    // narrow dialog), the name keeps its width.
+    if (auto *view = dialog.findChild<QTreeView *>(u"treeView"_s)) {
+        QHeaderView *header = view->header();
+        header->setStretchLastSection(false);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
 }
 
 int ShowModalGivingWay(QDialog &dialog)

@@ -127,9 +127,10 @@ bool MayGiveWay(const QWidget &window);
 void SetGivenWay(QWidget &window, bool given);
 bool HasGivenWay(const QWidget &window);
 
-// The program's file dialogs show the files' dates in Czech ("16.12.2026 9:05"), whatever the
-// machine's locale, where the dialog is Qt's own (a desktop's native dialog keeps its own).
-void ShowFileDatesInCzech(QFileDialog &dialog);
+// The program's file dialogs show the files' types, sizes and dates in Czech ("Složka", "14 bajtů",
+// "16.12.2026 9:05"), whatever the machine's locale, each column whole, where the dialog is Qt's
+// own (a desktop's native dialog keeps its own).
+void ShowFileDialogInCzech(QFileDialog &dialog);
 
 QString GetOpenFileName(const QString &caption, const QString &directory, const QString &filter);
 // An open chooser that takes several existing files at once; none when the user cancelled.

@@ -5,6 +5,7 @@
 #include "core/TextHelpers.h"
 #include "core/WindowPlacement.h"
 #include "platform/Dialogs.h"
+#include "platform/ExportedFiles.h"
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 #include "platform/WaitCursor.h"
@@ -14,11 +15,9 @@
 #include "register/RegisterImport.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -82,7 +81,7 @@ bool TForm9SpNar::ExportRegisterCsv(QString *error)
     if (!WriteFileAtomically(path, RegisterCsvBytes(lines), error))
         return false;
     if (!ExportOnly)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        OpenExportedFile(path);
     return true;
 }
 

@@ -215,6 +215,23 @@ TEST_F(JobListExportTest, DatesReadDayMonthYearInFullAndAChosenNameGetsTheExtens
     EXPECT_EQ(row.value(6), u"1"_s);
 }
 
+// A desktop with no program for workbooks (here the offscreen platform, which opens nothing):
+// the user learns where the workbook was written before the export is reported done.
+TEST_F(JobListExportTest, AWorkbookTheDesktopCannotOpenIsShownWhereItWasWritten)
+{
+    TFormMain window;
+    const QString file = programDir() + u"/seznam.xlsx"_s;
+    dialogs().expectFile(file);
+    dialogs().expectMessage(QDir::toNativeSeparators(file), mrOk);
+    dialogs().expectMessage(u"Export byl dokončen."_s, mrOk);
+    window.miExpSeznam->trigger();
+    dialogs().verifyAllConsumed();
+    ASSERT_EQ(dialogs().shownMessages().size(), 2);
+    EXPECT_EQ(dialogs().shownMessages().first().kind, mkInformation);
+    EXPECT_TRUE(dialogs().shownMessages().first().text.contains(u"nepodařilo otevřít"_s));
+    EXPECT_TRUE(QFile::exists(file));
+}
+
 TEST_F(JobListExportTest, CancellingTheChooserWritesNothing)
 {
     TFormMain window;

@@ -419,6 +419,34 @@ TEST_F(RegisterWindowsDesktopTest, RegisterWindowComesBackInPlaceAfterTheWorkSta
     }
 }
 
+// A barcode reader types its digits as keys of the number pad, which type digits only under
+// NumLock: with the keyboard's NumLock off, the lookup switches it on for the code and off again.
+TEST_F(RegisterWindowsDesktopTest, ABarcodeReaderTypesNumberPadDigitsWhileNumLockWasOff)
+{
+    if (const QString reason = DesktopTestSkipReason({ u"xdotool"_s, u"xset"_s }); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    ASSERT_TRUE(SwitchDisplayNumLockByKey(false));
+    TForm9SpNar &w = openFramed();
+    QString typed;
+    std::optional<bool> lampWhileAsked;
+    dialogs().expectModalRun(u"FormInput"_s, [&](QDialog &dialog) {
+        WaitFramed(dialog);
+        lampWhileAsked = DisplayNumLock();
+        auto *code = dialog.findChild<QLineEdit *>(u"eMain"_s);
+        // The keys 4, 7, 1, 1 of the number pad; without NumLock they move the cursor.
+        StartXdotool({ { u"key"_s, u"--delay"_s, u"60"_s, u"KP_Left"_s, u"KP_Home"_s, u"KP_End"_s, u"KP_End"_s } });
+        WaitForStartedXdotool();
+        (void)QTest::qWaitFor([&] { return code->text().size() >= 4; }, 2000);
+        typed = code->text();
+        dialog.done(mrCancel);
+    });
+    w.nxbHledatClick();
+    dialogs().verifyAllConsumed();
+    EXPECT_EQ(lampWhileAsked, true);
+    EXPECT_EQ(typed, u"4711"_s);
+    EXPECT_EQ(DisplayNumLock(), false);
+}
+
 // F11 starts the barcode lookup while the list shows no item and the card with "Hledat" is
 // disabled: a name filter that hides every item is cleared and the scanned item measured, and a
 // register without a room asks for the first one.

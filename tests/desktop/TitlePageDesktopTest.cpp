@@ -344,3 +344,48 @@ TEST_F(TitlePageDesktopTest, AMemoCountsTheLinesItShowsAndPrintsWrappedParagraph
     PressKeysOnDisplay(QStringList(int(wrapping.size()) - 20, u"BackSpace"_s));
     EXPECT_TRUE(QTest::qWaitFor([&] { return memo.toPlainText().endsWith(wrapping.first(20)) && !over(page); }, 5000));
 }
+
+// The technical data of the outline types take values longer than the middle column is wide:
+// their grids stand widened under the columns, so the longest value a cell takes, typed into it,
+// is shown whole, and the grids stay on the page, clear of the attachments.
+TEST_F(TitlePageDesktopTest, TechnicalDataOfTheOutlineTypesShowTheirLongestValuesWhole)
+{
+    struct Case
+    {
+        int typAkce;
+        int grid;
+        int limit; // the characters the value cell takes
+        QString typed; // longer than the limit
+    };
+    const Case cases[] = {
+        { 8, 1, 65, u"Rozvadec RH1 3x400/230V 50Hz TN-C-S, hlavni jistic 3x25A char. B, elektromer 0042"_s },
+        { 9, 1, 29, u"olejovy transformator 630 kVA, 22/0,4 kV"_s },
+        { 9, 2, 14, u"Dyn1, uk 6,0 % pri 75 C"_s },
+        { 10, 1, 32, u"vodic CYKY-J 4x16 mm2 v chranicce, delka 35 m"_s },
+        { 10, 2, 22, u"2,45 MOhm pri 500 V DC, izolace"_s },
+        { 11, 1, 27, u"uzemneni FeZn 30x4 mm, 2,40 Ohm celkem"_s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.typAkce << ", grid " << c.grid);
+        TForm0titul &page = openPage(c.typAkce);
+        QTableWidget &grid = c.grid == 1 ? *page.nxgSpecifikace : *page.nxgSpecifikace2;
+        showInScrollArea(page, &grid);
+        const QModelIndex cell = grid.model()->index(0, 1);
+        // A click selects the cell, what is typed then goes into it.
+        ClickOnDisplay(*grid.viewport(), grid.visualRect(cell).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus() && grid.currentIndex() == cell; }, 2000));
+        TypeOnDisplay(c.typed, 20);
+        PressKeysOnDisplay({ u"Return"_s });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }, 2000));
+        EXPECT_EQ(CellText(&grid, 0, 1), c.typed.left(c.limit));
+        EXPECT_GE(grid.columnWidth(1), grid.sizeHintForIndex(cell).width());
+
+        QWidget &panel = *grid.parentWidget();
+        const QRect placed(panel.mapTo(page.pMain, QPoint()), panel.size());
+        EXPECT_TRUE(page.pMain->rect().contains(placed));
+        for (const QWidget *attachments :
+            { static_cast<QWidget *>(page.nxg), static_cast<QWidget *>(page.pPrilohyInfo) })
+            EXPECT_FALSE(placed.intersects(QRect(attachments->mapTo(page.pMain, QPoint()), attachments->size())))
+                << attachments->objectName().toStdString();
+    }
+}

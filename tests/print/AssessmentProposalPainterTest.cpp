@@ -140,11 +140,11 @@ TEST_F(ProposalTest, DiscardProposalShowsTheTechnicianTheSubjectAndTheItemInItsC
             { u"Závěr:"_s, DrawnText::Left, 13, DrawnText::Top, 155, Arial, 8, true },
             { u"bez závad 2024"_s, DrawnText::Centre, 105, DrawnText::Top, 160, Arial, 9 },
             { u"datum vystavení"_s, DrawnText::Centre, 53, DrawnText::Top, 270, Arial, 8, true },
-            { u"1. června 2024"_s, DrawnText::Centre, 53, DrawnText::Top, 264, Arial, 9 },
+            { u"1. červen 2024"_s, DrawnText::Centre, 53, DrawnText::Top, 264, Arial, 9 },
             { u"podpis revizního technika"_s, DrawnText::Centre, 150, DrawnText::Top, 270, Arial, 8, true },
         });
     // Filled-in values in the data colour, captions and units in black.
-    for (const QString &text : { u"počítač"_s, u"230"_s, u"bez závad 2024"_s, u"1. června 2024"_s }) {
+    for (const QString &text : { u"počítač"_s, u"230"_s, u"bez závad 2024"_s, u"1. červen 2024"_s }) {
         SCOPED_TRACE(text.toStdString());
         ASSERT_NE(FindText(page, text), nullptr);
         EXPECT_EQ(FindText(page, text)->font.color, QColor(0, 0, 255));
@@ -309,10 +309,10 @@ TEST_F(ProposalTest, DateOfIssueIsTheDayOfPrintingInCzech)
         QString text;
     };
     const std::vector<Case> cases = {
-        { QDate(2024, 6, 1), u"1. června 2024"_s },
-        { QDate(2025, 3, 5), u"5. března 2025"_s },
-        { QDate(2024, 12, 31), u"31. prosince 2024"_s },
-        { QDate(2026, 7, 14), u"14. července 2026"_s },
+        { QDate(2024, 6, 1), u"1. červen 2024"_s },
+        { QDate(2025, 3, 5), u"5. březen 2025"_s },
+        { QDate(2024, 12, 31), u"31. prosinec 2024"_s },
+        { QDate(2026, 7, 14), u"14. červenec 2026"_s },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -363,7 +363,7 @@ TEST_F(GridConnectionPaintersTest, ConfirmationPrintsTheFormAtItsPlaces)
 {
     writeSettings({}, EmptyDate);
     setTechnician({ { u"Telefon"_s, {} } });
-    IniFile(dataPath(u"tessora.ini"_s)).WriteString(u"PRIPOJENI"_s, u"CEZ-Telefon"_s, u"800 850 860"_s);
+    IniFile(dataPath(u"tessora.ini"_s)).WriteString(u"PRIPOJENI"_s, u"CEZ-Telefon"_s, u"840 111 222"_s);
     cez = std::make_unique<TFormPripojC>();
     cez->nxezJmeno->setText(u"Petr Svoboda"_s);
     cez->nxesEAN->setText(u"859182400111222333"_s);
@@ -381,7 +381,7 @@ TEST_F(GridConnectionPaintersTest, ConfirmationPrintsTheFormAtItsPlaces)
         { u"POTVRZENÍ"_s, 188, 17, 17, true, Red, Align::Right },
         { u"o vydání zprávy o revizi elektrické instalace"_s, 188, 24, 10, true, Red, Align::Right },
         { u"SKUPINA ČEZ"_s, 23, 288, 10, true, Qt::white },
-        { u"Linka 800 850 860"_s, 188, 288, 10, true, Qt::white, Align::Right },
+        { u"Linka 840 111 222"_s, 188, 288, 10, true, Qt::white, Align::Right },
         { u"PROVOZOVATEL DISTRIBUČNÍ SOUSTAVY (dále jen PDS)"_s, 24, 35.5, 8, true, Qt::black },
         { u"ČEZ DISTRIBUCE, a.s."_s, 24, 39.5, 7, true, Red },
         { u"regitrační číslo u OTE: 715 | "_s, 51, 45.5, 7, false, Qt::black },
@@ -419,12 +419,11 @@ TEST_F(GridConnectionPaintersTest, ConfirmationPrintsTheFormAtItsPlaces)
     ASSERT_NE(band, nullptr);
     EXPECT_EQ(band->brush.color, Red);
 
-    // Without the company's telephone setting, no "Linka" at all.
+    // Without the company's telephone setting the band still carries the form's own customer line.
     IniFile(dataPath(u"tessora.ini"_s)).WriteString(u"PRIPOJENI"_s, u"CEZ-Telefon"_s, {});
     IniFile(dataPath(u"tessora.ini"_s)).WriteString(u"PRIPOJENI"_s, u"CEZ-Web"_s, u"www.example.cz"_s);
     const RecordingCanvas &plain = paint(1);
-    for (const QString &text : plain.texts())
-        EXPECT_FALSE(text.startsWith(u"Linka"_s)) << text.toStdString();
+    expectTexts(plain, { { u"Linka 800 850 860"_s, 188, 288, 10, true, Qt::white, Align::Right } });
     EXPECT_NE(findText(plain, u"regitrační číslo u OTE: 715 | www.example.cz | "_s, 45.5), nullptr);
 }
 
@@ -647,7 +646,7 @@ TEST_F(GridConnectionPaintersTest, EachPrintoutGoesToPdfWithItsTitleAndPages)
                 u"7. březen 2024"_s } } },
         { 8, cez.get(), u"xw Tessora - Připojení"_s, 1,
             { { u"POTVRZENÍ"_s, u"Petr Svoboda"_s, u"JMÉNO A PŘÍJMENÍ REVIZNÍHO TECHNIKA"_s, u"Jan Novák"_s,
-                u"RE-24-0001"_s } } },
+                u"RE-24-0001"_s, u"SKUPINA ČEZ"_s, u"Linka 800 850 860"_s } } },
         { 9, egd.get(), u"xw Tessora - Připojení"_s, 2,
             { { u"Zákazník (Část 1)"_s, u"Eva Malá"_s, u"Jan Novák"_s, u"HŮLKOVÝM PÍSMEM."_s },
                 { u"Struktura odběru"_s, u"Číslo revizní zprávy"_s, u"RE-24-0001"_s, u"7. březen 2024"_s } } },

@@ -79,7 +79,7 @@ TEST_F(RegisterPrintPdfTest, PrintButtonsOfTheRegisterPrintTheirDocumentsIntoPdf
         { w.nxbTiskVyrazeni, u"xw Tessora - Vyřazení"_s, 1,
             { { u"NÁVRH NA VYŘAZENÍ ELEKTRICKÉHO ZAŘÍZENÍ"_s, u"posouzení technického stavu"_s,
                 u"Identifikace zařízení:"_s, u"počítač"_s, u"OptiPlex"_s, u"SN-100"_s, u"Kancelář"_s,
-                u"bez závad 2024"_s, u"1. června 2024"_s, u"podpis revizního technika"_s, u"Revize Novák"_s } } },
+                u"bez závad 2024"_s, u"1. červen 2024"_s, u"podpis revizního technika"_s, u"Revize Novák"_s } } },
         { w.nxbTiskOprava, u"xw Tessora - Oprava"_s, 1,
             { { u"NEVYHOVUJÍCÍ ELEKTRICKÉ ZAŘÍZENÍ - NÁVRH NA OPRAVU"_s, u"počítač"_s, u"datum vystavení"_s } } },
         { w.nxbTiskPriloha, u"xw Tessora - Příloha"_s, 1,

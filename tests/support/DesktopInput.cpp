@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -95,6 +96,26 @@ void ClickOnDisplay(const QWidget &widget, const QPoint &point, int button)
 void ClickOnDisplay(const QWidget &widget, int button)
 {
     ClickOnDisplay(widget, widget.rect().center(), button);
+}
+
+std::optional<bool> DisplayNumLock()
+{
+    QProcess query;
+    query.start(u"xset"_s, { u"q"_s });
+    if (!query.waitForFinished(10000) || query.exitCode() != 0)
+        return std::nullopt;
+    static const QRegularExpression lamp(u"Num Lock:\\s+(on|off)"_s);
+    const QRegularExpressionMatch match = lamp.match(QString::fromUtf8(query.readAllStandardOutput()));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1) == u"on"_s;
+}
+
+bool SwitchDisplayNumLockByKey(bool on)
+{
+    if (DisplayNumLock() != on)
+        PressKeysOnDisplay({ u"Num_Lock"_s });
+    return QTest::qWaitFor([on] { return DisplayNumLock() == on; }, 2000);
 }
 
 DisplayKeyboardLayout::DisplayKeyboardLayout(const QString &layout)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -33,6 +34,11 @@ void TypeOnDisplay(const QString &text, int delay = 30);
 // A click of the mouse button (1 left, 4 and 5 the wheel) at a point of the widget.
 void ClickOnDisplay(const QWidget &widget, const QPoint &point, int button = 1);
 void ClickOnDisplay(const QWidget &widget, int button = 1);
+
+// The NumLock of the display's keyboard as the X server shows it (xset); nullopt when xset cannot
+// tell. Switched by a press of the key where it is not as wanted; false when that fails.
+std::optional<bool> DisplayNumLock();
+bool SwitchDisplayNumLockByKey(bool on);
 
 // The keyboard layout of the display switched for the test (setxkbmap) and back at the end.
 class DisplayKeyboardLayout

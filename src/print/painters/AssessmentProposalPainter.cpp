@@ -53,10 +53,11 @@ double registrationBlockHeight()
     return std::ceil(2 * TextHeightMm({ CourierNew, 11, {}, Qt::black }) + 1);
 }
 
-// A date as a Czech sentence writes it: "1. června 2024".
+// The date of issue with the month in the nominative, as the program's other printouts give it:
+// "1. červen 2024".
 QString longCzechDate(double day)
 {
-    return MonthToGenitive(FormatDateTime(u"d. mmmm yyyy"_s, day));
+    return FormatDateTime(u"d. mmmm yyyy"_s, day);
 }
 
 // The identification of the item the register window stands on. Its cells are those of the

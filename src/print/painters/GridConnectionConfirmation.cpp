@@ -18,6 +18,9 @@ namespace {
 constexpr double RuleLeft = 23;
 constexpr double RuleLength = 165;
 constexpr double CaptionX = 24;
+// The company's customer line as its form prints it; the PRIPOJENI setting replaces it when the
+// company changes the number.
+const QString CustomerLine = u"800 850 860"_s;
 
 class ConfirmationPainter
 {
@@ -105,8 +108,7 @@ void ConfirmationPainter::heading()
     m_canvas.setFontColor(Qt::white);
     m_canvas.DrawTextAt(u"SKUPINA ČEZ"_s, 23, 288);
     const QString phone = ConnectionContactText(ConnectionContact::CezPhone);
-    if (!phone.isEmpty())
-        m_canvas.DrawTextRight(u"Linka "_s + phone, 188, 288);
+    m_canvas.DrawTextRight(u"Linka "_s + (phone.isEmpty() ? CustomerLine : phone), 188, 288);
     m_canvas.setFontColor(Qt::black);
 }
 
