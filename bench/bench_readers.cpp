@@ -9,9 +9,10 @@
 //
 // The files that come from outside have limits of their size (FileLimits): the switchboard
 // transfer file, a job transfer folder's transfer file, a page text and the stamp picture are
-// each read at their limit and at twice it, where they are refused before they are read. The
-// post window shows a reply of line feeds at the reply limit. Arguments: the size in percent of
-// the limit (a smoke run takes 1 %).
+// each read one byte under their limit and at four times it, where they are refused before they
+// are read. Arguments: the kind of file and the size in percent of the limit (a smoke run takes
+// 1 %). The post window takes a reply of line feeds of 256 kB, 1 MB and 4 MB (one byte under the
+// reply limit) and is shown with it; the argument is the size in kB.
 
 #include "core/AppGlobals.h"
 #include "core/JobTransfer.h"
@@ -391,11 +392,12 @@ void BM_FileAtItsLimit(benchmark::State &state)
     const qint64 bytes = limitOf(kind) * percent / 100;
     const bool refused = percent > 100;
     // A job transfer file lies in its transfer folder under the name the list looks for.
-    const QString name = kind == SwitchboardTransfer ? u"rozv.exp"_s
+    const QString name = kind == SwitchboardTransfer ? u"Elektro/rozv.exp"_s
         : kind == JobTransferList                    ? u"xwt-exp/A-000001.xwi"_s
         : kind == PageTextFile                       ? u"2-000001.txd"_s
                                                      : u"razitko-nove.jpg"_s;
     QDir().mkpath(BenchSupport::programFolder().filePath(u"xwt-exp"_s));
+    QDir().mkpath(BenchSupport::programFolder().filePath(u"Elektro"_s));
     // One byte under the limit is the largest file taken.
     bool taken = false;
     measure(state, name, boundedInput(kind, refused ? bytes : bytes - 1),
@@ -403,10 +405,11 @@ void BM_FileAtItsLimit(benchmark::State &state)
     state.SetLabel(taken ? "read" : "refused");
 }
 
-// The post window given a reply of line feeds of the size: the post, the reply taken and shown.
+// The post window given a reply of line feeds of the size: the post, the reply taken and the
+// window painted with it. The largest lies one byte under the reply limit.
 void BM_PostReplyOfLineFeeds(benchmark::State &state)
 {
-    const qint64 bytes = FileLimits::WebReply * state.range(0) / 100 - 1;
+    const qint64 bytes = std::min<qint64>(state.range(0) * 1024, FileLimits::WebReply - 1);
     TestWebServer server;
     server.setDefaultReply(TestWebServer::Reply::json(QByteArray(bytes, '\n')));
     const TestWebSetup setup(server, BenchSupport::programFolder().path(), 60'000);
@@ -415,7 +418,13 @@ void BM_PostReplyOfLineFeeds(benchmark::State &state)
     for (auto _ : state) {
         TFormPost post;
         post.PostRequestKind = prTabletList;
-        const BenchSupport::MeasuredRun run = BenchSupport::measureRun([&] { post.RequestTabletExportList(); });
+        post.show();
+        QCoreApplication::processEvents();
+        const BenchSupport::MeasuredRun run = BenchSupport::measureRun([&] {
+            post.RequestTabletExportList();
+            // What the user sees of it, laid out and painted.
+            post.grab();
+        });
         total += run.seconds;
         growthKb = std::max(growthKb, run.growthKb);
         if (!post.PostFailure().isEmpty()) {
@@ -448,8 +457,8 @@ void registerAll()
     add("BM_Layouter", BM_Layouter, { ManyLines, OneLine, OneWord }, ReaderBaseKb);
     add("BM_NormFile", BM_NormFile, { ManyLines, OneLine }, ReaderBaseKb);
 
-    const std::vector<std::int64_t> percents = BenchSupport::SmokeRun() ? std::vector<std::int64_t> { 1 }
-                                                                        : std::vector<std::int64_t> { 100, 200 };
+    const std::vector<std::int64_t> percents
+        = BenchSupport::SmokeRun() ? std::vector<std::int64_t> { 1 } : std::vector<std::int64_t> { 100, 400 };
     benchmark::RegisterBenchmark("BM_FileAtItsLimit", BM_FileAtItsLimit)
         ->ArgsProduct({ { SwitchboardTransfer, JobTransferList, PageTextFile, StampPicture }, percents })
         ->ArgNames({ "file", "percent" })
@@ -457,8 +466,8 @@ void registerAll()
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("BM_PostReplyOfLineFeeds", BM_PostReplyOfLineFeeds)
-        ->Arg(BenchSupport::SmokeRun() ? 1 : 100)
-        ->ArgNames({ "percent" })
+        ->ArgsProduct({ BenchSupport::BenchSizes(256) })
+        ->ArgNames({ "kB" })
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

@@ -202,6 +202,37 @@ QString IniFile::Document::text() const
     return text;
 }
 
+namespace {
+
+// A section of no more lines than this keeps no index of its keys: its lines are looked through
+// instead, which costs a few comparisons, where an index would take several times the memory of
+// the section's text (a file of sections of a few keys each took some 25 times its size).
+constexpr qsizetype UnindexedSectionLines = 32;
+
+template<typename Section> bool isIndexed(const Section &section)
+{
+    return section.end - section.header > UnindexedSectionLines;
+}
+
+// Builds the index of the section's keys from its lines.
+template<typename Section> void indexKeys(Section &section, const QStringList &lines)
+{
+    section.keyLines.clear();
+    section.keyNames.clear();
+    for (qsizetype i = section.header + 1; i < section.end; ++i) {
+        const QStringView key = keyOfLine(lines.at(i));
+        if (key.isEmpty())
+            continue;
+        const QString foldedKey = folded(key);
+        if (!section.keyLines.contains(foldedKey)) {
+            section.keyLines.insert(foldedKey, i);
+            section.keyNames.append(key.toString());
+        }
+    }
+}
+
+} // namespace
+
 void IniFile::Document::reindex()
 {
     m_sections.clear();
@@ -217,19 +248,15 @@ void IniFile::Document::reindex()
             m_sections.push_back({name->toString(), i, i + 1, -1, {}, {}});
             continue;
         }
-        const QStringView key = keyOfLine(line);
-        if (m_sections.empty() || key.isEmpty())
-            continue;
-        Section &section = m_sections.back();
-        section.lastKeyLine = i;
-        const QString foldedKey = folded(key);
-        if (!section.keyLines.contains(foldedKey)) {
-            section.keyLines.insert(foldedKey, i);
-            section.keyNames.append(key.toString());
-        }
+        if (!m_sections.empty() && !keyOfLine(line).isEmpty())
+            m_sections.back().lastKeyLine = i;
     }
     if (!m_sections.empty())
         m_sections.back().end = m_lines.size();
+    for (Section &section : m_sections) {
+        if (isIndexed(section))
+            indexKeys(section, m_lines);
+    }
 }
 
 const IniFile::Document::Section *IniFile::Document::find(const QString &section) const
@@ -243,7 +270,16 @@ std::optional<qsizetype> IniFile::Document::keyLine(const QString &section, cons
     const Section *found = find(section);
     if (!found)
         return std::nullopt;
-    const auto line = found->keyLines.constFind(folded(normalizedName(key)));
+    const QString name = normalizedName(key);
+    if (!isIndexed(*found)) {
+        for (qsizetype i = found->header + 1; i < found->end; ++i) {
+            const QStringView lineKey = keyOfLine(m_lines.at(i));
+            if (!lineKey.isEmpty() && lineKey.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return std::nullopt;
+    }
+    const auto line = found->keyLines.constFind(folded(name));
     if (line == found->keyLines.constEnd())
         return std::nullopt;
     return *line;
@@ -276,7 +312,18 @@ QStringList IniFile::Document::sectionNames() const
 QStringList IniFile::Document::keyNames(const QString &section) const
 {
     const Section *found = find(section);
-    return found ? found->keyNames : QStringList();
+    if (!found)
+        return {};
+    if (isIndexed(*found))
+        return found->keyNames;
+    QStringList names;
+    for (qsizetype i = found->header + 1; i < found->end; ++i) {
+        const QStringView key = keyOfLine(m_lines.at(i));
+        const auto same = [key](const QString &name) { return key.compare(name, Qt::CaseInsensitive) == 0; };
+        if (!key.isEmpty() && std::none_of(names.cbegin(), names.cend(), same))
+            names.append(key.toString());
+    }
+    return names;
 }
 
 bool IniFile::Document::isKeyLine(const QString &line, const QString &key)
@@ -300,7 +347,7 @@ void IniFile::Document::appendSection(const QString &section, const QString &key
     if (!m_sections.empty())
         m_sections.back().end = header;
     m_firstSection.insert(folded(section), qsizetype(m_sections.size()));
-    m_sections.push_back({section, header, header + 2, header + 1, {{folded(key), header + 1}}, {key}});
+    m_sections.push_back({ section, header, header + 2, header + 1, {}, {} });
 }
 
 bool IniFile::Document::setValue(const QString &section, const QString &key, const QString &value)
@@ -329,8 +376,15 @@ bool IniFile::Document::setValue(const QString &section, const QString &key, con
     Section &last = m_sections.back();
     last.end += 1;
     last.lastKeyLine = at;
-    last.keyLines.insert(folded(key), at);
-    last.keyNames.append(key);
+    if (!isIndexed(last))
+        return true;
+    // The section has just grown past the size that keeps no index, or has one to add the key to.
+    if (last.end - last.header == UnindexedSectionLines + 1) {
+        indexKeys(last, m_lines);
+    } else {
+        last.keyLines.insert(folded(key), at);
+        last.keyNames.append(key);
+    }
     return true;
 }
 

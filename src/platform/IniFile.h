@@ -133,6 +133,7 @@ private:
             qsizetype header = 0;
             qsizetype end = 0; // one past its last line
             qsizetype lastKeyLine = -1;
+            // Both only for a section of many lines; the lines of a small one are looked through.
             QHash<QString, qsizetype> keyLines; // case-folded key -> its first line
             QStringList keyNames;
         };

@@ -510,13 +510,14 @@ ParadoxTable LoadParadoxTable(const QString &path, const ParadoxDecoder &decode)
         table.error = unreadable(name, file.exists() ? file.errorString() : u"soubor neexistuje"_s);
         return table;
     }
-    if (file.size() > MaxParadoxFileSize) {
-        table.error = unreadable(name, u"soubor je příliš velký"_s);
-        return table;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        table.error = unreadable(name, file.errorString());
+    // A table past the limit is refused unread, also one that grows past it while it is read.
+    QByteArray bytes;
+    if (file.size() > MaxParadoxFileSize || !ReadOpenFileWithin(file, MaxParadoxFileSize, &bytes)) {
+        if (file.error() != QFileDevice::NoError)
+            table.error = unreadable(name, file.errorString());
+        else
+            table.error = FileLimits::TooLargeMessage(
+                path, std::max(file.size(), qint64(bytes.size()) + 1), MaxParadoxFileSize);
         return table;
     }
     return ParseParadoxTable(bytes, name, decode);

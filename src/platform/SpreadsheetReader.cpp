@@ -293,11 +293,12 @@ bool ReadSpreadsheetFile(const QString &path, SpreadsheetContent *content, QStri
             file.close();
             read = ReadXlsWorkbook(path, content, &reason, sheet);
         } else {
+            const QString tooLarge = u"soubor csv je větší než %1 MB"_s.arg(FileLimits::TextFile / FileLimits::MB);
             if (file.size() > FileLimits::TextFile)
-                return fail(u"soubor csv je větší než %1 MB"_s.arg(FileLimits::TextFile / FileLimits::MB));
-            const QByteArray bytes = file.readAll();
-            if (bytes.size() != file.size())
-                return fail(u"soubor nelze přečíst"_s);
+                return fail(tooLarge);
+            QByteArray bytes;
+            if (!ReadOpenFileWithin(file, FileLimits::TextFile, &bytes))
+                return fail(file.error() == QFileDevice::NoError ? tooLarge : u"soubor nelze přečíst"_s);
             // Text holds no zero bytes; anything else is no spreadsheet the program knows.
             if (bytes.contains('\0'))
                 return fail(u"soubor není sešit xlsx, xls ani text csv"_s);

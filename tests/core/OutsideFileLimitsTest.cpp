@@ -6,6 +6,8 @@
 #include "platform/Errors.h"
 #include "platform/FileLimits.h"
 #include "platform/IniFile.h"
+#include "platform/ParadoxTable.h"
+#include "platform/SpreadsheetReader.h"
 
 #include "support/TessoraTest.h"
 
@@ -46,7 +48,7 @@ protected:
 
 } // namespace
 
-TEST_F(OutsideFileLimitsTest, EachReaderRefusesATextFilePastTheLimitUnread)
+TEST_F(OutsideFileLimitsTest, EachReaderRefusesAFilePastItsLimitUnread)
 {
     struct Case
     {
@@ -54,6 +56,9 @@ TEST_F(OutsideFileLimitsTest, EachReaderRefusesATextFilePastTheLimitUnread)
         QString file;
         // Reads the file as the program does and returns the message it gave.
         std::function<QString(const QString &)> read;
+        qint64 limit = FileLimits::TextFile;
+        // The message of a reader that says it in its own words.
+        std::function<QString(const QString &)> message = {};
     };
     const auto thrown = [](const std::function<void()> &read) {
         try {
@@ -84,12 +89,33 @@ TEST_F(OutsideFileLimitsTest, EachReaderRefusesATextFilePastTheLimitUnread)
                 EXPECT_EQ(ListTransferFiles(QFileInfo(path).path()).size(), 1);
                 return error;
             } },
+        { "a csv file", u"import.csv"_s,
+            [](const QString &path) {
+                SpreadsheetContent content;
+                QString error;
+                EXPECT_FALSE(ReadSpreadsheetFile(path, &content, &error));
+                EXPECT_TRUE(content.rows.empty());
+                return error;
+            },
+            FileLimits::TextFile,
+            [](const QString &path) {
+                return u"Soubor \"%1\" se nepodařilo načíst: soubor csv je větší než 64 MB"_s.arg(
+                    QDir::toNativeSeparators(path));
+            } },
+        { "a table of the older program", u"Data/Odberatl.db"_s,
+            [](const QString &path) {
+                const ParadoxTable table
+                    = LoadParadoxTable(path, [](const QByteArray &bytes) { return QString::fromLatin1(bytes); });
+                EXPECT_FALSE(table.readable);
+                return table.error;
+            },
+            FileLimits::ParadoxTable },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString path = sparseFile(c.file, FileLimits::TextFile + 1, "[AKCE]\r\nNazevAkce=x\r\n");
-        EXPECT_EQ(c.read(path), limitText(path, FileLimits::TextFile));
-        EXPECT_EQ(QFileInfo(path).size(), FileLimits::TextFile + 1);
+        const QString path = sparseFile(c.file, c.limit + 1, "[AKCE]\r\nNazevAkce=x\r\n");
+        EXPECT_EQ(c.read(path), c.message ? c.message(path) : limitText(path, c.limit));
+        EXPECT_EQ(QFileInfo(path).size(), c.limit + 1);
     }
 }
 

@@ -161,6 +161,44 @@ TEST_F(IniFileTest, HugeValuesAndThousandsOfSections)
     EXPECT_EQ(again.ReadSection(u"S2500"_s), QStringList({u"k"_s, u"nový"_s}));
 }
 
+TEST_F(IniFileTest, LongSectionsReadAndGrowAsShortOnes)
+{
+    // Small sections are looked through, long ones indexed: a section padded with comment lines
+    // reads exactly as the same section without them.
+    const QByteArray keys = "x=1\r\nX=2\r\nKl\xED\xE8=3\r\n=4\r\n y = 5\r\n";
+    QByteArray padding;
+    for (int i = 0; i < 40; ++i)
+        padding += "; " + QByteArray::number(i) + "\r\n";
+    const auto read = [this](const QByteArray &bytes) {
+        writeIni(bytes);
+        const IniFile ini(iniPath());
+        QStringList seen;
+        for (const QString &section : { u"A"_s, u"b"_s })
+            for (const QString &key : { u"x"_s, u"KLÍČ"_s, u"Y"_s, u""_s, u"z"_s })
+                seen << ini.ReadString(section, key, u"-"_s);
+        return std::make_pair(seen, contents(ini));
+    };
+    const auto [shortRead, shortContents] = read("[A]\r\n" + keys + "[B]\r\nz=6\r\n[a]\r\nz=7\r\n");
+    const auto [longRead, longContents]
+        = read("[A]\r\n" + padding + keys + "[B]\r\n" + padding + "z=6\r\n[a]\r\nz=7\r\n");
+    EXPECT_EQ(
+        shortRead, QStringList({ u"1"_s, u"3"_s, u"5"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"6"_s }));
+    EXPECT_EQ(longRead, shortRead);
+    EXPECT_EQ(longContents, shortContents);
+
+    // A section written key by key past the size of the small ones reads as the file does.
+    writeIni("[A]\r\nprvni=0\r\n");
+    IniFile ini(iniPath());
+    for (int i = 1; i <= 40; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(ini.WriteInteger(u"A"_s, u"Klic"_s + QString::number(i), i));
+        ASSERT_TRUE(ini.WriteInteger(u"a"_s, u"KLIC"_s + QString::number(i / 2), -i));
+        EXPECT_EQ(contents(ini), contents(IniFile(iniPath())));
+    }
+    EXPECT_EQ(ini.ReadSection(u"A"_s).size(), 42);
+    EXPECT_EQ(ini.ReadInteger(u"A"_s, u"klic1"_s, 0), -3);
+}
+
 TEST_F(IniFileTest, MissingFileReadsEmptyAndIsCreatedByAWrite)
 {
     const QString path = dataPath(u"nová složka/a další/nastavení.ini"_s);
