@@ -390,7 +390,7 @@ void TFormMain::loadJobLists()
             // A pair gone meanwhile is passed over; one that would not load is said.
             const DailyCopyPairCheck check = CheckDailyCopyPair(copy);
             if (check.status == DailyCopyPairCheck::Whole) {
-                ShowMessageBox(u"Soubory jsou obnoveny."_s, mkInformation, mbOK);
+                ShowMessage(u"Soubory jsou obnoveny."_s);
                 folder = DailyCopiesDir() + DailyCopyPrefix(copy);
             } else if (check.status == DailyCopyPairCheck::Unusable) {
                 ShowMessageBox(u"Záložní soubory nelze obnovit.\r\n\r\n"_s + check.reason
