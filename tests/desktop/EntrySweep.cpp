@@ -214,11 +214,26 @@ void EntrySweepTest::SetUp()
 void EntrySweepTest::TearDown()
 {
     WaitForStartedXdotool();
+    while (!m_owned.empty())
+        m_owned.pop_back();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CzechKeyboardPageTest::TearDown();
+}
+
+void EntrySweepTest::showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    QApplication::processEvents();
 }
 
 void EntrySweepTest::closeJob()
 {
+    // The windows made by the case belong to the job's pages and go first.
+    while (!m_owned.empty())
+        m_owned.pop_back();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!navigator().jobOpen())
         return;
     m_closedJob = Globals.Job;

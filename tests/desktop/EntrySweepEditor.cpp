@@ -1,4 +1,6 @@
 #include "editor/Form3rozv.h"
+#include "editor/Form4mist.h"
+#include "editor/Form4mistS.h"
 #include "platform/DataGrid.h"
 #include "platform/IniFile.h"
 
@@ -53,12 +55,12 @@ std::vector<EntryField> SwitchboardFields(const std::vector<EntryField> &resista
             .way = EntryWay::DroppedList,
             .typed = u"B16"_s,
             .before = Press(u"nxbRozv2New"_s) },
-        { .widget = u"nxdbRozv2"_s, .column = u"JmenoPopisObvodu"_s, .way = EntryWay::EnterWalk, .typed = u"Světla kuchyň"_s },
+        { .widget = u"nxdbRozv2"_s, .column = u"JmenoPopisObvodu"_s, .way = EntryWay::EnterWalk, .typed = u"Světla kuchyně"_s },
         { .widget = u"nxdbRozv2"_s, .column = u"DimenzePrivodu"_s, .way = EntryWay::EnterWalk, .typed = u"CYKY 3x1,5"_s },
     };
     fields.insert(fields.end(), resistance.begin(), resistance.end());
     fields.push_back(
-        { .widget = u"nxdbRozv2"_s, .column = u"JmenoPopisObvodu"_s, .way = EntryWay::TypeOver, .typed = u"zásuvky kuchyň"_s });
+        { .widget = u"nxdbRozv2"_s, .column = u"JmenoPopisObvodu"_s, .way = EntryWay::TypeOver, .typed = u"zásuvky v kuchyni"_s });
     fields.push_back({ .widget = u"nxdbRozv2"_s, .column = u"JisteniObvodu"_s, .way = EntryWay::TypeOver, .typed = u"OEZ"_s });
     return fields;
 }
@@ -118,12 +120,109 @@ std::vector<EntryCase> SwitchboardCases()
     };
 }
 
+// A row of appliances walked with Enter from its first cell, then a description typed over. The
+// values begin like items of the lists: "zásuvka 250V/10-16A", "t" picks "tepelná".
+std::vector<EntryField> ApplianceWalk(const QString &grid, const QString &first, const QString &firstValue)
+{
+    const auto cell = [&](const QString &column, const QString &typed, const QString &expected = {}) {
+        return EntryField {
+            .widget = grid, .column = column, .way = EntryWay::EnterWalk, .typed = typed, .expected = expected
+        };
+    };
+    return {
+        cell(first, firstValue),
+        cell(u"PopisSpotrebice"_s, u"Zásuvka u dřezu"_s),
+        cell(u"IP"_s, u"44"_s),
+        cell(u"Nx"_s, u"3"_s),
+        cell(u"P"_s, u"2000"_s),
+        cell(u"Kategorie"_s, u"t"_s, u"tepelná"_s),
+        cell(u"OchNDN"_s, u"0,35"_s),
+        cell(u"Poznamka"_s, u"RCD 30mA"_s),
+        { .widget = grid, .column = u"PopisSpotrebice"_s, .way = EntryWay::TypeOver, .typed = u"osvětlení chodby"_s },
+    };
+}
+
+std::vector<std::pair<QString, std::pair<Table, QString>>> AppliancePlaces(
+    const QString &grid, Table table, const QString &first)
+{
+    std::vector<std::pair<QString, std::pair<Table, QString>>> places;
+    for (const QString &field : { first, u"PopisSpotrebice"_s, u"IP"_s, u"Nx"_s, u"P"_s, u"Kategorie"_s,
+             u"OchNDN"_s, u"Poznamka"_s })
+        places.push_back({ grid + u'.' + field, { table, field } });
+    return places;
+}
+
+template<class Places> Places operator+(Places a, const Places &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<EntryCase> RoomCases()
+{
+    using Places = std::vector<std::pair<QString, std::pair<Table, QString>>>;
+    std::vector<EntryField> rooms = {
+        { .widget = u"dbeNazevProstoru"_s, .way = EntryWay::EnterWalk, .typed = u"Kuchyně"_s },
+        { .widget = u"dbePoznamka"_s, .way = EntryWay::EnterWalk, .typed = u"u okna"_s },
+        // The unit holds "Ohm" of a new room; milliohms stay as typed, not "M Ohm".
+        { .widget = u"dbcbJednotka"_s, .way = EntryWay::TypeOver, .typed = u"m ohm"_s },
+    };
+    const std::vector<EntryField> appliances = ApplianceWalk(u"nxdbMist2"_s, u"PocetSpotrebicu"_s, u"2"_s);
+    rooms.insert(rooms.end(), appliances.begin(), appliances.end());
+
+    std::vector<EntryField> presets = {
+        { .widget = u"dbeZkratka"_s, .way = EntryWay::TabOut, .typed = u"x"_s },
+        { .widget = u"dbeNazevProstoru"_s, .way = EntryWay::TypeOver, .typed = u"Kuchyně"_s },
+    };
+    const std::vector<EntryField> presetAppliances = ApplianceWalk(u"nxdbMist2"_s, u"Zkratka"_s, u"k"_s);
+    presets.insert(presets.end(), presetAppliances.begin(), presetAppliances.end());
+
+    return {
+        { .name = "editor_Form4mist",
+            .windowClass = "TForm4mist",
+            .open =
+                [](EntrySweepTest &test) {
+                    test.openJob(1);
+                    return test.goTo<TForm4mist>(4);
+                },
+            .fields = rooms,
+            .save = CloseJob,
+            .stored = SavedFirstRows(Places {
+                                         { u"dbeNazevProstoru"_s, { Table::Mist1, u"NazevProstoru"_s } },
+                                         { u"dbePoznamka"_s, { Table::Mist1, u"Poznamka"_s } },
+                                         { u"dbcbJednotka"_s, { Table::Mist1, u"MernaJednotka"_s } },
+                                     }
+                + AppliancePlaces(u"nxdbMist2"_s, Table::Mist2, u"PocetSpotrebicu"_s)),
+            .notSwept = { { u"dbePomCislo1"_s, "the hidden key of the room" } } },
+        { .name = "editor_Form4mistS",
+            .windowClass = "TForm4mistS",
+            .open =
+                [](EntrySweepTest &test) -> QWidget * {
+                    test.openJob(1);
+                    auto *page = test.goTo<TForm4mist>(4);
+                    return page ? test.own<TForm4mistS>(*page) : nullptr;
+                },
+            .fields = presets,
+            .save =
+                [](EntrySweepTest &test, QWidget &window) {
+                    ClickOnDisplay(*static_cast<TForm4mistS &>(window).nxbSetStop);
+                    QTest::qWait(200);
+                    test.closeJob();
+                },
+            .stored = SavedFirstRows(Places {
+                                         { u"dbeZkratka"_s, { Table::Mist1x, u"Zkratka"_s } },
+                                         { u"dbeNazevProstoru"_s, { Table::Mist1x, u"NazevProstoru"_s } },
+                                     }
+                + AppliancePlaces(u"nxdbMist2"_s, Table::Mist2x, u"Zkratka"_s)) },
+    };
+}
+
 } // namespace
 
 std::vector<EntryCase> EditorEntryCases()
 {
     std::vector<EntryCase> cases;
-    for (auto &&list : { SwitchboardCases() })
+    for (auto &&list : { SwitchboardCases(), RoomCases() })
         cases.insert(cases.end(), list.begin(), list.end());
     return cases;
 }
