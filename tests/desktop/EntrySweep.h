@@ -14,13 +14,14 @@
 #include <utility>
 #include <vector>
 
+class DataGrid;
 class QWidget;
 
 // The entry sweep: every editable field and grid column of every window entered through real X
 // events in the ways a technician enters it, and what the program saved read back and compared
-// with what was typed. The values typed use the characters of the Czech layout's own keys (a
-// character the layout lacks, "ň", is typed by a key the tool maps for a moment, which the program
-// may see after the map is gone).
+// with what was typed. The values typed use the characters of the Czech layout's own keys: a
+// character the layout has no key for ("ň", or a capital "Č") is typed by a key the tool maps for
+// a moment, and the program may read that key after the map is gone.
 
 // The ways a technician enters a value.
 enum class EntryWay {
@@ -99,6 +100,9 @@ public:
     // A value entered in its way into the field of the window (real X events); false when the
     // field could not be brought into play (the failure is reported).
     bool enter(QWidget &window, const EntryField &field);
+
+    // A real click on a cell of the grid, which selects it.
+    static void clickCell(DataGrid &grid, int row, int column);
 
     // The widget of the window by its object name (the window itself by its own name).
     static QWidget *widgetOf(QWidget &window, const QString &name);
