@@ -15,6 +15,7 @@
 #include <vector>
 
 class DataGrid;
+class QTableWidget;
 class QWidget;
 
 // The entry sweep: every editable field and grid column of every window entered through real X
@@ -36,7 +37,8 @@ const char *EntryWayName(EntryWay way);
 struct EntryField
 {
     QString widget; // objectName of the field, or of the DataGrid
-    QString column = {}; // for a grid: the column's fieldName
+    QString column = {}; // for a grid: the column's fieldName; for a table widget the column's
+                         // number (from 0), on the current row, or a cell "row:column"
     EntryWay way = EntryWay::TabOut;
     QString typed;
     QString expected = {}; // empty: what was typed
@@ -69,10 +71,12 @@ std::vector<EntryCase> CoreEntryCases(); // EntrySweepCore.cpp
 std::vector<EntryCase> ExchangeEntryCases(); // EntrySweepExchange.cpp
 std::vector<EntryCase> PrintEntryCases(); // EntrySweepPrint.cpp
 
-// The editable controls of a window, as "widget" / "grid.column": enabled-or-not, visible-or-on-
-// another-tab QLineEdit/QTextEdit/QPlainTextEdit not read-only, QAbstractSpinBox not read-only
-// (the program's date picker too), editable QComboBox, and every editable text, number, date or
-// combo column of a DataGrid that the grid shows. Check boxes and non-editable combos are chosen,
+// The editable controls of a window, as "widget" / "grid.column": enabled or not, shown or on a
+// tab page not shown (but not hidden by the window, as a hidden key or a panel of another report
+// type is): QLineEdit/QTextEdit/QPlainTextEdit not read-only, QAbstractSpinBox not read-only
+// (the program's date picker too), editable QComboBox, every editable text, number, date or
+// combo column of a DataGrid that the grid shows, and every column of a QTableWidget with an
+// editable cell ("table.2", by number from 0). Check boxes and non-editable combos are chosen,
 // not typed: not listed. The line edit inside an editable combo or a spin box is the box's.
 QStringList EditableControls(const QWidget &window);
 
@@ -119,8 +123,8 @@ public:
     }
     static void showActive(QWidget &window);
 
-    // The windows the case made deleted, and the open job closed to the job list, which saves its
-    // tables.
+    // The windows the case made deleted, and the open job closed to the job list by "ZPĚT" of the
+    // page shown, which saves the page and the job's tables.
     void closeJob();
     // A field of a row (from 0, as the table shows its rows) of a table of the job closed last,
     // read from its saved file; a text in brackets when the file or the row is missing.
@@ -130,6 +134,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void runCase(const EntryCase &entryCase);
+    bool enterTable(QTableWidget &table, const EntryField &field);
 
 private:
     JobContext m_closedJob;

@@ -1,3 +1,7 @@
+#include "core/DataLayout.h"
+#include "core/JobTypes.h"
+#include "core/PageTextFiles.h"
+#include "editor/Form0titul.h"
 #include "editor/Form3rozv.h"
 #include "editor/Form4mist.h"
 #include "editor/Form4mistS.h"
@@ -5,6 +9,7 @@
 #include "editor/Form7mer.h"
 #include "editor/Form8stroj.h"
 #include "platform/DataGrid.h"
+#include "platform/DateTime.h"
 #include "platform/IniFile.h"
 
 #include "desktop/EntrySweep.h"
@@ -79,10 +84,6 @@ QWidget *OpenSwitchboards(EntrySweepTest &test)
     return test.goTo<TForm3rozv>(3);
 }
 
-const std::vector<std::pair<QString, const char *>> SwitchboardNotSwept = {
-    { u"dbePomCislo1"_s, "the hidden key of the switchboard" },
-};
-
 const Places SwitchboardPlaces = {
     { u"dbeMistoMereni"_s, { Table::Rozv1, u"MistoMereni"_s } },
     { u"dbmPopis"_s, { Table::Rozv1, u"Popis"_s } },
@@ -101,8 +102,7 @@ std::vector<EntryCase> SwitchboardCases()
             .fields = SwitchboardFields(
                 { { .widget = u"nxdbRozv2"_s, .column = u"IzolacniOdpor"_s, .way = EntryWay::EnterWalk, .typed = u"2000"_s } }),
             .save = CloseJob,
-            .stored = SavedFirstRows(SwitchboardPlaces),
-            .notSwept = SwitchboardNotSwept },
+            .stored = SavedFirstRows(SwitchboardPlaces) },
         // The split view: resistance and loop impedance in one field, 16 characters and 4.
         { .name = "editor_Form3rozv_split",
             .windowClass = "TForm3rozv",
@@ -123,8 +123,7 @@ std::vector<EntryCase> SwitchboardCases()
                     if (field.column == u"NxVC2"_s)
                         return test.savedText(Table::Rozv2, 0, u"IzolacniOdpor"_s).mid(16);
                     return SavedFirstRows(SwitchboardPlaces)(test, field);
-                },
-            .notSwept = SwitchboardNotSwept },
+                } },
     };
 }
 
@@ -200,7 +199,7 @@ std::vector<EntryCase> RoomCases()
                                          { u"dbcbJednotka"_s, { Table::Mist1, u"MernaJednotka"_s } },
                                      }
                 + AppliancePlaces(u"nxdbMist2"_s, Table::Mist2, u"PocetSpotrebicu"_s)),
-            .notSwept = { { u"dbePomCislo1"_s, "the hidden key of the room" } } },
+        },
         { .name = "editor_Form4mistS",
             .windowClass = "TForm4mistS",
             .open =
@@ -306,10 +305,7 @@ std::vector<EntryCase> MachineCases()
                 { u"nxdbgM.Hodnota"_s, { Table::Mereni, u"Hodnota"_s } },
                 { u"nxdbgM.Jednotka"_s, { Table::Mereni, u"Jednotka"_s } },
                 { u"nxdbgM.Poznamka"_s, { Table::Mereni, u"Poznamka"_s } },
-            }),
-            .notSwept = { { u"nxdbgK.Polozka"_s, "the checks grid: editor_Form8stroj_checks" },
-                { u"nxdbgK.Hodnota"_s, "the checks grid: editor_Form8stroj_checks" },
-                { u"nxdbgK.Poznamka"_s, "the checks grid: editor_Form8stroj_checks" } } },
+            }) },
         // "vyhovuje" and "nevyhovuje" are listed: a capital keeps its case.
         { .name = "editor_Form8stroj_checks",
             .windowClass = "TForm8stroj",
@@ -328,11 +324,7 @@ std::vector<EntryCase> MachineCases()
                 { u"nxdbgK.Polozka"_s, { Table::Kontroly, u"Polozka"_s } },
                 { u"nxdbgK.Hodnota"_s, { Table::Kontroly, u"Hodnota"_s } },
                 { u"nxdbgK.Poznamka"_s, { Table::Kontroly, u"Poznamka"_s } },
-            }),
-            .notSwept = { { u"nxdbgM.Polozka"_s, "the measurements grid: editor_Form8stroj_measurements" },
-                { u"nxdbgM.Hodnota"_s, "the measurements grid: editor_Form8stroj_measurements" },
-                { u"nxdbgM.Jednotka"_s, "the measurements grid: editor_Form8stroj_measurements" },
-                { u"nxdbgM.Poznamka"_s, "the measurements grid: editor_Form8stroj_measurements" } } },
+            }) },
     };
 }
 
@@ -369,12 +361,208 @@ std::vector<EntryCase> DefectCases()
     } };
 }
 
+// ---- Title pages --------------------------------------------------------------------------------
+
+// The files of the title page opened last.
+struct TitleFiles
+{
+    QString settings;
+    QString note;
+};
+
+TitleFiles &OpenedTitle()
+{
+    static TitleFiles files;
+    return files;
+}
+
+QString DateText(double day)
+{
+    return day == EmptyDate ? QString() : DateOfDayNumber(day).toString(u"dd.MM.yyyy"_s);
+}
+
+// What the title page saved for a control ("row:column" for a grid's cell).
+QString SavedTitleValue(EntrySweepTest &test, const QString &typeLetter, const EntryField &field)
+{
+    ClientDataSet jobs;
+    jobs.LoadFromFile(test.dataPath(DataLayout::JobsFile));
+    const TitleJobRecord job = ReadTitleJobRecord(jobs, 1).value_or(TitleJobRecord {});
+    const TitlePageData d = LoadTitlePage(OpenedTitle().settings, { .typeLetter = typeLetter, .jobNumber = u"000001"_s }, job);
+    const QString &w = field.widget;
+    const int row = field.column.section(u':', 0, 0).toInt();
+    const int column = field.column.section(u':', 1, 1).toInt();
+    const size_t r = size_t(row);
+    const QMap<QString, QString> plain = {
+        { u"eNazevAkce"_s, job.NazevAkce },
+        { u"eCisloZpravy"_s, d.CisloZpravy },
+        { u"mPredmetTessora"_s, d.PredmetTessora },
+        { u"cbAltNadpis"_s, d.AltNadpis },
+        { u"cbAltNorma"_s, d.AltNorma },
+        { u"mCelkovyPosudek"_s, d.CelkovyPosudek },
+        { u"mPoznamky"_s, d.Poznamky },
+        { u"mPocasi"_s, d.Pocasi },
+        { u"mPuda"_s, d.Puda },
+        { u"dtpDatOd"_s, DateText(job.DatVykonanoOd) },
+        { u"dtpDatDo"_s, DateText(job.DatVykonanoDo) },
+        { u"dtpDatPredchozi"_s, DateText(job.DatPredchoziTessora) },
+        { u"dtpDatVyhotoveni"_s, DateText(d.DatVyhotoveni) },
+        { u"pmText"_s, ReadPageText(OpenedTitle().note).text() },
+    };
+    if (plain.contains(w))
+        return plain.value(w);
+    if (w.startsWith(u"nxcbSit"_s))
+        return w.endsWith(u'd') ? d.SitSystem.at(size_t(w.mid(7, 1).toInt() - 1)) : d.SitNapeti.at(size_t(w.mid(7, 1).toInt() - 1));
+    if (w == u"nxgStr"_s) {
+        if (row == 1)
+            return d.PocetPriloh;
+        if (row == 2)
+            return d.PocetVyhotoveni;
+        return column == 1 ? d.Rozdelovnik.at(r - 3).Pocet : d.Rozdelovnik.at(r - 3).Text;
+    }
+    if (w == u"nxgPristroje"_s) {
+        const TitleInstrumentRow &i = d.Pristroje.at(r);
+        return QStringList { i.Popis, i.Nazev, i.VyrCislo, i.DatKalibrace }.at(column);
+    }
+    if (w == u"nxgZdroje"_s)
+        return column == 1 ? d.ZdrojText.at(r) : d.ZdrojVykon.at(r);
+    if (w == u"nxgOchrana"_s)
+        return d.Ochrana.at(r);
+    if (w == u"nxgPredmetS"_s)
+        return d.Stroj.at(r);
+    if (w == u"nxgDalsiUdaje"_s)
+        return d.DalsiUdaje.at(r);
+    if (w == u"nxgSpecifikace"_s || w == u"nxgSpecifikace2"_s) {
+        const TitleSpecifikaceRow &spec = (w == u"nxgSpecifikace"_s ? d.Specifikace : d.Specifikace2).at(r);
+        return QStringList { spec.Nazev, spec.Hodnota, spec.Jednotka }.at(column);
+    }
+    return u"(no place where %1 is saved)"_s.arg(w);
+}
+
+EntryField TitleField(const QString &widget, const QString &typed, const QString &expected = {})
+{
+    return { .widget = widget, .way = EntryWay::TabOut, .typed = typed, .expected = expected };
+}
+
+EntryField TitleCell(const QString &grid, const QString &cell, const QString &typed)
+{
+    return { .widget = grid, .column = cell, .way = EntryWay::TypeOver, .typed = typed };
+}
+
+// The fields every report type's title page has.
+std::vector<EntryField> CommonTitleFields()
+{
+    return {
+        TitleField(u"eNazevAkce"_s, u"Revize objektu Na Výsluní 7"_s),
+        TitleField(u"eCisloZpravy"_s, u"R-12/2024"_s),
+        TitleField(u"dtpDatOd"_s, u"14.11.2023"_s),
+        TitleField(u"dtpDatDo"_s, u"16.11.2023"_s),
+        TitleField(u"dtpDatPredchozi"_s, u"02.03.2019"_s),
+        TitleField(u"dtpDatVyhotoveni"_s, u"20.11.2023"_s),
+        TitleCell(u"nxgStr"_s, u"1:1"_s, u"3"_s),
+        TitleCell(u"nxgStr"_s, u"2:1"_s, u"2"_s),
+        TitleCell(u"nxgStr"_s, u"3:1"_s, u"1"_s),
+        TitleCell(u"nxgStr"_s, u"3:2"_s, u"správce budovy"_s),
+        TitleCell(u"nxgPristroje"_s, u"0:0"_s, u"Izolační odpor a smyčka"_s),
+        TitleCell(u"nxgPristroje"_s, u"0:1"_s, u"Multifunkční měřič M2"_s),
+        TitleCell(u"nxgPristroje"_s, u"0:2"_s, u"A-20417"_s),
+        TitleCell(u"nxgPristroje"_s, u"0:3"_s, u"15.03.2023"_s),
+        TitleField(u"cbAltNadpis"_s, u"Zpráva o kontrole"_s),
+        TitleField(u"cbAltNorma"_s, u"EN 62305-3 ed.2"_s),
+        TitleField(u"mCelkovyPosudek"_s, u"Instalace je schopna bezpečného provozu."_s),
+        TitleField(u"pmText"_s, u"klíče má vrátný"_s),
+    };
+}
+
+EntryCase TitleCase(const char *name, int type, std::vector<EntryField> fields)
+{
+    const QString letter = JobTypeLetter(type);
+    std::vector<EntryField> all = CommonTitleFields();
+    all.insert(all.end(), fields.begin(), fields.end());
+    return {
+        .name = name,
+        .windowClass = "TForm0titul",
+        .open =
+            [type](EntrySweepTest &test) -> QWidget * {
+                test.openJob(type);
+                auto *page = qobject_cast<TForm0titul *>(test.navigator().PageForm());
+                if (page) {
+                    OpenedTitle() = { page->settingsFile(), page->NoteFile() };
+                    EntrySweepTest::showActive(*page);
+                }
+                return page;
+            },
+        .fields = all,
+        .save = CloseJob,
+        .stored = [letter](EntrySweepTest &test, const EntryField &field) { return SavedTitleValue(test, letter, field); },
+    };
+}
+
+std::vector<EntryCase> TitleCases()
+{
+    const auto specification = [](const QString &grid, bool name, bool unit) {
+        std::vector<EntryField> cells;
+        if (name)
+            cells.push_back(TitleCell(grid, u"0:0"_s, u"napětí sítě"_s));
+        cells.push_back(TitleCell(grid, u"0:1"_s, u"230/400"_s));
+        if (unit)
+            cells.push_back(TitleCell(grid, u"0:2"_s, u"V"_s));
+        return cells;
+    };
+    const auto join = [](std::vector<EntryField> a, const std::vector<EntryField> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    return {
+        TitleCase("editor_Form0titul_E", 1,
+            {
+                TitleField(u"mPredmetTessora"_s, u"Elektroinstalace bytového domu"_s),
+                TitleCell(u"nxgZdroje"_s, u"0:1"_s, u"trafostanice T1"_s),
+                TitleCell(u"nxgZdroje"_s, u"0:3"_s, u"630"_s),
+                // The list holds "- automatickým odpojením od zdroje dle 4-41 ed.2" and the like.
+                TitleCell(u"nxgOchrana"_s, u"0:1"_s, u"automatickým odpojením"_s),
+                TitleField(u"nxcbSit1d"_s, u"TN-C"_s),
+                TitleField(u"nxcbSit1n"_s, u"400V"_s),
+                TitleField(u"nxcbSit2d"_s, u"TN-S"_s),
+                TitleField(u"nxcbSit2n"_s, u"230V"_s),
+                TitleField(u"nxcbSit3d"_s, u"IT"_s),
+                TitleField(u"nxcbSit3n"_s, u"24V"_s),
+            }),
+        TitleCase("editor_Form0titul_H", 2,
+            {
+                TitleField(u"mPredmetTessora"_s, u"Hromosvod tělocvičny"_s),
+                TitleField(u"mPoznamky"_s, u"svody zakryty"_s),
+                TitleField(u"mPocasi"_s, u"slunečno, sucho"_s),
+                TitleField(u"mPuda"_s, u"hlinitá, suchá"_s),
+            }),
+        TitleCase("editor_Form0titul_S", 3,
+            join(
+                {
+                    TitleField(u"mPoznamky"_s, u"stroj v provozu"_s),
+                    TitleCell(u"nxgPredmetS"_s, u"0:1"_s, u"Soustruh SV 18"_s),
+                    TitleCell(u"nxgDalsiUdaje"_s, u"0:1"_s, u"Strojírny Vysočina"_s),
+                },
+                specification(u"nxgSpecifikace"_s, true, true))),
+        TitleCase("editor_Form0titul_V", 8,
+            join({ TitleField(u"mPredmetTessora"_s, u"Rozvodna 22 kV"_s), TitleField(u"mPoznamky"_s, u"bez závad"_s) },
+                specification(u"nxgSpecifikace"_s, true, false))),
+        TitleCase("editor_Form0titul_T", 9,
+            join(join({ TitleField(u"mPredmetTessora"_s, u"Transformátor T2"_s), TitleField(u"mPoznamky"_s, u"olej vyměněn"_s) },
+                     specification(u"nxgSpecifikace"_s, true, false)),
+                specification(u"nxgSpecifikace2"_s, true, false))),
+        // Lighting; floors, emergency lighting and the universal type have the same fields.
+        TitleCase("editor_Form0titul_O", 10,
+            join(join({ TitleField(u"mPredmetTessora"_s, u"Osvětlení haly"_s), TitleField(u"mPoznamky"_s, u"měřeno v noci"_s) },
+                     specification(u"nxgSpecifikace"_s, true, false)),
+                specification(u"nxgSpecifikace2"_s, false, false))),
+    };
+}
+
 } // namespace
 
 std::vector<EntryCase> EditorEntryCases()
 {
     std::vector<EntryCase> cases;
-    for (auto &&list : { SwitchboardCases(), RoomCases(), LightningCases(), MachineCases(), DefectCases() })
+    for (auto &&list : { TitleCases(), SwitchboardCases(), RoomCases(), LightningCases(), MachineCases(), DefectCases() })
         cases.insert(cases.end(), list.begin(), list.end());
     return cases;
 }
