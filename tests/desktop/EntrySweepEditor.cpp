@@ -1,13 +1,16 @@
 #include "core/DataLayout.h"
 #include "core/JobTypes.h"
 #include "core/PageTextFiles.h"
+#include "core/EmbeddedTables.h"
 #include "editor/Form0titul.h"
+#include "editor/Form1txt.h"
 #include "editor/Form3rozv.h"
 #include "editor/Form4mist.h"
 #include "editor/Form4mistS.h"
 #include "editor/Form6zav.h"
 #include "editor/Form7mer.h"
 #include "editor/Form8stroj.h"
+#include "editor/FormTab.h"
 #include "platform/DataGrid.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
@@ -557,12 +560,112 @@ std::vector<EntryCase> TitleCases()
     };
 }
 
+// ---- Text pages -----------------------------------------------------------------------------
+
+struct TextPageFiles
+{
+    QString text;
+    QString contacts;
+    QString table;
+};
+
+TextPageFiles &OpenedText()
+{
+    static TextPageFiles files;
+    return files;
+}
+
+std::function<QWidget *(EntrySweepTest &)> OpenTextPage(int type, int page)
+{
+    return [type, page](EntrySweepTest &test) -> QWidget * {
+        test.openJob(type);
+        auto *window = test.goTo<TForm1txt>(page);
+        if (window)
+            OpenedText() = { window->textFile(), ContactsFile(Globals.Job), {} };
+        return window;
+    };
+}
+
+std::vector<EntryCase> TextCases()
+{
+    const auto pageText = [](EntrySweepTest &, const EntryField &) {
+        return ReadPageText(OpenedText().text).text();
+    };
+    return {
+        { .name = "editor_Form1txt",
+            .windowClass = "TForm1txt",
+            .open = OpenTextPage(1, 1),
+            .fields = { { .widget = u"pmText"_s, .way = EntryWay::TabOut, .typed = u"Revize se týká přízemí a sklepa."_s } },
+            .save = CloseJob,
+            .stored = pageText },
+        // The notes page: the text and the contacts of the job.
+        { .name = "editor_Form1txt_notes",
+            .windowClass = "TForm1txt",
+            .open = OpenTextPage(1, 8),
+            .fields = {
+                { .widget = u"pmText"_s, .way = EntryWay::TabOut, .typed = u"Zákazník chce revizi i příští rok."_s },
+                { .widget = u"mKontakt"_s, .way = EntryWay::TabOut, .typed = u"Jan Novák, Zahradní 12, Třebíč"_s },
+                { .widget = u"mKontakt2"_s, .way = EntryWay::TabOut, .typed = u"tel. 602 123 456"_s },
+            },
+            .save = CloseJob,
+            .stored =
+                [pageText](EntrySweepTest &test, const EntryField &field) {
+                    const JobContacts contacts = ReadContacts(OpenedText().contacts);
+                    if (field.widget == u"mKontakt"_s)
+                        return contacts.Kontakt;
+                    if (field.widget == u"mKontakt2"_s)
+                        return contacts.Kontakt2;
+                    return pageText(test, field);
+                } },
+        // A new table of a text page: its title, note and cells below the two heading rows.
+        { .name = "editor_FormTab",
+            .windowClass = "TFormTab",
+            .open =
+                [](EntrySweepTest &test) -> QWidget * {
+                    auto *page = qobject_cast<TForm1txt *>(OpenTextPage(1, 1)(test));
+                    if (!page)
+                        return nullptr;
+                    OpenedText().table = PageTableFile(page->textFile(), 1);
+                    auto *editor = test.own<TFormTab>(page);
+                    EXPECT_TRUE(editor->LoadTableFile(OpenedText().table));
+                    return editor;
+                },
+            .fields = {
+                { .widget = u"eNazev"_s, .way = EntryWay::TabOut, .typed = u"Naměřené hodnoty"_s },
+                { .widget = u"ePozn"_s, .way = EntryWay::TabOut, .typed = u"odpory v MOhm"_s },
+                { .widget = u"nxg"_s, .column = u"2:0"_s, .way = EntryWay::TypeOver, .typed = u"obvod 1"_s },
+                // The number column of one decimal formats what it takes.
+                { .widget = u"nxg"_s, .column = u"2:1"_s, .way = EntryWay::TypeOver, .typed = u"250"_s, .expected = u"250,0"_s },
+            },
+            .save =
+                [](EntrySweepTest &test, QWidget &window) {
+                    ClickOnDisplay(*static_cast<TFormTab &>(window).nxbUlozit);
+                    QTest::qWait(200);
+                    test.closeJob();
+                },
+            .stored =
+                [](EntrySweepTest &, const EntryField &field) {
+                    const std::optional<EmbeddedTable> table
+                        = EmbeddedTable::load(OpenedText().table, nullptr, EmbeddedTable::Reader::Editor);
+                    if (!table)
+                        return u"(no table %1)"_s.arg(OpenedText().table);
+                    if (field.widget == u"eNazev"_s)
+                        return table->title;
+                    if (field.widget == u"ePozn"_s)
+                        return table->note;
+                    const int row = field.column.section(u':', 0, 0).toInt();
+                    const size_t column = size_t(field.column.section(u':', 1, 1).toInt());
+                    return column < table->columns.size() ? table->columns[column].rows.value(row) : QString();
+                } },
+    };
+}
+
 } // namespace
 
 std::vector<EntryCase> EditorEntryCases()
 {
     std::vector<EntryCase> cases;
-    for (auto &&list : { TitleCases(), SwitchboardCases(), RoomCases(), LightningCases(), MachineCases(), DefectCases() })
+    for (auto &&list : { TitleCases(), TextCases(), SwitchboardCases(), RoomCases(), LightningCases(), MachineCases(), DefectCases() })
         cases.insert(cases.end(), list.begin(), list.end());
     return cases;
 }
