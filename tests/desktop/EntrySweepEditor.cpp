@@ -1,16 +1,22 @@
 #include "core/DataLayout.h"
 #include "core/JobTypes.h"
+#include "editor/Calculators.h"
 #include "core/PageTextFiles.h"
 #include "core/EmbeddedTables.h"
 #include "editor/Form0titul.h"
 #include "editor/Form1txt.h"
 #include "editor/Form3rozv.h"
+#include "editor/Form3rozvC.h"
 #include "editor/Form4mist.h"
 #include "editor/Form4mistS.h"
 #include "editor/Form6zav.h"
 #include "editor/Form7mer.h"
 #include "editor/Form8stroj.h"
+#include "editor/FormHcalc.h"
+#include "editor/PresetLists.h"
+#include "editor/FormPrednas.h"
 #include "editor/FormTab.h"
+#include "editor/FormZavady.h"
 #include "platform/DataGrid.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
@@ -660,12 +666,95 @@ std::vector<EntryCase> TextCases()
     };
 }
 
+// ---- Calculators, the preset editor, the catalogue -------------------------------------------
+
+// The window closed as by its close box (the window manager's Alt+F4), a list dropped down
+// closed first by Esc; then the job.
+void CloseByWindowManager(EntrySweepTest &test, QWidget &window)
+{
+    for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i) {
+        PressKeysOnDisplay({ u"Escape"_s });
+        QTest::qWait(100);
+    }
+    PressKeysOnDisplay({ u"alt+F4"_s });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 3000)) << "the window did not close";
+    test.closeJob();
+}
+
+// A calculator over the page of its job, its four inputs typed over; the window writes them to
+// the job's settings file when it goes.
+template<class Calculator, class Page>
+EntryCase CalculatorCase(const char *name, const char *windowClass, int type, int page,
+    const CalculatorLayout &(*layout)(), const std::array<QString, 4> &typed)
+{
+    std::vector<EntryField> fields;
+    for (int row = 0; row < 4; ++row)
+        fields.push_back({ .widget = u"ng"_s, .column = u"%1:1"_s.arg(row), .way = EntryWay::TypeOver, .typed = typed[size_t(row)] });
+    return {
+        .name = name,
+        .windowClass = windowClass,
+        .open =
+            [type, page](EntrySweepTest &test) -> QWidget * {
+                test.openJob(type);
+                Page *shown = test.goTo<Page>(page);
+                OpenedTitle().settings = JobInitFileOf(Globals.Job);
+                return shown ? test.own<Calculator>(OpenedTitle().settings, shown) : nullptr;
+            },
+        .fields = fields,
+        .save = CloseByWindowManager,
+        .stored =
+            [layout](EntrySweepTest &, const EntryField &field) {
+                return ReadCalculatorInputs(OpenedTitle().settings, layout()).at(size_t(field.column.section(u':', 0, 0).toInt()));
+            },
+    };
+}
+
+QStringList &HandedLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+std::vector<EntryCase> ToolWindowCases()
+{
+    return {
+        CalculatorCase<TForm3rozvC, TForm3rozv>("editor_Form3rozvC", "TForm3rozvC", 1, 3, ImpedanceCalculatorLayout,
+            { u"230"_s, u"0,8"_s, u"16"_s, u"1,5"_s }),
+        // The lists hold "LPS I" to "LPS IV", 1 to 20, "vzduch", "beton", "cihla".
+        CalculatorCase<TFormHcalc, TForm1txt>("editor_FormHcalc", "TFormHcalc", 2, 2, SeparationCalculatorLayout,
+            { u"LPS"_s, u"25"_s, u"Beton"_s, u"2,5"_s }),
+        { .name = "editor_FormPrednas",
+            .windowClass = "TFormPrednas",
+            .open =
+                [](EntrySweepTest &test) -> QWidget * {
+                    test.openJob(1);
+                    auto *page = test.goTo<TForm3rozv>(3);
+                    if (!page)
+                        return nullptr;
+                    auto *editor = test.own<TFormPrednas>(page);
+                    editor->SetupPresetEditor(u"Jištění obvodu"_s, 300, false, 31, {}, true);
+                    editor->setLines(page->presetItems(PresetCode::ProtectiveDevices).mid(0, 2));
+                    return editor;
+                },
+            .fields = { { .widget = u"m"_s, .way = EntryWay::TabOut, .typed = u"B16 jistič"_s } },
+            // "ULOŽIT" hands the list's lines to the caller, which writes the list file.
+            .save =
+                [](EntrySweepTest &, QWidget &window) {
+                    auto &editor = static_cast<TFormPrednas &>(window);
+                    ClickOnDisplay(*editor.nxbUlozit);
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.result() == mrOk; }, 2000));
+                    HandedLines() = editor.lines();
+                },
+            .stored = [](EntrySweepTest &, const EntryField &) { return HandedLines().join(u'\n'); } },
+    };
+}
+
 } // namespace
 
 std::vector<EntryCase> EditorEntryCases()
 {
     std::vector<EntryCase> cases;
-    for (auto &&list : { TitleCases(), TextCases(), SwitchboardCases(), RoomCases(), LightningCases(), MachineCases(), DefectCases() })
+    for (auto &&list : { TitleCases(), TextCases(), ToolWindowCases(), SwitchboardCases(), RoomCases(), LightningCases(), MachineCases(), DefectCases() })
         cases.insert(cases.end(), list.begin(), list.end());
     return cases;
 }
