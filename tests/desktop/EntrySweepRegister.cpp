@@ -2,7 +2,10 @@
 #include "core/FormMain.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
+#include "platform/IniFile.h"
 #include "register/Form9SpNar.h"
+#include "register/Form9spAlt.h"
+#include "register/Form9spAuto.h"
 #include "register/RegisterPages.h"
 #include "register/RegisterTables.h"
 
@@ -13,6 +16,8 @@
 
 #include <QApplication>
 #include <QPointer>
+
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +32,7 @@ struct SweptRegister
 {
     RegisterJob job;
     qint64 measurement = 0; // idMer of the measurement the card's grid stood on
+    QPointer<TForm9SpNar> window;
 };
 
 SweptRegister &Swept()
@@ -80,7 +86,7 @@ std::function<QWidget *(EntrySweepTest &)> OpenRegister(int typAkce)
         WaitFramed(*w);
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        Swept() = { w->job(), w->cdsMer->FieldByName(u"idMer"_s).asInteger() };
+        Swept() = { w->job(), w->cdsMer->FieldByName(u"idMer"_s).asInteger(), w };
         return w;
     };
 }
@@ -289,6 +295,42 @@ std::vector<EntryField> WideListFields()
     };
 }
 
+// A window the register opens modally over itself, shown over the register of appliances
+// (without a modal loop of its own, so that the sweep can go on while it shows).
+template<class Window> std::function<QWidget *(EntrySweepTest &)> OpenOverRegister()
+{
+    return [](EntrySweepTest &test) -> QWidget * {
+        auto *w = qobject_cast<TForm9SpNar *>(OpenRegister(4)(test));
+        if (!w)
+            return nullptr;
+        Window *window = nullptr;
+        if constexpr (std::is_same_v<Window, TForm9spAlt>)
+            window = new TForm9spAlt(w->job(), w);
+        else
+            window = new Window(*w, w);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        WaitFramed(*window);
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        return window;
+    };
+}
+
+// The window's button that ends it, clicked; then the register is left as the user leaves it.
+std::function<void(EntrySweepTest &, QWidget &)> PressThenLeaveRegister(const QString &button)
+{
+    return [button](EntrySweepTest &test, QWidget &window) {
+        QWidget *widget = EntrySweepTest::widgetOf(window, button);
+        ASSERT_NE(widget, nullptr) << button.toStdString();
+        QPointer<QWidget> shown = &window;
+        ClickOnDisplay(*widget);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 5000)) << "the window stays";
+        ASSERT_TRUE(Swept().window);
+        LeaveRegister(test, *Swept().window);
+    };
+}
+
 } // namespace
 
 std::vector<EntryCase> RegisterEntryCases()
@@ -336,6 +378,41 @@ std::vector<EntryCase> RegisterEntryCases()
                 { u"cbFiltrText"_s, "the name filter of the list: nothing is stored" },
                 { u"nxe"_s, "the wide list's editor of a free kind text: case register_Form9SpNar_tools" },
             } },
+        // The heading and the norm begin like entries of their lists, the heading in other case.
+        { .name = "register_Form9spAlt",
+            .windowClass = "TForm9spAlt",
+            .open = OpenOverRegister<TForm9spAlt>(),
+            .fields = {
+                { .widget = u"cbAltNadpis"_s, .typed = u"Souhrnná zpráva o revizi"_s },
+                { .widget = u"cbAltNorma"_s, .typed = u"provedené dle"_s },
+            },
+            .save = PressThenLeaveRegister(u"nxbUlozit"_s),
+            .stored =
+                [](EntrySweepTest &, const EntryField &field) {
+                    return IniFile(Swept().job.settingsFile())
+                        .ReadString(u"1153"_s, field.widget == u"cbAltNadpis"_s ? u"Nadpis"_s : u"Norma"_s, u"(none)"_s);
+                },
+            .notSwept = { { u"mAltPom"_s, "the pair list as its file holds it, hidden and disabled" } } },
+        // The date of the measurements added to every listed item.
+        { .name = "register_Form9spAuto",
+            .windowClass = "TForm9spAuto",
+            .open = OpenOverRegister<TForm9spAuto>(),
+            .fields = { { .widget = u"nxdpDate"_s, .typed = u"14.11.2024"_s } },
+            .save = PressThenLeaveRegister(u"nxbMerAuto"_s),
+            .stored =
+                [](EntrySweepTest &, const EntryField &) {
+                    // The first item's newest measurement.
+                    ClientDataSet measurements;
+                    if (measurements.LoadFromFile(Swept().job.files().measurements).status
+                        != ClientDataSet::LoadResult::Loaded)
+                        return u"(no measurements)"_s;
+                    QString last;
+                    for (int row = 0; row < measurements.visibleCount(); ++row)
+                        if (measurements.visibleRow(row).text(u"idSpot"_s) == u"1"_s
+                            && measurements.visibleRow(row).text(u"idMer"_s).toLongLong() > Swept().measurement)
+                            last = measurements.visibleRow(row).text(u"DatMer"_s);
+                    return last;
+                } },
         { .name = "register_Form9SpNar_tools",
             .windowClass = "TForm9SpNar",
             .open = OpenRegister(5),
