@@ -12,7 +12,7 @@ namespace {
 std::vector<EntryCase> AllEntryCases()
 {
     std::vector<EntryCase> cases;
-    for (auto &&list : { EditorEntryCases(), CoreEntryCases() })
+    for (auto &&list : { EditorEntryCases(), CoreEntryCases(), ExchangeEntryCases(), PrintEntryCases() })
         cases.insert(cases.end(), list.begin(), list.end());
     return cases;
 }

@@ -35,6 +35,9 @@ TFormMain &StartedProgram(EntrySweepTest &test)
         });
     test.startProgram();
     TFormMain &main = test.mainWindow();
+    // The program's one main window, which the windows reach through FormMain.
+    FormMain = &main;
+    QObject::connect(&main, &QObject::destroyed, [] { FormMain = nullptr; });
     WaitFramed(main);
     return main;
 }
