@@ -131,14 +131,22 @@ QString CellText(const DataGrid &grid, int row, int column)
     return grid.model()->index(row, column).data(Qt::DisplayRole).toString();
 }
 
-// A real click on a cell of the grid.
 void ClickCell(DataGrid &grid, int row, int column)
+{
+    EntrySweepTest::clickCell(grid, row, column);
+}
+
+} // namespace
+
+void EntrySweepTest::clickCell(DataGrid &grid, int row, int column)
 {
     const QModelIndex index = grid.model()->index(row, column);
     grid.scrollTo(index);
     ClickOnDisplay(*grid.viewport(), grid.visualRect(index).center());
     QTest::qWait(150);
 }
+
+namespace {
 
 // The cell selected by a click, not in edit, then clicked again as the user does to type over it.
 bool ClickSelectedCell(DataGrid &grid, int row, int column)
@@ -214,11 +222,26 @@ void EntrySweepTest::SetUp()
 void EntrySweepTest::TearDown()
 {
     WaitForStartedXdotool();
+    while (!m_owned.empty())
+        m_owned.pop_back();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CzechKeyboardPageTest::TearDown();
+}
+
+void EntrySweepTest::showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    QApplication::processEvents();
 }
 
 void EntrySweepTest::closeJob()
 {
+    // The windows made by the case belong to the job's pages and go first.
+    while (!m_owned.empty())
+        m_owned.pop_back();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!navigator().jobOpen())
         return;
     m_closedJob = Globals.Job;

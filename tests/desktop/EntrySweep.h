@@ -9,15 +9,19 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <utility>
 #include <vector>
 
+class DataGrid;
 class QWidget;
 
 // The entry sweep: every editable field and grid column of every window entered through real X
 // events in the ways a technician enters it, and what the program saved read back and compared
-// with what was typed.
+// with what was typed. The values typed use the characters of the Czech layout's own keys: a
+// character the layout has no key for ("ň", or a capital "Č") is typed by a key the tool maps for
+// a moment, and the program may read that key after the map is gone.
 
 // The ways a technician enters a value.
 enum class EntryWay {
@@ -98,10 +102,26 @@ public:
     // field could not be brought into play (the failure is reported).
     bool enter(QWidget &window, const EntryField &field);
 
+    // A real click on a cell of the grid, which selects it.
+    static void clickCell(DataGrid &grid, int row, int column);
+
     // The widget of the window by its object name (the window itself by its own name).
     static QWidget *widgetOf(QWidget &window, const QString &name);
 
-    // The open job closed to the job list, which saves its tables.
+    // A window the case makes itself (a dialog the program shows modally, shown here as a window
+    // of its own), shown and active; the fixture deletes it at the end.
+    template<class Window, class... Arguments> Window *own(Arguments &&...arguments)
+    {
+        auto window = std::make_unique<Window>(std::forward<Arguments>(arguments)...);
+        Window *shown = window.get();
+        m_owned.push_back(std::move(window));
+        showActive(*shown);
+        return shown;
+    }
+    static void showActive(QWidget &window);
+
+    // The windows the case made deleted, and the open job closed to the job list, which saves its
+    // tables.
     void closeJob();
     // A field of a row (from 0, as the table shows its rows) of a table of the job closed last,
     // read from its saved file; a text in brackets when the file or the row is missing.
@@ -114,4 +134,5 @@ protected:
 
 private:
     JobContext m_closedJob;
+    std::vector<std::unique_ptr<QWidget>> m_owned;
 };
