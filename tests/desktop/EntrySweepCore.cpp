@@ -9,6 +9,7 @@
 #include "core/Technician.h"
 #include "core/TechnicianEditors.h"
 #include "platform/ClientDataSet.h"
+#include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
 
 #include "desktop/EntrySweep.h"
@@ -185,14 +186,30 @@ EntryCase TechnicianCase()
 // The row of the insulation testers, each text column typed over; the name is longer than the
 // 20 characters it holds, the caption begins like the kind's own ("izolační odpor").
 
-EntryCase InstrumentCase()
+// A cell selected, not in edit, for typing into it at once: the cell of a row not selected by a
+// click, the next cell of the row by the arrow key.
+std::function<void(QWidget &)> SelectCell(int row, const QString &column, bool byArrow)
 {
-    const auto typedOver = [](const QString &column, const QString &typed, const QString &expected = {}) {
-        return EntryField {
-            .widget = u"nxdbgMerPrist"_s, .column = column, .way = EntryWay::TypeOver, .typed = typed, .expected = expected
-        };
+    return [row, column, byArrow](QWidget &window) {
+        auto *grid = qobject_cast<DataGrid *>(EntrySweepTest::widgetOf(window, u"nxdbgMerPrist"_s));
+        ASSERT_NE(grid, nullptr);
+        const QModelIndex index = grid->model()->index(row, grid->columnIndex(column));
+        if (byArrow) {
+            PressKeysOnDisplay({ u"Right"_s });
+        } else {
+            ASSERT_NE(grid->currentCell().row, row);
+            grid->scrollTo(index);
+            ClickOnDisplay(*grid->viewport(), grid->visualRect(index).center());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->currentCell() == GridCell { row, index.column() }; }, 2000))
+            << "the cell selected is " << grid->currentCell().row << ", " << grid->currentCell().column;
+        ASSERT_EQ(grid->cellEditor(), nullptr) << "the cell is in edit";
     };
-    return { .name = "core_FormEprist",
+}
+
+EntryCase InstrumentCase(const char *name, const QString &kind, std::vector<EntryField> fields)
+{
+    return { .name = name,
         .windowClass = "TFormEprist",
         .open =
             [](EntrySweepTest &test) -> QWidget * {
@@ -200,13 +217,7 @@ EntryCase InstrumentCase()
                 EXPECT_TRUE(main.cdsMerPrist->Locate(u"Kod"_s, u"Izol"_s));
                 return ShownOver(new TFormEprist(main.cdsMerPrist, &main), main);
             },
-        .fields = {
-            typedOver(u"PopisPrn"_s, u"Izolační odpory vodičů"_s),
-            typedOver(u"Nazev"_s, u"Metrel MI 3152 EurotestXD"_s, u"Metrel MI 3152 Eurot"_s),
-            typedOver(u"VyrCislo"_s, u"21430815"_s),
-            typedOver(u"DatKalibrace"_s, u"14.11.2025"_s),
-            typedOver(u"Poznamka"_s, u"kalibrace ČMI Brno"_s),
-        },
+        .fields = std::move(fields),
         .save =
             [](EntrySweepTest &test, QWidget &window) {
                 ClickButton(window, u"nxbSave"_s);
@@ -214,9 +225,44 @@ EntryCase InstrumentCase()
                 StoreEditedInstruments(*test.mainWindow().cdsMerPrist);
             },
         .stored =
-            [](EntrySweepTest &, const EntryField &field) {
-                return SavedField(InstrumentsFilePath(), u"Kod"_s, u"Izol"_s, field.column);
+            [kind](EntrySweepTest &, const EntryField &field) {
+                return SavedField(InstrumentsFilePath(), u"Kod"_s, kind, field.column);
             } };
+}
+
+std::vector<EntryCase> InstrumentCases()
+{
+    const auto cell = [](EntryWay way, const QString &column, const QString &typed, const QString &expected = {},
+                          std::function<void(QWidget &)> before = {}) {
+        return EntryField { .widget = u"nxdbgMerPrist"_s,
+            .column = column,
+            .way = way,
+            .typed = typed,
+            .expected = expected,
+            .before = std::move(before) };
+    };
+    using W = EntryWay;
+    return {
+        InstrumentCase("core_FormEprist", u"Izol"_s,
+            {
+                cell(W::TypeOver, u"PopisPrn"_s, u"Izolační odpory vodičů"_s),
+                cell(W::TypeOver, u"Nazev"_s, u"Metrel MI 3152 EurotestXD"_s, u"Metrel MI 3152 Eurot"_s),
+                cell(W::TypeOver, u"VyrCislo"_s, u"21430815"_s),
+                cell(W::TypeOver, u"DatKalibrace"_s, u"14.11.2025"_s),
+                cell(W::TypeOver, u"Poznamka"_s, u"kalibrace v Brně"_s),
+            }),
+        // Row 2, the earth testers, each cell typed into at once: the first selected by a click,
+        // the next ones by the arrow key.
+        InstrumentCase("core_FormEprist_typed", u"Zemni"_s,
+            {
+                cell(W::EnterWalk, u"PopisPrn"_s, u"zemní odpor"_s, {}, SelectCell(1, u"PopisPrn"_s, false)),
+                cell(W::EnterWalk, u"Nazev"_s, u"Sonel MRU-200"_s, {}, SelectCell(1, u"Nazev"_s, true)),
+                cell(W::EnterWalk, u"VyrCislo"_s, u"ZE1234567890X"_s, u"ZE1234567890"_s,
+                    SelectCell(1, u"VyrCislo"_s, true)),
+                cell(W::EnterWalk, u"DatKalibrace"_s, u"3.2.2025"_s, {}, SelectCell(1, u"DatKalibrace"_s, true)),
+                cell(W::EnterWalk, u"Poznamka"_s, u"sondy v kufru"_s, {}, SelectCell(1, u"Poznamka"_s, true)),
+            }),
+    };
 }
 
 // ---- Input dialog ---------------------------------------------------------------------------
@@ -269,7 +315,7 @@ std::vector<EntryCase> InputCases()
         { "core_FormInput", u"Nový odběratel"_s, u"Zadejte název firmy:"_s, u"Kancelář"_s, imPlain, 30,
             u"Základní škola Třebíč, Bartuškova 1109"_s, u"Základní škola Třebíč, Bartušk"_s },
         { "core_FormInput_categories", u"Norma"_s, u"Zadejte název nové normy:"_s, {}, imCategories, 35,
-            u"ČSN 33 2000-4-41 ed. 3 - ochrana před úrazem"_s, u"ČSN 33 2000-4-41 ed. 3 - ochrana př"_s },
+            u"EN 62305-3 ed. 2 - ochrana staveb před bleskem"_s, u"EN 62305-3 ed. 2 - ochrana staveb p"_s },
         { "core_FormInput_days", u"Nastavení"_s, u"Ve zprávě zobrazovat spotřebiče změřené\nza posledních"_s, u"30"_s,
             imDays, 0, u"45"_s, {} },
     };
@@ -317,8 +363,8 @@ std::vector<EntryCase> SearchCases()
                 },
             .fields = { { .widget = u"eHledat"_s,
                 .way = EntryWay::EnterWalk,
-                .typed = u"sázav"_s,
-                .expected = u"SBD Žďár nad Sázavou"_s } },
+                .typed = u"mš tře"_s,
+                .expected = u"ZŠ a MŠ Třebíč"_s } },
             .save = freed,
             .stored =
                 [](EntrySweepTest &test, const EntryField &) {
@@ -360,8 +406,8 @@ EntryCase IntroductionCase()
 
 std::vector<EntryCase> CoreEntryCases()
 {
-    std::vector<EntryCase> cases = { CustomerCase(), TechnicianCase(), InstrumentCase(), IntroductionCase() };
-    for (auto &&list : { InputCases(), SearchCases() })
+    std::vector<EntryCase> cases = { CustomerCase(), TechnicianCase(), IntroductionCase() };
+    for (auto &&list : { InstrumentCases(), InputCases(), SearchCases() })
         cases.insert(cases.end(), list.begin(), list.end());
     return cases;
 }

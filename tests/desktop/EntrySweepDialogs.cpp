@@ -18,7 +18,7 @@ namespace EntrySweepDialogs {
 const QStringList &Customers()
 {
     static const QStringList customers = {
-        u"Základní škola Třebíč"_s,
+        u"ZŠ a MŠ Třebíč"_s,
         u"SBD Žďár nad Sázavou"_s,
         u"Nemocnice Havlíčkův Brod"_s,
     };
