@@ -17,8 +17,6 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 using namespace EntrySweepDialogs;
@@ -88,15 +86,14 @@ EntryCase CustomerCase()
     using W = EntryWay;
     return WithInspectorItemsCovered({ .name = "core_FormEodb",
         .windowClass = "TFormEodb",
-        .open =
-            [](EntrySweepTest &test) -> QWidget * {
-                TFormMain &main = StartedProgram(test);
-                EXPECT_TRUE(main.cdsOdber->Locate(u"CisloOdberatele"_s, 2));
-                // As "Opravit" makes it: on the selected customer, its name selected.
-                auto *editor = new TFormEodb(main.cdsOdber, &main);
-                editor->selectItem(u"Název firmy"_s);
-                return ShownOver(editor, main);
-            },
+        .open = [](EntrySweepTest &test) -> QWidget * {
+            TFormMain &main = StartedProgram(test);
+            EXPECT_TRUE(main.cdsOdber->Locate(u"CisloOdberatele"_s, 2));
+            // As "Opravit" makes it: on the selected customer, its name selected.
+            auto *editor = new TFormEodb(main.cdsOdber, &main);
+            editor->selectItem(u"Název firmy"_s);
+            return ShownOver(editor, main);
+        },
         .fields = InspectorFields(u"ndbiOdber"_s,
             {
                 { u"Firma"_s, W::TypeOver, u"SBD Velké Meziříčí, o. d."_s, {} },
@@ -115,7 +112,8 @@ EntryCase CustomerCase()
                 { u"cUctu"_s, W::TabOut, u"1234567890/0800"_s, {} },
                 { u"Poznamka"_s, W::TypeOver, u"klíče u správce, vchod ze dvora"_s, {} },
                 // The name typed over once more, longer than the field holds: cut where it ends.
-                { u"Firma"_s, W::TypeOver, u"Stavební bytové družstvo Velké Meziříčí"_s, u"Stavební bytové družstvo Velké"_s },
+                { u"Firma"_s, W::TypeOver, u"Stavební bytové družstvo Velké Meziříčí"_s,
+                    u"Stavební bytové družstvo Velké"_s },
             }),
         .save =
             [](EntrySweepTest &test, QWidget &window) {
@@ -136,11 +134,10 @@ EntryCase TechnicianCase()
     using W = EntryWay;
     return WithInspectorItemsCovered({ .name = "core_FormEtechnik",
         .windowClass = "TFormEtechnik",
-        .open =
-            [](EntrySweepTest &test) -> QWidget * {
-                TFormMain &main = StartedProgram(test);
-                return ShownOver(new TFormEtechnik(main.cdsTechnici, &main), main);
-            },
+        .open = [](EntrySweepTest &test) -> QWidget * {
+            TFormMain &main = StartedProgram(test);
+            return ShownOver(new TFormEtechnik(main.cdsTechnici, &main), main);
+        },
         .fields = InspectorFields(u"ndbiTechnik"_s,
             {
                 // Longer than the 35 characters the name holds.
@@ -201,7 +198,11 @@ std::function<void(QWidget &)> SelectCell(int row, const QString &column, bool b
             grid->scrollTo(index);
             ClickOnDisplay(*grid->viewport(), grid->visualRect(index).center());
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->currentCell() == GridCell { row, index.column() }; }, 2000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return grid->currentCell() == GridCell { row, index.column() };
+            },
+            2000))
             << "the cell selected is " << grid->currentCell().row << ", " << grid->currentCell().column;
         ASSERT_EQ(grid->cellEditor(), nullptr) << "the cell is in edit";
     };
@@ -211,12 +212,11 @@ EntryCase InstrumentCase(const char *name, const QString &kind, std::vector<Entr
 {
     return { .name = name,
         .windowClass = "TFormEprist",
-        .open =
-            [](EntrySweepTest &test) -> QWidget * {
-                TFormMain &main = StartedProgram(test);
-                EXPECT_TRUE(main.cdsMerPrist->Locate(u"Kod"_s, u"Izol"_s));
-                return ShownOver(new TFormEprist(main.cdsMerPrist, &main), main);
-            },
+        .open = [](EntrySweepTest &test) -> QWidget * {
+            TFormMain &main = StartedProgram(test);
+            EXPECT_TRUE(main.cdsMerPrist->Locate(u"Kod"_s, u"Izol"_s));
+            return ShownOver(new TFormEprist(main.cdsMerPrist, &main), main);
+        },
         .fields = std::move(fields),
         .save =
             [](EntrySweepTest &test, QWidget &window) {
@@ -224,10 +224,9 @@ EntryCase InstrumentCase(const char *name, const QString &kind, std::vector<Entr
                 Free(window);
                 StoreEditedInstruments(*test.mainWindow().cdsMerPrist);
             },
-        .stored =
-            [kind](EntrySweepTest &, const EntryField &field) {
-                return SavedField(InstrumentsFilePath(), u"Kod"_s, kind, field.column);
-            } };
+        .stored
+        = [kind](EntrySweepTest &,
+              const EntryField &field) { return SavedField(InstrumentsFilePath(), u"Kod"_s, kind, field.column); } };
 }
 
 std::vector<EntryCase> InstrumentCases()
@@ -286,16 +285,16 @@ EntryCase InputCase(const InputUse &use)
 {
     return { .name = use.name,
         .windowClass = "TFormInput",
-        .open =
-            [use](EntrySweepTest &test) -> QWidget * {
-                TFormMain &main = StartedProgram(test);
-                InputCategoryMask = u"11111111"_s;
-                auto *form = new TFormInput(&main);
-                form->Prepare(use.caption, use.prompt, use.text, use.mode, use.maxLength);
-                form->setResult(mrNone);
-                return ShownOver(form, main);
-            },
-        .fields = { { .widget = u"eMain"_s, .way = EntryWay::EnterWalk, .typed = use.typed, .expected = use.expected } },
+        .open = [use](EntrySweepTest &test) -> QWidget * {
+            TFormMain &main = StartedProgram(test);
+            InputCategoryMask = u"11111111"_s;
+            auto *form = new TFormInput(&main);
+            form->Prepare(use.caption, use.prompt, use.text, use.mode, use.maxLength);
+            form->setResult(mrNone);
+            return ShownOver(form, main);
+        },
+        .fields
+        = { { .widget = u"eMain"_s, .way = EntryWay::EnterWalk, .typed = use.typed, .expected = use.expected } },
         // Enter has ended it.
         .save = [](EntrySweepTest &, QWidget &) {},
         .stored =
@@ -341,35 +340,31 @@ std::vector<EntryCase> SearchCases()
     const auto job = [freed](const char *name, const QString &typed, const QString &expected) {
         return EntryCase { .name = name,
             .windowClass = "TFormFindAkc",
-            .open =
-                [](EntrySweepTest &test) -> QWidget * {
-                    TFormMain &main = StartedProgram(test);
-                    return ShownOver(new TFormFindAkc(main), main);
-                },
+            .open = [](EntrySweepTest &test) -> QWidget * {
+                TFormMain &main = StartedProgram(test);
+                return ShownOver(new TFormFindAkc(main), main);
+            },
             .fields = { { .widget = u"nxeText"_s, .way = EntryWay::EnterWalk, .typed = typed, .expected = expected } },
             .save = freed,
-            .stored =
-                [](EntrySweepTest &test, const EntryField &) {
-                    return test.mainWindow().cdsAkce->FieldByName(u"NazevAkce"_s).asString();
-                } };
+            .stored
+            = [](EntrySweepTest &test,
+                  const EntryField &) { return test.mainWindow().cdsAkce->FieldByName(u"NazevAkce"_s).asString(); } };
     };
     return {
         { .name = "core_FormFindOdb",
             .windowClass = "TFormFindOdb",
-            .open =
-                [](EntrySweepTest &test) -> QWidget * {
-                    TFormMain &main = StartedProgram(test);
-                    return ShownOver(new TFormFindOdb(main.cdsOdber, &main), main);
-                },
+            .open = [](EntrySweepTest &test) -> QWidget * {
+                TFormMain &main = StartedProgram(test);
+                return ShownOver(new TFormFindOdb(main.cdsOdber, &main), main);
+            },
             .fields = { { .widget = u"eHledat"_s,
                 .way = EntryWay::EnterWalk,
                 .typed = u"mš tře"_s,
                 .expected = u"ZŠ a MŠ Třebíč"_s } },
             .save = freed,
-            .stored =
-                [](EntrySweepTest &test, const EntryField &) {
-                    return test.mainWindow().cdsOdber->FieldByName(u"Firma"_s).asString();
-                } },
+            .stored
+            = [](EntrySweepTest &test,
+                  const EntryField &) { return test.mainWindow().cdsOdber->FieldByName(u"Firma"_s).asString(); } },
         job("core_FormFindAkc", u"KOTEL"_s, u"Revize kotelny a strojovny"_s),
         // Four digits that no title holds: the job whose report number holds them.
         job("core_FormFindAkc_number", u"0002"_s, u"Hromosvod bytového domu"_s),
@@ -383,11 +378,10 @@ EntryCase IntroductionCase()
 {
     return { .name = "core_FormTip",
         .windowClass = "TFormTip",
-        .open =
-            [](EntrySweepTest &test) -> QWidget * {
-                TFormMain &main = StartedProgram(test);
-                return ShownOver(new TFormTip(&main), main);
-            },
+        .open = [](EntrySweepTest &test) -> QWidget * {
+            TFormMain &main = StartedProgram(test);
+            return ShownOver(new TFormTip(&main), main);
+        },
         .fields = { { .widget = u"nxdbgProstory"_s,
             .column = u"Nazev"_s,
             .way = EntryWay::TypeOver,

@@ -97,7 +97,8 @@ std::function<void(QWidget &)> EditItem(const QString &inspector, const QString 
         ASSERT_NE(shown, nullptr) << "no item " << item.toStdString();
         if (list->selectedItemName().compare(item, Qt::CaseInsensitive) != 0 || !OpenEditor(*list)) {
             ClickValue(*list, *shown);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return list->selectedItemName().compare(item, Qt::CaseInsensitive) == 0; }, 2000))
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return list->selectedItemName().compare(item, Qt::CaseInsensitive) == 0; }, 2000))
                 << "the click selected " << list->selectedItemName().toStdString();
             // The item was selected before the click, which has opened its editor; or the click has
             // selected it, and the next one edits it.

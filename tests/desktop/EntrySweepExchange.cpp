@@ -49,7 +49,8 @@ EntryCase BulkFilterCase(const char *name, const QString &edit, const QString &t
     return { .name = name,
         .windowClass = "TFormExpWeb2",
         .open = OpenBulkSending,
-        .fields = { { .widget = edit, .way = EntryWay::TabOut, .typed = typed, .expected = u"Revize kotelny a strojovny"_s } },
+        .fields
+        = { { .widget = edit, .way = EntryWay::TabOut, .typed = typed, .expected = u"Revize kotelny a strojovny"_s } },
         .save = [](EntrySweepTest &, QWidget &) {},
         .stored = ShownJobs,
         .notSwept = { { otherEdit, "typed in the other case of this window: the two filters narrow one list" } } };
@@ -63,6 +64,7 @@ std::vector<EntryCase> ExchangeEntryCases()
         // The default report number of job 3, of the universal type: "RU-" + year + "-0003",
         // compared in upper case.
         BulkFilterCase("exchange_FormExpWeb2_number", u"nxeCisloZpravy"_s, u"ru-"_s, u"nxePredmetTessora"_s),
-        BulkFilterCase("exchange_FormExpWeb2_subject", u"nxePredmetTessora"_s, u"KOTELNY a stroj"_s, u"nxeCisloZpravy"_s),
+        BulkFilterCase(
+            "exchange_FormExpWeb2_subject", u"nxePredmetTessora"_s, u"KOTELNY a stroj"_s, u"nxeCisloZpravy"_s),
     };
 }

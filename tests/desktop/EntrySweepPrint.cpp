@@ -17,15 +17,14 @@ std::vector<EntryCase> PrintEntryCases()
     return {
         { .name = "print_FormTisk",
             .windowClass = "TFormTisk",
-            .open =
-                [](EntrySweepTest &test) -> QWidget * {
-                    TFormMain &main = StartedProgram(test);
-                    // As the plan opens it for its list.
-                    auto *print = new TFormTisk(&main);
-                    print->PlanPageCount = 1;
-                    print->SetPrintMode(2);
-                    return ShownOver(print, main);
-                },
+            .open = [](EntrySweepTest &test) -> QWidget * {
+                TFormMain &main = StartedProgram(test);
+                // As the plan opens it for its list.
+                auto *print = new TFormTisk(&main);
+                print->PlanPageCount = 1;
+                print->SetPrintMode(2);
+                return ShownOver(print, main);
+            },
             .fields = {},
             .save = [](EntrySweepTest &, QWidget &) {},
             .stored = [](EntrySweepTest &, const EntryField &) { return QString(); },
