@@ -318,6 +318,8 @@ void EntrySweepTest::closeJob()
     // As the user closes it: "ZPĚT" of the page shown, which saves what the page holds.
     QWidget *page = navigator().PageForm();
     auto *back = page ? page->findChild<QPushButton *>(u"nxbAkce"_s) : nullptr;
+    if (page && !page->isActiveWindow())
+        showActive(*page);
     if (back && back->isVisible() && back->isEnabled()) {
         ClickOnDisplay(*back);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !navigator().jobOpen(); }, 3000)) << "\"ZPĚT\" left the job open";

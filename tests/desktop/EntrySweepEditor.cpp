@@ -746,6 +746,23 @@ std::vector<EntryCase> ToolWindowCases()
                     HandedLines() = editor.lines();
                 },
             .stored = [](EntrySweepTest &, const EntryField &) { return HandedLines().join(u'\n'); } },
+        // The catalogue's search text is kept nowhere: what the search starts from is read from
+        // the field when the catalogue closes.
+        { .name = "editor_FormZavady",
+            .windowClass = "TFormZavady",
+            .open =
+                [](EntrySweepTest &test) -> QWidget * {
+                    test.openJob(1);
+                    auto *page = test.goTo<TForm6zav>(6);
+                    return page ? test.own<TFormZavady>(*page) : nullptr;
+                },
+            .fields = { { .widget = u"nxeFind"_s, .way = EntryWay::TabOut, .typed = u"kryt svorkovnice"_s } },
+            .save =
+                [](EntrySweepTest &test, QWidget &window) {
+                    HandedLines() = { static_cast<TFormZavady &>(window).nxeFind->text() };
+                    test.closeJob();
+                },
+            .stored = [](EntrySweepTest &, const EntryField &) { return HandedLines().join(u'\n'); } },
     };
 }
 
