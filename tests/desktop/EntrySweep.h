@@ -94,6 +94,7 @@ public:
     using CzechKeyboardPageTest::navigator;
     using CzechKeyboardPageTest::openJob;
     using CzechKeyboardPageTest::programDir;
+    using CzechKeyboardPageTest::startProgram;
     using CzechKeyboardPageTest::waitForPage;
     using CzechKeyboardPageTest::writeFile;
     DialogScript &script() { return dialogs(); }
