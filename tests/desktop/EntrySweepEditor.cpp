@@ -1,4 +1,5 @@
 #include "core/DataLayout.h"
+#include "core/FormInput.h"
 #include "core/JobTypes.h"
 #include "editor/Calculators.h"
 #include "core/PageTextFiles.h"
@@ -16,6 +17,7 @@
 #include "editor/PresetLists.h"
 #include "editor/FormPrednas.h"
 #include "editor/FormTab.h"
+#include "editor/FormTexty.h"
 #include "editor/FormZavady.h"
 #include "platform/DataGrid.h"
 #include "platform/DateTime.h"
@@ -623,6 +625,39 @@ std::vector<EntryCase> TextCases()
                         return contacts.Kontakt2;
                     return pageText(test, field);
                 } },
+        // The text library: the text of a new paragraph, typed after "Opravit" and saved by
+        // "ULOŽIT". (Its chapters and paragraphs are named in the program's input window.)
+        { .name = "editor_FormTexty",
+            .windowClass = "TFormTexty",
+            .open =
+                [](EntrySweepTest &test) -> QWidget * {
+                    auto *page = qobject_cast<TForm1txt *>(OpenTextPage(1, 1)(test));
+                    if (!page)
+                        return nullptr;
+                    auto *library = test.own<TFormTexty>(page, page->pmText);
+                    library->SetLibraryMode(false, false, false);
+                    for (const QString &name : { u"VYMEZENÍ"_s, u"Rozsah"_s })
+                        test.script().expectModal(u"FormInput"_s, [name](QDialog &dialog) {
+                            static_cast<TFormInput &>(dialog).eMain->setText(name);
+                            return int(mrOk);
+                        });
+                    library->pKapitolaNew->click();
+                    library->pOdstavecNew->click();
+                    OpenedText().table = library->paragraphFile();
+                    EntrySweepTest::showActive(*library);
+                    return library;
+                },
+            .fields = { { .widget = u"pmText"_s,
+                .way = EntryWay::TabOut,
+                .typed = u"Revize celé instalace včetně přípojky."_s,
+                .before = Press(u"nxbOpravit"_s) } },
+            .save =
+                [](EntrySweepTest &test, QWidget &window) {
+                    ClickOnDisplay(*static_cast<TFormTexty &>(window).nxbOpravit);
+                    QTest::qWait(200);
+                    test.closeJob();
+                },
+            .stored = [](EntrySweepTest &, const EntryField &) { return ReadPageText(OpenedText().table).text(); } },
         // A new table of a text page: its title, note and cells below the two heading rows.
         { .name = "editor_FormTab",
             .windowClass = "TFormTab",
