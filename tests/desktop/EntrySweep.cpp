@@ -16,8 +16,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
-#include <QStyleHints>
 #include <QStackedWidget>
+#include <QStyleHints>
 #include <QTableWidget>
 #include <QTextEdit>
 
@@ -58,8 +58,8 @@ QString NameOf(const QWidget &widget)
     if (!widget.objectName().isEmpty())
         return widget.objectName();
     const QWidget *parent = widget.parentWidget();
-    return u"(%1 in %2)"_s.arg(QString::fromLatin1(widget.metaObject()->className()),
-        parent ? NameOf(*parent) : u"nothing"_s);
+    return u"(%1 in %2)"_s.arg(
+        QString::fromLatin1(widget.metaObject()->className()), parent ? NameOf(*parent) : u"nothing"_s);
 }
 
 // The control that owns a line edit: an editable combo or a spin box whose text it is, or a grid
@@ -91,7 +91,8 @@ QList<int> EditableTableColumns(const QTableWidget &table)
         return columns;
     for (int column = 0; column < table.columnCount(); ++column)
         for (int row = 0; row < table.rowCount(); ++row)
-            if (!table.isColumnHidden(column) && table.model()->flags(table.model()->index(row, column)) & Qt::ItemIsEditable) {
+            if (!table.isColumnHidden(column)
+                && table.model()->flags(table.model()->index(row, column)) & Qt::ItemIsEditable) {
                 columns << column;
                 break;
             }
@@ -146,7 +147,8 @@ QString FocusName()
 void ScrollIntoView(QWidget &widget, const QPoint &point)
 {
     for (QWidget *at = widget.parentWidget(); at; at = at->parentWidget())
-        if (auto *area = qobject_cast<QScrollArea *>(at); area && area->widget() && area->widget()->isAncestorOf(&widget)) {
+        if (auto *area = qobject_cast<QScrollArea *>(at);
+            area && area->widget() && area->widget()->isAncestorOf(&widget)) {
             const QPoint inArea = widget.mapTo(area->widget(), point);
             area->ensureVisible(inArea.x(), inArea.y(), 40, 40);
         }
@@ -423,8 +425,8 @@ bool EntrySweepTest::enter(QWidget &window, const EntryField &field)
                         && (field.way == EntryWay::EnterWalk || grid->cellEditor());
                 },
                 3000);
-            EXPECT_TRUE(reached) << "the grid stands on column " << grid->currentCell().column << " for "
-                                 << column << ", focus on " << FocusName().toStdString()
+            EXPECT_TRUE(reached) << "the grid stands on column " << grid->currentCell().column << " for " << column
+                                 << ", focus on " << FocusName().toStdString()
                                  << (grid->cellEditor() ? ", in edit" : ", no editor");
             if (field.way == EntryWay::DroppedList) {
                 const auto *box = qobject_cast<QComboBox *>(grid->cellEditor());
@@ -504,12 +506,12 @@ void EntrySweepTest::runCase(const EntryCase &entryCase)
     // A reason given for a control the window has (hidden ones too, which need none).
     const QStringList allControls = ListEditableControls(*window, true);
     for (const auto &[control, reason] : entryCase.notSwept)
-        EXPECT_TRUE(allControls.contains(control)) << entryCase.windowClass << ": " << control.toStdString()
-                                                   << " is not an editable control of the window";
+        EXPECT_TRUE(allControls.contains(control))
+            << entryCase.windowClass << ": " << control.toStdString() << " is not an editable control of the window";
 
     for (const EntryField &field : entryCase.fields) {
-        SCOPED_TRACE(u"%1, %2, typed \"%3\""_s.arg(FieldKey(field), QString::fromLatin1(EntryWayName(field.way)),
-            field.typed)
+        SCOPED_TRACE(
+            u"%1, %2, typed \"%3\""_s.arg(FieldKey(field), QString::fromLatin1(EntryWayName(field.way)), field.typed)
                 .toStdString());
         ASSERT_TRUE(window) << "the window closed";
         if (!enter(*window, field))
