@@ -1,10 +1,16 @@
 #include "core/AppGlobals.h"
+#include "core/PageFactory.h"
 #include "core/TextHelpers.h"
 #include "core/PageTextFiles.h"
 #include "documents/ConnectionForm.h"
+#include "documents/DocumentPages.h"
 #include "documents/FormDopis.h"
 #include "documents/FormDopisX.h"
 #include "documents/FormFa.h"
+#include "documents/FormVykaz.h"
+#include "documents/FormVykazN.h"
+#include "documents/PriceList.h"
+#include "documents/Statement.h"
 #include "documents/FormPripoj.h"
 #include "documents/FormPripojC.h"
 #include "documents/FormPripojG.h"
@@ -12,6 +18,7 @@
 #include "documents/Invoice.h"
 #include "documents/PlanLetters.h"
 #include "editor/JobSettings.h"
+#include "platform/CodePages.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -20,6 +27,7 @@
 #include "desktop/EntrySweep.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -65,6 +73,13 @@ std::vector<EntryField> FormFields(std::initializer_list<std::pair<const char *,
     for (EntryField &field : fields)
         field.before = [name = field.widget](QWidget &window) { ScrollToField(window, name); };
     return fields;
+}
+
+// The job of the statement swept last.
+JobContext &SweptStatementJob()
+{
+    static JobContext job;
+    return job;
 }
 
 // The request file and section of the connection form swept last.
@@ -358,6 +373,77 @@ EntryCase InvoiceCase()
             } };
 }
 
+// The installed statement template, for the statement and the price settings to start from.
+void InstallStatementTemplate(EntrySweepTest &test)
+{
+    if (!QFile::exists(StatementTemplateFile()))
+        test.writeFile(StatementTemplateFile(), EncodeCp1250(DefaultStatementTemplate()));
+}
+
+// The statement file of the job closed last, decoded; empty when it cannot be read.
+StatementRows SavedStatement()
+{
+    QFile file(StatementFilePath(SweptStatementJob().CurrentTypeDir, SweptStatementJob().CurrentJobNumber));
+    StatementRows rows;
+    if (!file.open(QIODevice::ReadOnly) || !DecodeStatementFile(file.readAll(), rows))
+        rows.clear();
+    return rows;
+}
+
+// The surcharge typed above the statement, applied by its button "v": the price of every priced
+// row of the saved statement is its template price raised by that many per cent.
+EntryCase StatementCase()
+{
+    return { .name = "documents_FormVykaz",
+        .windowClass = "TFormVykaz",
+        .open =
+            [](EntrySweepTest &test) -> QWidget * {
+                RegisterDocumentPages();
+                InstallStatementTemplate(test);
+                test.openJob(1);
+                QWidget *statement = test.goTo<TFormVykaz>(PageCodes::WorkStatement);
+                SweptStatementJob() = Globals.Job;
+                return statement;
+            },
+        .fields = TabOutFields({ { "nxseKc1", u"25"_s } }),
+        .save =
+            [](EntrySweepTest &test, QWidget &window) {
+                ClickOnDisplay(*qobject_cast<TFormVykaz *>(&window)->nxbKc1);
+                QTest::qWait(200);
+                test.closeJob();
+            },
+        .stored =
+            [](EntrySweepTest &, const EntryField &) {
+                // The surcharge of the first priced row whose template price is not 0.
+                for (const StatementRow &row : SavedStatement()) {
+                    const double base = row.value(StatementColumn::Kc1xw).toDouble();
+                    if (row.value(StatementColumn::KodKc).isEmpty() || base <= 0)
+                        continue;
+                    const double price = row.value(StatementColumn::Kc1).toDouble();
+                    return QString::number(qRound((price / base - 1) * 100));
+                }
+                return u"(no priced row)"_s;
+            } };
+}
+
+// The VAT rate of the price settings, written by "U L O Ž I T".
+EntryCase PriceSettingsCase()
+{
+    return { .name = "documents_FormVykazN",
+        .windowClass = "TFormVykazN",
+        .open =
+            [](EntrySweepTest &test) -> QWidget * {
+                InstallStatementTemplate(test);
+                return OpenOverJob<TFormVykazN>([] { return new TFormVykazN; })(test);
+            },
+        .fields = TabOutFields({ { "nxseDPH", u"12"_s } }),
+        .save = Press(u"nxbOK"_s),
+        .stored =
+            [](EntrySweepTest &, const EntryField &) {
+                return QString::number(ReadPriceListSettings(IniFile(PriceListFile()), -1).VatRate);
+            } };
+}
+
 } // namespace
 
 std::vector<EntryCase> DocumentEntryCases()
@@ -368,5 +454,7 @@ std::vector<EntryCase> DocumentEntryCases()
     cases.push_back(LetterCase());
     cases.push_back(LetterDetailsCase());
     cases.push_back(InvoiceCase());
+    cases.push_back(StatementCase());
+    cases.push_back(PriceSettingsCase());
     return cases;
 }
