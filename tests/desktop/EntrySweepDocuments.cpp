@@ -33,9 +33,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTableView>
 #include <QStyleHints>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -457,4 +459,51 @@ std::vector<EntryCase> DocumentEntryCases()
     cases.push_back(StatementCase());
     cases.push_back(PriceSettingsCase());
     return cases;
+}
+
+// The statement's grid is not one of the program's data grids, so the sweep's ways do not reach
+// its cells: each kind of cell that may be typed into is typed over here with real keys (a click
+// selects it, the keys replace its text, Enter writes it), and the saved statement holds it.
+TEST_F(EntrySweepTest, StatementCellsStoreWhatIsTypedOverThem)
+{
+    TFormVykaz *statement = qobject_cast<TFormVykaz *>(StatementCase().open(*this));
+    ASSERT_NE(statement, nullptr);
+    const StatementRows &rows = statement->Rows();
+    struct Case
+    {
+        int column;
+        QString typed;
+        int row = -1;
+    };
+    std::vector<Case> cases = {
+        { StatementColumn::Mn, u"12"_s },
+        { StatementColumn::Kc1, u"450"_s },
+        { StatementColumn::Popis, u" montáž zásuvek"_s },
+        { StatementColumn::Jedn, u"hod"_s },
+    };
+    for (Case &c : cases) {
+        // The first row whose cell may be typed into and that no other case types into.
+        for (int row = 0; row < int(rows.size()) && c.row < 0; ++row)
+            if (statement->IsStatementCellEditable(c.column, row)
+                && std::none_of(cases.begin(), cases.end(), [&](const Case &other) { return other.row == row; }))
+                c.row = row;
+        ASSERT_GE(c.row, 0) << "no row to type into column " << c.column;
+    }
+    QTableView &grid = *statement->nxg;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const QModelIndex cell = grid.model()->index(c.row, c.column);
+        grid.scrollTo(cell);
+        ClickOnDisplay(*grid.viewport(), grid.visualRect(cell).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.currentIndex() == cell; }, 3000));
+        TypeOnDisplay(c.typed, KeyDelay);
+        PressKeysOnDisplay({ u"Return"_s });
+        QTest::qWait(200);
+    }
+    closeJob();
+    const StatementRows saved = SavedStatement();
+    for (const Case &c : cases) {
+        ASSERT_LT(c.row, int(saved.size()));
+        EXPECT_EQ(saved[size_t(c.row)].value(c.column).toStdString(), c.typed.toStdString()) << "column " << c.column;
+    }
 }
