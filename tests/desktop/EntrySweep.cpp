@@ -13,9 +13,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QStyleHints>
+#include <QStackedWidget>
+#include <QTableWidget>
 #include <QTextEdit>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -40,9 +46,11 @@ QString ColumnKey(const DataGrid &grid, int index)
     return column.fieldName;
 }
 
+// The control a field enters, as EditableControls names it: a cell "row:column" of a table
+// widget is its column.
 QString FieldKey(const EntryField &field)
 {
-    return field.column.isEmpty() ? field.widget : field.widget + u'.' + field.column;
+    return field.column.isEmpty() ? field.widget : field.widget + u'.' + field.column.section(u':', -1);
 }
 
 QString NameOf(const QWidget &widget)
@@ -54,17 +62,49 @@ QString NameOf(const QWidget &widget)
         parent ? NameOf(*parent) : u"nothing"_s);
 }
 
-// The control that owns a line edit: an editable combo or a spin box whose text it is.
+// The control that owns a line edit: an editable combo or a spin box whose text it is, or a grid
+// whose cell editor it is (the grid's columns are listed).
 bool IsPartOfAnotherControl(const QWidget &widget)
 {
     for (const QWidget *parent = widget.parentWidget(); parent; parent = parent->parentWidget()) {
-        if (qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent)
-            || qobject_cast<const QAbstractItemView *>(parent))
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(parent->parentWidget());
+            view && view->viewport() == parent)
+            return true;
+        if (qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent))
             return true;
         if (parent->isWindow())
             return false;
     }
     return false;
+}
+
+// The columns of a table widget (the title page's small grids, a text page's table) that have an
+// editable cell, by number from 0.
+QList<int> EditableTableColumns(const QTableWidget &table)
+{
+    QList<int> columns;
+    if (table.editTriggers() == QAbstractItemView::NoEditTriggers)
+        return columns;
+    for (int column = 0; column < table.columnCount(); ++column)
+        for (int row = 0; row < table.rowCount(); ++row)
+            if (!table.isColumnHidden(column) && table.model()->flags(table.model()->index(row, column)) & Qt::ItemIsEditable) {
+                columns << column;
+                break;
+            }
+    return columns;
+}
+
+// A cell of a table widget named in a field: "row:column", or "column" on the current row.
+std::optional<QModelIndex> TableCell(const QTableWidget &table, const QString &spec)
+{
+    const QStringList parts = spec.split(u':');
+    bool rowOk = true;
+    bool columnOk = false;
+    const int row = parts.size() == 2 ? parts.first().toInt(&rowOk) : qMax(table.currentRow(), 0);
+    const int column = parts.last().toInt(&columnOk);
+    if (!rowOk || !columnOk || parts.size() > 2 || row >= table.rowCount() || column >= table.columnCount())
+        return std::nullopt;
+    return table.model()->index(row, column);
 }
 
 bool Editable(const QWidget &widget)
@@ -95,6 +135,18 @@ QString FocusName()
 {
     const QWidget *focus = QApplication::focusWidget();
     return focus ? NameOf(*focus) : u"(none)"_s;
+}
+
+// The widget (and the part of it around the point) scrolled into the view of the scroll areas it
+// sits in, as the user scrolls to a field before clicking into it.
+void ScrollIntoView(QWidget &widget, const QPoint &point)
+{
+    for (QWidget *at = widget.parentWidget(); at; at = at->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(at); area && area->widget() && area->widget()->isAncestorOf(&widget)) {
+            const QPoint inArea = widget.mapTo(area->widget(), point);
+            area->ensureVisible(inArea.x(), inArea.y(), 40, 40);
+        }
+    QApplication::processEvents();
 }
 
 // Tab leaves a field; a memo that takes Tab as a character is left by Ctrl+Tab.
@@ -131,14 +183,25 @@ QString CellText(const DataGrid &grid, int row, int column)
     return grid.model()->index(row, column).data(Qt::DisplayRole).toString();
 }
 
-// A real click on a cell of the grid.
 void ClickCell(DataGrid &grid, int row, int column)
+{
+    EntrySweepTest::clickCell(grid, row, column);
+}
+
+void ScrollIntoView(QWidget &widget, const QPoint &point);
+
+} // namespace
+
+void EntrySweepTest::clickCell(DataGrid &grid, int row, int column)
 {
     const QModelIndex index = grid.model()->index(row, column);
     grid.scrollTo(index);
+    ScrollIntoView(*grid.viewport(), grid.visualRect(index).center());
     ClickOnDisplay(*grid.viewport(), grid.visualRect(index).center());
     QTest::qWait(150);
 }
+
+namespace {
 
 // The cell selected by a click, not in edit, then clicked again as the user does to type over it.
 bool ClickSelectedCell(DataGrid &grid, int row, int column)
@@ -173,12 +236,27 @@ const char *EntryWayName(EntryWay way)
     return "?";
 }
 
+// Shown with the window, or on a tab page that is not the current one; not hidden by the window
+// (a hidden key, a panel of another report type).
+bool ShownOrOnAnotherTab(const QWidget &widget, const QWidget &window)
+{
+    for (const QWidget *at = &widget; at && at != &window; at = at->parentWidget())
+        if (at->isHidden() && !qobject_cast<const QStackedWidget *>(at->parentWidget()))
+            return false;
+    return true;
+}
+
 QStringList EditableControls(const QWidget &window)
 {
     QStringList controls;
     const auto listOne = [&](const QWidget &widget) {
-        if (widget.window() != &window)
+        if (widget.window() != &window || !ShownOrOnAnotherTab(widget, window))
             return;
+        if (const auto *table = qobject_cast<const QTableWidget *>(&widget)) {
+            for (const int column : EditableTableColumns(*table))
+                controls << NameOf(widget) + u'.' + QString::number(column);
+            return;
+        }
         if (const auto *grid = qobject_cast<const DataGrid *>(&widget)) {
             for (int i = 0; i < grid->columnCount(); ++i)
                 if (TypedColumn(grid->column(i)) && grid->isColumnVisible(i))
@@ -214,15 +292,39 @@ void EntrySweepTest::SetUp()
 void EntrySweepTest::TearDown()
 {
     WaitForStartedXdotool();
+    while (!m_owned.empty())
+        m_owned.pop_back();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CzechKeyboardPageTest::TearDown();
+}
+
+void EntrySweepTest::showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    QApplication::processEvents();
 }
 
 void EntrySweepTest::closeJob()
 {
+    // The windows made by the case belong to the job's pages and go first.
+    while (!m_owned.empty())
+        m_owned.pop_back();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!navigator().jobOpen())
         return;
     m_closedJob = Globals.Job;
-    closeToJobList();
+    // As the user closes it: "ZPĚT" of the page shown, which saves what the page holds.
+    QWidget *page = navigator().PageForm();
+    auto *back = page ? page->findChild<QPushButton *>(u"nxbAkce"_s) : nullptr;
+    if (back && back->isVisible() && back->isEnabled()) {
+        ClickOnDisplay(*back);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !navigator().jobOpen(); }, 3000)) << "\"ZPĚT\" left the job open";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (navigator().jobOpen())
+        closeToJobList();
 }
 
 QString EntrySweepTest::savedText(PageTables::Table table, int row, const QString &field) const
@@ -251,6 +353,8 @@ bool EntrySweepTest::enter(QWidget &window, const EntryField &field)
         ADD_FAILURE() << "no control " << field.widget.toStdString();
         return false;
     }
+    if (auto *table = qobject_cast<QTableWidget *>(widget))
+        return enterTable(*table, field);
     auto *grid = qobject_cast<DataGrid *>(widget);
     const int column = grid ? grid->columnIndex(field.column) : -1;
     if (grid && column < 0) {
@@ -290,6 +394,7 @@ bool EntrySweepTest::enter(QWidget &window, const EntryField &field)
             ADD_FAILURE() << "a grid cell is not left by Tab";
             return false;
         }
+        ScrollIntoView(*widget, ClickPoint(*widget));
         ClickOnDisplay(*widget, ClickPoint(*widget));
         if (!QTest::qWaitFor([&] { return HasFocusWithin(*widget); }, 2000)) {
             ADD_FAILURE() << "the click gave the focus to " << FocusName().toStdString();
@@ -321,6 +426,50 @@ bool EntrySweepTest::enter(QWidget &window, const EntryField &field)
         }
         TypeAndPress(field.typed, u"Return"_s);
         break;
+    }
+    QApplication::processEvents();
+    return true;
+}
+
+bool EntrySweepTest::enterTable(QTableWidget &table, const EntryField &field)
+{
+    const std::optional<QModelIndex> cell = TableCell(table, field.column);
+    if (!cell) {
+        ADD_FAILURE() << "no cell " << field.column.toStdString() << " in " << field.widget.toStdString();
+        return false;
+    }
+    const auto editing = [&] {
+        const QWidget *focus = QApplication::focusWidget();
+        return focus && focus != &table && table.isAncestorOf(focus);
+    };
+    switch (field.way) {
+    case EntryWay::TypeOver:
+    case EntryWay::DroppedList: {
+        // Selected by a click, then clicked again; a table that opens no editor so takes the keys
+        // typed onto the selected cell.
+        table.scrollTo(*cell);
+        const QPoint at = table.visualRect(*cell).center();
+        ScrollIntoView(*table.viewport(), at);
+        ClickOnDisplay(*table.viewport(), at);
+        QTest::qWait(150);
+        if (!editing()) {
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+            ClickOnDisplay(*table.viewport(), at);
+            (void)QTest::qWaitFor(editing, 1000);
+        }
+        EXPECT_EQ(table.currentIndex(), *cell) << "the click selected another cell";
+        TypeAndPress(field.typed, u"Return"_s);
+        break;
+    }
+    case EntryWay::EnterWalk:
+        EXPECT_TRUE(QTest::qWaitFor([&] { return HasFocusWithin(table) && table.currentIndex() == *cell; }, 3000))
+            << "the table stands on " << table.currentRow() << ":" << table.currentColumn() << ", focus on "
+            << FocusName().toStdString();
+        TypeAndPress(field.typed, u"Return"_s);
+        break;
+    case EntryWay::TabOut:
+        ADD_FAILURE() << "a table's cell is not left by Tab";
+        return false;
     }
     QApplication::processEvents();
     return true;

@@ -12,7 +12,8 @@ namespace {
 std::vector<EntryCase> AllEntryCases()
 {
     std::vector<EntryCase> cases;
-    for (auto &&list : { EditorEntryCases(), RegisterEntryCases(), DocumentEntryCases() })
+    for (auto &&list : { EditorEntryCases(), RegisterEntryCases(), DocumentEntryCases(), CoreEntryCases(),
+             ExchangeEntryCases(), PrintEntryCases() })
         cases.insert(cases.end(), list.begin(), list.end());
     return cases;
 }
