@@ -1,22 +1,22 @@
 #include "core/AppGlobals.h"
 #include "core/PageFactory.h"
-#include "core/TextHelpers.h"
 #include "core/PageTextFiles.h"
+#include "core/TextHelpers.h"
 #include "documents/ConnectionForm.h"
 #include "documents/DocumentPages.h"
 #include "documents/FormDopis.h"
 #include "documents/FormDopisX.h"
 #include "documents/FormFa.h"
-#include "documents/FormVykaz.h"
-#include "documents/FormVykazN.h"
-#include "documents/PriceList.h"
-#include "documents/Statement.h"
 #include "documents/FormPripoj.h"
 #include "documents/FormPripojC.h"
 #include "documents/FormPripojG.h"
+#include "documents/FormVykaz.h"
+#include "documents/FormVykazN.h"
 #include "documents/GridConnectionPages.h"
 #include "documents/Invoice.h"
 #include "documents/PlanLetters.h"
+#include "documents/PriceList.h"
+#include "documents/Statement.h"
 #include "editor/JobSettings.h"
 #include "platform/CodePages.h"
 #include "platform/DateTime.h"
@@ -33,8 +33,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTableView>
 #include <QStyleHints>
+#include <QTableView>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
@@ -45,8 +45,8 @@
 using namespace Qt::StringLiterals;
 
 // The entry cases of the side documents' windows: the grid-connection forms, the letters, the
-// work statement, the price settings, the invoice and the plan, read back from the files they
-// save.
+// work statement, the price settings and the invoice, read back from the files they save (the
+// plan window has no control that is typed into).
 
 namespace {
 
@@ -127,6 +127,7 @@ std::vector<EntryField> AppliancePowerFields()
     return fields;
 }
 
+// The fields followed by more fields.
 std::vector<EntryField> operator+(std::vector<EntryField> fields, const std::vector<EntryField> &more)
 {
     fields.insert(fields.end(), more.begin(), more.end());
