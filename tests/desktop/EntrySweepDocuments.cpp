@@ -17,6 +17,7 @@
 #include "documents/PlanLetters.h"
 #include "documents/PriceList.h"
 #include "documents/Statement.h"
+#include "documents/TextGrid.h"
 #include "editor/JobSettings.h"
 #include "platform/CodePages.h"
 #include "platform/DateTime.h"
@@ -498,6 +499,22 @@ std::vector<EntryCase> DocumentEntryCases()
     return cases;
 }
 
+namespace {
+
+// A cell of a text grid selected by a real click, typed over by real keys and written by Enter.
+void TypeOverTextGridCell(QTableView &grid, int row, int column, const QString &typed)
+{
+    const QModelIndex cell = grid.model()->index(row, column);
+    grid.scrollTo(cell);
+    ClickOnDisplay(*grid.viewport(), grid.visualRect(cell).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.currentIndex() == cell; }, 3000));
+    TypeOnDisplay(typed, EntrySweepTest::KeyDelay);
+    PressKeysOnDisplay({ u"Return"_s });
+    QTest::qWait(200);
+}
+
+} // namespace
+
 // The statement's grid is not one of the program's data grids, so the sweep's ways do not reach
 // its cells: each kind of cell that may be typed into is typed over here with real keys (a click
 // selects it, the keys replace its text, Enter writes it), and the saved statement holds it.
@@ -526,16 +543,9 @@ TEST_F(EntrySweepTest, StatementCellsStoreWhatIsTypedOverThem)
                 c.row = row;
         ASSERT_GE(c.row, 0) << "no row to type into column " << c.column;
     }
-    QTableView &grid = *statement->nxg;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        const QModelIndex cell = grid.model()->index(c.row, c.column);
-        grid.scrollTo(cell);
-        ClickOnDisplay(*grid.viewport(), grid.visualRect(cell).center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.currentIndex() == cell; }, 3000));
-        TypeOnDisplay(c.typed, KeyDelay);
-        PressKeysOnDisplay({ u"Return"_s });
-        QTest::qWait(200);
+        TypeOverTextGridCell(*statement->nxg, c.row, c.column, c.typed);
     }
     closeJob();
     const StatementRows saved = SavedStatement();
@@ -545,3 +555,29 @@ TEST_F(EntrySweepTest, StatementCellsStoreWhatIsTypedOverThem)
     }
 }
 
+
+// The price settings' grids are text grids too: a unit price, a fee limit and a percentage typed
+// over with real keys are in the price list "U L O Ž I T" writes.
+TEST_F(EntrySweepTest, PriceSettingsCellsStoreWhatIsTypedOverThem)
+{
+    auto *prices = qobject_cast<TFormVykazN *>(PriceSettingsCase().open(*this));
+    ASSERT_NE(prices, nullptr);
+    int priced = -1;
+    for (int row = 0; row < prices->nxgModel->rowCount() && priced < 0; ++row)
+        if (!prices->Cell(prices->nxcKodKc, row).isEmpty()
+            && (prices->nxgModel->flags(prices->nxgModel->index(row, prices->nxcKc1)) & Qt::ItemIsEditable))
+            priced = row;
+    ASSERT_GE(priced, 0) << "no price to type";
+    const QString code = prices->Cell(prices->nxcKodKc, priced);
+    TypeOverTextGridCell(*prices->nxg, priced, prices->nxcKc1, u"480"_s);
+    // The second fee band: its limit and percentage.
+    TypeOverTextGridCell(*prices->nxgZ, 1, 0, u"3500"_s);
+    TypeOverTextGridCell(*prices->nxgZ, 1, 1, u"22"_s);
+    Press(u"nxbOK"_s)(*this, *prices);
+
+    const IniFile priceList(PriceListFile());
+    EXPECT_EQ(PriceListPrice(priceList, code), 480);
+    const PriceListSettings settings = ReadPriceListSettings(priceList, -1);
+    EXPECT_EQ(settings.Limit[2], 3500);
+    EXPECT_EQ(settings.Percent[2], 22);
+}
