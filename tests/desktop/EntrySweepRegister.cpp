@@ -62,7 +62,7 @@ RegisterContent SweptContent()
     return content;
 }
 
-// A register job of the type (4 appliances, 5 hand tools) opened from the job list as the user
+// A register job of the type (4 appliances, 5 hand tools, 6 welders) opened from the job list as the user
 // opens it, its window framed and active with the first item on the card.
 std::function<QWidget *(EntrySweepTest &)> OpenRegister(int typAkce)
 {
