@@ -1,10 +1,16 @@
 #include "core/AppGlobals.h"
+#include "core/PageFactory.h"
 #include "core/TextHelpers.h"
 #include "core/PageTextFiles.h"
 #include "documents/ConnectionForm.h"
+#include "documents/DocumentPages.h"
 #include "documents/FormDopis.h"
 #include "documents/FormDopisX.h"
 #include "documents/FormFa.h"
+#include "documents/FormVykaz.h"
+#include "documents/FormVykazN.h"
+#include "documents/PriceList.h"
+#include "documents/Statement.h"
 #include "documents/FormPripoj.h"
 #include "documents/FormPripojC.h"
 #include "documents/FormPripojG.h"
@@ -12,6 +18,7 @@
 #include "documents/Invoice.h"
 #include "documents/PlanLetters.h"
 #include "editor/JobSettings.h"
+#include "platform/CodePages.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -20,14 +27,17 @@
 #include "desktop/EntrySweep.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTableView>
 #include <QStyleHints>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -65,6 +75,13 @@ std::vector<EntryField> FormFields(std::initializer_list<std::pair<const char *,
     for (EntryField &field : fields)
         field.before = [name = field.widget](QWidget &window) { ScrollToField(window, name); };
     return fields;
+}
+
+// The job of the statement swept last.
+JobContext &SweptStatementJob()
+{
+    static JobContext job;
+    return job;
 }
 
 // The request file and section of the connection form swept last.
@@ -358,6 +375,77 @@ EntryCase InvoiceCase()
             } };
 }
 
+// The installed statement template, for the statement and the price settings to start from.
+void InstallStatementTemplate(EntrySweepTest &test)
+{
+    if (!QFile::exists(StatementTemplateFile()))
+        test.writeFile(StatementTemplateFile(), EncodeCp1250(DefaultStatementTemplate()));
+}
+
+// The statement file of the job closed last, decoded; empty when it cannot be read.
+StatementRows SavedStatement()
+{
+    QFile file(StatementFilePath(SweptStatementJob().CurrentTypeDir, SweptStatementJob().CurrentJobNumber));
+    StatementRows rows;
+    if (!file.open(QIODevice::ReadOnly) || !DecodeStatementFile(file.readAll(), rows))
+        rows.clear();
+    return rows;
+}
+
+// The surcharge typed above the statement, applied by its button "v": the price of every priced
+// row of the saved statement is its template price raised by that many per cent.
+EntryCase StatementCase()
+{
+    return { .name = "documents_FormVykaz",
+        .windowClass = "TFormVykaz",
+        .open =
+            [](EntrySweepTest &test) -> QWidget * {
+                RegisterDocumentPages();
+                InstallStatementTemplate(test);
+                test.openJob(1);
+                QWidget *statement = test.goTo<TFormVykaz>(PageCodes::WorkStatement);
+                SweptStatementJob() = Globals.Job;
+                return statement;
+            },
+        .fields = TabOutFields({ { "nxseKc1", u"25"_s } }),
+        .save =
+            [](EntrySweepTest &test, QWidget &window) {
+                ClickOnDisplay(*qobject_cast<TFormVykaz *>(&window)->nxbKc1);
+                QTest::qWait(200);
+                test.closeJob();
+            },
+        .stored =
+            [](EntrySweepTest &, const EntryField &) {
+                // The surcharge of the first priced row whose template price is not 0.
+                for (const StatementRow &row : SavedStatement()) {
+                    const double base = row.value(StatementColumn::Kc1xw).toDouble();
+                    if (row.value(StatementColumn::KodKc).isEmpty() || base <= 0)
+                        continue;
+                    const double price = row.value(StatementColumn::Kc1).toDouble();
+                    return QString::number(qRound((price / base - 1) * 100));
+                }
+                return u"(no priced row)"_s;
+            } };
+}
+
+// The VAT rate of the price settings, written by "U L O Ž I T".
+EntryCase PriceSettingsCase()
+{
+    return { .name = "documents_FormVykazN",
+        .windowClass = "TFormVykazN",
+        .open =
+            [](EntrySweepTest &test) -> QWidget * {
+                InstallStatementTemplate(test);
+                return OpenOverJob<TFormVykazN>([] { return new TFormVykazN; })(test);
+            },
+        .fields = TabOutFields({ { "nxseDPH", u"12"_s } }),
+        .save = Press(u"nxbOK"_s),
+        .stored =
+            [](EntrySweepTest &, const EntryField &) {
+                return QString::number(ReadPriceListSettings(IniFile(PriceListFile()), -1).VatRate);
+            } };
+}
+
 } // namespace
 
 std::vector<EntryCase> DocumentEntryCases()
@@ -368,5 +456,54 @@ std::vector<EntryCase> DocumentEntryCases()
     cases.push_back(LetterCase());
     cases.push_back(LetterDetailsCase());
     cases.push_back(InvoiceCase());
+    cases.push_back(StatementCase());
+    cases.push_back(PriceSettingsCase());
     return cases;
+}
+
+// The statement's grid is not one of the program's data grids, so the sweep's ways do not reach
+// its cells: each kind of cell that may be typed into is typed over here with real keys (a click
+// selects it, the keys replace its text, Enter writes it), and the saved statement holds it.
+TEST_F(EntrySweepTest, StatementCellsStoreWhatIsTypedOverThem)
+{
+    TFormVykaz *statement = qobject_cast<TFormVykaz *>(StatementCase().open(*this));
+    ASSERT_NE(statement, nullptr);
+    const StatementRows &rows = statement->Rows();
+    struct Case
+    {
+        int column;
+        QString typed;
+        int row = -1;
+    };
+    std::vector<Case> cases = {
+        { StatementColumn::Mn, u"12"_s },
+        { StatementColumn::Kc1, u"450"_s },
+        { StatementColumn::Popis, u" montáž zásuvek"_s },
+        { StatementColumn::Jedn, u"hod"_s },
+    };
+    for (Case &c : cases) {
+        // The first row whose cell may be typed into and that no other case types into.
+        for (int row = 0; row < int(rows.size()) && c.row < 0; ++row)
+            if (statement->IsStatementCellEditable(c.column, row)
+                && std::none_of(cases.begin(), cases.end(), [&](const Case &other) { return other.row == row; }))
+                c.row = row;
+        ASSERT_GE(c.row, 0) << "no row to type into column " << c.column;
+    }
+    QTableView &grid = *statement->nxg;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const QModelIndex cell = grid.model()->index(c.row, c.column);
+        grid.scrollTo(cell);
+        ClickOnDisplay(*grid.viewport(), grid.visualRect(cell).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.currentIndex() == cell; }, 3000));
+        TypeOnDisplay(c.typed, KeyDelay);
+        PressKeysOnDisplay({ u"Return"_s });
+        QTest::qWait(200);
+    }
+    closeJob();
+    const StatementRows saved = SavedStatement();
+    for (const Case &c : cases) {
+        ASSERT_LT(c.row, int(saved.size()));
+        EXPECT_EQ(saved[size_t(c.row)].value(c.column).toStdString(), c.typed.toStdString()) << "column " << c.column;
+    }
 }

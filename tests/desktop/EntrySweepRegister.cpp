@@ -6,11 +6,14 @@
 #include "register/Form9SpNar.h"
 #include "register/Form9spAlt.h"
 #include "register/Form9spAuto.h"
+#include "register/FormImpSpotWT.h"
 #include "register/RegisterPages.h"
 #include "register/RegisterTables.h"
 
 #include "desktop/EntrySweep.h"
 #include "desktop/FramedWindows.h"
+#include "register/OtherExportRows.h"
+#include "register/RegisterTestRows.h"
 #include "support/JobFixtures.h"
 #include "support/RegisterFixtures.h"
 
@@ -413,6 +416,25 @@ std::vector<EntryCase> RegisterEntryCases()
                             last = measurements.visibleRow(row).text(u"DatMer"_s);
                     return last;
                 } },
+        // The import of another program's register: its one edit searches the listed reports.
+        { .name = "register_FormImpSpotWT",
+            .windowClass = "TFormImpSpotWT",
+            .open =
+                [](EntrySweepTest &test) -> QWidget * {
+                    auto *w = qobject_cast<TForm9SpNar *>(OpenRegister(4)(test));
+                    if (!w)
+                        return nullptr;
+                    const QString path = test.programDir() + u"/prenos/data.csv"_s;
+                    test.writeFile(path,
+                        CsvFileBytes(ExportSheetRows(ExportColumnNames(), { GoodExportRow(u"R-1"_s, u"fén"_s) })));
+                    auto *window = new TFormImpSpotWT(*w, path, w);
+                    window->setAttribute(Qt::WA_DeleteOnClose);
+                    window->show();
+                    return window;
+                },
+            .save = PressThenLeaveRegister(u"nxbZpet"_s),
+            .stored = [](EntrySweepTest &, const EntryField &) { return QString(); },
+            .notSwept = { { u"nxeFind"_s, "a search of the listed reports: nothing is stored" } } },
         { .name = "register_Form9SpNar_tools",
             .windowClass = "TForm9SpNar",
             .open = OpenRegister(5),
