@@ -1,4 +1,5 @@
 #include "core/DataLayout.h"
+#include "core/FormInput.h"
 #include "core/JobTypes.h"
 #include "editor/Calculators.h"
 #include "core/PageTextFiles.h"
@@ -13,9 +14,11 @@
 #include "editor/Form7mer.h"
 #include "editor/Form8stroj.h"
 #include "editor/FormHcalc.h"
+#include "editor/FormMagic1.h"
 #include "editor/PresetLists.h"
 #include "editor/FormPrednas.h"
 #include "editor/FormTab.h"
+#include "editor/FormTexty.h"
 #include "editor/FormZavady.h"
 #include "platform/DataGrid.h"
 #include "platform/DateTime.h"
@@ -592,6 +595,15 @@ std::function<QWidget *(EntrySweepTest &)> OpenTextPage(int type, int page)
     };
 }
 
+// A window the text page of an electrical job opens, made over that page.
+std::function<QWidget *(EntrySweepTest &)> OverTextPage(std::function<QWidget *(EntrySweepTest &, TForm1txt &)> make)
+{
+    return [make](EntrySweepTest &test) -> QWidget * {
+        auto *page = qobject_cast<TForm1txt *>(OpenTextPage(1, 1)(test));
+        return page ? make(test, *page) : nullptr;
+    };
+}
+
 std::vector<EntryCase> TextCases()
 {
     const auto pageText = [](EntrySweepTest &, const EntryField &) {
@@ -623,19 +635,75 @@ std::vector<EntryCase> TextCases()
                         return contacts.Kontakt2;
                     return pageText(test, field);
                 } },
+        // The text library: the text of a new paragraph, typed after "Opravit" and saved by
+        // "ULOŽIT". (Its chapters and paragraphs are named in the program's input window.)
+        { .name = "editor_FormTexty",
+            .windowClass = "TFormTexty",
+            .open = OverTextPage([](EntrySweepTest &test, TForm1txt &page) -> QWidget * {
+                    auto *library = test.own<TFormTexty>(&page, page.pmText);
+                    library->SetLibraryMode(false, false, false);
+                    for (const QString &name : { u"VYMEZENÍ"_s, u"Rozsah"_s })
+                        test.script().expectModal(u"FormInput"_s, [name](QDialog &dialog) {
+                            static_cast<TFormInput &>(dialog).eMain->setText(name);
+                            return int(mrOk);
+                        });
+                    library->pKapitolaNew->click();
+                    library->pOdstavecNew->click();
+                    OpenedText().table = library->paragraphFile();
+                    EntrySweepTest::showActive(*library);
+                    return library;
+                }),
+            .fields = { { .widget = u"pmText"_s,
+                .way = EntryWay::TabOut,
+                .typed = u"Revize celé instalace včetně přípojky."_s,
+                .before = Press(u"nxbOpravit"_s) } },
+            .save =
+                [](EntrySweepTest &test, QWidget &window) {
+                    ClickOnDisplay(*static_cast<TFormTexty &>(window).nxbOpravit);
+                    QTest::qWait(200);
+                    test.closeJob();
+                },
+            .stored = [](EntrySweepTest &, const EntryField &) { return ReadPageText(OpenedText().table).text(); } },
+        // The wizard of page I: the count of a document typed into its box, which the wizard
+        // puts after the document in the page's text.
+        { .name = "editor_FormMagic1",
+            .windowClass = "TFormMagic1",
+            .open =
+                [](EntrySweepTest &test) -> QWidget * {
+                    test.writeFile(test.dataPath(u"Texty/00000000.tx1"_s),
+                        PageText::fromLines({ u"[ ]Rozsah revize"_s, u"Revize celé budovy."_s, QString(),
+                                                u"[D]PŘEDLOŽENÁ DOKUMENTACE"_s, u"projektová dokumentace"_s,
+                                                u"revizní zpráva z předchozí revize"_s })
+                            .bytes());
+                    return OverTextPage([](EntrySweepTest &test, TForm1txt &page) -> QWidget * {
+                        auto *wizard = test.own<TFormMagic1>(*page.pmText, Globals.Job, 1, &page);
+                        EXPECT_TRUE(wizard->LoadWizardSections());
+                        return wizard;
+                    })(test);
+                },
+            .fields = { { .widget = u"nxseCount"_s, .way = EntryWay::TabOut, .typed = u"12"_s } },
+            .save =
+                [](EntrySweepTest &test, QWidget &window) {
+                    ClickOnDisplay(*static_cast<TFormMagic1 &>(window).nxbVlozit);
+                    QTest::qWait(200);
+                    test.closeJob();
+                },
+            .stored =
+                [](EntrySweepTest &, const EntryField &) {
+                    for (const QString &line : ReadPageText(OpenedText().text).lines())
+                        if (line.startsWith(u"projektová dokumentace"_s))
+                            return line.mid(22).trimmed().chopped(2);
+                    return u"(no line of the document in %1)"_s.arg(OpenedText().text);
+                } },
         // A new table of a text page: its title, note and cells below the two heading rows.
         { .name = "editor_FormTab",
             .windowClass = "TFormTab",
-            .open =
-                [](EntrySweepTest &test) -> QWidget * {
-                    auto *page = qobject_cast<TForm1txt *>(OpenTextPage(1, 1)(test));
-                    if (!page)
-                        return nullptr;
-                    OpenedText().table = PageTableFile(page->textFile(), 1);
-                    auto *editor = test.own<TFormTab>(page);
+            .open = OverTextPage([](EntrySweepTest &test, TForm1txt &page) -> QWidget * {
+                    OpenedText().table = PageTableFile(page.textFile(), 1);
+                    auto *editor = test.own<TFormTab>(&page);
                     EXPECT_TRUE(editor->LoadTableFile(OpenedText().table));
                     return editor;
-                },
+                }),
             .fields = {
                 { .widget = u"eNazev"_s, .way = EntryWay::TabOut, .typed = u"Naměřené hodnoty"_s },
                 { .widget = u"ePozn"_s, .way = EntryWay::TabOut, .typed = u"odpory v MOhm"_s },
