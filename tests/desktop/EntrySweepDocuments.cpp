@@ -1,22 +1,22 @@
 #include "core/AppGlobals.h"
 #include "core/PageFactory.h"
-#include "core/TextHelpers.h"
 #include "core/PageTextFiles.h"
+#include "core/TextHelpers.h"
 #include "documents/ConnectionForm.h"
 #include "documents/DocumentPages.h"
 #include "documents/FormDopis.h"
 #include "documents/FormDopisX.h"
 #include "documents/FormFa.h"
-#include "documents/FormVykaz.h"
-#include "documents/FormVykazN.h"
-#include "documents/PriceList.h"
-#include "documents/Statement.h"
 #include "documents/FormPripoj.h"
 #include "documents/FormPripojC.h"
 #include "documents/FormPripojG.h"
+#include "documents/FormVykaz.h"
+#include "documents/FormVykazN.h"
 #include "documents/GridConnectionPages.h"
 #include "documents/Invoice.h"
 #include "documents/PlanLetters.h"
+#include "documents/PriceList.h"
+#include "documents/Statement.h"
 #include "editor/JobSettings.h"
 #include "platform/CodePages.h"
 #include "platform/DateTime.h"
@@ -33,8 +33,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTableView>
 #include <QStyleHints>
+#include <QTableView>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
@@ -45,8 +45,8 @@
 using namespace Qt::StringLiterals;
 
 // The entry cases of the side documents' windows: the grid-connection forms, the letters, the
-// work statement, the price settings, the invoice and the plan, read back from the files they
-// save.
+// work statement, the price settings and the invoice, read back from the files they save (the
+// plan window has no control that is typed into).
 
 namespace {
 
@@ -91,6 +91,13 @@ ConnectionJob &SweptConnectionJob()
     return job;
 }
 
+// The codes of the appliance table's rows of the connection form swept last.
+std::vector<QString> &SweptApplianceCodes()
+{
+    static std::vector<QString> codes;
+    return codes;
+}
+
 // A form of an electrical job opened at its page, as the page list opens it.
 template<class Form> std::function<QWidget *(EntrySweepTest &)> OpenConnectionForm(int page)
 {
@@ -98,10 +105,33 @@ template<class Form> std::function<QWidget *(EntrySweepTest &)> OpenConnectionFo
         RegisterGridConnectionPages();
         test.openJob(1);
         Form *form = test.goTo<Form>(page);
-        if (form)
+        if (form) {
             SweptConnectionJob() = form->job();
+            SweptApplianceCodes() = form->ApplianceCodes;
+        }
         return form;
     };
+}
+
+// The input powers typed over the cells of the appliance table: the first row's (the current
+// one), the second row's, and the second row's again over the power it holds.
+std::vector<EntryField> AppliancePowerFields()
+{
+    std::vector<EntryField> fields = {
+        { .widget = u"nxg"_s, .column = u"1"_s, .way = EntryWay::TypeOver, .typed = u"2,5"_s },
+        { .widget = u"nxg"_s, .column = u"1:1"_s, .way = EntryWay::TypeOver, .typed = u"1,5"_s },
+        { .widget = u"nxg"_s, .column = u"1:1"_s, .way = EntryWay::TypeOver, .typed = u"12"_s },
+    };
+    for (EntryField &field : fields)
+        field.before = [](QWidget &window) { ScrollToField(window, u"nxg"_s); };
+    return fields;
+}
+
+// The fields followed by more fields.
+std::vector<EntryField> operator+(std::vector<EntryField> fields, const std::vector<EntryField> &more)
+{
+    fields.insert(fields.end(), more.begin(), more.end());
+    return fields;
 }
 
 void CloseJob(EntrySweepTest &test, QWidget &)
@@ -113,7 +143,12 @@ void CloseJob(EntrySweepTest &test, QWidget &)
 std::function<QString(EntrySweepTest &, const EntryField &)> SavedRequest(const QString &section)
 {
     return [section](EntrySweepTest &, const EntryField &field) {
-        return ReadIniText(IniFile(SweptConnectionJob().requestFile()), section, field.widget, u"(none)"_s);
+        const IniFile ini(SweptConnectionJob().requestFile());
+        if (field.widget != u"nxg"_s)
+            return ReadIniText(ini, section, field.widget, u"(none)"_s);
+        // A row's power is kept under the row's appliance code.
+        const int row = field.column.contains(u':') ? field.column.section(u':', 0, 0).toInt() : 0;
+        return ReadIniText(ini, section, u"nxg-"_s + SweptApplianceCodes().at(size_t(row)), u"(none)"_s);
     };
 }
 
@@ -133,7 +168,8 @@ std::vector<EntryCase> ConnectionCases()
                 { "nxeVypinani", u"B"_s },
                 { "nxeSazba", u"D02d"_s },
                 { "nxeOstatniSpot", u"tepelné čerpadlo 9 kW"_s },
-            }),
+                      })
+                + AppliancePowerFields(),
             .save = CloseJob,
             .stored = SavedRequest(u"EON"_s) },
         { .name = "documents_FormPripojC",
@@ -208,7 +244,8 @@ std::vector<EntryCase> ConnectionCases()
                 { "nxeDatumMontaze", u"14.11.2025"_s },
                 { "nxemCisloZpravy", u"RE-25-17"_s },
                 { "nxemDatumRevizniZpravy", u"16.11.2025"_s },
-            }),
+                      })
+                + AppliancePowerFields(),
             .save = CloseJob,
             .stored = SavedRequest(u"EGD"_s) },
     };
@@ -507,3 +544,4 @@ TEST_F(EntrySweepTest, StatementCellsStoreWhatIsTypedOverThem)
         EXPECT_EQ(saved[size_t(c.row)].value(c.column).toStdString(), c.typed.toStdString()) << "column " << c.column;
     }
 }
+
