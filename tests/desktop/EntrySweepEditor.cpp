@@ -413,8 +413,8 @@ QString SavedTitleValue(EntrySweepTest &test, const QString &typeLetter, const E
     ClientDataSet jobs;
     jobs.LoadFromFile(test.dataPath(DataLayout::JobsFile));
     const TitleJobRecord job = ReadTitleJobRecord(jobs, 1).value_or(TitleJobRecord {});
-    const TitlePageData d
-        = LoadTitlePage(OpenedTitle().settings, { .typeLetter = typeLetter, .jobNumber = u"000001"_s }, job);
+    const TitlePageData d = LoadTitlePage(OpenedTitle().settings,
+        { .typeLetter = typeLetter, .jobNumber = u"000001"_s, .customerFirma = {}, .roleTitle = {} }, job);
     const QString &w = field.widget;
     const int row = field.column.section(u':', 0, 0).toInt();
     const int column = field.column.section(u':', 1, 1).toInt();

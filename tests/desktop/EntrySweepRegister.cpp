@@ -455,6 +455,7 @@ std::vector<EntryCase> RegisterEntryCases()
                     window->show();
                     return window;
                 },
+            .fields = {},
             .save = PressThenLeaveRegister(u"nxbZpet"_s),
             .stored = [](EntrySweepTest &, const EntryField &) { return QString(); },
             .notSwept = { { u"nxeFind"_s, "a search of the listed reports: nothing is stored" } } },
