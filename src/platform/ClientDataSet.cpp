@@ -766,6 +766,44 @@ void ClientDataSet::AppendRowsOf(const ClientDataSet &source)
     finish();
 }
 
+void ClientDataSet::TakeRowsOf(ClientDataSet &source)
+{
+    checkBrowseMode();
+    source.checkBrowseMode();
+    if (&source == this)
+        return;
+    if (source.m_defs != m_defs || !m_order.empty()) {
+        const qint64 next = source.m_autoIncNext;
+        AppendRowsOf(source);
+        raiseAutoIncrement(next);
+        source.EmptyDataSet();
+        source.restartAutoIncrement();
+        return;
+    }
+    beginRowsReset();
+    // The rows in the order AppendRowsOf would add them: the source's order.
+    std::vector<int> rows = source.m_order;
+    const qint64 next = source.m_autoIncNext;
+    const bool exhausted = source.m_autoIncExhausted;
+    // The source gets this table's empty store, then is emptied as usual.
+    std::swap(m_storage, source.m_storage);
+    source.EmptyDataSet();
+    source.restartAutoIncrement();
+    m_autoIncNext = std::max(m_autoIncNext, next);
+    m_autoIncExhausted = m_autoIncExhausted || exhausted;
+    m_buffer.clear();
+    m_natural = m_indexFields.isEmpty() ? std::vector<int>() : rows;
+    m_order = std::move(rows);
+    m_isVisible.assign(size_t(m_storage->rowCount), 0);
+    ++m_generation;
+    sortOrder();
+    rebuildVisible();
+    endRowsReset();
+    m_bof = true;
+    m_eof = IsEmpty();
+    setCursor(0, true);
+}
+
 void ClientDataSet::copyStoredValue(const ClientDataSet &source, int sourceRow, int sourceField, int row, int field)
 {
     const Column &from = source.m_storage->columns[sourceField];

@@ -196,6 +196,10 @@ public:
     // once, and the cursor goes to the first row. A value that does not convert throws
     // ConvertError; the rows copied before it stay.
     void AppendRowsOf(const ClientDataSet &source);
+    // As AppendRowsOf, with the numbering going on where the source's did, and `source` left
+    // empty with its numbering restarted. Into a table without rows of the same field list the
+    // rows are moved over whole rather than copied value by value.
+    void TakeRowsOf(ClientDataSet &source);
 
     // Index: field names separated by ";" ("Sort", "DatEditace;Sort"); empty for the order in
     // which rows were added. Descending fields and case-insensitive text are index options.

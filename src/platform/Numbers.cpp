@@ -3,11 +3,14 @@
 #include "platform/Errors.h"
 #include "platform/FormatSettings.h"
 
+#include <QByteArrayView>
 #include <QStringView>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -343,41 +346,51 @@ QString FloatToStr(double value)
 
 std::optional<double> TryStrToFloat(const QString &text)
 {
-    const QString trimmed = text.trimmed();
+    const QStringView trimmed = QStringView(text).trimmed();
     const QChar comma = FormatSettings::current().decimalSeparator;
-    // Checked here character by character, then handed to Qt's C-locale reader with a point.
-    QString plain;
+    // Checked here character by character into the C form with a point, then converted.
+    std::string plain;
+    plain.reserve(size_t(std::min<qsizetype>(trimmed.size(), 64)));
     qsizetype i = 0;
     const qsizetype n = trimmed.size();
     auto takeDigits = [&] {
         const qsizetype start = i;
         while (i < n && isDigit(trimmed[i]))
-            plain += trimmed[i++];
+            plain += char(trimmed[i++].unicode());
         return i - start;
     };
     if (i < n && (trimmed[i] == u'+' || trimmed[i] == u'-'))
-        plain += trimmed[i++];
+        plain += char(trimmed[i++].unicode());
     qsizetype mantissa = takeDigits();
     if (i < n && trimmed[i] == comma) {
-        plain += u'.';
+        plain += '.';
         ++i;
         mantissa += takeDigits();
     }
     if (mantissa == 0)
         return std::nullopt;
     if (i < n && (trimmed[i] == u'E' || trimmed[i] == u'e')) {
-        plain += u'e';
+        plain += 'e';
         ++i;
         if (i < n && (trimmed[i] == u'+' || trimmed[i] == u'-'))
-            plain += trimmed[i++];
+            plain += char(trimmed[i++].unicode());
         if (takeDigits() == 0)
             return std::nullopt;
     }
     if (i != n)
         return std::nullopt;
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    // The usual number takes the quick road; what it leaves (a leading "+", a value out of range)
+    // goes through Qt's reader as before.
+    double value = 0;
+    const char *end = plain.data() + plain.size();
+    const auto [stop, error] = std::from_chars(plain.data(), end, value);
+    if (error != std::errc() || stop != end) {
+        bool ok = false;
+        value = QByteArrayView(plain.data(), qsizetype(plain.size())).toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (!std::isfinite(value))
         return std::nullopt;
     return value;
 }

@@ -6,14 +6,15 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QIODevice>
-#include <QXmlStreamReader>
 
+#include <expat.h>
 #include <zip.h>
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -28,41 +29,98 @@ struct ZipCloser
 };
 using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
 
-// One part of the archive, unpacked while the XML reader reads it, never held whole.
-class PartDevice : public QIODevice
+struct ZipFileCloser
+{
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+using ZipFile = std::unique_ptr<zip_file_t, ZipFileCloser>;
+
+struct ParserFree
+{
+    void operator()(XML_ParserStruct *parser) const { XML_ParserFree(parser); }
+};
+using XmlParser = std::unique_ptr<XML_ParserStruct, ParserFree>;
+
+// An element's name without its namespace prefix ("x:c" is "c").
+std::string_view localName(const char *name)
+{
+    const std::string_view whole(name);
+    const size_t colon = whole.rfind(':');
+    return colon == std::string_view::npos ? whole : whole.substr(colon + 1);
+}
+
+// The attributes of an element as the parser hands them over: name, value, name, value, null.
+class Attributes
 {
 public:
-    PartDevice(zip_file_t *file, qint64 limit) : m_file(file), m_limit(limit) { open(QIODevice::ReadOnly); }
-    ~PartDevice() override { zip_fclose(m_file); }
-    bool isSequential() const override { return true; }
-    bool tooLarge() const { return m_tooLarge; }
-    bool broken() const { return m_broken; }
+    explicit Attributes(const char **list) : m_list(list) {}
 
-protected:
-    qint64 readData(char *data, qint64 size) override
+    // The value of the attribute of this name, a prefix ("r:id") passed over; nullptr when absent.
+    const char *find(std::string_view name) const
     {
-        if (m_tooLarge || m_broken)
-            return -1;
-        const zip_int64_t read = zip_fread(m_file, data, zip_uint64_t(size));
-        if (read < 0) {
-            m_broken = true;
-            return -1;
-        }
-        m_total += read;
-        if (m_total > m_limit) {
-            m_tooLarge = true;
-            return -1;
-        }
-        return read;
+        for (const char **at = m_list; *at; at += 2)
+            if (localName(*at) == name)
+                return at[1];
+        return nullptr;
     }
-    qint64 writeData(const char *, qint64) override { return -1; }
+    QByteArrayView value(std::string_view name) const
+    {
+        const char *found = find(name);
+        return found ? QByteArrayView(found) : QByteArrayView();
+    }
+    QString text(std::string_view name) const { return QString::fromUtf8(value(name)); }
+    int number(std::string_view name) const { return value(name).toInt(); }
 
 private:
-    zip_file_t *m_file;
-    qint64 m_limit;
-    qint64 m_total = 0;
-    bool m_tooLarge = false;
-    bool m_broken = false;
+    const char **m_list;
+};
+
+// What a reader of one part does with its elements, in document order.
+class PartHandler
+{
+public:
+    virtual ~PartHandler() = default;
+    virtual void start(std::string_view name, const Attributes &attributes) = 0;
+    virtual void end(std::string_view) {}
+    virtual void text(std::string_view) {}
+};
+
+// A handler that looks at start elements only.
+template<typename Start> class StartHandler : public PartHandler
+{
+public:
+    explicit StartHandler(Start start) : m_start(std::move(start)) {}
+    void start(std::string_view name, const Attributes &attributes) override { m_start(name, attributes); }
+
+private:
+    Start m_start;
+};
+
+// The text of an element gathered in UTF-8, no longer than a cell can show: beyond that it is
+// only counted, so that one endless text cannot claim memory.
+class GatheredText
+{
+public:
+    void clear() { m_bytes.clear(); }
+    void append(std::string_view text)
+    {
+        if (m_bytes.size() < MaxBytes)
+            m_bytes.append(text.substr(0, MaxBytes - m_bytes.size()));
+    }
+    QByteArrayView bytes() const { return QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size())); }
+    QString text() const
+    {
+        QString text = QString::fromUtf8(bytes());
+        if (text.size() > MaxSpreadsheetCellLength)
+            text.truncate(MaxSpreadsheetCellLength);
+        return text;
+    }
+
+private:
+    // No character takes more than three bytes a UTF-16 unit: this many bytes always hold more
+    // than a cell shows.
+    static constexpr size_t MaxBytes = size_t(MaxSpreadsheetCellLength) * 3 + 4;
+    std::string m_bytes;
 };
 
 // Texts of the file format: "_x000D_" stands for a character XML cannot carry.
@@ -89,43 +147,49 @@ struct CellPlace
     int column = 0;
 };
 
-std::optional<CellPlace> placeOf(QStringView reference)
+std::optional<CellPlace> placeOf(QByteArrayView reference)
 {
     qsizetype letters = 0;
-    const auto isColumnLetter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    const auto isColumnLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     while (letters < reference.size() && isColumnLetter(reference.at(letters)))
         ++letters;
-    const QStringView digits = reference.sliced(letters);
-    if (letters == 0 || digits.isEmpty() || digits.at(0) == u'0')
+    const QByteArrayView digits = reference.sliced(letters);
+    if (letters == 0 || digits.isEmpty() || digits.at(0) == '0')
         return std::nullopt;
     // Counted here digit by digit: every cell of a sheet has its reference.
     int row = 0;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
             return std::nullopt;
         if (digits.size() <= 7)
-            row = row * 10 + (c.unicode() - u'0');
+            row = row * 10 + (c - '0');
     }
     if (letters > 3 || digits.size() > 7)
         return CellPlace {};
-    const int column = SpreadsheetColumnNumber(reference.first(letters));
+    const int column = SpreadsheetColumnNumber(QString::fromLatin1(reference.first(letters)));
     if (column == 0 || row > MaxSpreadsheetRows)
         return CellPlace {};
     return CellPlace { row, column };
 }
 
+// The beginning of an outside text for a message, whole characters only.
+QString shownPart(QByteArrayView text)
+{
+    return QString::fromUtf8(text.first(std::min<qsizetype>(text.size(), 80))).left(20);
+}
+
 // The number of a shared text: plain digits, as workbooks write it, counted here; anything else
 // (blanks around it, a sign) read as a number.
-int sharedStringIndex(const QString &text, bool *ok)
+int sharedStringIndex(QByteArrayView text, bool *ok)
 {
     constexpr qsizetype MaxPlainDigits = 9;
     if (text.isEmpty() || text.size() > MaxPlainDigits)
         return text.trimmed().toInt(ok);
     int index = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
+    for (const char c : text) {
+        if (c < '0' || c > '9')
             return text.trimmed().toInt(ok);
-        index = index * 10 + (c.unicode() - u'0');
+        index = index * 10 + (c - '0');
     }
     *ok = true;
     return index;
@@ -148,16 +212,26 @@ private:
         QString type;
     };
     using Relations = std::map<QString, Relation>;
+    class SharedStrings;
+    class Sheet;
 
     // Opens a part by name; nullptr when the archive has none.
-    std::unique_ptr<PartDevice> openPart(const QString &name);
+    ZipFile openPart(const QString &name);
     // Reads a part through the handler of its elements; false with the reason set when it is
     // missing (and required), too large or no well-formed XML.
-    template<typename Handler> bool readPart(const QString &name, bool required, Handler &&handler);
+    bool readPart(const QString &name, bool required, PartHandler &handler);
+    template<typename Start> bool readStarts(const QString &name, bool required, Start &&start)
+    {
+        StartHandler handler(std::forward<Start>(start));
+        return readPart(name, required, handler);
+    }
     bool fail(const QString &reason)
     {
         if (m_reason.isEmpty())
             m_reason = reason;
+        // The part being read stops here.
+        if (m_parser)
+            XML_StopParser(m_parser, XML_FALSE);
         return false;
     }
 
@@ -166,10 +240,8 @@ private:
     bool readSharedStrings(const QString &partName);
     bool readStyles(const QString &partName);
     bool readSheet(const QString &partName, SpreadsheetContent *content);
-    void readCell(QXmlStreamReader &xml, const QXmlStreamAttributes &attributes, CellPlace place, SheetCells &cells);
-    QString valueText(QStringView type, const QString &value, int style) const;
-    static QString runText(QXmlStreamReader &xml);
-    void readSelection(QXmlStreamReader &xml, SpreadsheetContent *content);
+    QString valueText(QByteArrayView type, QByteArrayView value, int style) const;
+    void readSelection(std::string_view name, const Attributes &attributes, SpreadsheetContent *content);
 
     QString tooLarge(const QString &name) const
     {
@@ -180,6 +252,7 @@ private:
     SheetChoice m_choice;
     qint64 m_partLimit;
     QString m_reason;
+    XML_Parser m_parser = nullptr; // of the part being read
     QStringList m_sheets; // the relation ids of the sheets, in the workbook's order
     int m_activeSheet = 0;
     bool m_dates1904 = false;
@@ -187,7 +260,6 @@ private:
     std::vector<NumberShape> m_styleShapes;
     QString m_activePane;
     bool m_selectionTaken = false;
-    bool m_sheetFull = false;
 };
 
 QString partFolder(const QString &partName)
@@ -223,7 +295,7 @@ bool isType(const QString &type, QStringView kind)
     return type.endsWith(u'/' + kind.toString());
 }
 
-std::unique_ptr<PartDevice> WorkbookReader::openPart(const QString &name)
+ZipFile WorkbookReader::openPart(const QString &name)
 {
     const QByteArray encoded = name.toUtf8();
     zip_int64_t index = zip_name_locate(m_archive, encoded.constData(), 0);
@@ -238,152 +310,227 @@ std::unique_ptr<PartDevice> WorkbookReader::openPart(const QString &name)
         fail(tooLarge(name));
         return nullptr;
     }
-    zip_file_t *file = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
-    if (!file) {
+    ZipFile file(zip_fopen_index(m_archive, zip_uint64_t(index), 0));
+    if (!file)
         fail(u"část %1 sešitu nelze rozbalit"_s.arg(name));
-        return nullptr;
-    }
-    return std::make_unique<PartDevice>(file, m_partLimit);
+    return file;
 }
 
-template<typename Handler> bool WorkbookReader::readPart(const QString &name, bool required, Handler &&handler)
+bool WorkbookReader::readPart(const QString &name, bool required, PartHandler &handler)
 {
     if (name.isEmpty())
         return !required || fail(u"sešit neobsahuje žádný list"_s);
-    const std::unique_ptr<PartDevice> device = openPart(name);
-    if (!device) {
+    const ZipFile file = openPart(name);
+    if (!file) {
         if (!m_reason.isEmpty())
             return false;
         return !required || fail(u"v sešitu chybí část %1"_s.arg(name));
     }
-    QXmlStreamReader xml(device.get());
-    while (!xml.atEnd() && m_reason.isEmpty()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement)
-            handler(xml);
+    const XmlParser parser(XML_ParserCreate(nullptr));
+    if (!parser)
+        return fail(u"na čtení části %1 sešitu nestačí paměť"_s.arg(name));
+    struct Context
+    {
+        WorkbookReader *reader;
+        PartHandler *handler;
+        const QString *name;
+    } context { this, &handler, &name };
+    XML_SetUserData(parser.get(), &context);
+    XML_SetElementHandler(
+        parser.get(),
+        [](void *data, const char *element, const char **attributes) {
+            static_cast<Context *>(data)->handler->start(localName(element), Attributes(attributes));
+        },
+        [](void *data, const char *element) { static_cast<Context *>(data)->handler->end(localName(element)); });
+    XML_SetCharacterDataHandler(parser.get(), [](void *data, const char *text, int length) {
+        static_cast<Context *>(data)->handler->text(std::string_view(text, size_t(length)));
+    });
+    // A workbook part declares no document type; one that does could define entities that
+    // expand a few bytes into gigabytes, so it is refused before any of them is read.
+    XML_SetStartDoctypeDeclHandler(parser.get(), [](void *data, const char *, const char *, const char *, int) {
+        const Context &context = *static_cast<Context *>(data);
+        context.reader->fail(u"část %1 sešitu obsahuje definici typu dokumentu, kterou sešit mít nemá"_s.arg(*context.name));
+    });
+    m_parser = parser.get();
+    const auto done = [this](bool ok) {
+        m_parser = nullptr;
+        return ok;
+    };
+    // The part is unpacked and parsed piece by piece.
+    constexpr int Piece = 64 * 1024;
+    qint64 total = 0;
+    bool last = false;
+    while (!last) {
+        void *buffer = XML_GetBuffer(parser.get(), Piece);
+        if (!buffer)
+            return done(fail(u"na čtení části %1 sešitu nestačí paměť"_s.arg(name)));
+        const zip_int64_t read = zip_fread(file.get(), buffer, Piece);
+        if (read < 0)
+            return done(fail(u"část %1 sešitu nelze rozbalit, archiv je poškozený"_s.arg(name)));
+        total += read;
+        if (total > m_partLimit)
+            return done(fail(tooLarge(name)));
+        last = read == 0;
+        if (XML_ParseBuffer(parser.get(), int(read), last) != XML_STATUS_OK) {
+            if (!m_reason.isEmpty())
+                return done(false);
+            return done(fail(u"část %1 sešitu je poškozená (řádek %2: %3)"_s.arg(name)
+                                 .arg(XML_GetCurrentLineNumber(parser.get()))
+                                 .arg(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser.get()))))));
+        }
     }
-    if (device->tooLarge())
-        return fail(tooLarge(name));
-    if (device->broken())
-        return fail(u"část %1 sešitu nelze rozbalit, archiv je poškozený"_s.arg(name));
-    if (!m_reason.isEmpty())
-        return false;
-    if (xml.hasError())
-        return fail(
-            u"část %1 sešitu je poškozená (řádek %2: %3)"_s.arg(name).arg(xml.lineNumber()).arg(xml.errorString()));
-    return true;
+    return done(m_reason.isEmpty());
 }
 
 bool WorkbookReader::readRelations(const QString &partName, Relations *relations)
 {
-    return readPart(relationsPartOf(partName), false, [&](QXmlStreamReader &xml) {
-        if (xml.name() != u"Relationship")
+    return readStarts(relationsPartOf(partName), false, [&](std::string_view name, const Attributes &attributes) {
+        if (name != "Relationship" || attributes.value("TargetMode") == "External")
             return;
-        const QXmlStreamAttributes attributes = xml.attributes();
-        if (attributes.value(u"TargetMode"_s) == u"External")
-            return;
-        (*relations)[attributes.value(u"Id"_s).toString()]
-            = { resolveTarget(partFolder(partName), attributes.value(u"Target"_s).toString()),
-                  attributes.value(u"Type"_s).toString() };
+        (*relations)[attributes.text("Id")]
+            = { resolveTarget(partFolder(partName), attributes.text("Target")), attributes.text("Type") };
     });
 }
 
 bool WorkbookReader::readWorkbook(const QString &partName)
 {
     bool activeRead = false;
-    return readPart(partName, true, [&](QXmlStreamReader &xml) {
-        const QXmlStreamAttributes attributes = xml.attributes();
-        if (xml.name() == u"sheet") {
+    return readStarts(partName, true, [&](std::string_view name, const Attributes &attributes) {
+        if (name == "sheet") {
             // The relation id is namespaced ("r:id").
-            for (const QXmlStreamAttribute &attribute : attributes)
-                if (attribute.name() == u"id")
-                    m_sheets << attribute.value().toString();
-        } else if (xml.name() == u"workbookView" && !activeRead) {
+            if (const char *id = attributes.find("id"))
+                m_sheets << QString::fromUtf8(id);
+        } else if (name == "workbookView" && !activeRead) {
             activeRead = true;
-            m_activeSheet = attributes.value(u"activeTab"_s).toInt();
-        } else if (xml.name() == u"workbookPr") {
-            const QStringView value = attributes.value(u"date1904"_s);
-            m_dates1904 = value == u"1" || value == u"true";
+            m_activeSheet = attributes.number("activeTab");
+        } else if (name == "workbookPr") {
+            const QByteArrayView value = attributes.value("date1904");
+            m_dates1904 = value == "1" || value == "true";
         }
     });
 }
 
 // The text of a string item or inline string: its own text or its runs joined, without the
-// phonetic hints some workbooks keep beside the text.
-QString WorkbookReader::runText(QXmlStreamReader &xml)
+// phonetic hints some workbooks keep beside the text. Told every element within the item.
+class StringItem
 {
-    QString text;
-    int depth = 1;
-    int phonetic = 0;
-    while (depth > 0 && !xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            ++depth;
-            if (xml.name() == u"rPh")
-                phonetic = depth;
-            else if (xml.name() == u"t" && phonetic == 0) {
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                --depth;
-                if (text.size() > MaxSpreadsheetCellLength)
-                    text.truncate(MaxSpreadsheetCellLength);
-            }
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (depth == phonetic)
-                phonetic = 0;
-            --depth;
+public:
+    void begin(int depth)
+    {
+        m_depth = depth;
+        m_phonetic = 0;
+        m_run = 0;
+        m_text.clear();
+    }
+    bool active() const { return m_depth > 0; }
+    void start(std::string_view name, int depth)
+    {
+        if (name == "rPh" && m_phonetic == 0)
+            m_phonetic = depth;
+        else if (name == "t" && m_phonetic == 0 && m_run == 0)
+            m_run = depth;
+    }
+    // True when the item ends here.
+    bool end(int depth)
+    {
+        if (depth == m_run)
+            m_run = 0;
+        if (depth == m_phonetic)
+            m_phonetic = 0;
+        if (depth != m_depth)
+            return false;
+        m_depth = 0;
+        return true;
+    }
+    void text(std::string_view text)
+    {
+        if (m_run > 0)
+            m_text.append(text);
+    }
+    QString take() const { return unescapeText(m_text.text()); }
+
+private:
+    int m_depth = 0;
+    int m_phonetic = 0;
+    int m_run = 0;
+    GatheredText m_text;
+};
+
+class WorkbookReader::SharedStrings : public PartHandler
+{
+public:
+    explicit SharedStrings(WorkbookReader &reader) : m_reader(reader) {}
+
+    void start(std::string_view name, const Attributes &) override
+    {
+        ++m_depth;
+        if (m_item.active()) {
+            m_item.start(name, m_depth);
+        } else if (name == "si") {
+            // Even empty texts take memory: no more than a sheet could show.
+            if (m_reader.m_sharedStrings.size() >= SheetCells::MaxStoredCells)
+                m_reader.fail(u"sešit má víc textů, než program načte"_s);
+            else
+                m_item.begin(m_depth);
         }
     }
-    return unescapeText(text);
-}
+    void end(std::string_view) override
+    {
+        if (m_item.active() && m_item.end(m_depth))
+            m_reader.m_sharedStrings << m_item.take();
+        --m_depth;
+    }
+    void text(std::string_view text) override { m_item.text(text); }
+
+private:
+    WorkbookReader &m_reader;
+    StringItem m_item;
+    int m_depth = 0;
+};
 
 bool WorkbookReader::readSharedStrings(const QString &partName)
 {
-    return readPart(partName, false, [&](QXmlStreamReader &xml) {
-        if (xml.name() != u"si")
-            return;
-        // Even empty texts take memory: no more than a sheet could show.
-        if (m_sharedStrings.size() >= SheetCells::MaxStoredCells)
-            return void(fail(u"sešit má víc textů, než program načte"_s));
-        m_sharedStrings << runText(xml);
-    });
+    SharedStrings handler(*this);
+    return readPart(partName, false, handler);
 }
 
 bool WorkbookReader::readStyles(const QString &partName)
 {
     std::map<int, NumberShape> formats;
     bool inCellFormats = false;
-    return readPart(partName, false, [&](QXmlStreamReader &xml) {
-        const QXmlStreamAttributes attributes = xml.attributes();
-        if (xml.name() == u"numFmt") {
-            formats[attributes.value(u"numFmtId"_s).toInt()] = ShapeOfFormatCode(attributes.value(u"formatCode"_s));
-        } else if (xml.name() == u"cellXfs") {
+    return readStarts(partName, false, [&](std::string_view name, const Attributes &attributes) {
+        if (name == "numFmt") {
+            formats[attributes.number("numFmtId")] = ShapeOfFormatCode(attributes.text("formatCode"));
+        } else if (name == "cellXfs") {
             inCellFormats = true;
-        } else if (xml.name() == u"cellStyleXfs" || xml.name() == u"dxfs") {
+        } else if (name == "cellStyleXfs" || name == "dxfs") {
             inCellFormats = false;
-        } else if (xml.name() == u"xf" && inCellFormats) {
-            const int id = attributes.value(u"numFmtId"_s).toInt();
+        } else if (name == "xf" && inCellFormats) {
+            const int id = attributes.number("numFmtId");
             const auto custom = formats.find(id);
             m_styleShapes.push_back(custom != formats.end() ? custom->second : BuiltInFormatShape(id));
         }
     });
 }
 
-QString WorkbookReader::valueText(QStringView type, const QString &value, int style) const
+QString WorkbookReader::valueText(QByteArrayView type, QByteArrayView value, int style) const
 {
-    if (type == u"s" || type == u"str" || type == u"e" || type == u"inlineStr")
-        return unescapeText(value);
-    if (type == u"b")
-        return value == u"1" ? u"PRAVDA"_s : u"NEPRAVDA"_s;
-    if (type == u"d") {
-        const QDateTime moment = QDateTime::fromString(value, Qt::ISODate);
+    if (type == "str" || type == "e")
+        return unescapeText(QString::fromUtf8(value));
+    if (type == "b")
+        return value == "1" ? u"PRAVDA"_s : u"NEPRAVDA"_s;
+    if (type == "d") {
+        const QString text = QString::fromUtf8(value);
+        const QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
         if (!moment.isValid())
-            return value;
+            return text;
         const bool hasTime = moment.time() != QTime(0, 0);
         return SpreadsheetNumberText(DayNumber(moment), hasTime ? NumberShape::DateTime : NumberShape::Date);
     }
     bool ok = false;
     double number = value.trimmed().toDouble(&ok);
     if (!ok)
-        return value;
+        return QString::fromUtf8(value);
     const NumberShape shape
         = style >= 0 && size_t(style) < m_styleShapes.size() ? m_styleShapes[size_t(style)] : NumberShape::Number;
     if (shape != NumberShape::Number && m_dates1904)
@@ -391,61 +538,24 @@ QString WorkbookReader::valueText(QStringView type, const QString &value, int st
     return SpreadsheetNumberText(number, shape);
 }
 
-void WorkbookReader::readCell(
-    QXmlStreamReader &xml, const QXmlStreamAttributes &attributes, CellPlace place, SheetCells &cells)
-{
-    // Views into the attributes held here, which stay as they are while the reader moves on.
-    const QStringView type = attributes.value("t"_L1);
-    const int style = attributes.value("s"_L1).toInt();
-    QString text;
-    bool hasValue = false;
-    while (xml.readNextStartElement()) {
-        if (xml.name() == u"v") {
-            text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            hasValue = true;
-        } else if (xml.name() == u"is") {
-            text = runText(xml);
-            hasValue = true;
-        } else {
-            xml.skipCurrentElement();
-        }
-    }
-    if (!hasValue || xml.hasError())
-        return;
-    if (type == u"s") {
-        bool ok = false;
-        const int index = sharedStringIndex(text, &ok);
-        if (!ok || index < 0 || index >= m_sharedStrings.size()) {
-            fail(u"buňka v řádku %1 odkazuje na text, který sešit nemá"_s.arg(place.row));
-            return;
-        }
-        text = m_sharedStrings.at(index);
-    } else if (type != u"inlineStr") {
-        text = valueText(type, text, style);
-    }
-    if (!cells.set(place.row, place.column, std::move(text)))
-        fail(u"list má víc buněk, než program načte"_s);
-}
-
 // The rows of the selection of the sheet's first view: of its active pane when the view is
 // split, of its first range when it holds several.
-void WorkbookReader::readSelection(QXmlStreamReader &xml, SpreadsheetContent *content)
+void WorkbookReader::readSelection(std::string_view name, const Attributes &attributes, SpreadsheetContent *content)
 {
-    const QXmlStreamAttributes attributes = xml.attributes();
-    if (xml.name() == u"pane") {
-        m_activePane = attributes.value(u"activePane"_s).toString();
+    if (name == "pane") {
+        m_activePane = attributes.text("activePane");
         return;
     }
-    const QString pane = attributes.hasAttribute(u"pane"_s) ? attributes.value(u"pane"_s).toString() : u"topLeft"_s;
+    const QString pane = attributes.find("pane") ? attributes.text("pane") : u"topLeft"_s;
     const QString activePane = m_activePane.isEmpty() ? u"topLeft"_s : m_activePane;
     if (m_selectionTaken || pane != activePane)
         return;
-    QString range = attributes.value(u"sqref"_s).toString().section(u' ', 0, 0, QString::SectionSkipEmpty);
+    QString range = attributes.text("sqref").section(u' ', 0, 0, QString::SectionSkipEmpty);
     if (range.isEmpty())
-        range = attributes.value(u"activeCell"_s).toString();
+        range = attributes.text("activeCell");
     const QStringList corners = range.split(u':');
     const auto rowOf = [](const QString &corner) {
-        if (const std::optional<CellPlace> place = placeOf(corner))
+        if (const std::optional<CellPlace> place = placeOf(corner.toUtf8()))
             return place->row;
         // A whole row ("3") or column ("B") selected.
         bool ok = false;
@@ -467,56 +577,163 @@ void WorkbookReader::readSelection(QXmlStreamReader &xml, SpreadsheetContent *co
     }
 }
 
+// The cells of a sheet, row by row: a cell's value is its "v" element or its inline string.
+class WorkbookReader::Sheet : public PartHandler
+{
+public:
+    Sheet(WorkbookReader &reader, SpreadsheetContent *content) : m_reader(reader), m_content(content) {}
+
+    void start(std::string_view name, const Attributes &attributes) override
+    {
+        ++m_depth;
+        if (m_cellDepth > 0) {
+            startInCell(name);
+            return;
+        }
+        // Cells first: nearly every element of a sheet is one.
+        if (name == "c")
+            startCell(attributes);
+        else if (name == "sheetView")
+            ++m_views;
+        else if ((name == "selection" || name == "pane") && m_views == 1)
+            m_reader.readSelection(name, attributes, m_content);
+        else if (name == "row")
+            startRow(attributes);
+    }
+    void end(std::string_view) override
+    {
+        if (m_cellDepth > 0) {
+            if (m_depth == m_valueDepth)
+                m_valueDepth = 0;
+            if (m_inline.active())
+                m_inline.end(m_depth);
+            if (m_depth == m_cellDepth)
+                endCell();
+        }
+        --m_depth;
+    }
+    void text(std::string_view text) override
+    {
+        if (m_valueDepth > 0)
+            m_value.append(text);
+        else
+            m_inline.text(text);
+    }
+
+    std::vector<QStringList> takeRows() { return m_cells.take(); }
+
+private:
+    void startRow(const Attributes &attributes)
+    {
+        const QByteArrayView reference = attributes.value("r");
+        if (reference.isEmpty()) {
+            ++m_row;
+        } else {
+            bool ok = false;
+            const qint64 number = reference.toLongLong(&ok);
+            if (!ok || number < 1)
+                m_reader.fail(u"řádek sešitu má neplatné číslo \"%1\""_s.arg(shownPart(reference)));
+            else if (number > MaxSpreadsheetRows)
+                m_reader.fail(u"řádek %1 leží za posledním řádkem listu"_s.arg(number));
+            m_row = int(std::min<qint64>(number, MaxSpreadsheetRows));
+        }
+        m_column = 0;
+    }
+
+    void startCell(const Attributes &attributes)
+    {
+        const QByteArrayView reference = attributes.value("r");
+        CellPlace place { std::max(m_row, 1), m_column + 1 };
+        if (!reference.isEmpty()) {
+            const std::optional<CellPlace> given = placeOf(reference);
+            if (!given)
+                return void(m_reader.fail(u"buňka má neplatný odkaz \"%1\""_s.arg(shownPart(reference))));
+            if (given->row == 0)
+                return void(m_reader.fail(
+                    u"buňka %1 leží mimo list (poslední buňka je XFD1048576)"_s.arg(shownPart(reference))));
+            place = *given;
+        }
+        m_column = place.column;
+        m_cellDepth = m_depth;
+        // Cells without references past the last column or row are cut, as the spreadsheet
+        // could not hold them.
+        m_cellKept = place.column <= MaxSpreadsheetColumns && place.row <= MaxSpreadsheetRows
+            && m_row <= MaxSpreadsheetRows;
+        m_place = place;
+        m_type = attributes.value("t").toByteArray();
+        m_style = attributes.number("s");
+        m_hasValue = false;
+    }
+
+    void startInCell(std::string_view name)
+    {
+        if (m_inline.active()) {
+            m_inline.start(name, m_depth);
+        } else if (m_valueDepth == 0 && m_depth == m_cellDepth + 1) {
+            // The last value of a cell counts.
+            if (name == "v") {
+                m_value.clear();
+                m_valueDepth = m_depth;
+                m_hasValue = true;
+                m_inlineValue = false;
+            } else if (name == "is") {
+                m_inline.begin(m_depth);
+                m_hasValue = true;
+                m_inlineValue = true;
+            }
+        }
+    }
+
+    void endCell()
+    {
+        m_cellDepth = 0;
+        if (!m_cellKept || !m_hasValue)
+            return;
+        QString text;
+        if (m_inlineValue) {
+            text = m_inline.take();
+        } else if (m_type == "s") {
+            bool ok = false;
+            const int index = sharedStringIndex(m_value.bytes(), &ok);
+            if (!ok || index < 0 || index >= m_reader.m_sharedStrings.size())
+                return void(m_reader.fail(u"buňka v řádku %1 odkazuje na text, který sešit nemá"_s.arg(m_place.row)));
+            text = m_reader.m_sharedStrings.at(index);
+        } else if (m_type == "inlineStr") {
+            text = m_value.text();
+        } else {
+            text = m_reader.valueText(m_type, m_value.bytes(), m_style);
+        }
+        if (!m_cells.set(m_place.row, m_place.column, std::move(text)))
+            m_reader.fail(u"list má víc buněk, než program načte"_s);
+    }
+
+    WorkbookReader &m_reader;
+    SpreadsheetContent *m_content;
+    SheetCells m_cells;
+    int m_depth = 0;
+    int m_row = 0;
+    int m_column = 0;
+    int m_views = 0;
+    // The cell being read: the depth of its element (0 outside a cell), where it goes, its type
+    // and style, and its value.
+    int m_cellDepth = 0;
+    bool m_cellKept = false;
+    CellPlace m_place;
+    QByteArray m_type;
+    int m_style = 0;
+    bool m_hasValue = false;
+    bool m_inlineValue = false;
+    int m_valueDepth = 0;
+    GatheredText m_value;
+    StringItem m_inline;
+};
+
 bool WorkbookReader::readSheet(const QString &partName, SpreadsheetContent *content)
 {
-    SheetCells cells;
-    int row = 0;
-    int column = 0;
-    int views = 0;
-    const bool read = readPart(partName, true, [&](QXmlStreamReader &xml) {
-        // Cells first: nearly every element of a sheet is one.
-        if (xml.name() == u"c") {
-            const QXmlStreamAttributes attributes = xml.attributes();
-            const QStringView reference = attributes.value("r"_L1);
-            CellPlace place { std::max(row, 1), column + 1 };
-            if (!reference.isEmpty()) {
-                const std::optional<CellPlace> given = placeOf(reference);
-                if (!given)
-                    return void(fail(u"buňka má neplatný odkaz \"%1\""_s.arg(reference.left(20))));
-                if (given->row == 0)
-                    return void(
-                        fail(u"buňka %1 leží mimo list (poslední buňka je XFD1048576)"_s.arg(reference.left(20))));
-                place = *given;
-            }
-            column = place.column;
-            // Cells without references past the last column or row are cut, as the
-            // spreadsheet could not hold them.
-            if (place.column <= MaxSpreadsheetColumns && place.row <= MaxSpreadsheetRows && row <= MaxSpreadsheetRows)
-                readCell(xml, attributes, place, cells);
-        } else if (xml.name() == u"sheetView") {
-            ++views;
-        } else if ((xml.name() == u"selection" || xml.name() == u"pane") && views == 1) {
-            readSelection(xml, content);
-        } else if (xml.name() == u"row") {
-            const QXmlStreamAttributes attributes = xml.attributes();
-            const QStringView reference = attributes.value("r"_L1);
-            if (reference.isEmpty()) {
-                ++row;
-            } else {
-                bool ok = false;
-                const qint64 number = reference.toLongLong(&ok);
-                if (!ok || number < 1)
-                    fail(u"řádek sešitu má neplatné číslo \"%1\""_s.arg(reference.left(20)));
-                else if (number > MaxSpreadsheetRows)
-                    fail(u"řádek %1 leží za posledním řádkem listu"_s.arg(number));
-                row = int(std::min<qint64>(number, MaxSpreadsheetRows));
-            }
-            column = 0;
-        }
-    });
-    if (!read)
+    Sheet sheet(*this, content);
+    if (!readPart(partName, true, sheet))
         return false;
-    content->rows = cells.take();
+    content->rows = sheet.takeRows();
     // A selection of whole columns covers the rows that hold something.
     if (content->lastSelectedRow > content->rowCount() && content->firstSelectedRow <= content->rowCount())
         content->lastSelectedRow = std::max(content->firstSelectedRow, content->rowCount());

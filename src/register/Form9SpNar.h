@@ -226,7 +226,8 @@ public:
     QLabel *ExportProgressLabel = nullptr;
     // Replaces the whole register by the rows of an import (numbered from 1), then shows the first
     // room, its first item and that item's last measurement with the counters of the new register.
-    // The job's files are written when the window saves, as after any change.
+    // The job's files are written when the window saves, as after any change. The imported
+    // tables are left empty.
     void TakeImportedRegister(const RegisterTables &imported);
 
     // ---- Components -----------------------------------------------------------------------

@@ -143,7 +143,7 @@ void TForm9SpNar::TakeImportedRegister(const RegisterTables &imported)
     closeListEditors();
     {
         const Quiet quiet(*this);
-        ReplaceRegisterRows(imported, { *cdsMist, *cdsSpot, *cdsMer });
+        MoveRegisterRows(imported, { *cdsMist, *cdsSpot, *cdsMer });
         cdsMist->First();
     }
     // The filters as chosen, over the new rows; then what the window shows of its current rows.

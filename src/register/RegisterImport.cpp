@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -88,6 +89,9 @@ const Column MeasurementColumns[] = {
     { u"RT", Rule::Text, { Technician, 10, 12 } },
 };
 
+// The item fields whose values the import looks at beyond storing them.
+enum class Role { Plain, Name, Maker, TypeName, Group, State };
+
 // A column with its field looked up once for all rows.
 struct ColumnField
 {
@@ -95,16 +99,21 @@ struct ColumnField
     QString name;
     int position;
     int textSize;
+    Role role;
 };
 
 template<size_t N> std::vector<ColumnField> fieldsOf(const ImportFieldIndex &fields, const Column (&columns)[N])
 {
+    static const std::map<QString, Role> roles = { { u"Nazev"_s, Role::Name }, { u"Vyrobce"_s, Role::Maker },
+        { u"TypoveOznaceni"_s, Role::TypeName }, { u"Skupina"_s, Role::Group }, { u"Stav"_s, Role::State } };
     std::vector<ColumnField> found;
     found.reserve(N);
     for (const Column &column : columns) {
         const QString name = QString::fromUtf16(column.field);
         const int position = fields.position(name);
-        found.push_back({ &column, name, position, fields.textSizeAt(position) });
+        const auto role = roles.find(name);
+        found.push_back(
+            { &column, name, position, fields.textSizeAt(position), role == roles.end() ? Role::Plain : role->second });
     }
     return found;
 }
@@ -132,7 +141,10 @@ public:
         const RegisterTables &tables)
         : RegisterRowImport(tables), m_sheet(sheet), m_layout(layout), m_technician(technician),
           m_itemColumns(fieldsOf(m_itemFields, ItemColumns)),
-          m_measurementColumns(fieldsOf(m_measurementFields, MeasurementColumns))
+          m_measurementColumns(fieldsOf(m_measurementFields, MeasurementColumns)),
+          m_interval(m_itemFields.position(u"Interval"_s)), m_protection(m_itemFields.position(u"TridaOchr"_s)),
+          m_group(m_itemFields.position(u"Skupina"_s)), m_kindOfItem(m_itemFields.position(u"DruhSpot"_s)),
+          m_itemKey(m_itemFields.position(u"idSpot"_s))
     {
     }
 
@@ -282,7 +294,6 @@ private:
 
         for (const ColumnField &resolved : m_itemColumns) {
             const Column &column = *resolved.column;
-            const QString &field = resolved.name;
             const int at = column.at[size_t(layout)];
             if (at == NotRead) {
                 if (column.rule == Rule::Text)
@@ -291,26 +302,26 @@ private:
             }
             QString value = cell(at);
             if (layout == 0 && at == ForeignNameColumn)
-                value = field == u"Nazev"_s ? split.Nazev
-                    : field == u"Vyrobce"_s ? split.Vyrobce
-                                            : split.TypoveOznaceni;
+                value = resolved.role == Role::Name ? split.Nazev
+                    : resolved.role == Role::Maker  ? split.Vyrobce
+                                                    : split.TypoveOznaceni;
             QVariant stored = read(resolved, value, column.reported);
-            if (field == u"Skupina"_s)
+            if (resolved.role == Role::Group)
                 stored = GroupLabelToCode(stored.toString());
-            if (field == u"Stav"_s && stored.toInt() != 1)
+            if (resolved.role == Role::State && stored.toInt() != 1)
                 ++room.defective;
             f.at(resolved.position).setValue(stored);
         }
         // The interval from the table; the dates and types stay as read.
         try {
-            f[u"Interval"_s].setAsInteger(IntervalMonths(
-                m_layout.kind, f[u"TridaOchr"_s].asString(), f[u"Skupina"_s].asString(), f[u"DruhSpot"_s].asString()));
+            f.at(m_interval).setAsInteger(IntervalMonths(m_layout.kind, f.at(m_protection).asString(),
+                f.at(m_group).asString(), f.at(m_kindOfItem).asString()));
         } catch (const IntervalLookupError &) {
-            f[u"Interval"_s].setAsInteger(0);
+            f.at(m_interval).setAsInteger(0);
         }
         items.Post();
         ++result.items;
-        const qint64 itemId = f[u"idSpot"_s].asInteger();
+        const qint64 itemId = f.at(m_itemKey).asInteger();
 
         if (layout == 0) {
             appendMeasurement(
@@ -352,6 +363,7 @@ private:
     const QStringList *m_cells = nullptr;
     const std::vector<ColumnField> m_itemColumns;
     const std::vector<ColumnField> m_measurementColumns;
+    const int m_interval, m_protection, m_group, m_kindOfItem, m_itemKey;
 };
 
 } // namespace
@@ -434,31 +446,44 @@ RegisterImportResult ImportRegisterSheet(const SpreadsheetContent &sheet, const 
 
 namespace {
 
-// Empties `to` and appends the rows of `from`, keys included.
-void copyRows(ClientDataSet &from, ClientDataSet &to)
+// Empties `to` and gives it the rows of `from`, keys included; moved when `move`, else copied.
+void takeRows(ClientDataSet &from, ClientDataSet &to, bool move)
 {
     to.setFiltered(false);
     to.EmptyDataSet();
     to.restartAutoIncrement();
-    to.AppendRowsOf(from);
+    if (move)
+        to.TakeRowsOf(from);
+    else
+        to.AppendRowsOf(from);
     to.First();
 }
 
-} // namespace
-
-void ReplaceRegisterRows(const RegisterTables &source, const RegisterTables &target)
+void replaceRows(const RegisterTables &source, const RegisterTables &target, bool move)
 {
-    const auto replace = [](ClientDataSet &from, ClientDataSet &to) {
+    const auto replace = [move](ClientDataSet &from, ClientDataSet &to) {
         to.DisableControls();
         {
             // What follows the target's rows one by one (its owner's handlers) waits for the
             // whole: the views read it again when the controls are enabled.
             const QSignalBlocker quiet(to);
-            copyRows(from, to);
+            takeRows(from, to, move);
         }
         to.EnableControls();
     };
     replace(source.rooms, target.rooms);
     replace(source.items, target.items);
     replace(source.measurements, target.measurements);
+}
+
+} // namespace
+
+void ReplaceRegisterRows(const RegisterTables &source, const RegisterTables &target)
+{
+    replaceRows(source, target, false);
+}
+
+void MoveRegisterRows(const RegisterTables &source, const RegisterTables &target)
+{
+    replaceRows(source, target, true);
 }

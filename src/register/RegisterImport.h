@@ -75,3 +75,5 @@ RegisterImportResult ImportRegisterSheet(const SpreadsheetContent &sheet, const 
 // numbering restarts from 1 and goes on after the keys taken over. Filters and views of `target`
 // are held still meanwhile; its filters are switched off and left off.
 void ReplaceRegisterRows(const RegisterTables &source, const RegisterTables &target);
+// The same, the rows moved rather than copied: `source` is left empty, numbering from 1.
+void MoveRegisterRows(const RegisterTables &source, const RegisterTables &target);

@@ -5,12 +5,16 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
 
 QString WithoutSpaces(const QString &text)
 {
+    // Most cells hold no blank: they stay as they are, without a copy.
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); }))
+        return text;
     QString result;
     result.reserve(text.size());
     for (const QChar c : text)
@@ -72,8 +76,37 @@ int ImportFieldIndex::textSizeAt(int position) const
 // ---- RegisterRowImport -----------------------------------------------------------------------
 
 RegisterRowImport::RegisterRowImport(const RegisterTables &tables)
-    : m_tables(tables), m_roomFields(tables.rooms), m_itemFields(tables.items), m_measurementFields(tables.measurements)
+    : m_tables(tables), m_roomFields(tables.rooms), m_itemFields(tables.items), m_measurementFields(tables.measurements),
+      m_itemStart(startFieldsOf(m_itemFields, u"idMist"_s,
+          { u"TimeStamp"_s, u"TlacitkoCopy"_s, u"ZkFunkcni"_s, u"ZkVizualni"_s, u"Zk3"_s },
+          { u"rs1"_s, u"rs2"_s, u"rs3"_s, u"mp2Nazev"_s, u"mp2Cislo"_s, u"mp2Kalibrace"_s, u"mp3Nazev"_s,
+              u"mp3Cislo"_s, u"mp3Kalibrace"_s })),
+      m_measurementStart(startFieldsOf(m_measurementFields, u"idSpot"_s,
+          { u"TlacitkoCopy"_s, u"ZkFunkcni"_s, u"ZkVizualni"_s, u"Zk3"_s }, { u"rs1"_s, u"rs2"_s, u"rs3"_s }))
 {
+}
+
+RegisterRowImport::StartFields RegisterRowImport::startFieldsOf(
+    const ImportFieldIndex &fields, const QString &link, const QStringList &zeros, const QStringList &empties)
+{
+    StartFields start;
+    start.link = fields.position(link);
+    start.sort = fields.position(u"Sort"_s);
+    for (const QString &name : zeros)
+        start.zeros.push_back(fields.position(name));
+    for (const QString &name : empties)
+        start.empties.push_back(fields.position(name));
+    return start;
+}
+
+void RegisterRowImport::start(const ImportFieldIndex &fields, const StartFields &start, qint64 link)
+{
+    fields.at(start.link).setAsInteger(link);
+    fields.at(start.sort).setAsString(NewSortKey());
+    for (const int position : start.zeros)
+        fields.at(position).setAsInteger(0);
+    for (const int position : start.empties)
+        fields.at(position).setAsString({});
 }
 
 void RegisterRowImport::begin()
@@ -162,26 +195,10 @@ int RegisterRowImport::state(const QString &field, const QString &value, bool re
 
 void RegisterRowImport::startItem(qint64 roomId)
 {
-    const ImportFieldIndex &f = m_itemFields;
-    f[u"TimeStamp"_s].setAsInteger(0);
-    f[u"idMist"_s].setAsInteger(roomId);
-    f[u"Sort"_s].setAsString(NewSortKey());
-    f[u"TlacitkoCopy"_s].setAsInteger(0);
-    for (const QString &name : { u"ZkFunkcni"_s, u"ZkVizualni"_s, u"Zk3"_s })
-        f[name].setAsInteger(0);
-    for (const QString &name : { u"rs1"_s, u"rs2"_s, u"rs3"_s, u"mp2Nazev"_s, u"mp2Cislo"_s, u"mp2Kalibrace"_s,
-             u"mp3Nazev"_s, u"mp3Cislo"_s, u"mp3Kalibrace"_s })
-        f[name].setAsString({});
+    start(m_itemFields, m_itemStart, roomId);
 }
 
 void RegisterRowImport::startMeasurement(qint64 itemId)
 {
-    const ImportFieldIndex &f = m_measurementFields;
-    f[u"idSpot"_s].setAsInteger(itemId);
-    f[u"Sort"_s].setAsString(NewSortKey());
-    f[u"TlacitkoCopy"_s].setAsInteger(0);
-    for (const QString &name : { u"ZkFunkcni"_s, u"ZkVizualni"_s, u"Zk3"_s })
-        f[name].setAsInteger(0);
-    for (const QString &name : { u"rs1"_s, u"rs2"_s, u"rs3"_s })
-        f[name].setAsString({});
+    start(m_measurementFields, m_measurementStart, itemId);
 }

@@ -115,6 +115,20 @@ protected:
     ImportFieldIndex m_measurementFields;
 
 private:
+    // The fields a new row gets its start in, looked up once for all rows.
+    struct StartFields
+    {
+        int link = 0; // idMist of an item, idSpot of a measurement
+        int sort = 0;
+        std::vector<int> zeros;
+        std::vector<int> empties;
+    };
+    static StartFields startFieldsOf(const ImportFieldIndex &fields, const QString &link, const QStringList &zeros,
+        const QStringList &empties);
+    static void start(const ImportFieldIndex &fields, const StartFields &start, qint64 link);
+
+    StartFields m_itemStart;
+    StartFields m_measurementStart;
     ImportProblemList m_problems;
     std::vector<Room> m_rooms;
     QHash<QString, int> m_roomByName;

@@ -547,6 +547,60 @@ TEST_F(ClientDataSetTest, RowsOfAnotherTableAreCopiedAsPostedOneByOne)
     EXPECT_EQ(copied.RecordCount(), 5);
 }
 
+// Taking the rows of a table of the same fields gives what a copy gives, and leaves the source empty.
+TEST_F(ClientDataSetTest, RowsTakenOverAreThoseACopyGivesAndTheSourceIsLeftEmpty)
+{
+    struct Case
+    {
+        const char *name;
+        bool sameFields;
+    };
+    for (const Case &c : { Case { "same fields", true }, Case { "other fields", false } }) {
+        SCOPED_TRACE(c.name);
+        ClientDataSet source;
+        defineCustomers(source);
+        for (const auto &[sort, firm] : { std::pair { u"2"_s, u"druhý"_s }, { u"1"_s, u"první"_s }, { u"3"_s, u"třetí"_s } })
+            addRow(source, sort, firm, 5);
+        source.setRecNo(3);
+        source.Delete();
+        source.setFilter([](const RowView &) { return false; });
+        source.setFiltered(true);
+        ClientDataSet copied;
+        defineCustomers(copied);
+        copied.AppendRowsOf(source);
+
+        ClientDataSet taken;
+        if (c.sameFields) {
+            defineCustomers(taken);
+        } else {
+            taken.setFieldDefs(source.fieldDefs());
+            taken.addFieldDef(u"Navic"_s, FieldType::Integer);
+            taken.CreateDataSet();
+        }
+        taken.setIndexFieldNames(u"Sort"_s);
+        copied.setIndexFieldNames(u"Sort"_s);
+        QSignalSpy resets(&taken, &ClientDataSet::rowsReset);
+        taken.TakeRowsOf(source);
+        EXPECT_EQ(resets.count(), 1);
+        EXPECT_EQ(taken.RecNo(), 1);
+        ASSERT_EQ(taken.RecordCount(), copied.RecordCount());
+        for (int p = 0; p < copied.RecordCount(); ++p)
+            for (int f = 0; f < copied.fieldCount(); ++f)
+                EXPECT_EQ(taken.visibleRow(p).value(f), copied.visibleRow(p).value(f)) << p << " " << f;
+        // The numbering goes on where the source's did, past its deleted row.
+        EXPECT_EQ(taken.nextAutoIncrement(), 4);
+
+        source.setFiltered(false);
+        EXPECT_EQ(source.RecordCount(), 0);
+        EXPECT_EQ(source.nextAutoIncrement(), 1);
+        addRow(source, u"9"_s, u"nový"_s);
+        EXPECT_EQ(source.RecordCount(), 1);
+        addRow(taken, u"0"_s, u"nový"_s);
+        EXPECT_EQ(taken.FieldByName(u"Firma"_s).asString(), u"nový"_s);
+        EXPECT_EQ(taken.RecNo(), 1);
+    }
+}
+
 TEST_F(ClientDataSetTest, FilteredAndIndexedInsertsLandBetweenTheirVisibleNeighbours)
 {
     ds.setIndexFieldNames(u"Sort"_s);

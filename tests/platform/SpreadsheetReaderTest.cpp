@@ -339,6 +339,24 @@ TEST_F(SpreadsheetReaderTest, BadWorkbooksAreRefusedWithAReason)
     const std::vector<Case> cases = {
         { "prazdny.xlsx", bytes({}), u"soubor je prázdný"_s },
         { "nezip.xlsx", bytes(QByteArray("\x01\x02\x00\x7F garbage", 13).repeated(50)), u"není sešit"_s },
+        // Entities that grow ten times at each step: a few hundred bytes for gigabytes of text.
+        { "entity.xlsx",
+            [](const QString &path) {
+                Workbook book;
+                book.sheetData = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+                book.sharedStrings = "<si><t>x</t></si>";
+                Parts parts = partsOf(book);
+                QByteArray entities = "<!ENTITY e0 \"ha\">";
+                for (int e = 1; e <= 9; ++e)
+                    entities += "<!ENTITY e" + QByteArray::number(e) + " \""
+                        + QByteArray("&e" + QByteArray::number(e - 1) + ";").repeated(10) + "\">";
+                for (auto &part : parts)
+                    if (part.first == u"xl/sharedStrings.xml")
+                        part.second = "<?xml version=\"1.0\"?><!DOCTYPE sst [" + entities + "]><sst "
+                            + QByteArray(Namespaces) + "><si><t>&e9;</t></si></sst>";
+                ASSERT_TRUE(writeZip(path, parts));
+            },
+            u"část xl/sharedStrings.xml sešitu obsahuje definici typu dokumentu"_s },
         { "useknuty.xlsx", bytes(good.first(good.size() / 2)), u"poškozený"_s },
         { "jen-zahlavi.xlsx", bytes(good.first(4)), u"poškozený"_s },
         { "bez-listu.xlsx",

@@ -507,32 +507,51 @@ TEST_F(RegisterImportTest, RowNumbersPastFourDigitsStayWhole)
 
 TEST_F(RegisterImportTest, ReplacingTakesOverRowsAndKeysAndRestartsTheNumbering)
 {
-    ClientDataSet oldRooms, oldItems, oldMeasurements;
-    DefineRoomTable(oldRooms);
-    DefineItemTable(oldItems);
-    DefineMeasurementTable(oldMeasurements);
-    for (int i = 0; i < 5; ++i)
-        append(oldItems, { { u"Nazev"_s, u"staré %1"_s.arg(i) }, { u"idMist"_s, 1 } });
-    append(oldRooms, { { u"NazevMist"_s, u"stará"_s } });
-    append(oldMeasurements, { { u"idSpot"_s, 1 } });
-    oldItems.setFilter([](const RowView &row) { return row.integer(u"idMist"_s) == 2; });
-    oldItems.setFiltered(true);
+    // Copied, the source stays as it was; moved, it is left empty and numbers from 1 again.
+    for (const bool move : { false, true }) {
+        SCOPED_TRACE(move ? "moved" : "copied");
+        for (ClientDataSet *fresh : { &rooms, &items, &measurements }) {
+            fresh->CreateDataSet();
+            fresh->restartAutoIncrement();
+        }
+        ClientDataSet oldRooms, oldItems, oldMeasurements;
+        DefineRoomTable(oldRooms);
+        DefineItemTable(oldItems);
+        DefineMeasurementTable(oldMeasurements);
+        for (int i = 0; i < 5; ++i)
+            append(oldItems, { { u"Nazev"_s, u"staré %1"_s.arg(i) }, { u"idMist"_s, 1 } });
+        append(oldRooms, { { u"NazevMist"_s, u"stará"_s } });
+        append(oldMeasurements, { { u"idSpot"_s, 1 } });
+        oldItems.setFilter([](const RowView &row) { return row.integer(u"idMist"_s) == 2; });
+        oldItems.setFiltered(true);
 
-    importExchange({ exchangeItem(), with(with(exchangeItem(), 3, u"Sklad"_s), 30, u"1.1.2020"_s) });
-    ReplaceRegisterRows({ rooms, items, measurements }, { oldRooms, oldItems, oldMeasurements });
+        importExchange({ exchangeItem(), with(with(exchangeItem(), 3, u"Sklad"_s), 30, u"1.1.2020"_s) });
+        const QString secondSort = items.visibleRow(1).text(u"Sort"_s);
+        if (move)
+            MoveRegisterRows({ rooms, items, measurements }, { oldRooms, oldItems, oldMeasurements });
+        else
+            ReplaceRegisterRows({ rooms, items, measurements }, { oldRooms, oldItems, oldMeasurements });
 
-    EXPECT_FALSE(oldItems.filtered());
-    ASSERT_EQ(oldItems.RecordCount(), 2);
-    EXPECT_EQ(oldItems.visibleRow(0).integer(u"idSpot"_s), 1);
-    EXPECT_EQ(oldItems.visibleRow(1).integer(u"idMist"_s), 2);
-    EXPECT_EQ(oldItems.visibleRow(1).value(u"ri3"_s), QVariant());
-    EXPECT_EQ(oldItems.visibleRow(1).text(u"Sort"_s), items.visibleRow(1).text(u"Sort"_s));
-    EXPECT_EQ(oldItems.nextAutoIncrement(), 3);
-    EXPECT_EQ(oldRooms.RecordCount(), 2);
-    EXPECT_EQ(oldRooms.visibleRow(1).text(u"NazevMist"_s), u"Sklad"_s);
-    // Measurements in the table's order: by date.
-    ASSERT_EQ(oldMeasurements.RecordCount(), 2);
-    EXPECT_EQ(oldMeasurements.indexFieldNames(), u"DatMer;Sort"_s);
-    EXPECT_EQ(oldMeasurements.visibleRow(0).number(u"DatMer"_s), day(2020, 1, 1));
-    EXPECT_EQ(oldMeasurements.visibleRow(0).integer(u"idSpot"_s), 2);
+        EXPECT_FALSE(oldItems.filtered());
+        ASSERT_EQ(oldItems.RecordCount(), 2);
+        EXPECT_EQ(oldItems.visibleRow(0).integer(u"idSpot"_s), 1);
+        EXPECT_EQ(oldItems.visibleRow(1).integer(u"idMist"_s), 2);
+        EXPECT_EQ(oldItems.visibleRow(1).value(u"ri3"_s), QVariant());
+        EXPECT_EQ(oldItems.visibleRow(1).text(u"Sort"_s), secondSort);
+        EXPECT_EQ(oldItems.nextAutoIncrement(), 3);
+        EXPECT_EQ(oldRooms.RecordCount(), 2);
+        EXPECT_EQ(oldRooms.visibleRow(1).text(u"NazevMist"_s), u"Sklad"_s);
+        // Measurements in the table's order: by date.
+        ASSERT_EQ(oldMeasurements.RecordCount(), 2);
+        EXPECT_EQ(oldMeasurements.indexFieldNames(), u"DatMer;Sort"_s);
+        EXPECT_EQ(oldMeasurements.visibleRow(0).number(u"DatMer"_s), day(2020, 1, 1));
+        EXPECT_EQ(oldMeasurements.visibleRow(0).integer(u"idSpot"_s), 2);
+        // A row added afterwards gets the next number.
+        append(oldItems, { { u"Nazev"_s, u"nové"_s }, { u"idMist"_s, 2 } });
+        EXPECT_EQ(oldItems.visibleRow(2).integer(u"idSpot"_s), 3);
+
+        EXPECT_EQ(items.RecordCount(), move ? 0 : 2);
+        EXPECT_EQ(measurements.RecordCount(), move ? 0 : 2);
+        EXPECT_EQ(items.nextAutoIncrement(), move ? 1 : 3);
+    }
 }
