@@ -16,8 +16,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
-#include <QStyleHints>
 #include <QStackedWidget>
+#include <QStyleHints>
 #include <QTableWidget>
 #include <QTextEdit>
 
@@ -58,18 +58,22 @@ QString NameOf(const QWidget &widget)
     if (!widget.objectName().isEmpty())
         return widget.objectName();
     const QWidget *parent = widget.parentWidget();
-    return u"(%1 in %2)"_s.arg(QString::fromLatin1(widget.metaObject()->className()),
-        parent ? NameOf(*parent) : u"nothing"_s);
+    return u"(%1 in %2)"_s.arg(
+        QString::fromLatin1(widget.metaObject()->className()), parent ? NameOf(*parent) : u"nothing"_s);
 }
 
 // The control that owns a line edit: an editable combo or a spin box whose text it is, or a grid
-// whose cell editor it is (the grid's columns are listed).
+// whose open cell editor it is (the grid's columns are listed). A control a grid shows in a cell
+// for good (a date picker) is a control of its own.
 bool IsPartOfAnotherControl(const QWidget &widget)
 {
     for (const QWidget *parent = widget.parentWidget(); parent; parent = parent->parentWidget()) {
         if (const auto *view = qobject_cast<const QAbstractItemView *>(parent->parentWidget());
-            view && view->viewport() == parent)
-            return true;
+            view && view->viewport() == parent) {
+            const QWidget *editor = view->indexWidget(view->currentIndex());
+            if (editor && (editor == &widget || editor->isAncestorOf(&widget)))
+                return true;
+        }
         if (qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent))
             return true;
         if (parent->isWindow())
@@ -87,7 +91,8 @@ QList<int> EditableTableColumns(const QTableWidget &table)
         return columns;
     for (int column = 0; column < table.columnCount(); ++column)
         for (int row = 0; row < table.rowCount(); ++row)
-            if (!table.isColumnHidden(column) && table.model()->flags(table.model()->index(row, column)) & Qt::ItemIsEditable) {
+            if (!table.isColumnHidden(column)
+                && table.model()->flags(table.model()->index(row, column)) & Qt::ItemIsEditable) {
                 columns << column;
                 break;
             }
@@ -142,7 +147,8 @@ QString FocusName()
 void ScrollIntoView(QWidget &widget, const QPoint &point)
 {
     for (QWidget *at = widget.parentWidget(); at; at = at->parentWidget())
-        if (auto *area = qobject_cast<QScrollArea *>(at); area && area->widget() && area->widget()->isAncestorOf(&widget)) {
+        if (auto *area = qobject_cast<QScrollArea *>(at);
+            area && area->widget() && area->widget()->isAncestorOf(&widget)) {
             const QPoint inArea = widget.mapTo(area->widget(), point);
             area->ensureVisible(inArea.x(), inArea.y(), 40, 40);
         }
@@ -188,21 +194,6 @@ void ClickCell(DataGrid &grid, int row, int column)
     EntrySweepTest::clickCell(grid, row, column);
 }
 
-void ScrollIntoView(QWidget &widget, const QPoint &point);
-
-} // namespace
-
-void EntrySweepTest::clickCell(DataGrid &grid, int row, int column)
-{
-    const QModelIndex index = grid.model()->index(row, column);
-    grid.scrollTo(index);
-    ScrollIntoView(*grid.viewport(), grid.visualRect(index).center());
-    ClickOnDisplay(*grid.viewport(), grid.visualRect(index).center());
-    QTest::qWait(150);
-}
-
-namespace {
-
 // The cell selected by a click, not in edit, then clicked again as the user does to type over it.
 bool ClickSelectedCell(DataGrid &grid, int row, int column)
 {
@@ -236,6 +227,8 @@ const char *EntryWayName(EntryWay way)
     return "?";
 }
 
+namespace {
+
 // Shown with the window, or on a tab page that is not the current one; not hidden by the window
 // (a hidden key, a panel of another report type).
 bool ShownOrOnAnotherTab(const QWidget &widget, const QWidget &window)
@@ -246,11 +239,12 @@ bool ShownOrOnAnotherTab(const QWidget &widget, const QWidget &window)
     return true;
 }
 
-QStringList EditableControls(const QWidget &window)
+// The editable controls of the window; with `hiddenToo` also those the window hides.
+QStringList ListEditableControls(const QWidget &window, bool hiddenToo)
 {
     QStringList controls;
     const auto listOne = [&](const QWidget &widget) {
-        if (widget.window() != &window || !ShownOrOnAnotherTab(widget, window))
+        if (widget.window() != &window || (!hiddenToo && !ShownOrOnAnotherTab(widget, window)))
             return;
         if (const auto *table = qobject_cast<const QTableWidget *>(&widget)) {
             for (const int column : EditableTableColumns(*table))
@@ -271,6 +265,22 @@ QStringList EditableControls(const QWidget &window)
         listOne(*widget);
     controls.removeDuplicates();
     return controls;
+}
+
+} // namespace
+
+QStringList EditableControls(const QWidget &window)
+{
+    return ListEditableControls(window, false);
+}
+
+void EntrySweepTest::clickCell(DataGrid &grid, int row, int column)
+{
+    const QModelIndex index = grid.model()->index(row, column);
+    grid.scrollTo(index);
+    ScrollIntoView(*grid.viewport(), grid.visualRect(index).center());
+    ClickOnDisplay(*grid.viewport(), grid.visualRect(index).center());
+    QTest::qWait(150);
 }
 
 QWidget *EntrySweepTest::widgetOf(QWidget &window, const QString &name)
@@ -318,6 +328,8 @@ void EntrySweepTest::closeJob()
     // As the user closes it: "ZPĚT" of the page shown, which saves what the page holds.
     QWidget *page = navigator().PageForm();
     auto *back = page ? page->findChild<QPushButton *>(u"nxbAkce"_s) : nullptr;
+    if (page && !page->isActiveWindow())
+        showActive(*page);
     if (back && back->isVisible() && back->isEnabled()) {
         ClickOnDisplay(*back);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !navigator().jobOpen(); }, 3000)) << "\"ZPĚT\" left the job open";
@@ -413,8 +425,8 @@ bool EntrySweepTest::enter(QWidget &window, const EntryField &field)
                         && (field.way == EntryWay::EnterWalk || grid->cellEditor());
                 },
                 3000);
-            EXPECT_TRUE(reached) << "the grid stands on column " << grid->currentCell().column << " for "
-                                 << column << ", focus on " << FocusName().toStdString()
+            EXPECT_TRUE(reached) << "the grid stands on column " << grid->currentCell().column << " for " << column
+                                 << ", focus on " << FocusName().toStdString()
                                  << (grid->cellEditor() ? ", in edit" : ", no editor");
             if (field.way == EntryWay::DroppedList) {
                 const auto *box = qobject_cast<QComboBox *>(grid->cellEditor());
@@ -491,13 +503,15 @@ void EntrySweepTest::runCase(const EntryCase &entryCase)
     for (const QString &control : controls)
         EXPECT_TRUE(covered.contains(control))
             << entryCase.windowClass << ": the editable control " << control.toStdString() << " has no case";
+    // A reason given for a control the window has (hidden ones too, which need none).
+    const QStringList allControls = ListEditableControls(*window, true);
     for (const auto &[control, reason] : entryCase.notSwept)
-        EXPECT_TRUE(controls.contains(control)) << entryCase.windowClass << ": " << control.toStdString()
-                                                << " is not an editable control of the window";
+        EXPECT_TRUE(allControls.contains(control))
+            << entryCase.windowClass << ": " << control.toStdString() << " is not an editable control of the window";
 
     for (const EntryField &field : entryCase.fields) {
-        SCOPED_TRACE(u"%1, %2, typed \"%3\""_s.arg(FieldKey(field), QString::fromLatin1(EntryWayName(field.way)),
-            field.typed)
+        SCOPED_TRACE(
+            u"%1, %2, typed \"%3\""_s.arg(FieldKey(field), QString::fromLatin1(EntryWayName(field.way)), field.typed)
                 .toStdString());
         ASSERT_TRUE(window) << "the window closed";
         if (!enter(*window, field))

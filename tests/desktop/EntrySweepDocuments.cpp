@@ -1,17 +1,25 @@
 #include "core/AppGlobals.h"
-#include "core/TextHelpers.h"
+#include "core/PageFactory.h"
 #include "core/PageTextFiles.h"
+#include "core/TextHelpers.h"
 #include "documents/ConnectionForm.h"
+#include "documents/DocumentPages.h"
 #include "documents/FormDopis.h"
 #include "documents/FormDopisX.h"
 #include "documents/FormFa.h"
 #include "documents/FormPripoj.h"
 #include "documents/FormPripojC.h"
 #include "documents/FormPripojG.h"
+#include "documents/FormVykaz.h"
+#include "documents/FormVykazN.h"
 #include "documents/GridConnectionPages.h"
 #include "documents/Invoice.h"
 #include "documents/PlanLetters.h"
+#include "documents/PriceList.h"
+#include "documents/Statement.h"
+#include "documents/TextGrid.h"
 #include "editor/JobSettings.h"
+#include "platform/CodePages.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -20,14 +28,17 @@
 #include "desktop/EntrySweep.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStyleHints>
+#include <QTableView>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -35,8 +46,8 @@
 using namespace Qt::StringLiterals;
 
 // The entry cases of the side documents' windows: the grid-connection forms, the letters, the
-// work statement, the price settings, the invoice and the plan, read back from the files they
-// save.
+// work statement, the price settings and the invoice, read back from the files they save (the
+// plan window has no control that is typed into).
 
 namespace {
 
@@ -67,11 +78,25 @@ std::vector<EntryField> FormFields(std::initializer_list<std::pair<const char *,
     return fields;
 }
 
+// The job of the statement swept last.
+JobContext &SweptStatementJob()
+{
+    static JobContext job;
+    return job;
+}
+
 // The request file and section of the connection form swept last.
 ConnectionJob &SweptConnectionJob()
 {
     static ConnectionJob job;
     return job;
+}
+
+// The codes of the appliance table's rows of the connection form swept last.
+std::vector<QString> &SweptApplianceCodes()
+{
+    static std::vector<QString> codes;
+    return codes;
 }
 
 // A form of an electrical job opened at its page, as the page list opens it.
@@ -81,10 +106,33 @@ template<class Form> std::function<QWidget *(EntrySweepTest &)> OpenConnectionFo
         RegisterGridConnectionPages();
         test.openJob(1);
         Form *form = test.goTo<Form>(page);
-        if (form)
+        if (form) {
             SweptConnectionJob() = form->job();
+            SweptApplianceCodes() = form->ApplianceCodes;
+        }
         return form;
     };
+}
+
+// The input powers typed over the cells of the appliance table: the first row's (the current
+// one), the second row's, and the second row's again over the power it holds.
+std::vector<EntryField> AppliancePowerFields()
+{
+    std::vector<EntryField> fields = {
+        { .widget = u"nxg"_s, .column = u"1"_s, .way = EntryWay::TypeOver, .typed = u"2,5"_s },
+        { .widget = u"nxg"_s, .column = u"1:1"_s, .way = EntryWay::TypeOver, .typed = u"1,5"_s },
+        { .widget = u"nxg"_s, .column = u"1:1"_s, .way = EntryWay::TypeOver, .typed = u"12"_s },
+    };
+    for (EntryField &field : fields)
+        field.before = [](QWidget &window) { ScrollToField(window, u"nxg"_s); };
+    return fields;
+}
+
+// The fields followed by more fields.
+std::vector<EntryField> operator+(std::vector<EntryField> fields, const std::vector<EntryField> &more)
+{
+    fields.insert(fields.end(), more.begin(), more.end());
+    return fields;
 }
 
 void CloseJob(EntrySweepTest &test, QWidget &)
@@ -96,7 +144,12 @@ void CloseJob(EntrySweepTest &test, QWidget &)
 std::function<QString(EntrySweepTest &, const EntryField &)> SavedRequest(const QString &section)
 {
     return [section](EntrySweepTest &, const EntryField &field) {
-        return ReadIniText(IniFile(SweptConnectionJob().requestFile()), section, field.widget, u"(none)"_s);
+        const IniFile ini(SweptConnectionJob().requestFile());
+        if (field.widget != u"nxg"_s)
+            return ReadIniText(ini, section, field.widget, u"(none)"_s);
+        // A row's power is kept under the row's appliance code.
+        const int row = field.column.contains(u':') ? field.column.section(u':', 0, 0).toInt() : 0;
+        return ReadIniText(ini, section, u"nxg-"_s + SweptApplianceCodes().at(size_t(row)), u"(none)"_s);
     };
 }
 
@@ -116,7 +169,8 @@ std::vector<EntryCase> ConnectionCases()
                 { "nxeVypinani", u"B"_s },
                 { "nxeSazba", u"D02d"_s },
                 { "nxeOstatniSpot", u"tepelné čerpadlo 9 kW"_s },
-            }),
+                      })
+                + AppliancePowerFields(),
             .save = CloseJob,
             .stored = SavedRequest(u"EON"_s) },
         { .name = "documents_FormPripojC",
@@ -191,7 +245,8 @@ std::vector<EntryCase> ConnectionCases()
                 { "nxeDatumMontaze", u"14.11.2025"_s },
                 { "nxemCisloZpravy", u"RE-25-17"_s },
                 { "nxemDatumRevizniZpravy", u"16.11.2025"_s },
-            }),
+                      })
+                + AppliancePowerFields(),
             .save = CloseJob,
             .stored = SavedRequest(u"EGD"_s) },
     };
@@ -358,6 +413,77 @@ EntryCase InvoiceCase()
             } };
 }
 
+// The installed statement template, for the statement and the price settings to start from.
+void InstallStatementTemplate(EntrySweepTest &test)
+{
+    if (!QFile::exists(StatementTemplateFile()))
+        test.writeFile(StatementTemplateFile(), EncodeCp1250(DefaultStatementTemplate()));
+}
+
+// The statement file of the job closed last, decoded; empty when it cannot be read.
+StatementRows SavedStatement()
+{
+    QFile file(StatementFilePath(SweptStatementJob().CurrentTypeDir, SweptStatementJob().CurrentJobNumber));
+    StatementRows rows;
+    if (!file.open(QIODevice::ReadOnly) || !DecodeStatementFile(file.readAll(), rows))
+        rows.clear();
+    return rows;
+}
+
+// The surcharge typed above the statement, applied by its button "v": the price of every priced
+// row of the saved statement is its template price raised by that many per cent.
+EntryCase StatementCase()
+{
+    return { .name = "documents_FormVykaz",
+        .windowClass = "TFormVykaz",
+        .open =
+            [](EntrySweepTest &test) -> QWidget * {
+                RegisterDocumentPages();
+                InstallStatementTemplate(test);
+                test.openJob(1);
+                QWidget *statement = test.goTo<TFormVykaz>(PageCodes::WorkStatement);
+                SweptStatementJob() = Globals.Job;
+                return statement;
+            },
+        .fields = TabOutFields({ { "nxseKc1", u"25"_s } }),
+        .save =
+            [](EntrySweepTest &test, QWidget &window) {
+                ClickOnDisplay(*qobject_cast<TFormVykaz *>(&window)->nxbKc1);
+                QTest::qWait(200);
+                test.closeJob();
+            },
+        .stored =
+            [](EntrySweepTest &, const EntryField &) {
+                // The surcharge of the first priced row whose template price is not 0.
+                for (const StatementRow &row : SavedStatement()) {
+                    const double base = row.value(StatementColumn::Kc1xw).toDouble();
+                    if (row.value(StatementColumn::KodKc).isEmpty() || base <= 0)
+                        continue;
+                    const double price = row.value(StatementColumn::Kc1).toDouble();
+                    return QString::number(qRound((price / base - 1) * 100));
+                }
+                return u"(no priced row)"_s;
+            } };
+}
+
+// The VAT rate of the price settings, written by "U L O Ž I T".
+EntryCase PriceSettingsCase()
+{
+    return { .name = "documents_FormVykazN",
+        .windowClass = "TFormVykazN",
+        .open =
+            [](EntrySweepTest &test) -> QWidget * {
+                InstallStatementTemplate(test);
+                return OpenOverJob<TFormVykazN>([] { return new TFormVykazN; })(test);
+            },
+        .fields = TabOutFields({ { "nxseDPH", u"12"_s } }),
+        .save = Press(u"nxbOK"_s),
+        .stored =
+            [](EntrySweepTest &, const EntryField &) {
+                return QString::number(ReadPriceListSettings(IniFile(PriceListFile()), -1).VatRate);
+            } };
+}
+
 } // namespace
 
 std::vector<EntryCase> DocumentEntryCases()
@@ -368,5 +494,90 @@ std::vector<EntryCase> DocumentEntryCases()
     cases.push_back(LetterCase());
     cases.push_back(LetterDetailsCase());
     cases.push_back(InvoiceCase());
+    cases.push_back(StatementCase());
+    cases.push_back(PriceSettingsCase());
     return cases;
+}
+
+namespace {
+
+// A cell of a text grid selected by a real click, typed over by real keys and written by Enter.
+void TypeOverTextGridCell(QTableView &grid, int row, int column, const QString &typed)
+{
+    const QModelIndex cell = grid.model()->index(row, column);
+    grid.scrollTo(cell);
+    ClickOnDisplay(*grid.viewport(), grid.visualRect(cell).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.currentIndex() == cell; }, 3000));
+    TypeOnDisplay(typed, EntrySweepTest::KeyDelay);
+    PressKeysOnDisplay({ u"Return"_s });
+    QTest::qWait(200);
+}
+
+} // namespace
+
+// The statement's grid is not one of the program's data grids, so the sweep's ways do not reach
+// its cells: each kind of cell that may be typed into is typed over here with real keys (a click
+// selects it, the keys replace its text, Enter writes it), and the saved statement holds it.
+TEST_F(EntrySweepTest, StatementCellsStoreWhatIsTypedOverThem)
+{
+    TFormVykaz *statement = qobject_cast<TFormVykaz *>(StatementCase().open(*this));
+    ASSERT_NE(statement, nullptr);
+    const StatementRows &rows = statement->Rows();
+    struct Case
+    {
+        int column;
+        QString typed;
+        int row = -1;
+    };
+    std::vector<Case> cases = {
+        { StatementColumn::Mn, u"12"_s },
+        { StatementColumn::Kc1, u"450"_s },
+        { StatementColumn::Popis, u" montáž zásuvek"_s },
+        { StatementColumn::Jedn, u"hod"_s },
+    };
+    for (Case &c : cases) {
+        // The first row whose cell may be typed into and that no other case types into.
+        for (int row = 0; row < int(rows.size()) && c.row < 0; ++row)
+            if (statement->IsStatementCellEditable(c.column, row)
+                && std::none_of(cases.begin(), cases.end(), [&](const Case &other) { return other.row == row; }))
+                c.row = row;
+        ASSERT_GE(c.row, 0) << "no row to type into column " << c.column;
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        TypeOverTextGridCell(*statement->nxg, c.row, c.column, c.typed);
+    }
+    closeJob();
+    const StatementRows saved = SavedStatement();
+    for (const Case &c : cases) {
+        ASSERT_LT(c.row, int(saved.size()));
+        EXPECT_EQ(saved[size_t(c.row)].value(c.column).toStdString(), c.typed.toStdString()) << "column " << c.column;
+    }
+}
+
+
+// The price settings' grids are text grids too: a unit price, a fee limit and a percentage typed
+// over with real keys are in the price list "U L O Ž I T" writes.
+TEST_F(EntrySweepTest, PriceSettingsCellsStoreWhatIsTypedOverThem)
+{
+    auto *prices = qobject_cast<TFormVykazN *>(PriceSettingsCase().open(*this));
+    ASSERT_NE(prices, nullptr);
+    int priced = -1;
+    for (int row = 0; row < prices->nxgModel->rowCount() && priced < 0; ++row)
+        if (!prices->Cell(prices->nxcKodKc, row).isEmpty()
+            && (prices->nxgModel->flags(prices->nxgModel->index(row, prices->nxcKc1)) & Qt::ItemIsEditable))
+            priced = row;
+    ASSERT_GE(priced, 0) << "no price to type";
+    const QString code = prices->Cell(prices->nxcKodKc, priced);
+    TypeOverTextGridCell(*prices->nxg, priced, prices->nxcKc1, u"480"_s);
+    // The second fee band: its limit and percentage.
+    TypeOverTextGridCell(*prices->nxgZ, 1, 0, u"3500"_s);
+    TypeOverTextGridCell(*prices->nxgZ, 1, 1, u"22"_s);
+    Press(u"nxbOK"_s)(*this, *prices);
+
+    const IniFile priceList(PriceListFile());
+    EXPECT_EQ(PriceListPrice(priceList, code), 480);
+    const PriceListSettings settings = ReadPriceListSettings(priceList, -1);
+    EXPECT_EQ(settings.Limit[2], 3500);
+    EXPECT_EQ(settings.Percent[2], 22);
 }

@@ -1,8 +1,9 @@
 #include "core/DataLayout.h"
-#include "core/JobTypes.h"
-#include "editor/Calculators.h"
-#include "core/PageTextFiles.h"
 #include "core/EmbeddedTables.h"
+#include "core/FormInput.h"
+#include "core/JobTypes.h"
+#include "core/PageTextFiles.h"
+#include "editor/Calculators.h"
 #include "editor/Form0titul.h"
 #include "editor/Form1txt.h"
 #include "editor/Form3rozv.h"
@@ -13,10 +14,12 @@
 #include "editor/Form7mer.h"
 #include "editor/Form8stroj.h"
 #include "editor/FormHcalc.h"
-#include "editor/PresetLists.h"
+#include "editor/FormMagic1.h"
 #include "editor/FormPrednas.h"
 #include "editor/FormTab.h"
+#include "editor/FormTexty.h"
 #include "editor/FormZavady.h"
+#include "editor/PresetLists.h"
 #include "platform/DataGrid.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
@@ -48,8 +51,7 @@ std::function<void(QWidget &)> Press(const QString &button)
 }
 
 // The saved field of the first row of a table for each control of the window.
-std::function<QString(EntrySweepTest &, const EntryField &)> SavedFirstRows(
-    Places controls)
+std::function<QString(EntrySweepTest &, const EntryField &)> SavedFirstRows(Places controls)
 {
     return [controls](EntrySweepTest &test, const EntryField &field) {
         const QString key = field.column.isEmpty() ? field.widget : field.widget + u'.' + field.column;
@@ -65,6 +67,16 @@ void CloseJob(EntrySweepTest &test, QWidget &)
     test.closeJob();
 }
 
+// A button of the window pressed ("ZPĚT", "ULOŽIT"), then the job closed.
+std::function<void(EntrySweepTest &, QWidget &)> PressThenClose(const QString &button)
+{
+    return [button](EntrySweepTest &test, QWidget &window) {
+        Press(button)(window);
+        QTest::qWait(200);
+        test.closeJob();
+    };
+}
+
 // The circuits' columns that every view of page III shows, walked along a new circuit: the
 // values begin like items of the cells' lists ("BONEGA", "světla", "CYKY 3J x 1,5 mm2", "20").
 std::vector<EntryField> SwitchboardFields(const std::vector<EntryField> &resistance)
@@ -77,13 +89,22 @@ std::vector<EntryField> SwitchboardFields(const std::vector<EntryField> &resista
             .way = EntryWay::DroppedList,
             .typed = u"B16"_s,
             .before = Press(u"nxbRozv2New"_s) },
-        { .widget = u"nxdbRozv2"_s, .column = u"JmenoPopisObvodu"_s, .way = EntryWay::EnterWalk, .typed = u"Světla kuchyně"_s },
-        { .widget = u"nxdbRozv2"_s, .column = u"DimenzePrivodu"_s, .way = EntryWay::EnterWalk, .typed = u"CYKY 3x1,5"_s },
+        { .widget = u"nxdbRozv2"_s,
+            .column = u"JmenoPopisObvodu"_s,
+            .way = EntryWay::EnterWalk,
+            .typed = u"Světla kuchyně"_s },
+        { .widget = u"nxdbRozv2"_s,
+            .column = u"DimenzePrivodu"_s,
+            .way = EntryWay::EnterWalk,
+            .typed = u"CYKY 3x1,5"_s },
     };
     fields.insert(fields.end(), resistance.begin(), resistance.end());
+    fields.push_back({ .widget = u"nxdbRozv2"_s,
+        .column = u"JmenoPopisObvodu"_s,
+        .way = EntryWay::TypeOver,
+        .typed = u"zásuvky v kuchyni"_s });
     fields.push_back(
-        { .widget = u"nxdbRozv2"_s, .column = u"JmenoPopisObvodu"_s, .way = EntryWay::TypeOver, .typed = u"zásuvky v kuchyni"_s });
-    fields.push_back({ .widget = u"nxdbRozv2"_s, .column = u"JisteniObvodu"_s, .way = EntryWay::TypeOver, .typed = u"OEZ"_s });
+        { .widget = u"nxdbRozv2"_s, .column = u"JisteniObvodu"_s, .way = EntryWay::TypeOver, .typed = u"OEZ"_s });
     return fields;
 }
 
@@ -108,8 +129,10 @@ std::vector<EntryCase> SwitchboardCases()
         { .name = "editor_Form3rozv",
             .windowClass = "TForm3rozv",
             .open = OpenSwitchboards,
-            .fields = SwitchboardFields(
-                { { .widget = u"nxdbRozv2"_s, .column = u"IzolacniOdpor"_s, .way = EntryWay::EnterWalk, .typed = u"2000"_s } }),
+            .fields = SwitchboardFields({ { .widget = u"nxdbRozv2"_s,
+                .column = u"IzolacniOdpor"_s,
+                .way = EntryWay::EnterWalk,
+                .typed = u"2000"_s } }),
             .save = CloseJob,
             .stored = SavedFirstRows(SwitchboardPlaces) },
         // The split view: resistance and loop impedance in one field, 16 characters and 4.
@@ -158,12 +181,11 @@ std::vector<EntryField> ApplianceWalk(const QString &grid, const QString &first,
     };
 }
 
-Places AppliancePlaces(
-    const QString &grid, Table table, const QString &first)
+Places AppliancePlaces(const QString &grid, Table table, const QString &first)
 {
     Places places;
-    for (const QString &field : { first, u"PopisSpotrebice"_s, u"IP"_s, u"Nx"_s, u"P"_s, u"Kategorie"_s,
-             u"OchNDN"_s, u"Poznamka"_s })
+    for (const QString &field :
+        { first, u"PopisSpotrebice"_s, u"IP"_s, u"Nx"_s, u"P"_s, u"Kategorie"_s, u"OchNDN"_s, u"Poznamka"_s })
         places.push_back({ grid + u'.' + field, { table, field } });
     return places;
 }
@@ -193,7 +215,8 @@ std::vector<EntryCase> RoomCases()
     presets.insert(presets.end(), presetAppliances.begin(), presetAppliances.end());
 
     return {
-        { .name = "editor_Form4mist",
+        {
+            .name = "editor_Form4mist",
             .windowClass = "TForm4mist",
             .open =
                 [](EntrySweepTest &test) {
@@ -211,19 +234,13 @@ std::vector<EntryCase> RoomCases()
         },
         { .name = "editor_Form4mistS",
             .windowClass = "TForm4mistS",
-            .open =
-                [](EntrySweepTest &test) -> QWidget * {
-                    test.openJob(1);
-                    auto *page = test.goTo<TForm4mist>(4);
-                    return page ? test.own<TForm4mistS>(*page) : nullptr;
-                },
+            .open = [](EntrySweepTest &test) -> QWidget * {
+                test.openJob(1);
+                auto *page = test.goTo<TForm4mist>(4);
+                return page ? test.own<TForm4mistS>(*page) : nullptr;
+            },
             .fields = presets,
-            .save =
-                [](EntrySweepTest &test, QWidget &window) {
-                    ClickOnDisplay(*static_cast<TForm4mistS &>(window).nxbSetStop);
-                    QTest::qWait(200);
-                    test.closeJob();
-                },
+            .save = PressThenClose(u"nxbSetStop"_s),
             .stored = SavedFirstRows(Places {
                                          { u"dbeZkratka"_s, { Table::Mist1x, u"Zkratka"_s } },
                                          { u"dbeNazevProstoru"_s, { Table::Mist1x, u"NazevProstoru"_s } },
@@ -396,7 +413,8 @@ QString SavedTitleValue(EntrySweepTest &test, const QString &typeLetter, const E
     ClientDataSet jobs;
     jobs.LoadFromFile(test.dataPath(DataLayout::JobsFile));
     const TitleJobRecord job = ReadTitleJobRecord(jobs, 1).value_or(TitleJobRecord {});
-    const TitlePageData d = LoadTitlePage(OpenedTitle().settings, { .typeLetter = typeLetter, .jobNumber = u"000001"_s }, job);
+    const TitlePageData d
+        = LoadTitlePage(OpenedTitle().settings, { .typeLetter = typeLetter, .jobNumber = u"000001"_s }, job);
     const QString &w = field.widget;
     const int row = field.column.section(u':', 0, 0).toInt();
     const int column = field.column.section(u':', 1, 1).toInt();
@@ -420,7 +438,8 @@ QString SavedTitleValue(EntrySweepTest &test, const QString &typeLetter, const E
     if (plain.contains(w))
         return plain.value(w);
     if (w.startsWith(u"nxcbSit"_s))
-        return w.endsWith(u'd') ? d.SitSystem.at(size_t(w.mid(7, 1).toInt() - 1)) : d.SitNapeti.at(size_t(w.mid(7, 1).toInt() - 1));
+        return w.endsWith(u'd') ? d.SitSystem.at(size_t(w.mid(7, 1).toInt() - 1))
+                                : d.SitNapeti.at(size_t(w.mid(7, 1).toInt() - 1));
     if (w == u"nxgStr"_s) {
         if (row == 1)
             return d.PocetPriloh;
@@ -490,19 +509,19 @@ EntryCase TitleCase(const char *name, int type, std::vector<EntryField> fields)
     return {
         .name = name,
         .windowClass = "TForm0titul",
-        .open =
-            [type](EntrySweepTest &test) -> QWidget * {
-                test.openJob(type);
-                auto *page = qobject_cast<TForm0titul *>(test.navigator().PageForm());
-                if (page) {
-                    OpenedTitle() = { page->settingsFile(), page->NoteFile() };
-                    EntrySweepTest::showActive(*page);
-                }
-                return page;
-            },
+        .open = [type](EntrySweepTest &test) -> QWidget * {
+            test.openJob(type);
+            auto *page = qobject_cast<TForm0titul *>(test.navigator().PageForm());
+            if (page) {
+                OpenedTitle() = { page->settingsFile(), page->NoteFile() };
+                EntrySweepTest::showActive(*page);
+            }
+            return page;
+        },
         .fields = all,
         .save = CloseJob,
-        .stored = [letter](EntrySweepTest &test, const EntryField &field) { return SavedTitleValue(test, letter, field); },
+        .stored
+        = [letter](EntrySweepTest &test, const EntryField &field) { return SavedTitleValue(test, letter, field); },
     };
 }
 
@@ -555,12 +574,14 @@ std::vector<EntryCase> TitleCases()
             join({ TitleField(u"mPredmetTessora"_s, u"Rozvodna 22 kV"_s), TitleField(u"mPoznamky"_s, u"bez závad"_s) },
                 specification(u"nxgSpecifikace"_s, true, false))),
         TitleCase("editor_Form0titul_T", 9,
-            join(join({ TitleField(u"mPredmetTessora"_s, u"Transformátor T2"_s), TitleField(u"mPoznamky"_s, u"olej vyměněn"_s) },
+            join(join({ TitleField(u"mPredmetTessora"_s, u"Transformátor T2"_s),
+                          TitleField(u"mPoznamky"_s, u"olej vyměněn"_s) },
                      specification(u"nxgSpecifikace"_s, true, false)),
                 specification(u"nxgSpecifikace2"_s, true, false))),
         // Lighting; floors, emergency lighting and the universal type have the same fields.
         TitleCase("editor_Form0titul_O", 10,
-            join(join({ TitleField(u"mPredmetTessora"_s, u"Osvětlení haly"_s), TitleField(u"mPoznamky"_s, u"měřeno v noci"_s) },
+            join(join({ TitleField(u"mPredmetTessora"_s, u"Osvětlení haly"_s),
+                          TitleField(u"mPoznamky"_s, u"měřeno v noci"_s) },
                      specification(u"nxgSpecifikace"_s, true, false)),
                 specification(u"nxgSpecifikace2"_s, false, false))),
     };
@@ -592,11 +613,18 @@ std::function<QWidget *(EntrySweepTest &)> OpenTextPage(int type, int page)
     };
 }
 
+// A window the text page of an electrical job opens, made over that page.
+std::function<QWidget *(EntrySweepTest &)> OverTextPage(std::function<QWidget *(EntrySweepTest &, TForm1txt &)> make)
+{
+    return [make](EntrySweepTest &test) -> QWidget * {
+        auto *page = qobject_cast<TForm1txt *>(OpenTextPage(1, 1)(test));
+        return page ? make(test, *page) : nullptr;
+    };
+}
+
 std::vector<EntryCase> TextCases()
 {
-    const auto pageText = [](EntrySweepTest &, const EntryField &) {
-        return ReadPageText(OpenedText().text).text();
-    };
+    const auto pageText = [](EntrySweepTest &, const EntryField &) { return ReadPageText(OpenedText().text).text(); };
     return {
         { .name = "editor_Form1txt",
             .windowClass = "TForm1txt",
@@ -623,19 +651,65 @@ std::vector<EntryCase> TextCases()
                         return contacts.Kontakt2;
                     return pageText(test, field);
                 } },
+        // The text library: the text of a new paragraph, typed after "Opravit" and saved by
+        // "ULOŽIT". (Its chapters and paragraphs are named in the program's input window.)
+        { .name = "editor_FormTexty",
+            .windowClass = "TFormTexty",
+            .open = OverTextPage([](EntrySweepTest &test, TForm1txt &page) -> QWidget * {
+                    auto *library = test.own<TFormTexty>(&page, page.pmText);
+                    library->SetLibraryMode(false, false, false);
+                    for (const QString &name : { u"VYMEZENÍ"_s, u"Rozsah"_s })
+                        test.script().expectModal(u"FormInput"_s, [name](QDialog &dialog) {
+                            static_cast<TFormInput &>(dialog).eMain->setText(name);
+                            return int(mrOk);
+                        });
+                    library->pKapitolaNew->click();
+                    library->pOdstavecNew->click();
+                    OpenedText().table = library->paragraphFile();
+                    EntrySweepTest::showActive(*library);
+                    return library;
+                }),
+            .fields = { { .widget = u"pmText"_s,
+                .way = EntryWay::TabOut,
+                .typed = u"Revize celé instalace včetně přípojky."_s,
+                .before = Press(u"nxbOpravit"_s) } },
+            .save = PressThenClose(u"nxbOpravit"_s),
+            .stored = [](EntrySweepTest &, const EntryField &) { return ReadPageText(OpenedText().table).text(); } },
+        // The wizard of page I: the count of a document typed into its box, which the wizard
+        // puts after the document in the page's text.
+        { .name = "editor_FormMagic1",
+            .windowClass = "TFormMagic1",
+            .open =
+                [](EntrySweepTest &test) -> QWidget * {
+                    test.writeFile(test.dataPath(u"Texty/00000000.tx1"_s),
+                        PageText::fromLines({ u"[ ]Rozsah revize"_s, u"Revize celé budovy."_s, QString(),
+                                                u"[D]PŘEDLOŽENÁ DOKUMENTACE"_s, u"projektová dokumentace"_s,
+                                                u"revizní zpráva z předchozí revize"_s })
+                            .bytes());
+                    return OverTextPage([](EntrySweepTest &test, TForm1txt &page) -> QWidget * {
+                        auto *wizard = test.own<TFormMagic1>(*page.pmText, Globals.Job, 1, &page);
+                        EXPECT_TRUE(wizard->LoadWizardSections());
+                        return wizard;
+                    })(test);
+                },
+            .fields = { { .widget = u"nxseCount"_s, .way = EntryWay::TabOut, .typed = u"12"_s } },
+            .save = PressThenClose(u"nxbVlozit"_s),
+            .stored =
+                [](EntrySweepTest &, const EntryField &) {
+                    for (const QString &line : ReadPageText(OpenedText().text).lines())
+                        if (line.startsWith(u"projektová dokumentace"_s))
+                            return line.mid(22).trimmed().chopped(2);
+                    return u"(no line of the document in %1)"_s.arg(OpenedText().text);
+                } },
         // A new table of a text page: its title, note and cells below the two heading rows.
         { .name = "editor_FormTab",
             .windowClass = "TFormTab",
-            .open =
-                [](EntrySweepTest &test) -> QWidget * {
-                    auto *page = qobject_cast<TForm1txt *>(OpenTextPage(1, 1)(test));
-                    if (!page)
-                        return nullptr;
-                    OpenedText().table = PageTableFile(page->textFile(), 1);
-                    auto *editor = test.own<TFormTab>(page);
+            .open = OverTextPage([](EntrySweepTest &test, TForm1txt &page) -> QWidget * {
+                    OpenedText().table = PageTableFile(page.textFile(), 1);
+                    auto *editor = test.own<TFormTab>(&page);
                     EXPECT_TRUE(editor->LoadTableFile(OpenedText().table));
                     return editor;
-                },
+                }),
             .fields = {
                 { .widget = u"eNazev"_s, .way = EntryWay::TabOut, .typed = u"Naměřené hodnoty"_s },
                 { .widget = u"ePozn"_s, .way = EntryWay::TabOut, .typed = u"odpory v MOhm"_s },
@@ -643,12 +717,7 @@ std::vector<EntryCase> TextCases()
                 // The number column of one decimal formats what it takes.
                 { .widget = u"nxg"_s, .column = u"2:1"_s, .way = EntryWay::TypeOver, .typed = u"250"_s, .expected = u"250,0"_s },
             },
-            .save =
-                [](EntrySweepTest &test, QWidget &window) {
-                    ClickOnDisplay(*static_cast<TFormTab &>(window).nxbUlozit);
-                    QTest::qWait(200);
-                    test.closeJob();
-                },
+            .save = PressThenClose(u"nxbUlozit"_s),
             .stored =
                 [](EntrySweepTest &, const EntryField &field) {
                     const std::optional<EmbeddedTable> table
@@ -689,22 +758,25 @@ EntryCase CalculatorCase(const char *name, const char *windowClass, int type, in
 {
     std::vector<EntryField> fields;
     for (int row = 0; row < 4; ++row)
-        fields.push_back({ .widget = u"ng"_s, .column = u"%1:1"_s.arg(row), .way = EntryWay::TypeOver, .typed = typed[size_t(row)] });
+        fields.push_back({ .widget = u"ng"_s,
+            .column = u"%1:1"_s.arg(row),
+            .way = EntryWay::TypeOver,
+            .typed = typed[size_t(row)] });
     return {
         .name = name,
         .windowClass = windowClass,
-        .open =
-            [type, page](EntrySweepTest &test) -> QWidget * {
-                test.openJob(type);
-                Page *shown = test.goTo<Page>(page);
-                OpenedTitle().settings = JobInitFileOf(Globals.Job);
-                return shown ? test.own<Calculator>(OpenedTitle().settings, shown) : nullptr;
-            },
+        .open = [type, page](EntrySweepTest &test) -> QWidget * {
+            test.openJob(type);
+            Page *shown = test.goTo<Page>(page);
+            OpenedTitle().settings = JobInitFileOf(Globals.Job);
+            return shown ? test.own<Calculator>(OpenedTitle().settings, shown) : nullptr;
+        },
         .fields = fields,
         .save = CloseByWindowManager,
         .stored =
             [layout](EntrySweepTest &, const EntryField &field) {
-                return ReadCalculatorInputs(OpenedTitle().settings, layout()).at(size_t(field.column.section(u':', 0, 0).toInt()));
+                return ReadCalculatorInputs(OpenedTitle().settings, layout())
+                    .at(size_t(field.column.section(u':', 0, 0).toInt()));
             },
     };
 }
@@ -725,17 +797,16 @@ std::vector<EntryCase> ToolWindowCases()
             { u"LPS"_s, u"25"_s, u"Beton"_s, u"2,5"_s }),
         { .name = "editor_FormPrednas",
             .windowClass = "TFormPrednas",
-            .open =
-                [](EntrySweepTest &test) -> QWidget * {
-                    test.openJob(1);
-                    auto *page = test.goTo<TForm3rozv>(3);
-                    if (!page)
-                        return nullptr;
-                    auto *editor = test.own<TFormPrednas>(page);
-                    editor->SetupPresetEditor(u"Jištění obvodu"_s, 300, false, 31, {}, true);
-                    editor->setLines(page->presetItems(PresetCode::ProtectiveDevices).mid(0, 2));
-                    return editor;
-                },
+            .open = [](EntrySweepTest &test) -> QWidget * {
+                test.openJob(1);
+                auto *page = test.goTo<TForm3rozv>(3);
+                if (!page)
+                    return nullptr;
+                auto *editor = test.own<TFormPrednas>(page);
+                editor->SetupPresetEditor(u"Jištění obvodu"_s, 300, false, 31, {}, true);
+                editor->setLines(page->presetItems(PresetCode::ProtectiveDevices).mid(0, 2));
+                return editor;
+            },
             .fields = { { .widget = u"m"_s, .way = EntryWay::TabOut, .typed = u"B16 jistič"_s } },
             // "ULOŽIT" hands the list's lines to the caller, which writes the list file.
             .save =
@@ -746,6 +817,22 @@ std::vector<EntryCase> ToolWindowCases()
                     HandedLines() = editor.lines();
                 },
             .stored = [](EntrySweepTest &, const EntryField &) { return HandedLines().join(u'\n'); } },
+        // The catalogue's search text is kept nowhere: what the search starts from is read from
+        // the field when the catalogue closes.
+        { .name = "editor_FormZavady",
+            .windowClass = "TFormZavady",
+            .open = [](EntrySweepTest &test) -> QWidget * {
+                test.openJob(1);
+                auto *page = test.goTo<TForm6zav>(6);
+                return page ? test.own<TFormZavady>(*page) : nullptr;
+            },
+            .fields = { { .widget = u"nxeFind"_s, .way = EntryWay::TabOut, .typed = u"kryt svorkovnice"_s } },
+            .save =
+                [](EntrySweepTest &test, QWidget &window) {
+                    HandedLines() = { static_cast<TFormZavady &>(window).nxeFind->text() };
+                    test.closeJob();
+                },
+            .stored = [](EntrySweepTest &, const EntryField &) { return HandedLines().join(u'\n'); } },
     };
 }
 
@@ -754,7 +841,8 @@ std::vector<EntryCase> ToolWindowCases()
 std::vector<EntryCase> EditorEntryCases()
 {
     std::vector<EntryCase> cases;
-    for (auto &&list : { TitleCases(), TextCases(), ToolWindowCases(), SwitchboardCases(), RoomCases(), LightningCases(), MachineCases(), DefectCases() })
+    for (auto &&list : { TitleCases(), TextCases(), ToolWindowCases(), SwitchboardCases(), RoomCases(),
+             LightningCases(), MachineCases(), DefectCases() })
         cases.insert(cases.end(), list.begin(), list.end());
     return cases;
 }

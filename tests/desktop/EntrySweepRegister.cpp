@@ -6,17 +6,21 @@
 #include "register/Form9SpNar.h"
 #include "register/Form9spAlt.h"
 #include "register/Form9spAuto.h"
+#include "register/FormImpSpotWT.h"
 #include "register/RegisterPages.h"
 #include "register/RegisterTables.h"
 
 #include "desktop/EntrySweep.h"
 #include "desktop/FramedWindows.h"
+#include "register/OtherExportRows.h"
+#include "register/RegisterTestRows.h"
 #include "support/JobFixtures.h"
 #include "support/RegisterFixtures.h"
 
 #include <QApplication>
 #include <QPointer>
 
+#include <algorithm>
 #include <type_traits>
 
 using namespace Qt::StringLiterals;
@@ -58,7 +62,7 @@ RegisterContent SweptContent()
     return content;
 }
 
-// A register job of the type (4 appliances, 5 hand tools) opened from the job list as the user
+// A register job of the type (4 appliances, 5 hand tools, 6 welders) opened from the job list as the user
 // opens it, its window framed and active with the first item on the card.
 std::function<QWidget *(EntrySweepTest &)> OpenRegister(int typAkce)
 {
@@ -333,9 +337,41 @@ std::function<void(EntrySweepTest &, QWidget &)> PressThenLeaveRegister(const QS
 
 } // namespace
 
+// The controls of the register window that a case of another kind leaves to the appliances'
+// case: all but the case's own fields and the named widgets.
+std::vector<std::pair<QString, const char *>> NotSweptBesides(
+    const std::vector<EntryField> &fields, const QStringList &otherwise)
+{
+    const auto swept = [&](const QString &key) {
+        return std::any_of(fields.begin(), fields.end(), [&](const EntryField &field) {
+            return (field.column.isEmpty() ? field.widget : field.widget + u'.' + field.column) == key;
+        });
+    };
+    std::vector<std::pair<QString, const char *>> notSwept = {
+        { u"cbFiltrText"_s, "the name filter of the list: nothing is stored" },
+    };
+    for (const EntryField &field : CardFields())
+        if (!otherwise.contains(field.widget) && !swept(field.widget))
+            notSwept.emplace_back(field.widget, "as for appliances: case register_Form9SpNar");
+    for (const QString &column : { u"DatMer"_s, u"OdporOV"_s, u"IzolOdpor"_s, u"M1"_s, u"M2"_s, u"M3"_s, u"M4"_s,
+             u"Zjisteno"_s, u"DatPristi"_s })
+        if (!swept(u"nxdbMer."_s + column))
+            notSwept.emplace_back(u"nxdbMer."_s + column, "as for appliances: case register_Form9SpNar");
+    return notSwept;
+}
+
 std::vector<EntryCase> RegisterEntryCases()
 {
     std::vector<EntryField> appliances = CardFields();
+    const std::vector<EntryField> welders = {
+        { .widget = u"dbcbDruhSpot"_s, .typed = u"Svářečka MIG"_s },
+        { .widget = u"nxdbMer"_s,
+            .column = u"M1"_s,
+            .way = EntryWay::TypeOver,
+            .typed = u"2,55"_s,
+            .before = ToMeasurementCell(u"M1"_s) },
+        { .widget = u"nxdbMer"_s, .column = u"M2"_s, .way = EntryWay::EnterWalk, .typed = u"12,5"_s },
+    };
     for (const EntryField &field : WideListFields())
         appliances.push_back(field);
     // The hand tools' kind is free text: typed on the card and, in the wide list, into the
@@ -358,15 +394,6 @@ std::vector<EntryCase> RegisterEntryCases()
                     TypeOnDisplay(u"V"_s, EntrySweepTest::KeyDelay);
                 } },
     };
-    std::vector<std::pair<QString, const char *>> toolsNotSwept = {
-        { u"cbFiltrText"_s, "the name filter of the list: nothing is stored" },
-    };
-    for (const EntryField &field : CardFields())
-        if (field.widget != u"nxdbMer"_s)
-            toolsNotSwept.emplace_back(field.widget, "as for appliances: case register_Form9SpNar");
-    for (const QString &column : { u"DatMer"_s, u"OdporOV"_s, u"IzolOdpor"_s, u"M1"_s, u"M2"_s, u"M3"_s, u"M4"_s,
-             u"Zjisteno"_s, u"DatPristi"_s })
-        toolsNotSwept.emplace_back(u"nxdbMer."_s + column, "as for appliances: case register_Form9SpNar");
     return {
         { .name = "register_Form9SpNar",
             .windowClass = "TForm9SpNar",
@@ -376,7 +403,6 @@ std::vector<EntryCase> RegisterEntryCases()
             .stored = SavedRegister(),
             .notSwept = {
                 { u"cbFiltrText"_s, "the name filter of the list: nothing is stored" },
-                { u"nxe"_s, "the wide list's editor of a free kind text: case register_Form9SpNar_tools" },
             } },
         // The heading and the norm begin like entries of their lists, the heading in other case.
         { .name = "register_Form9spAlt",
@@ -392,7 +418,7 @@ std::vector<EntryCase> RegisterEntryCases()
                     return IniFile(Swept().job.settingsFile())
                         .ReadString(u"1153"_s, field.widget == u"cbAltNadpis"_s ? u"Nadpis"_s : u"Norma"_s, u"(none)"_s);
                 },
-            .notSwept = { { u"mAltPom"_s, "the pair list as its file holds it, hidden and disabled" } } },
+        },
         // The date of the measurements added to every listed item.
         { .name = "register_Form9spAuto",
             .windowClass = "TForm9spAuto",
@@ -413,12 +439,39 @@ std::vector<EntryCase> RegisterEntryCases()
                             last = measurements.visibleRow(row).text(u"DatMer"_s);
                     return last;
                 } },
+        // The import of another program's register: its one edit searches the listed reports.
+        { .name = "register_FormImpSpotWT",
+            .windowClass = "TFormImpSpotWT",
+            .open =
+                [](EntrySweepTest &test) -> QWidget * {
+                    auto *w = qobject_cast<TForm9SpNar *>(OpenRegister(4)(test));
+                    if (!w)
+                        return nullptr;
+                    const QString path = test.programDir() + u"/prenos/data.csv"_s;
+                    test.writeFile(path,
+                        CsvFileBytes(ExportSheetRows(ExportColumnNames(), { GoodExportRow(u"R-1"_s, u"fén"_s) })));
+                    auto *window = new TFormImpSpotWT(*w, path, w);
+                    window->setAttribute(Qt::WA_DeleteOnClose);
+                    window->show();
+                    return window;
+                },
+            .save = PressThenLeaveRegister(u"nxbZpet"_s),
+            .stored = [](EntrySweepTest &, const EntryField &) { return QString(); },
+            .notSwept = { { u"nxeFind"_s, "a search of the listed reports: nothing is stored" } } },
         { .name = "register_Form9SpNar_tools",
             .windowClass = "TForm9SpNar",
             .open = OpenRegister(5),
             .fields = tools,
             .save = LeaveRegister,
             .stored = SavedRegister(),
-            .notSwept = toolsNotSwept },
+            .notSwept = NotSweptBesides(tools, { u"nxdbMer"_s }) },
+        // Welders: the first two values in megohms with one decimal shown; what is typed is kept.
+        { .name = "register_Form9SpNar_welders",
+            .windowClass = "TForm9SpNar",
+            .open = OpenRegister(6),
+            .fields = welders,
+            .save = LeaveRegister,
+            .stored = SavedRegister(),
+            .notSwept = NotSweptBesides(welders, { u"nxdbMer"_s }) },
     };
 }

@@ -58,6 +58,9 @@
 #include "support/TestWebServer.h"
 #include "support/TextFit.h"
 
+#include "desktop/EntrySweep.h"
+#include "desktop/EntrySweepDialogs.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -235,6 +238,7 @@ public:
         EXPECT_TRUE(faults.isEmpty()) << GetParam().name << " (" << window.metaObject()->className() << ", "
                                       << window.width() << "x" << window.height() << "): " << faults.size()
                                       << " faults\n  " << faults.join(u"\n  "_s).toStdString();
+        expectEntryCase(window);
     }
 
     // The modal window `name` opened by `open`, checked while it shows and then cancelled.
@@ -381,6 +385,7 @@ public:
 
 private:
     bool excluded(const LayoutFault &fault) const;
+    void expectEntryCase(const QWidget &window) const;
 
     // Every job done in May and due again this year, so that the plan lists them.
     static void fillJobDates(ClientDataSet &jobs)
@@ -460,6 +465,76 @@ bool WindowSweep::excluded(const LayoutFault &fault) const
             return true;
     }
     return false;
+}
+
+// ---- Entry cases ----------------------------------------------------------------------------
+// A window that has fields to type into has its case in the entry sweep (EntrySweepDesktopTest),
+// which enters every one of them; or it is listed here with the reason why none is typed into.
+// The list names each such control of the window, so that a field added to it needs a case. The
+// sweep's own cases check the window's edits, boxes and grid columns; the items of an inspector,
+// which have no widget until they are edited, are checked here against the cases of the window.
+
+struct EntriesElsewhere
+{
+    const char *windowClass;
+    std::vector<const char *> controls;
+    const char *reason;
+};
+
+const std::vector<EntriesElsewhere> NoEntryCase = {
+    { "TFormImport", { "seCisloAkce" }, "it shows the older program's job number, in a box never enabled" },
+};
+
+// The fields and reasons of the entry sweep's cases ("widget" or "grid.column"), by the window
+// class the cases open.
+const std::map<QString, QSet<QString>> &EntrySweptWindows()
+{
+    static const std::map<QString, QSet<QString>> classes = [] {
+        std::map<QString, QSet<QString>> covered;
+        for (auto &&list : { EditorEntryCases(), RegisterEntryCases(), DocumentEntryCases(), CoreEntryCases(),
+                 ExchangeEntryCases(), PrintEntryCases() }) {
+            for (const EntryCase &entryCase : list) {
+                QSet<QString> &fields = covered[QString::fromLatin1(entryCase.windowClass)];
+                for (const EntryField &field : entryCase.fields)
+                    fields.insert(field.column.isEmpty() ? field.widget : field.widget + u'.' + field.column);
+                for (const auto &[control, reason] : entryCase.notSwept)
+                    fields.insert(control);
+            }
+        }
+        return covered;
+    }();
+    return classes;
+}
+
+void WindowSweep::expectEntryCase(const QWidget &window) const
+{
+    const QString windowClass = QString::fromLatin1(window.metaObject()->className());
+    const QStringList items = EntrySweepDialogs::InspectorItems(window);
+    QStringList fields = EditableControls(window) + items;
+    fields.sort();
+    if (fields.isEmpty())
+        return;
+    if (const auto swept = EntrySweptWindows().find(windowClass); swept != EntrySweptWindows().end()) {
+        // A case names an item with its inspector ("niFa.nxtiVS") or alone, where the item's
+        // editor carries the item's name.
+        for (const QString &item : items)
+            EXPECT_TRUE(swept->second.contains(item) || swept->second.contains(item.section(u'.', 1)))
+                << GetParam().name << " (" << windowClass.toStdString() << "): no entry case enters the item " << item.toStdString();
+        return;
+    }
+    for (const EntriesElsewhere &listed : NoEntryCase) {
+        if (windowClass != QString::fromLatin1(listed.windowClass))
+            continue;
+        QStringList controls;
+        for (const char *control : listed.controls)
+            controls << QString::fromLatin1(control);
+        controls.sort();
+        EXPECT_EQ(fields, controls) << GetParam().name << " (" << listed.windowClass
+                                    << "): its controls to type into are not the ones listed without a case";
+        return;
+    }
+    ADD_FAILURE() << GetParam().name << " (" << windowClass.toStdString()
+                  << "): no case of the entry sweep enters its fields " << fields.join(u", "_s).toStdString();
 }
 
 // ---- The windows ----------------------------------------------------------------------------
@@ -1099,4 +1174,17 @@ TEST(WindowSweepCoverage, TheTableOpensEveryWindowClassOfTheProgram)
     EXPECT_EQ(missing, QStringList());
     for (const auto &[window, where] : CoveredElsewhere)
         EXPECT_TRUE(windows.contains(window)) << window.toStdString() << " is no window class of the program any more";
+}
+
+// The windows listed without an entry case are windows the table opens, and none has a case.
+TEST(WindowSweepCoverage, TheWindowsWithoutAnEntryCaseAreOpenedAndHaveNone)
+{
+    QSet<QString> opened;
+    for (const SweepCase &sweepCase : AllCases())
+        opened.insert(QString::fromLatin1(sweepCase.windowClass));
+    for (const EntriesElsewhere &listed : NoEntryCase) {
+        const QString windowClass = QString::fromLatin1(listed.windowClass);
+        EXPECT_TRUE(opened.contains(windowClass)) << listed.windowClass << " is not opened by the table";
+        EXPECT_FALSE(EntrySweptWindows().contains(windowClass)) << listed.windowClass << " has an entry case now";
+    }
 }

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -118,6 +119,52 @@ bool SwitchDisplayNumLockByKey(bool on)
     return QTest::qWaitFor([on] { return DisplayNumLock() == on; }, 2000);
 }
 
+namespace {
+
+// Czech letters, small and capital, that a layout may have no key for.
+const char *const CzechLetterPairs[][2] = {
+    { "ecaron", "Ecaron" }, { "scaron", "Scaron" }, { "ccaron", "Ccaron" }, { "rcaron", "Rcaron" },
+    { "zcaron", "Zcaron" }, { "yacute", "Yacute" }, { "aacute", "Aacute" }, { "iacute", "Iacute" },
+    { "eacute", "Eacute" }, { "uacute", "Uacute" }, { "uring", "Uring" }, { "ncaron", "Ncaron" },
+    { "tcaron", "Tcaron" }, { "dcaron", "Dcaron" }, { "oacute", "Oacute" },
+};
+
+} // namespace
+
+// xdotool types a letter the key map lacks by binding a spare key to it for a moment; a program
+// that reads the map late (a loaded machine) then sees the key bound back and loses the letter.
+// Such letters get a spare key of their own for as long as the layout is set.
+void DisplayKeyboardLayout::GiveKeylessLettersAKey()
+{
+    QProcess print;
+    print.start(u"xmodmap"_s, { u"-pke"_s });
+    if (!print.waitForFinished(10000) || print.exitCode() != 0)
+        return;
+    QSet<QString> symbols;
+    QList<int> spare;
+    static const QRegularExpression line(u"^keycode\\s+(\\d+)\\s*=(.*)$"_s);
+    for (const QString &text : QString::fromLatin1(print.readAllStandardOutput()).split(u'\n')) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (!match.hasMatch())
+            continue;
+        const QStringList keys = match.captured(2).split(u' ', Qt::SkipEmptyParts);
+        if (keys.isEmpty())
+            spare << match.captured(1).toInt();
+        for (const QString &key : keys)
+            symbols.insert(key);
+    }
+    QStringList bindings;
+    for (const auto &[small, capital] : CzechLetterPairs) {
+        if (spare.isEmpty())
+            break;
+        if (symbols.contains(QLatin1String(small)) && symbols.contains(QLatin1String(capital)))
+            continue;
+        bindings << u"-e"_s << u"keycode %1 = %2 %3"_s.arg(spare.takeLast()).arg(QLatin1String(small), QLatin1String(capital));
+    }
+    if (!bindings.isEmpty())
+        RunTool(u"xmodmap"_s, bindings);
+}
+
 DisplayKeyboardLayout::DisplayKeyboardLayout(const QString &layout)
 {
     QProcess print;
@@ -126,6 +173,8 @@ DisplayKeyboardLayout::DisplayKeyboardLayout(const QString &layout)
         return;
     m_before = print.readAllStandardOutput();
     m_set = !m_before.isEmpty() && RunTool(u"setxkbmap"_s, { layout });
+    if (m_set)
+        GiveKeylessLettersAKey();
     // The program takes the new key map before the first key.
     QTest::qWait(300);
 }

@@ -52,6 +52,8 @@ public:
     bool isSet() const { return m_set; }
 
 private:
+    static void GiveKeylessLettersAKey();
+
     QByteArray m_before;
     bool m_set = false;
 };
