@@ -255,6 +255,10 @@ void TForm0titul::ArrangeTitlePanels()
     if (machine)
         FitColumnToTexts(nxgSpecifikace, 2, { lJednotka->text(), u"kVA/mm²"_s });
 
+    if (p.specifikace)
+        LoadTechnicalDataPresets(1);
+    if (p.specifikace2 && !NumbersSecondTechnicalData(t))
+        LoadTechnicalDataPresets(2);
     for (int grid = 1; grid <= 2; ++grid) {
         QTableWidget *table = grid == 1 ? nxgSpecifikace : nxgSpecifikace2;
         const TechnicalDataWidths widths = TechnicalDataWidthsOf(t, grid);
@@ -264,8 +268,15 @@ void TForm0titul::ArrangeTitlePanels()
         // Widened, the grid stands in the band under the columns; its panel follows its width and
         // the value column takes what the name column leaves. Without its "M" button the
         // numbered grid's panel is 15 pixels narrower. The widths were measured for a narrower
-        // font than the screen's: the value column has room for as many digits as it takes.
+        // font than the screen's: the value column has room for as many digits as it takes, and
+        // the name column for the names of the preset list, as far as the usual name width (the
+        // band has no room for more beside the longest values).
         if (m_technicalDataBand) {
+            if (!numbered) {
+                const int name = table->columnWidth(0);
+                FitColumnToTexts(table, 0, m_technicalDataItems[size_t(grid - 1)], name);
+                table->setColumnWidth(0, std::min(table->columnWidth(0), std::max(name, TechnicalDataNameWidth)));
+            }
             const int corrected
                 = TechnicalDataNameWidth + TechnicalDataValueWidth + widths.A + widths.B - (numbered ? 15 : 0);
             const int room = table->columnWidth(0) + CellWidthFor(table->font(), QString(widths.L, u'0'));
@@ -277,10 +288,6 @@ void TForm0titul::ArrangeTitlePanels()
             = [valueLimit, machine](int, int col) { return col == 1 ? valueLimit : (col == 2 && machine ? 10 : 0); };
     }
 
-    if (p.specifikace)
-        LoadTechnicalDataPresets(1);
-    if (p.specifikace2 && !NumbersSecondTechnicalData(t))
-        LoadTechnicalDataPresets(2);
     FillInstrumentCombos();
 
     // Rows 3 to 5 of the counts show their count followed by " x".

@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSplitter>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -54,6 +55,9 @@ namespace {
 const QString Sent = u"odeslaná"_s;
 const QString NotSent = u"neodeslaná"_s;
 const QString ResultError = u"chyba"_s;
+const QString ResultNoReply = u"žádná odpověď"_s;
+const QString ResultSentBefore = u"ok od dřív"_s;
+const QString ResultIncomplete = u"neúplný převod"_s;
 
 // A filter shows whether it is switched on.
 void colourFilter(QWidget *control, bool active)
@@ -296,6 +300,15 @@ void TFormExpWeb2::buildJobGrid(QWidget *parent)
         .width = 80,
         .objectName = u"nxcVysledek"_s });
     nxg->setDataSet(cdsRows);
+    // Each result of a send reads whole; the job's subject gives up the room it takes.
+    const int results = nxg->columnIndex(u"nxcVysledek"_s);
+    const int subject = nxg->columnIndex(u"nxcNazevAkce"_s);
+    const int margins = 2 * (nxg->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, nxg) + 1);
+    int resultWidth = nxg->columnWidth(results);
+    for (const QString &result : { ResultError, ResultNoReply, ResultSentBefore, ResultIncomplete })
+        resultWidth = std::max(resultWidth, nxg->fontMetrics().horizontalAdvance(result) + margins);
+    nxg->setColumnWidth(subject, nxg->columnWidth(subject) - (resultWidth - nxg->columnWidth(results)));
+    nxg->setColumnWidth(results, resultWidth);
 
     nxg->customDrawCell
         = [this](QPainter &painter, const QStyleOptionViewItem &option, int row, int column, bool &handled) {
@@ -695,13 +708,13 @@ bool TFormExpWeb2::sendJob(TFormPost &post, JobRow &row)
             code = ReadReplyValue(post.ReplyLine1(), u"resAkce"_s);
     }
     if (code == u"ko"_s)
-        row.vysledek = u"žádná odpověď"_s;
+        row.vysledek = ResultNoReply;
     else if (code.isEmpty())
         row.vysledek = ResultError;
     else if (code == u"dupl"_s)
-        row.vysledek = u"ok od dřív"_s;
+        row.vysledek = ResultSentBefore;
     else if (code == u"nsa"_s)
-        row.vysledek = u"neúplný převod"_s;
+        row.vysledek = ResultIncomplete;
     else
         row.vysledek = code;
     if (code != u"ok"_s && code != u"dupl"_s)

@@ -76,11 +76,20 @@ CellComboBox::CellComboBox(QWidget *parent) : QComboBox(parent)
 void CellComboBox::showPopup()
 {
     // Qt widens the list of a box without an edit to its items by itself, a box with one not.
-    QAbstractItemView &list = *view();
-    int width = list.sizeHintForColumn(modelColumn()) + 2 * list.frameWidth();
-    if (count() > maxVisibleItems())
-        width += list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
-    list.setMinimumWidth(width);
+    // Measured once for its items: a list dropped again while the user types costs nothing.
+    if (m_measuredItems != count()) {
+        m_measuredItems = count();
+        QAbstractItemView &list = *view();
+        int text = 0;
+        for (int i = 0; i < count(); ++i)
+            text = std::max(text, list.fontMetrics().horizontalAdvance(itemText(i)));
+        // An item keeps the focus frame's margin and a pixel either side of its text.
+        const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+        int width = text + margins + 2 * list.frameWidth();
+        if (count() > maxVisibleItems())
+            width += list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
+        list.setMinimumWidth(width);
+    }
     QComboBox::showPopup();
 }
 

@@ -47,6 +47,7 @@ private:
     bool m_typing = false; // the list was dropped by the program
     bool m_chosen = false; // an item was chosen in the list with the keys
     int m_followRow = -1; // the first item that begins with the typed text
+    int m_measuredItems = -1; // the number of items the list's width was measured for
 };
 
 // Drops the box's list down for typing through it when it is a CellComboBox, else as the box

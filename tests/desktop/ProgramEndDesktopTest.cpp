@@ -127,7 +127,9 @@ TEST_F(ProgramEndDesktopTest, ThePlansPreviewsAndLettersKeepTheProgramRunning)
         window.nxbTiskPlan->click();
         EXPECT_TRUE(window.isVisible());
         window.nxbTiskDopisyZaskrt->click();
+        // The letter details and their print window took the plan's place; it is back, framed.
         EXPECT_TRUE(window.isVisible());
+        expectStandsOn(window, &main);
         ClickOnDisplay(*window.nxbZpet);
     });
     dialogs().expectModalRun(u"FormTisk"_s, leavePreview);

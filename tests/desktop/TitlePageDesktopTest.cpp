@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -387,5 +388,29 @@ TEST_F(TitlePageDesktopTest, TechnicalDataOfTheOutlineTypesShowTheirLongestValue
             { static_cast<QWidget *>(page.nxg), static_cast<QWidget *>(page.pPrilohyInfo) })
             EXPECT_FALSE(placed.intersects(QRect(attachments->mapTo(page.pMain, QPoint()), attachments->size())))
                 << attachments->objectName().toStdString();
+    }
+}
+
+// The names of the technical data stand whole in their column, as the preset lists give them
+// ("čas měření - začátek" of the emergency lighting among them): the report types', and the
+// outline types' whose values leave their names the room (VN, emergency lighting, lighting and the
+// universal type; the longest names of the transformers and the floors are longer than that).
+TEST_F(TitlePageDesktopTest, TechnicalDataNamesShowWhole)
+{
+    for (int typAkce : { 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 13 }) {
+        SCOPED_TRACE(testing::Message() << "type " << typAkce);
+        TForm0titul &page = openPage(typAkce);
+        for (QTableWidget *grid : { page.nxgSpecifikace, page.nxgSpecifikace2 }) {
+            if (!grid->isVisibleTo(&page))
+                continue;
+            showInScrollArea(page, grid);
+            // A cell draws its text between margins of the focus frame's width and a pixel.
+            const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                const QString name = CellText(grid, row, 0);
+                EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(name) + margins)
+                    << grid->objectName().toStdString() << " \"" << name.toStdString() << "\"";
+            }
+        }
     }
 }

@@ -117,21 +117,6 @@ TEST_F(Form4mistTest, ANewRoomTakesTheUnitOfTheRoomBeforeIt)
     EXPECT_EQ(appliances().RecordCount(), 0);
 }
 
-TEST_F(Form4mistTest, TheCategoryListIsDrawnInTheEditColour)
-{
-    TForm4mist *page = openWithOneAppliance();
-    ASSERT_NE(page, nullptr);
-    DataGrid &grid = *page->nxdbMist2;
-    grid.setFocus();
-    grid.selectCell(0, TForm4mist::ColKategorie);
-    press(Qt::Key_A);
-    QComboBox *box = openCombo(grid);
-    ASSERT_NE(box, nullptr);
-    ASSERT_EQ(box->objectName(), u"nxcbKategorie"_s);
-    EXPECT_EQ(droppedListColour(*box), EditColor());
-    grid.cancelEditing();
-}
-
 TEST_F(Form4mistTest, CategoryKeysWriteTheCategoryAndOtherLettersOpenTheList)
 {
     TForm4mist *page = openWithOneAppliance();
@@ -162,6 +147,8 @@ TEST_F(Form4mistTest, CategoryKeysWriteTheCategoryAndOtherLettersOpenTheList)
         EXPECT_EQ(box->objectName(), u"nxcbKategorie"_s);
         EXPECT_EQ(box->currentIndex(), 0);
         EXPECT_TRUE(box->view()->isVisible());
+        // The list is drawn in the edit colour.
+        EXPECT_EQ(droppedListColour(*box), EditColor());
         grid.cancelEditing();
         settle(page);
     }

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -179,6 +180,13 @@ TEST_F(FormExpWeb2Test, EachJobGetsTheResultOfItsReplyAndSuccessesAreRemembered)
         EXPECT_EQ(window.nxcbVysledek->currentIndex(), 4);
         EXPECT_EQ(column(window, u"Vysledek"_s),
             (QStringList { u"ok"_s, u"ok od dřív"_s, u"neúplný převod"_s, u"chyba"_s, u"žádná odpověď"_s }));
+        // Each result reads whole in its column.
+        const DataGrid &grid = *window.nxg;
+        const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+        for (const QString &result : column(window, u"Vysledek"_s))
+            EXPECT_GE(grid.columnWidth(grid.columnIndex(u"nxcVysledek"_s)),
+                grid.fontMetrics().horizontalAdvance(result) + margins)
+                << result.toStdString();
         EXPECT_EQ(column(window, u"Stav"_s),
             (QStringList { u"odeslaná"_s, u"odeslaná"_s, u"neodeslaná"_s, u"neodeslaná"_s, u"neodeslaná"_s }));
         EXPECT_EQ(
