@@ -402,7 +402,9 @@ void TFormPlan::CountDueAppliances()
             + u"/3-"_s + JobNumberText(sg[i][pcJob].toLongLong()) + u".xw"_s;
         if (!QFileInfo::exists(file))
             continue;
-        const ClientDataSet::LoadResult loaded = measurements.LoadFromFile(file);
+        // Only what the counting reads: the item, the next date and its kind, in the file's order.
+        const ClientDataSet::LoadResult loaded
+            = measurements.LoadFieldsFromFile(file, { u"idSpot"_s, u"DatPristi"_s, u"ri2"_s });
         if (!loaded.ok()) {
             // One register that cannot be read leaves its due rows out, not the plan.
             unreadable.append(loaded.error);
