@@ -17,6 +17,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFile.h"
 #include "register/RegisterTables.h"
 
 #include "BenchSupport.h"
@@ -120,6 +121,8 @@ void useDataFolder(int scale)
     written = scale;
     InitFolders(folder->path());
     QDir().mkpath(Globals.DataDir);
+    // The main window's introduction would come up while the plan shows.
+    IniFile(Globals.DataDir + DataLayout::SettingsFile).WriteBool(u"INIT"_s, u"Tip"_s, false);
     writeData(scale);
 }
 
