@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -187,6 +188,27 @@ NumberShape BuiltInFormatShape(int id)
     if (id == 22)
         return NumberShape::DateTime;
     return NumberShape::Number;
+}
+
+std::optional<double> SpreadsheetCellDate(const QString &cell)
+{
+    // Blanks anywhere are passed over ("5. 3. 2024"); a cell without any is read as it is.
+    QString compact;
+    if (std::any_of(cell.begin(), cell.end(), [](QChar c) { return c.isSpace(); })) {
+        compact.reserve(cell.size());
+        for (const QChar c : cell)
+            if (!c.isSpace())
+                compact += c;
+    } else {
+        compact = cell;
+    }
+    std::optional<double> day = TryStrToDate(compact);
+    if (!day)
+        if (const std::optional<double> moment = TryStrToDateTime(cell.trimmed()))
+            day = std::floor(*moment);
+    if (day && DateOfDayNumber(*day).isValid())
+        return day;
+    return std::nullopt;
 }
 
 int SpreadsheetColumnNumber(QStringView letters)
