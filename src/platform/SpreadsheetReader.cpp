@@ -303,9 +303,14 @@ bool ReadSpreadsheetFile(const QString &path, SpreadsheetContent *content, QStri
     if (file.size() == 0)
         return fail(u"soubor je prázdný"_s);
     const QByteArray head = file.peek(8);
+    const bool zip = head.startsWith(ZipSignature) || head.startsWith(EmptyZipSignature);
+    // A workbook of this name is a zip archive: anything else is no workbook, whatever it holds.
+    const QString suffix = info.suffix().toLower();
+    if (!zip && (suffix == u"xlsx" || suffix == u"xlsm"))
+        return fail(u"soubor má příponu %1, ale není sešit xlsx"_s.arg(suffix));
     QString reason;
     bool read = false;
-    if (head.startsWith(ZipSignature) || head.startsWith(EmptyZipSignature)) {
+    if (zip) {
         file.close();
         read = ReadXlsxWorkbook(path, content, &reason, sheet);
     } else {
