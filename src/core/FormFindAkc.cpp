@@ -15,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/PositionLabel.h"
+#include "platform/WindowFrames.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -67,6 +68,7 @@ TFormFindAkc::TFormFindAkc(TFormMain &main) : QDialog(&main), m_main(main), m_jo
     setPalette(white);
     resize(760, 480);
     buildWindow();
+    UseFixedDialogFrame(*this);
     FormCreate();
 }
 

@@ -123,11 +123,7 @@ bool InputText(const QString &caption, const QString &prompt, QString &text, int
     // The opener owns the dialog too; should it go away while the dialog runs, it takes the
     // dialog with it.
     const QPointer<TFormInput> alive(form.get());
-    form->setWindowTitle(caption);
-    form->nxlPrompt->setText(prompt);
-    form->SetMaxLength(maxLength);
-    form->eMain->setText(text);
-    form->PrepareMode(mode);
+    form->Prepare(caption, prompt, text, mode, maxLength);
     const int result = ShowModal(*form);
     if (!alive) {
         (void)form.release();
@@ -238,6 +234,15 @@ void TFormInput::SetMaxLength(int maxLength)
     m_maxLength = std::max(0, maxLength);
     if (m_maxLength > 0)
         eMain->setMaxLength(m_maxLength);
+}
+
+void TFormInput::Prepare(const QString &caption, const QString &prompt, const QString &text, int mode, int maxLength)
+{
+    setWindowTitle(caption);
+    nxlPrompt->setText(prompt);
+    SetMaxLength(maxLength);
+    eMain->setText(text);
+    PrepareMode(mode);
 }
 
 void TFormInput::PrepareMode(int mode)

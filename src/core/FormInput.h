@@ -71,6 +71,8 @@ public:
     // Lays the dialog out for the mode and, in modes 1 and 2, shows the E/H/S toggles; the prompt
     // and the maximum length are set before, so that the prompt gets the room it needs.
     void PrepareMode(int mode);
+    // Sets the dialog up as InputText shows it: caption, prompt, limit, text, then the mode.
+    void Prepare(const QString &caption, const QString &prompt, const QString &text, int mode, int maxLength);
 
     QLabel *nxlPrompt = nullptr;
     QLabel *nxlMax = nullptr;

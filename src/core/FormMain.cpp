@@ -172,11 +172,13 @@ void TFormMain::buildWindow()
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(2, 1);
     setCentralWidget(splitter);
-    // The customers take what their columns need, the tool column its buttons, the jobs the rest.
-    const int customerWidth = nxdbgOdber->horizontalHeader()->length() + 2 * nxdbgOdber->frameWidth()
-        + nxdbgOdber->verticalScrollBar()->sizeHint().width();
+    // The customers take what their columns need, the tool column its buttons, the jobs the rest,
+    // but never less than their filters and buttons need: the customers' list gives up the room.
     const int middleWidth = middle->minimumWidth();
-    splitter->setSizes({ customerWidth, middleWidth, 800 - customerWidth - middleWidth });
+    const int columnsWidth = nxdbgOdber->horizontalHeader()->length() + 2 * nxdbgOdber->frameWidth()
+        + nxdbgOdber->verticalScrollBar()->sizeHint().width();
+    const int jobsWidth = std::max(jobs->minimumSizeHint().width(), 800 - columnsWidth - middleWidth);
+    splitter->setSizes({ 800 - middleWidth - jobsWidth, middleWidth, jobsWidth });
 }
 
 void TFormMain::buildCustomerSide(QWidget *panel)
@@ -390,7 +392,7 @@ void TFormMain::loadJobLists()
             // A pair gone meanwhile is passed over; one that would not load is said.
             const DailyCopyPairCheck check = CheckDailyCopyPair(copy);
             if (check.status == DailyCopyPairCheck::Whole) {
-                ShowMessageBox(u"Soubory jsou obnoveny."_s, mkInformation, mbOK);
+                ShowMessage(u"Soubory jsou obnoveny."_s);
                 folder = DailyCopiesDir() + DailyCopyPrefix(copy);
             } else if (check.status == DailyCopyPairCheck::Unusable) {
                 ShowMessageBox(u"Záložní soubory nelze obnovit.\r\n\r\n"_s + check.reason

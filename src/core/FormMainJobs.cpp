@@ -116,7 +116,7 @@ void TFormMain::buildJobSide(QWidget *panel)
     nxbSerie = NamedButton(u"nxbSerie"_s, u"Série"_s, panel);
     nxbAkceDel = NamedButton(u"nxbAkceDel"_s, u"Smazat"_s, panel);
     nxbAkceChangeOdber = NamedButton(u"nxbAkceChangeOdber"_s, u"Změnit odběratele"_s, panel);
-    nxbAkceOpen = NamedButton(u"nxbAkceOpen"_s, u"Otevřít"_s, panel);
+    nxbAkceOpen = NamedButton(u"nxbAkceOpen"_s, u"  Otevřít  >>>"_s, panel);
     // Two rows: one would not give every caption its width in the job half of the window.
     auto *newJobs = new QHBoxLayout;
     newJobs->addWidget(pAkcePozPoc);

@@ -1,6 +1,7 @@
 #include "core/FormOnlyOne.h"
 
 #include "platform/Dialogs.h"
+#include "platform/WindowFrames.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -45,7 +46,6 @@ TFormOnlyOne::TFormOnlyOne(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"FormOnlyOne"_s);
     setWindowTitle(u"xw Tessora"_s);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(centredLabel(u"Program xw Tessora je již spuštěný"_s, true, this));
@@ -77,6 +77,7 @@ TFormOnlyOne::TFormOnlyOne(QWidget *parent) : QDialog(parent)
     nxbOK->setDefault(true);
     connect(nxbOK, &QPushButton::clicked, this, [this] { done(mrOk); });
     layout->addWidget(nxbOK);
+    UseFixedDialogFrame(*this);
 }
 
 void TFormOnlyOne::reject()

@@ -30,6 +30,11 @@ void EditTechnician(ClientDataSet &technicians, QWidget *windowToHide)
         const HiddenOpener hidden(windowToHide);
         ShowModal(editor);
     }
+    StoreEditedTechnician(technicians);
+}
+
+void StoreEditedTechnician(ClientDataSet &technicians)
+{
     PostPendingEdit(technicians);
     if (SaveTechnicianTable(technicians, TechnicianFilePath())) {
         LoadTechnician(technicians);
@@ -48,6 +53,11 @@ void EditInstruments(ClientDataSet &instruments, QWidget *windowToHide)
         const HiddenOpener hidden(windowToHide);
         ShowModal(editor);
     }
+    StoreEditedInstruments(instruments);
+}
+
+void StoreEditedInstruments(ClientDataSet &instruments)
+{
     PostPendingEdit(instruments);
     if (instruments.active())
         SaveTechnicianTable(instruments, InstrumentsFilePath());

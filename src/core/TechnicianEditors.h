@@ -9,3 +9,8 @@ void EditTechnician(ClientDataSet &technicians, QWidget *windowToHide);
 
 // Opens the instrument editor over the window (hidden meanwhile), then saves the instrument file.
 void EditInstruments(ClientDataSet &instruments, QWidget *windowToHide);
+
+// What follows the editors once they have closed: an edit left open is posted and the file is
+// saved; the technician's role words then follow the record.
+void StoreEditedTechnician(ClientDataSet &technicians);
+void StoreEditedInstruments(ClientDataSet &instruments);

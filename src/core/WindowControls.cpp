@@ -12,6 +12,8 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 QPushButton *NamedButton(const QString &name, const QString &caption, QWidget *parent)
@@ -100,6 +102,24 @@ void FilterComboBox::setPlaceholder(const QString &text, const QColor &colour)
 QString FilterComboBox::shownText() const
 {
     return currentIndex() == 0 && !m_placeholder.isEmpty() ? m_placeholder : currentText();
+}
+
+QSize FilterComboBox::sizeHint() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    int text = fontMetrics().horizontalAdvance(m_placeholder);
+    for (int i = 0; i < count(); ++i)
+        text = std::max(text, fontMetrics().horizontalAdvance(itemText(i)));
+    // As Qt measures a box: the text with its margins, in the frame and beside the arrow.
+    const QSize needs = style()->sizeFromContents(
+        QStyle::CT_ComboBox, &option, QSize(text + 2, fontMetrics().height()), this);
+    return QComboBox::sizeHint().expandedTo(QSize(needs.width(), 0));
+}
+
+QSize FilterComboBox::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 void FilterComboBox::paintEvent(QPaintEvent *event)

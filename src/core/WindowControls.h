@@ -46,6 +46,10 @@ public:
     // The text the box shows: the placeholder on item 0, else the item's text.
     QString shownText() const;
 
+    // Never narrower than the placeholder and every item need: a filter always shows what it says.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

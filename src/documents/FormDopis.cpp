@@ -248,6 +248,22 @@ void TFormDopis::reject()
     }
 }
 
+void TFormDopis::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // FormActivate: the plan gives way while the letter is edited.
+    m_hiddenPlan.hideFor(*this);
+}
+
+void TFormDopis::done(int result)
+{
+    QDialog::done(result);
+    // FormClose: the plan comes back, centred over the letter.
+    if (QWidget *plan = m_hiddenPlan.opener())
+        CenterForm(*plan, this);
+    m_hiddenPlan.showAgain();
+}
+
 void TFormDopis::closeEvent(QCloseEvent *event)
 {
     if (!mayClose()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/WindowPlacement.h"
+
 #include <QDialog>
 
 #include <array>
@@ -49,8 +51,10 @@ public slots:
 
 public:
     void reject() override;
+    void done(int result) override;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -66,6 +70,8 @@ private:
     // A part whose file could not be read is never written over.
     std::array<bool, 3> m_unreadable {};
     bool m_loading = false;
+    // The plan, out of sight while the letter is edited.
+    HiddenOpener m_hiddenPlan;
 };
 
 extern TFormDopis *FormDopis;

@@ -1,5 +1,6 @@
 #include "documents/FormDopisX.h"
 
+#include "core/WindowPlacement.h"
 #include "documents/PlanLetters.h"
 #include "platform/DatePicker.h"
 #include "platform/DateTime.h"
@@ -92,6 +93,23 @@ TFormDopisX::~TFormDopisX()
 {
     if (FormDopisX == this)
         FormDopisX = nullptr;
+}
+
+void TFormDopisX::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // FormActivate: the plan gives way.
+    if (parentWidget())
+        HideOpener(*parentWidget());
+}
+
+void TFormDopisX::done(int result)
+{
+    QDialog::done(result);
+    // FormClose: on "Pokračovat" the print window takes the plan's place; the plan comes back
+    // when the letters have been printed (TFormPlan::nxbTiskDopisXClick).
+    if (result != mrOk && parentWidget())
+        ShowOpenerAgain(*parentWidget());
 }
 
 double TFormDopisX::PrintDay() const

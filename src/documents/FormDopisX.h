@@ -34,6 +34,11 @@ public:
     QPushButton *nxbPokracovat = nullptr;
     QPushButton *nxbZpet = nullptr;
 
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void ShowEnvelopePreview(int addressSource, const QString &firstAddress);
 };

@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -736,6 +737,8 @@ void TFormPlan::nxbTiskDopisXClick(int tag)
     TFormDopisX details(lbTag, lb.first(), this);
     CenterForm(details, this);
     const int answer = ShowModal(details);
+    // On "Pokračovat" the plan stays out of sight until the letters have been printed.
+    const auto planBack = qScopeGuard([this] { ShowOpenerAgain(*this); });
     const QString printDate = LetterDateText(details.PrintDay());
     const QString inspectionDate = LetterDateText(details.InspectionDay());
     const QString hour = details.eTessora->text();
@@ -746,6 +749,7 @@ void TFormPlan::nxbTiskDopisXClick(int tag)
         for (size_t i = 0; i < std::size(LetterParts); ++i)
             *parts[i] = LetterPartPrintLines(LetterParts[i], printDate, inspectionDate, hour);
     } catch (const TessoraError &failure) {
+        ShowOpenerAgain(*this);
         ShowMessageBox(failure.message(), mkError, mbOK);
         return;
     }

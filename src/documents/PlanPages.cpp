@@ -26,7 +26,8 @@ void RegisterPlanWindow()
     MainWindowServices::openPlan = [](TFormMain &main) {
         TFormPlan plan(main);
         CenterForm(plan, &main);
-        return ShowModal(plan);
+        // The plan hides while its letter windows show.
+        return ShowModalGivingWay(plan);
     };
     RegisterPrintPainter(2, [](TFormTisk &window, int page, bool printing) {
         PaintInspectionPlan(window, FormPlan ? PlanPrintoutOf(*FormPlan) : PlanPrintout(), page, printing);

@@ -8,6 +8,7 @@
 #include "editor/Form1txt.h"
 #include "editor/TitlePageGrid.h"
 #include "editor/TitlePageRules.h"
+#include "platform/CellComboBox.h"
 #include "platform/Cp1250InputGuard.h"
 #include "platform/DataGrid.h"
 #include "platform/StyledMemo.h"
@@ -72,8 +73,9 @@ QComboBox *combo(const QString &name, const QStringList &items, bool editable, Q
     auto *box = new QComboBox(parent);
     box->setObjectName(name);
     box->setEditable(editable);
+    // An editable box stores what was typed: no completion into an item.
     if (editable)
-        box->setInsertPolicy(QComboBox::NoInsert);
+        KeepTypedText(*box);
     box->addItems(items);
     return box;
 }

@@ -474,6 +474,8 @@ void TForm0titul::applyData(const TitlePageData &d)
     lAutoCislo->setText(d.AutoCislo);
     eCisloZpravy->setText(d.CisloZpravy);
     eNazevAkce->setText(d.Job.NazevAkce);
+    // A name longer than the edit shows its beginning.
+    eNazevAkce->setCursorPosition(0);
     mPredmetTessora->setText(d.PredmetTessora);
     for (int row = 0; row < 6; ++row)
         SetCellText(nxgPredmetS, row, 1, d.Stroj[size_t(row)]);

@@ -258,6 +258,7 @@ void TForm0titul::UpdateJobNameFromSubject()
     if (text.isEmpty() || text == current)
         return;
     eNazevAkce->setText(text);
+    eNazevAkce->setCursorPosition(0);
     setJobName(text);
 }
 
@@ -272,6 +273,7 @@ void TForm0titul::altDigit(int n)
     if (text.isEmpty() || text == jobField(u"NazevAkce"_s))
         return;
     eNazevAkce->setText(text);
+    eNazevAkce->setCursorPosition(0);
     UpdateJobNameFromEdit();
 }
 

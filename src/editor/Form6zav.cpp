@@ -15,6 +15,7 @@
 #include "editor/NormsCatalogue.h"
 #include "editor/PageWindowParts.h"
 #include "editor/TitlePageRules.h"
+#include "platform/CellComboBox.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
@@ -277,7 +278,7 @@ QWidget *TForm6zav::buildEditingPanel()
     dbcbPoznamka = new QComboBox(pZavada);
     dbcbPoznamka->setObjectName(u"dbcbPoznamka"_s);
     dbcbPoznamka->setEditable(true);
-    dbcbPoznamka->setInsertPolicy(QComboBox::NoInsert);
+    KeepTypedText(*dbcbPoznamka);
     dbcbPoznamka->lineEdit()->setMaxLength(NoteLength);
     UseEditColorWhileFocused(*dbcbPoznamka);
     connect(dbcbPoznamka->lineEdit(), &QLineEdit::editingFinished, this, &TForm6zav::postPanel);

@@ -15,8 +15,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -119,8 +122,14 @@ void TFormPrednas::SetupPresetEditor(
     cb->clear();
     cb->addItem(caption);
     const int d = memoWidth - BaseMemoWidth;
-    setFixedSize(ClientWidth + d, ClientHeight);
-    cb->resize(cb->width() + d, cb->height());
+    // The title shows whole: one longer than the memo makes the window wider than the memo.
+    QStyleOptionComboBox option;
+    option.initFrom(cb);
+    option.currentText = caption;
+    const int field = cb->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, cb).width();
+    const int titleGrowth = std::max(0, cb->fontMetrics().horizontalAdvance(caption) + 4 - field - d);
+    setFixedSize(ClientWidth + d + titleGrowth, ClientHeight);
+    cb->resize(cb->width() + d + titleGrowth, cb->height());
     m->resize(m->width() + d, m->height());
     nxbUlozit->resize(nxbUlozit->width() + d, nxbUlozit->height());
     lTip->setVisible(tipShown);

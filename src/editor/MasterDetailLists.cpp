@@ -152,7 +152,10 @@ void PrepareCellEditor(QWidget &editor)
     palette.setColor(QPalette::Base, EditColor());
     editor.setPalette(palette);
     if (auto *box = qobject_cast<QComboBox *>(&editor)) {
-        box->view()->setPalette(palette);
+        // A list without an edit drops down as a menu, which is drawn on the window colour.
+        QPalette list = palette;
+        list.setColor(QPalette::Window, EditColor());
+        box->view()->setPalette(list);
         // As many rows as fit below the box (FitComboDropDown shortens the list where needed).
         box->setMaxVisibleItems(100);
     }

@@ -2,6 +2,7 @@
 
 #include "core/WindowPlacement.h"
 #include "core/xwMax.h"
+#include "platform/CellComboBox.h"
 #include "platform/ClickToEdit.h"
 
 #include <QComboBox>
@@ -51,7 +52,7 @@ QWidget *TitleGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
     if (!list.isEmpty()) {
         auto *combo = new QComboBox(parent);
         combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
+        KeepTypedText(*combo);
         combo->addItems(list);
         const QVariantList data = itemData ? itemData(row, column) : QVariantList();
         for (int i = 0; i < qMin(int(data.size()), combo->count()); ++i)
@@ -86,8 +87,11 @@ void TitleGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index)
         const int at = selectMatchingItem && !text.isEmpty() ? combo->findText(text, Qt::MatchExactly) : -1;
         combo->setCurrentIndex(at);
         combo->setEditText(text);
+        // Typing over the cell replaces its text, as it does in a cell of plain text.
+        combo->lineEdit()->selectAll();
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         edit->setText(text);
+        edit->selectAll();
     }
 }
 

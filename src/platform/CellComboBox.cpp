@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -70,6 +71,17 @@ CellComboBox::CellComboBox(QWidget *parent) : QComboBox(parent)
 {
     // After the box's own list filter, so this one sees the list's keys first.
     view()->installEventFilter(this);
+}
+
+void CellComboBox::showPopup()
+{
+    // Qt widens the list of a box without an edit to its items by itself, a box with one not.
+    QAbstractItemView &list = *view();
+    int width = list.sizeHintForColumn(modelColumn()) + 2 * list.frameWidth();
+    if (count() > maxVisibleItems())
+        width += list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
+    list.setMinimumWidth(width);
+    QComboBox::showPopup();
 }
 
 void CellComboBox::dropDownForTyping()

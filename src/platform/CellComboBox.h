@@ -31,6 +31,9 @@ public:
     // The list is down, dropped by the program.
     bool typesThroughList() const;
 
+    // The list drops down at least as wide as its longest item, however narrow the cell.
+    void showPopup() override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -1,5 +1,6 @@
 #include "platform/DataControls.h"
 
+#include "platform/CellComboBox.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -130,6 +131,9 @@ FieldLink *FieldLink::bind(QCheckBox *box, ClientDataSet *dataSet, const QString
 FieldLink *FieldLink::bind(QComboBox *box, ClientDataSet *dataSet, const QString &fieldName)
 {
     auto *link = new FieldLink(Kind::ComboBox, box, dataSet, fieldName);
+    // What is typed is stored as typed: no completion into an item, nor an item's letter case.
+    if (box->isEditable())
+        KeepTypedText(*box);
     if (QLineEdit *edit = box->lineEdit()) {
         const int field = dataSet->fieldIndex(fieldName);
         if (field >= 0 && dataSet->fieldDefs()[field].type == FieldType::Text && dataSet->fieldDefs()[field].size > 0)

@@ -2,16 +2,19 @@
 
 #include "platform/DateTime.h"
 #include "platform/Numbers.h"
+#include "platform/WindowFrames.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -355,6 +358,12 @@ std::unique_ptr<QMessageBox> CreateMessageBox(const MessageBoxRequest &request)
             first = button;
     }
     box->setDefaultButton(first);
+    // Qt makes the box as wide as its text and buttons need, and the title bar cuts a caption
+    // longer than that ("Informace" over "Hotovo."): the row of buttons takes the caption's width.
+    if (auto *row = box->findChild<QDialogButtonBox *>(); row && box->layout()) {
+        const QMargins margins = box->layout()->contentsMargins();
+        row->setMinimumWidth(CaptionFrameWidth(request.caption) - margins.left() - margins.right());
+    }
 
     if (buttons.testFlag(mbCancel))
         box->setEscapeButton(QMessageBox::Cancel);
@@ -381,6 +390,16 @@ int ShowMessageBox(const QString &text, int kind, DialogButtons buttons)
     request.caption = messageKindCaption(kind);
     request.buttons = normalizedButtons(buttons);
     return dialogHandler().messageBox(request);
+}
+
+void ShowMessage(const QString &text)
+{
+    MessageBoxRequest request;
+    request.text = text;
+    request.kind = mkPlain;
+    request.caption = QCoreApplication::applicationName();
+    request.buttons = mbOK;
+    dialogHandler().messageBox(request);
 }
 
 int ShowModal(QDialog &dialog)

@@ -21,6 +21,7 @@ enum MessageKind : int {
     mkError = 1, // "Chyba", stop
     mkInformation = 2, // "Informace", information
     mkConfirmation = 3, // "Potvrzení", question
+    mkPlain = -1, // the application's name, no icon (ShowMessage)
 };
 
 enum DialogButton : int {
@@ -98,6 +99,9 @@ DialogButtons normalizedButtons(DialogButtons buttons);
 // Shows an application-modal message box and returns the modal result (mrOk, mrCancel, mrYes,
 // mrNo; mrNone when the box ended another way). The first button is the default one.
 int ShowMessageBox(const QString &text, int kind, DialogButtons buttons);
+
+// Shows a plain message: the application's name as the caption, no icon, OK alone.
+void ShowMessage(const QString &text);
 
 // The box ShowMessageBox shows, configured but not shown: icon and caption by kind, Czech button
 // texts, the first button the default one, Esc on Cancel (or on OK alone), no Esc for {Yes,No}.

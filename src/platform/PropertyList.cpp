@@ -35,6 +35,8 @@ public:
             return nullptr;
         const QString name = nameOfIndex(index);
         auto *edit = new QLineEdit(parent);
+        // Named by its item, so that the window's editor of an item can be told by name.
+        edit->setObjectName(name);
         edit->setFrame(false);
         if (const int limit = m_inspector->maxLength(name); limit > 0)
             edit->setMaxLength(limit);

@@ -12,6 +12,7 @@
 #include "core/xwMax.h"
 #include "documents/FormVykaz.h"
 #include "editor/Form1txt.h"
+#include "platform/CellComboBox.h"
 #include "platform/DataGrid.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
@@ -435,6 +436,7 @@ void TForm9SpNar::SetKindTexts()
         lDruhSpot->setText(u"Upřesnění ··················"_s);
         kindCol.caption = u"upřesnění"_s;
         dbcbDruhSpot->setEditable(true);
+        KeepTypedText(*dbcbDruhSpot);
         dbcbDruhSpot->lineEdit()->setMaxLength(25);
         connect(dbcbDruhSpot->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { writeCardField(u"DruhSpot"_s, dbcbDruhSpot->currentText()); });

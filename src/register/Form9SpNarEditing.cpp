@@ -670,6 +670,9 @@ void TForm9SpNar::takeCardBoxChoice(QComboBox *box, int choice)
 
 bool TForm9SpNar::nxdbXKeyDown(DataGrid *grid)
 {
+    // The cell's editor writes its text before the walk goes on: a new item added after the last
+    // cell would otherwise close the editor unwritten.
+    grid->finishEditing();
     ClientDataSet *table = grid->dataSet();
     const QModelIndex current = grid->currentIndex();
     if (!table || !current.isValid())

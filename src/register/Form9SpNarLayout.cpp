@@ -5,6 +5,7 @@
 #include "core/EditColor.h"
 #include "core/Translation.h"
 #include "core/xwMax.h"
+#include "platform/CellComboBox.h"
 #include "platform/DataGrid.h"
 #include "platform/PositionLabel.h"
 
@@ -70,6 +71,8 @@ QComboBox *comboBox(const QString &name, QWidget *parent, bool editable, int max
     auto *c = new QComboBox(parent);
     c->setObjectName(name);
     c->setEditable(editable);
+    if (editable)
+        KeepTypedText(*c);
     if (editable && maxLength > 0)
         c->lineEdit()->setMaxLength(maxLength);
     return c;

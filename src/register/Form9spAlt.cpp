@@ -2,6 +2,7 @@
 
 #include "core/TextHelpers.h"
 #include "core/WindowPlacement.h"
+#include "platform/CellComboBox.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "register/RegisterTables.h"
@@ -38,6 +39,8 @@ QComboBox *box(const QString &name, bool editable, QWidget *parent)
     auto *b = new QComboBox(parent);
     b->setObjectName(name);
     b->setEditable(editable);
+    if (editable)
+        KeepTypedText(*b);
     b->setInsertPolicy(QComboBox::NoInsert);
     b->setMaxVisibleItems(ShownRows);
     b->setMinimumWidth(560);

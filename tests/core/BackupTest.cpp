@@ -744,6 +744,12 @@ TEST_F(BackupTest, ARestoredCopyIsLoadedAtTheNextStartEvenWhenItWasTheOldest)
     {
         TFormMain next;
         EXPECT_EQ(next.cdsOdber->FieldByName(u"Firma"_s).asString(), u"nejstarší"_s);
+        // A plain message under the program's name, no box of information.
+        ASSERT_FALSE(dialogs().shownMessages().isEmpty());
+        const MessageBoxRequest &told = dialogs().shownMessages().last();
+        EXPECT_EQ(told.text, u"Soubory jsou obnoveny."_s);
+        EXPECT_EQ(told.caption, u"xw Tessora"_s);
+        EXPECT_EQ(told.kind, mkPlain);
         EXPECT_EQ(settings().ReadString(u"OBNOVENI"_s, u"Soubor"_s, u"?"_s), QString());
     }
     EXPECT_EQ(customerIn(dataPath(u"odberatl.xw"_s)), u"nejstarší"_s);

@@ -103,10 +103,11 @@ TEST_F(TranslationTest, ASlovakMainWindowTranslatesItsCaptionsWithoutRunningTheF
 {
     SkipIntroductionWindow(dataDir());
     WriteJobTables(dataDir(), { u"Škola"_s }, { { 1, u"E"_s, 1 }, { 1, u"archiv"_s, 1, 2024, u"N"_s } });
-    loadTable("cz,sk\nODBĚRATELÉ,ODBERATELIA\nOtevřít,Otvoriť\nFirma,Firma SK\naktivní,aktívne\nvše,všetko\n");
+    loadTable("cz,sk\nODBĚRATELÉ,ODBERATELIA\n\"  Otevřít  >>>\",\"  Otvoriť  >>>\"\nFirma,Firma SK\naktivní,aktívne\n"
+              "vše,všetko\n");
     TFormMain window;
     EXPECT_EQ(window.nxhpOdber->text(), u"ODBERATELIA"_s);
-    EXPECT_EQ(window.nxbAkceOpen->text(), u"Otvoriť"_s);
+    EXPECT_EQ(window.nxbAkceOpen->text(), u"  Otvoriť  >>>"_s);
     EXPECT_EQ(window.nxdbgOdber->column(0).caption, u"Firma SK"_s);
     EXPECT_EQ(window.nxcbStav->itemText(1), u"aktívne"_s);
     EXPECT_EQ(window.nxcbStav->currentIndex(), 1);
@@ -152,6 +153,6 @@ TEST_F(TranslationTest, AnUnreadableTableIsReportedAndLeavesTheTextsCzech)
     dialogs().expectMessage(u"Překlad - sk.csv"_s, mrOk);
     TFormMain window;
     EXPECT_TRUE(Globals.SlovakMode);
-    EXPECT_EQ(window.nxbAkceOpen->text(), u"Otevřít"_s);
+    EXPECT_EQ(window.nxbAkceOpen->text(), u"  Otevřít  >>>"_s);
     dialogs().verifyAllConsumed();
 }

@@ -2,8 +2,13 @@
 #include "core/AppGlobals.h"
 #include "core/FormMain.h"
 #include "core/FormZal.h"
+#include "core/PageTextFiles.h"
 #include "documents/FormDopis.h"
+#include "documents/FormDopisX.h"
 #include "documents/FormPlan.h"
+#include "documents/PlanLetters.h"
+#include "print/FormTisk.h"
+#include "platform/ClientDataSet.h"
 #include "exchange/FormExpWeb.h"
 #include "exchange/FormExpWeb2.h"
 #include "exchange/FormPost.h"
@@ -147,6 +152,65 @@ TEST_F(OpenersComeBackDesktopTest, BackupDialogHidesUnderItsProgressAndItsLastMe
     ExpectBackAt(main, mainFrame);
 }
 
+// The letter editor and the details of a print of letters take the plan's place while they show.
+// The plan comes back when they close, or, when the details go on to print, once the print window
+// that took its place has closed.
+TEST_F(OpenersComeBackDesktopTest, LetterWindowsTakeThePlansPlace)
+{
+    TFormMain &main = openMainWindowAt(QPoint(40, 30));
+    // The job is due next month: the plan lists it, ticked.
+    ClientDataSet &jobs = *main.cdsAkce;
+    ASSERT_TRUE(jobs.Locate(u"CisloAkce"_s, 1));
+    jobs.Edit();
+    jobs.FieldByName(u"DatPristiMesic"_s).setValue(u"07"_s);
+    jobs.FieldByName(u"DatPristiRok"_s).setValue(u"2024"_s);
+    jobs.Post();
+    for (const LetterPart &part : LetterParts)
+        ASSERT_TRUE(WritePageText(LetterPartFile(part.number), PageText::fromLines({ u"Přijedeme [datum]."_s })));
+
+    dialogs().expectModalRun(u"FormPlan"_s, [&](QDialog &dialog) {
+        auto &plan = static_cast<TFormPlan &>(dialog);
+        ExpectInPlaceOf(plan, main);
+        const auto planBack = [&](const char *after) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return plan.isVisible(); }, 3000)) << after;
+        };
+
+        dialogs().expectModalRun(u"FormDopis"_s, [&](QDialog &letter) {
+            ExpectInPlaceOf(letter, plan);
+            static_cast<TFormDopis &>(letter).nxbZpet->click();
+        });
+        plan.nxbDopis->click();
+        dialogs().verifyAllConsumed();
+        planBack("the letter editor");
+
+        dialogs().expectModalRun(u"FormDopisX"_s, [&](QDialog &details) {
+            ExpectInPlaceOf(details, plan);
+            static_cast<TFormDopisX &>(details).nxbZpet->click();
+        });
+        ASSERT_TRUE(plan.nxbTiskDopisyZaskrt->isEnabled());
+        plan.nxbTiskDopisyZaskrt->click();
+        dialogs().verifyAllConsumed();
+        planBack("the details given up");
+
+        dialogs().expectModalRun(u"FormDopisX"_s, [&](QDialog &details) {
+            ExpectInPlaceOf(details, plan);
+            static_cast<TFormDopisX &>(details).nxbPokracovat->click();
+        });
+        dialogs().expectModalRun(u"FormTisk"_s, [&](QDialog &print) {
+            WaitFramed(print);
+            EXPECT_FALSE(plan.isVisible());
+            print.reject();
+        });
+        plan.nxbTiskDopisyZaskrt->click();
+        dialogs().verifyAllConsumed();
+        planBack("the print of the letters");
+        plan.reject();
+    });
+    main.nxbPlan->click();
+    dialogs().verifyAllConsumed();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main.isVisible(); }, 3000));
+}
+
 // The letter editor stands centred over the plan it is opened from, wholly inside the screen's
 // work area, wherever the user has put the plan: the size it shows at is the one it is placed
 // by, and it is kept inside the work area with its real frame.
@@ -178,6 +242,9 @@ TEST_F(OpenersComeBackDesktopTest, LetterEditorStandsOverThePlanInsideTheWorkAre
         });
         plan.nxbDopis->click();
         dialogs().verifyAllConsumed();
+        // The plan the letter took the place of is back, framed again.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return plan.isVisible(); }, 3000));
+        WaitFramed(plan);
         plan.hide();
     }
 }

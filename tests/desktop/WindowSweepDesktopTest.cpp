@@ -810,6 +810,13 @@ const SweepCase WindowCases[] = {
             ASSERT_NE(page, nullptr);
             s.sweepModal(u"FormPrednas"_s, [&] { page->nxbPredvolby->click(); });
         } },
+    // The switchboards' description blocks, with the long title of their list.
+    { "editor_FormPrednas_descriptions", "TFormPrednas",
+        [](WindowSweep &s) {
+            auto *page = s.openPageOf<TForm3rozv>(1, 3);
+            ASSERT_NE(page, nullptr);
+            s.sweepModal(u"FormPrednas"_s, [&] { page->ApplyDescriptionBlock(0); });
+        } },
     // The print window and the side documents.
     { "print_PrinterSetupDialog", "TPrinterSetupDialog",
         [](WindowSweep &s) {

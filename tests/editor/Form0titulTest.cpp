@@ -903,6 +903,29 @@ TEST_F(Form0titulTest, TheNextInspectionMenuAndTheYearListWriteTheJobRecord)
     EXPECT_EQ(page()->dtpDatVyhotoveni->dayNumber(), day(2024, 11, 26));
 }
 
+// A name longer than its edit shows its beginning, as loaded and as taken from the subject.
+TEST_F(Form0titulTest, ALongJobNameShowsItsBeginning)
+{
+    const QString name = u"Rekonstrukce elektroinstalace"_s;
+    openMainWindow({ { 1, name }, { 1, NewJobName } });
+    openJob(1);
+    TForm0titul *p = page();
+    p->show();
+    ASSERT_GT(p->eNazevAkce->fontMetrics().horizontalAdvance(name), p->eNazevAkce->width());
+    EXPECT_EQ(p->eNazevAkce->text(), name);
+    EXPECT_EQ(p->eNazevAkce->cursorPosition(), 0);
+
+    p->nxbAkce->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !navigator().jobOpen(); }, 3000));
+
+    openJob(2);
+    p = page();
+    p->mPredmetTessora->setText(u"Administrativní budova Nádražní 12\r\nPlzeň"_s);
+    p->UpdateJobNameFromSubject();
+    EXPECT_TRUE(p->eNazevAkce->text().startsWith(u"Administrativní budova"_s));
+    EXPECT_EQ(p->eNazevAkce->cursorPosition(), 0);
+}
+
 TEST_F(Form0titulTest, ANewJobIsNamedAfterItsSubjectUntilItHasAName)
 {
     openMainWindow({ { 1, NewJobName } });

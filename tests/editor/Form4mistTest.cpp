@@ -1,5 +1,6 @@
 #include "editor/Form4mist.h"
 
+#include "core/EditColor.h"
 #include "core/JobTypes.h"
 #include "core/RowOperations.h"
 #include "editor/JobSettings.h"
@@ -114,6 +115,21 @@ TEST_F(Form4mistTest, ANewRoomTakesTheUnitOfTheRoomBeforeIt)
     EXPECT_EQ(rooms().visibleRow(1).text(u"MernaJednotka"_s), u"M Ohm"_s);
     EXPECT_EQ(page->pPozPoc1->text(), u"2/2"_s);
     EXPECT_EQ(appliances().RecordCount(), 0);
+}
+
+TEST_F(Form4mistTest, TheCategoryListIsDrawnInTheEditColour)
+{
+    TForm4mist *page = openWithOneAppliance();
+    ASSERT_NE(page, nullptr);
+    DataGrid &grid = *page->nxdbMist2;
+    grid.setFocus();
+    grid.selectCell(0, TForm4mist::ColKategorie);
+    press(Qt::Key_A);
+    QComboBox *box = openCombo(grid);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->objectName(), u"nxcbKategorie"_s);
+    EXPECT_EQ(droppedListColour(*box), EditColor());
+    grid.cancelEditing();
 }
 
 TEST_F(Form4mistTest, CategoryKeysWriteTheCategoryAndOtherLettersOpenTheList)

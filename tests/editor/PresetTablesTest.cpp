@@ -1,5 +1,6 @@
 #include "editor/PresetTables.h"
 
+#include "core/EditColor.h"
 #include "editor/Form4mist.h"
 #include "editor/Form4mistA.h"
 #include "editor/Form4mistB.h"
@@ -253,6 +254,15 @@ TEST_F(PresetTablesTest, TheEditorMakesTablesAndPresetsAndKeepsTheSwitch)
         editor.nxdbMist2->selectCell(0, TForm4mistS::ColKategorie);
         press(Qt::Key_M);
         EXPECT_EQ(presets.visibleRow(0).text(u"Kategorie"_s), u"motorová"_s);
+        // Another letter drops the category list down, drawn in the edit colour.
+        editor.nxdbMist2->selectCell(0, TForm4mistS::ColKategorie);
+        press(Qt::Key_A);
+        if (QComboBox *box = openCombo(*editor.nxdbMist2)) {
+            EXPECT_EQ(droppedListColour(*box), EditColor());
+            editor.nxdbMist2->cancelEditing();
+        } else {
+            ADD_FAILURE() << "no category list";
+        }
         // A copy of the table brings its preset along.
         editor.nxbMist1Copy->click();
         EXPECT_EQ(FormDB->cdsMist1x->RecordCount(), 2);

@@ -12,9 +12,12 @@
 #include "support/JobFixtures.h"
 #include "support/TessoraTest.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -180,6 +183,20 @@ protected:
 
     // The combo box editor open in a grid, or nullptr.
     static QComboBox *openCombo(const DataGrid &grid) { return qobject_cast<QComboBox *>(grid.cellEditor()); }
+
+    // The colour a combo box's list is drawn in behind its items, dropped down: at the left edge
+    // of its last item, which is not the current one.
+    static QColor droppedListColour(QComboBox &box)
+    {
+        box.setCurrentIndex(0);
+        box.showPopup();
+        QApplication::processEvents();
+        QAbstractItemView &list = *box.view();
+        const QRect last = list.visualRect(box.model()->index(box.count() - 1, box.modelColumn()));
+        const QColor colour = list.viewport()->grab().toImage().pixelColor(last.left() + 2, last.center().y());
+        box.hidePopup();
+        return colour;
+    }
 
     // A mouse click into a grid's cell, or below its rows with row -1.
     static void clickCell(DataGrid &grid, int row, int column, Qt::MouseButton button = Qt::LeftButton)

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QStyle>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
@@ -677,6 +678,34 @@ TEST_F(DataGridTest, AComboOfAnEmptyCellSelectsNoItem)
         grid->cancelEditing();
         QCoreApplication::processEvents();
     }
+}
+
+// The list a combo cell drops down is as wide as its longest item, however narrow the cell: no
+// item is cut, with or without an edit in the box.
+TEST_F(DataGridTest, AComboCellsListShowsEveryItemWhole)
+{
+    const QStringList items = { QString(), u"zásuvkový obvod 10-16A /4"_s, u"- nastavení předvoleb -"_s, u"B16"_s };
+    const int combo = grid->columnCount();
+    grid->addColumn({ .kind = Kind::Combo, .fieldName = u"Nazev"_s, .width = 50, .editable = true, .comboItems = items });
+    for (const bool freeText : { true, false }) {
+        SCOPED_TRACE(freeText);
+        grid->column(combo).comboFreeText = freeText;
+        grid->setColumnWidth(combo, 50);
+        const QPointer<QComboBox> box = grid->dropDownCell(0, combo);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->view()->isVisible());
+        QAbstractItemView &list = *box->view();
+        const int textMargin = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+        for (int row = 0; row < box->count(); ++row) {
+            const QRect rect = list.visualRect(box->model()->index(row, box->modelColumn()));
+            const int needs = list.fontMetrics().horizontalAdvance(box->itemText(row)) + textMargin;
+            EXPECT_GE(list.viewport()->width(), rect.left() + needs) << box->itemText(row).toStdString();
+        }
+        grid->cancelEditing();
+        QCoreApplication::processEvents();
+    }
+    capturedWarnings.removeIf(
+        [](const QString &warning) { return warning.startsWith(u"This plugin does not support"_s); });
 }
 
 namespace {

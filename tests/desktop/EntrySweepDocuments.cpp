@@ -1,0 +1,372 @@
+#include "core/AppGlobals.h"
+#include "core/TextHelpers.h"
+#include "core/PageTextFiles.h"
+#include "documents/ConnectionForm.h"
+#include "documents/FormDopis.h"
+#include "documents/FormDopisX.h"
+#include "documents/FormFa.h"
+#include "documents/FormPripoj.h"
+#include "documents/FormPripojC.h"
+#include "documents/FormPripojG.h"
+#include "documents/GridConnectionPages.h"
+#include "documents/Invoice.h"
+#include "documents/PlanLetters.h"
+#include "editor/JobSettings.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "platform/PropertyList.h"
+
+#include "desktop/EntrySweep.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStyleHints>
+#include <QTreeWidgetItem>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+// The entry cases of the side documents' windows: the grid-connection forms, the letters, the
+// work statement, the price settings, the invoice and the plan, read back from the files they
+// save.
+
+namespace {
+
+// Fields typed and left by Tab, in the order given.
+std::vector<EntryField> TabOutFields(std::initializer_list<std::pair<const char *, QString>> edits)
+{
+    std::vector<EntryField> fields;
+    for (const auto &[widget, typed] : edits)
+        fields.push_back({ .widget = QString::fromLatin1(widget), .typed = typed });
+    return fields;
+}
+
+// The field scrolled into the form's view, as the user scrolls to it before he clicks it.
+void ScrollToField(QWidget &window, const QString &name)
+{
+    auto *form = qobject_cast<TConnectionForm *>(&window);
+    QWidget *field = EntrySweepTest::widgetOf(window, name);
+    ASSERT_TRUE(form && field) << name.toStdString();
+    form->sbMain->ensureWidgetVisible(field);
+}
+
+// Connection-form fields typed and left by Tab, each scrolled into view first.
+std::vector<EntryField> FormFields(std::initializer_list<std::pair<const char *, QString>> edits)
+{
+    std::vector<EntryField> fields = TabOutFields(edits);
+    for (EntryField &field : fields)
+        field.before = [name = field.widget](QWidget &window) { ScrollToField(window, name); };
+    return fields;
+}
+
+// The request file and section of the connection form swept last.
+ConnectionJob &SweptConnectionJob()
+{
+    static ConnectionJob job;
+    return job;
+}
+
+// A form of an electrical job opened at its page, as the page list opens it.
+template<class Form> std::function<QWidget *(EntrySweepTest &)> OpenConnectionForm(int page)
+{
+    return [page](EntrySweepTest &test) -> QWidget * {
+        RegisterGridConnectionPages();
+        test.openJob(1);
+        Form *form = test.goTo<Form>(page);
+        if (form)
+            SweptConnectionJob() = form->job();
+        return form;
+    };
+}
+
+void CloseJob(EntrySweepTest &test, QWidget &)
+{
+    test.closeJob();
+}
+
+// An edit of a connection form as its section of the request file keeps it.
+std::function<QString(EntrySweepTest &, const EntryField &)> SavedRequest(const QString &section)
+{
+    return [section](EntrySweepTest &, const EntryField &field) {
+        return ReadIniText(IniFile(SweptConnectionJob().requestFile()), section, field.widget, u"(none)"_s);
+    };
+}
+
+std::vector<EntryCase> ConnectionCases()
+{
+    return {
+        { .name = "documents_FormPripoj",
+            .windowClass = "TFormPripoj",
+            .open = OpenConnectionForm<TFormPripoj>(106),
+            .fields = FormFields({
+                { "nxeEAN", u"1234567890"_s },
+                { "nxeAdresaOM", u"Na Výsluní 12, Třebíč"_s },
+                { "nxePripoj1", u"2x CYKY 4x10"_s },
+                { "nxePripoj2", u"AYKY 4x16"_s },
+                { "nxePripoj6", u"pilíř u plotu"_s },
+                { "nxeHlavniJistic", u"3x25 B"_s },
+                { "nxeVypinani", u"B"_s },
+                { "nxeSazba", u"D02d"_s },
+                { "nxeOstatniSpot", u"tepelné čerpadlo 9 kW"_s },
+            }),
+            .save = CloseJob,
+            .stored = SavedRequest(u"EON"_s) },
+        { .name = "documents_FormPripojC",
+            .windowClass = "TFormPripojC",
+            .open = OpenConnectionForm<TFormPripojC>(107),
+            .fields = FormFields({
+                { "nxezJmeno", u"Jan Dvořák"_s },
+                { "nxezDatNar", u"1.2.1970"_s },
+                { "nxezTel", u"+420 777 123 456"_s },
+                { "nxezMobil", u"603 111 222"_s },
+                { "nxezEmail", u"dvorak@example.cz"_s },
+                { "nxesEAN", u"859182400"_s },
+                { "nxesCisOPM", u"4000123"_s },
+                { "nxesUlice", u"Dlouhá"_s },
+                { "nxesCP", u"12/3"_s },
+                { "nxesPSC", u"674 01"_s },
+                { "nxesObec", u"Třebíč"_s },
+                { "nxesMistCast", u"Borovina"_s },
+                { "nxesParcela", u"123/4"_s },
+                { "nxesKatUz", u"Třebíč"_s },
+                { "nxesPatro", u"2"_s },
+                { "nxesByt", u"7"_s },
+                { "nxesUpresneni", u"vchod ze dvora"_s },
+                { "nxesJistic", u"3x25"_s },
+                { "nxesPrevod", u"200/5"_s },
+                { "nxepTUV", u"2,2"_s },
+                { "nxepPrimTop", u"6"_s },
+                { "nxepAkuTop", u"12"_s },
+                { "nxepTepCerp", u"9"_s },
+                { "nxepJinePopis", u"sauna"_s },
+                { "nxepJinePrikon", u"4,5"_s },
+                { "nxetPrikon", u"10"_s },
+                { "nxetVykon", u"8"_s },
+                { "nxetNapeti", u"400"_s },
+                { "nxetUstProud", u"16"_s },
+                { "nxetRozProud", u"48"_s },
+                { "nxeuZtraty", u"3"_s },
+                { "nxeuVykon", u"5,5"_s },
+            }),
+            .save = CloseJob,
+            .stored = SavedRequest(u"CEZ"_s) },
+        { .name = "documents_FormPripojG",
+            .windowClass = "TFormPripojG",
+            .open = OpenConnectionForm<TFormPripojG>(108),
+            .fields = FormFields({
+                { "nxeEAN", u"1234567890"_s },
+                { "nxeVyrCisElektromeru", u"123456789"_s },
+                { "nxezJmeno", u"Jan Dvořák"_s },
+                { "nxezTel", u"+420 777 123 456"_s },
+                { "nxezEmail", u"dvorak@example.cz"_s },
+                { "nxeomUlice", u"Dlouhá"_s },
+                { "nxeomCP", u"12"_s },
+                { "nxeomCO", u"3a"_s },
+                { "nxeomObec", u"Třebíč"_s },
+                { "nxeomPSC", u"674 01"_s },
+                { "nxeomKatUz", u"Třebíč"_s },
+                { "nxeomParcela", u"123/4"_s },
+                { "nxefJmeno", u"Elektro Dvořák s.r.o."_s },
+                { "nxefIC", u"12345678"_s },
+                { "nxefAdresa", u"Dlouhá 5, Jihlava"_s },
+                { "nxefPSC", u"586 01"_s },
+                { "nxefEmail", u"firma@example.cz"_s },
+                { "nxefTelefon", u"567 123 456"_s },
+                { "nxefosved", u"E-123/2020"_s },
+                { "nxeJistic", u"3x25 B"_s },
+                { "nxeVypinaciChar", u"B"_s },
+                { "nxeZkratOdolnost", u"10 kA"_s },
+                { "nxePrevodMTP", u"200/5"_s },
+                { "nxeHDVprurez", u"16"_s },
+                { "nxeDistribSazba", u"D57d"_s },
+                { "nxeOstatniSpot", u"tepelné čerpadlo"_s },
+                { "nxeDatumMontaze", u"14.11.2025"_s },
+                { "nxemCisloZpravy", u"RE-25-17"_s },
+                { "nxemDatumRevizniZpravy", u"16.11.2025"_s },
+            }),
+            .save = CloseJob,
+            .stored = SavedRequest(u"EGD"_s) },
+    };
+}
+
+// A window of the side documents made over the electrical job 1 opened from the job list, shown
+// without a modal loop of its own so that the sweep can go on while it shows (the program shows
+// it modally over its opener).
+template<class Window> std::function<QWidget *(EntrySweepTest &)> OpenOverJob(std::function<Window *()> make)
+{
+    return [make](EntrySweepTest &test) -> QWidget * {
+        test.openJob(1);
+        Window *window = make();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        return window;
+    };
+}
+
+// The window's button clicked as the user ends it, and the window gone.
+std::function<void(EntrySweepTest &, QWidget &)> Press(const QString &button)
+{
+    return [button](EntrySweepTest &, QWidget &window) {
+        QWidget *widget = EntrySweepTest::widgetOf(window, button);
+        ASSERT_NE(widget, nullptr) << button.toStdString();
+        QPointer<QWidget> shown = &window;
+        ClickOnDisplay(*widget);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 5000)) << "the window stays";
+    };
+}
+
+// The three parts of the letter, each typed over (a word of the texts' placeholders beside other
+// text), read back from their files.
+EntryCase LetterCase()
+{
+    return { .name = "documents_FormDopis",
+        .windowClass = "TFormDopis",
+        .open = OpenOverJob<TFormDopis>([] { return new TFormDopis; }),
+        .fields = TabOutFields({
+            { "pm1", u"Vážený zákazníku,"_s },
+            { "pm2", u"Revize Dvořák, Dlouhá 5"_s },
+            { "pm3", u"dne [datum] od [cas] hodin provedeme revizi."_s },
+        }),
+        .save = Press(u"nxbUlozit"_s),
+        .stored =
+            [](EntrySweepTest &, const EntryField &field) {
+                const int part = field.widget.back().digitValue();
+                return ReadPageText(LetterPartFile(part)).lines().join(u'\n');
+            } };
+}
+
+// What the letter details hand on to the letters: the two dates and the hour as typed.
+struct LetterDetails
+{
+    QString printDay;
+    QString inspectionDay;
+    QString hour;
+};
+
+LetterDetails &SweptLetterDetails()
+{
+    static LetterDetails details;
+    return details;
+}
+
+EntryCase LetterDetailsCase()
+{
+    return { .name = "documents_FormDopisX",
+        .windowClass = "TFormDopisX",
+        .open = OpenOverJob<TFormDopisX>([] { return new TFormDopisX(0, QString()); }),
+        .fields = TabOutFields({
+            { "dtpTessora", u"14.11.2025"_s },
+            { "eTessora", u"7:30"_s },
+        }),
+        .save =
+            [](EntrySweepTest &test, QWidget &window) {
+                auto *details = qobject_cast<TFormDopisX *>(&window);
+                ASSERT_NE(details, nullptr);
+                QObject::connect(details, &QDialog::accepted, [details] {
+                    SweptLetterDetails() = { DateOfDayNumber(details->PrintDay()).toString(u"dd.MM.yyyy"_s),
+                        DateOfDayNumber(details->InspectionDay()).toString(u"dd.MM.yyyy"_s), details->eTessora->text() };
+                });
+                Press(u"nxbPokracovat"_s)(test, window);
+            },
+        .stored =
+            [](EntrySweepTest &, const EntryField &field) {
+                return field.widget == u"dtpTessora"_s ? SweptLetterDetails().inspectionDay : SweptLetterDetails().hour;
+            },
+        .notSwept = { { u"dtpTisk"_s, "the long date with its day and month names: picked from its calendar or changed part by part, not typed whole" },
+            { u"(QLineEdit in FormDopisX)"_s, "the disabled word \" hodin\" after the hour" } } };
+}
+
+// The invoice's items, each opened by a click on its value and typed over; the form of payment
+// and the dates begin like items of their lists and calendars.
+EntryCase InvoiceCase()
+{
+    const auto item = [](const char *name, const QString &typed) {
+        return EntryField { .widget = QString::fromLatin1(name),
+            .typed = typed,
+            .before = [name = QString::fromLatin1(name)](QWidget &window) {
+                auto *invoice = qobject_cast<TFormFa *>(&window);
+                ASSERT_NE(invoice, nullptr);
+                PropertyList &inspector = *invoice->niFa;
+                QTreeWidgetItem *target = inspector.item(name);
+                ASSERT_NE(target, nullptr) << name.toStdString();
+                inspector.scrollToItem(target);
+                const QRect cell = inspector.visualItemRect(target);
+                const int valueLeft = inspector.header()->sectionPosition(PropertyList::ValueColumn);
+                ClickOnDisplay(*inspector.viewport(), QPoint(valueLeft + 20, cell.center().y()));
+                QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+                if (!EntrySweepTest::widgetOf(window, name)) {
+                    ClickOnDisplay(*inspector.viewport(), QPoint(valueLeft + 20, cell.center().y()));
+                    (void)QTest::qWaitFor([&] { return EntrySweepTest::widgetOf(window, name) != nullptr; }, 2000);
+                }
+            } };
+    };
+    return { .name = "documents_FormFa",
+        .windowClass = "TFormFa",
+        .open = OpenOverJob<TFormFa>([] {
+            // A number of its own: the default one is built from the job's dates.
+            IniFile(EnsureFolderFor(InvoiceFilePath(Globals.Job.CurrentTypeDir, Globals.Job.CurrentJobNumber)))
+                .WriteString(u"FA"_s, u"CisFa"_s, u"2024001"_s);
+            return new TFormFa;
+        }),
+        .fields = {
+            item("nxtiCisFa", u"FA-2024/17"_s),
+            item("nxtiVS", u"202417"_s),
+            item("nxtiCisObj", u"obj. 5/2024"_s),
+            item("nxcbForma", u"hotově, záloha"_s),
+            item("nxdiVyst", u"14.11.2024"_s),
+            item("nxdiUsk", u"16.11.2024"_s),
+            item("nxdiSpl", u"28.11.2024"_s),
+            item("nxtiBanka", u"Fio banka, Praha"_s),
+            item("nxtiUcet", u"2400123456/2010"_s),
+            item("nxtiPozn", u"zaplaceno předem"_s),
+        },
+        .save =
+            [](EntrySweepTest &test, QWidget &window) {
+                test.script().expectModal(u"FormTisk"_s, [](QDialog &) { return int(mrCancel); });
+                auto *invoice = qobject_cast<TFormFa *>(&window);
+                ASSERT_NE(invoice, nullptr);
+                ClickOnDisplay(*invoice->nxbTisk);
+                test.script().verifyAllConsumed();
+                invoice->close();
+            },
+        .stored =
+            [](EntrySweepTest &, const EntryField &field) {
+                const IniFile ini(InvoiceFilePath(Globals.Job.CurrentTypeDir, Globals.Job.CurrentJobNumber));
+                static const std::map<QString, std::pair<QString, QString>> keys = {
+                    { u"nxtiCisFa"_s, { u"FA"_s, u"CisFa"_s } }, { u"nxtiVS"_s, { u"FA"_s, u"VS"_s } },
+                    { u"nxtiCisObj"_s, { u"FA"_s, u"CisObj"_s } }, { u"nxcbForma"_s, { u"FA"_s, u"Forma"_s } },
+                    { u"nxdiVyst"_s, { u"Datum"_s, u"Vyst"_s } }, { u"nxdiUsk"_s, { u"Datum"_s, u"Usk"_s } },
+                    { u"nxdiSpl"_s, { u"Datum"_s, u"Spl"_s } }, { u"nxtiBanka"_s, { u"Banka"_s, u"Banka"_s } },
+                    { u"nxtiUcet"_s, { u"Banka"_s, u"Ucet"_s } }, { u"nxtiPozn"_s, { u"Ostatni"_s, u"Pozn"_s } },
+                };
+                const auto &[section, key] = keys.at(field.widget);
+                const QString text = ini.ReadString(section, key, u"(none)"_s);
+                // The dates are kept as day numbers.
+                if (section == u"Datum"_s)
+                    return DateOfDayNumber(text.toDouble()).toString(u"dd.MM.yyyy"_s);
+                return text;
+            } };
+}
+
+} // namespace
+
+std::vector<EntryCase> DocumentEntryCases()
+{
+    std::vector<EntryCase> cases;
+    for (auto &&list : { ConnectionCases() })
+        cases.insert(cases.end(), list.begin(), list.end());
+    cases.push_back(LetterCase());
+    cases.push_back(LetterDetailsCase());
+    cases.push_back(InvoiceCase());
+    return cases;
+}
