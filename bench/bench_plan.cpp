@@ -1,9 +1,10 @@
-// Opening the plan of next inspections: 5,000 jobs of 1,250 customers, 250 of them appliance
+// Opening the plan of next inspections: 7,500 jobs of 1,250 customers, 250 of them appliance
 // registers whose measurement files the plan reads to count the due items (249 registers of 30
 // measurements and one of 7,500), and 4 and 16 times as many of each (each scale a program folder
-// of its own). The plan of 20,000 jobs (scale 4) must be open in under 2 s, the others in
-// proportion: the job and customer tables are walked once, each register's measurements are read
-// once. Each run labels itself "over budget" when it misses its target; the time per job is
+// of its own). The plan of 30,000 jobs and 5,000 customers (scale 4) must be open, shown and
+// painted in under 250 ms, the others in proportion: the job and customer tables are walked once,
+// each register's measurements are read once, and the customer filter is not measured item by
+// item. Each run labels itself "over budget" when it misses its target; the time per job is
 // "per_job".
 
 #include "core/AppGlobals.h"
@@ -16,6 +17,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFile.h"
 #include "register/RegisterTables.h"
 
 #include "BenchSupport.h"
@@ -35,11 +37,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int Customers = 1'250;
-constexpr int Jobs = 5'000;
+constexpr int Jobs = 7'500;
 constexpr int Registers = 250;
 constexpr int MeasurementsPerRegister = 30;
 constexpr int LargestRegister = 7'500;
-constexpr double BudgetSeconds = 2.0; // at scale 4
+constexpr double BudgetSeconds = 0.25; // at scale 4
 
 void writeRegister(int job, int typAkce, int measurements)
 {
@@ -119,6 +121,8 @@ void useDataFolder(int scale)
     written = scale;
     InitFolders(folder->path());
     QDir().mkpath(Globals.DataDir);
+    // The main window's introduction would come up while the plan shows.
+    IniFile(Globals.DataDir + DataLayout::SettingsFile).WriteBool(u"INIT"_s, u"Tip"_s, false);
     writeData(scale);
 }
 
@@ -135,7 +139,10 @@ void BM_OpenPlan(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const TFormPlan plan(main);
+        TFormPlan plan(main);
+        plan.show();
+        QCoreApplication::processEvents();
+        plan.repaint();
         const double seconds = timer.nsecsElapsed() / 1e9;
         worst = std::max(worst, seconds);
         state.counters["rows"] = double(plan.sg.size());

@@ -57,6 +57,8 @@ namespace {
 
 const QString Section = u"PLAN"_s;
 constexpr int CustomerNameWidth = 240;
+// Characters the customer filter is wide enough for by itself; the row gives it more.
+constexpr int CustomerFilterLength = 40;
 const QColor HeadingColor(225, 225, 255);
 
 const QStringList PlanColumnNames = { u"NxTextColumn3"_s, u"NxTextColumn1"_s, u"NxImageColumn1"_s, u"NxTextColumn2"_s,
@@ -233,6 +235,10 @@ void TFormPlan::buildWindow()
 
     auto *filters = new QGridLayout;
     nxcbOdber = comboBox(u"nxcbOdber"_s, this);
+    // Each item is padded far beyond the row; the combo takes its width from the row, never
+    // from measuring every customer's item.
+    nxcbOdber->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    nxcbOdber->setMinimumContentsLength(CustomerFilterLength);
     nxcbMesic = comboBox(u"nxcbMesic"_s, this);
     nxcbRok = comboBox(u"nxcbRok"_s, this);
     nxcbTyp = comboBox(u"nxcbTyp"_s, this);
@@ -397,7 +403,9 @@ void TFormPlan::CountDueAppliances()
             + u"/3-"_s + JobNumberText(sg[i][pcJob].toLongLong()) + u".xw"_s;
         if (!QFileInfo::exists(file))
             continue;
-        const ClientDataSet::LoadResult loaded = measurements.LoadFromFile(file);
+        // Only what the counting reads: the item, the next date and its kind, in the file's order.
+        const ClientDataSet::LoadResult loaded
+            = measurements.LoadFieldsFromFile(file, { u"idSpot"_s, u"DatPristi"_s, u"ri2"_s });
         if (!loaded.ok()) {
             // One register that cannot be read leaves its due rows out, not the plan.
             unreadable.append(loaded.error);

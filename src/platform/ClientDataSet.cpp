@@ -444,6 +444,7 @@ void ClientDataSet::CreateDataSet()
         throw DataSetError(u"Tabulka nemá žádná pole."_s);
     beginRowsReset();
     resetContents();
+    m_partlyLoaded = false;
     m_state = State::Browse;
     m_cursor = -1;
     m_bof = m_eof = true;
@@ -455,6 +456,7 @@ void ClientDataSet::Close()
 {
     beginRowsReset();
     resetContents();
+    m_partlyLoaded = false;
     m_state = State::Inactive;
     m_cursor = -1;
     m_bof = m_eof = true;

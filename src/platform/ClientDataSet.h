@@ -163,6 +163,10 @@ public:
 
     // Files.
     LoadResult LoadFromFile(const QString &path);
+    // Loads only the named fields (and those of the index, which orders the rows); every other
+    // field stays empty. For reading a few fields of a large file: a table loaded so is no copy
+    // of its file, and SaveToFile refuses it until it is loaded whole or created anew.
+    LoadResult LoadFieldsFromFile(const QString &path, const QStringList &fields);
     // Writes every row, whatever the filter, to a temporary file and swaps it in. On failure the
     // old file is whole, false is returned and *error says why.
     bool SaveToFile(const QString &path, QString *error = nullptr);
@@ -298,6 +302,9 @@ private:
     void setCurrentValue(int field, const QVariant &value);
     int currentRowOrThrow() const;
 
+    // LoadFromFile of the fields given, or of every field without them.
+    LoadResult loadFile(const QString &path, const QStringList *fields);
+
     // Order and filter.
     bool lessInIndex(int a, int b) const;
     void sortOrder();
@@ -373,6 +380,7 @@ private:
     bool m_resetPending = false;
     int m_resetDepth = 0;
     QSet<QString> m_unreadableFiles;
+    bool m_partlyLoaded = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ClientDataSet::LocateOptions)

@@ -134,6 +134,16 @@ QString fileKey(const QString &path)
 
 ClientDataSet::LoadResult ClientDataSet::LoadFromFile(const QString &path)
 {
+    return loadFile(path, nullptr);
+}
+
+ClientDataSet::LoadResult ClientDataSet::LoadFieldsFromFile(const QString &path, const QStringList &fields)
+{
+    return loadFile(path, &fields);
+}
+
+ClientDataSet::LoadResult ClientDataSet::loadFile(const QString &path, const QStringList *onlyFields)
+{
     const auto unreadable = [&](const QString &why) {
         m_unreadableFiles.insert(fileKey(path));
         if (!m_defs.isEmpty())
@@ -220,9 +230,25 @@ ClientDataSet::LoadResult ClientDataSet::LoadFromFile(const QString &path)
             return unreadable(u"tabulka v souboru má jiná pole, než program očekává."_s);
     }
 
+    // The fields read, in the table's order.
+    std::vector<char> wanted(size_t(m_defs.size()), onlyFields ? 0 : 1);
+    if (onlyFields) {
+        for (const QString &name : *onlyFields)
+            if (const int f = fieldIndex(name); f >= 0)
+                wanted[size_t(f)] = 1;
+        for (const int f : m_indexFields)
+            wanted[size_t(f)] = 1;
+    }
+    std::vector<int> read;
     QByteArray select = "SELECT ";
-    for (int i = 0; i < m_defs.size(); ++i)
-        select += (i ? ", c" : "c") + QByteArray::number(i);
+    for (int i = 0; i < m_defs.size(); ++i) {
+        if (!wanted[size_t(i)])
+            continue;
+        select += (read.empty() ? "c" : ", c") + QByteArray::number(i);
+        read.push_back(i);
+    }
+    if (read.empty())
+        select += "NULL";
     select += " FROM tessora_rows ORDER BY rowid";
     sqlite3_stmt *rows = db.prepare(select);
     if (!rows)
@@ -240,29 +266,29 @@ ClientDataSet::LoadResult ClientDataSet::LoadFromFile(const QString &path)
         column.reserve(std::clamp<qsizetype>(expected, 0, 10'000'000));
         storage->columns.push_back(std::move(column));
     }
-    const int fieldTotal = fieldCount();
+    const int readTotal = int(read.size());
     while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
-        for (int f = 0; f < fieldTotal; ++f) {
-            Column &column = storage->columns[f];
+        for (int at = 0; at < readTotal; ++at) {
+            Column &column = storage->columns[size_t(read[size_t(at)])];
             if (column.kind == Kind::Text) {
                 // A text column answers NULL for a null value, which saves asking for the type.
-                const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(rows, f));
+                const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(rows, at));
                 column.nulls.push_back(text == nullptr);
-                column.texts.append(text ? QStringView(text, sqlite3_column_bytes16(rows, f) / 2) : QStringView());
+                column.texts.append(text ? QStringView(text, sqlite3_column_bytes16(rows, at) / 2) : QStringView());
                 continue;
             }
-            if (sqlite3_column_type(rows, f) == SQLITE_NULL) {
+            if (sqlite3_column_type(rows, at) == SQLITE_NULL) {
                 column.appendNull();
                 continue;
             }
             column.nulls.push_back(0);
             switch (column.kind) {
             case Kind::Text: break;
-            case Kind::Int: column.ints.push_back(sqlite3_column_int64(rows, f)); break;
-            case Kind::Real: column.reals.push_back(sqlite3_column_double(rows, f)); break;
+            case Kind::Int: column.ints.push_back(sqlite3_column_int64(rows, at)); break;
+            case Kind::Real: column.reals.push_back(sqlite3_column_double(rows, at)); break;
             case Kind::Blob: {
-                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(rows, f));
-                column.blobs.append(QByteArray(bytes, sqlite3_column_bytes(rows, f)));
+                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(rows, at));
+                column.blobs.append(QByteArray(bytes, sqlite3_column_bytes(rows, at)));
                 break;
             }
             }
@@ -271,6 +297,12 @@ ClientDataSet::LoadResult ClientDataSet::LoadFromFile(const QString &path)
     }
     if (rc != SQLITE_DONE)
         return unreadable(u"soubor je poškozený."_s);
+    // The fields not read are empty in every row.
+    for (int f = 0; f < fieldCount(); ++f)
+        if (!wanted[size_t(f)])
+            for (int r = 0; r < storage->rowCount; ++r)
+                storage->columns[size_t(f)].appendNull();
+    const int fieldTotal = fieldCount();
     storage->deleted.assign(storage->rowCount, 0);
 
     beginRowsReset();
@@ -283,6 +315,7 @@ ClientDataSet::LoadResult ClientDataSet::LoadFromFile(const QString &path)
     m_modified = false;
     m_state = State::Browse;
     m_loadedFrom = nativeName(path);
+    m_partlyLoaded = onlyFields != nullptr;
     m_stamp = stamp;
     // A file written by hand or by an older copy may hold keys above its counter. A key at the top
     // of the range leaves no number for a new row.
@@ -368,6 +401,8 @@ bool ClientDataSet::SaveToFile(const QString &path, QString *error)
     };
     if (m_unreadableFiles.contains(fileKey(path)))
         return fail(u"při otevření jej nebylo možné načíst, proto nebude přepsán prázdnou tabulkou."_s);
+    if (m_partlyLoaded)
+        return fail(u"tabulka byla ze svého souboru načtena jen zčásti, uložením by se ostatní údaje ztratily."_s);
     requireActive();
     if (m_state == State::Edit || m_state == State::Insert)
         Post();

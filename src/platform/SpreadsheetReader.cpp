@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -189,6 +190,27 @@ NumberShape BuiltInFormatShape(int id)
     return NumberShape::Number;
 }
 
+std::optional<double> SpreadsheetCellDate(const QString &cell)
+{
+    // Blanks anywhere are passed over ("5. 3. 2024"); a cell without any is read as it is.
+    QString compact;
+    if (std::any_of(cell.begin(), cell.end(), [](QChar c) { return c.isSpace(); })) {
+        compact.reserve(cell.size());
+        for (const QChar c : cell)
+            if (!c.isSpace())
+                compact += c;
+    } else {
+        compact = cell;
+    }
+    std::optional<double> day = TryStrToDate(compact);
+    if (!day)
+        if (const std::optional<double> moment = TryStrToDateTime(cell.trimmed()))
+            day = std::floor(*moment);
+    if (day && DateOfDayNumber(*day).isValid())
+        return day;
+    return std::nullopt;
+}
+
 int SpreadsheetColumnNumber(QStringView letters)
 {
     if (letters.isEmpty() || letters.size() > 3)
@@ -281,9 +303,14 @@ bool ReadSpreadsheetFile(const QString &path, SpreadsheetContent *content, QStri
     if (file.size() == 0)
         return fail(u"soubor je prázdný"_s);
     const QByteArray head = file.peek(8);
+    const bool zip = head.startsWith(ZipSignature) || head.startsWith(EmptyZipSignature);
+    // A workbook of this name is a zip archive: anything else is no workbook, whatever it holds.
+    const QString suffix = info.suffix().toLower();
+    if (!zip && (suffix == u"xlsx" || suffix == u"xlsm"))
+        return fail(u"soubor má příponu %1, ale není sešit xlsx"_s.arg(suffix));
     QString reason;
     bool read = false;
-    if (head.startsWith(ZipSignature) || head.startsWith(EmptyZipSignature)) {
+    if (zip) {
         file.close();
         read = ReadXlsxWorkbook(path, content, &reason, sheet);
     } else {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // What the program takes from a spreadsheet the user picked: the texts of one sheet, as the
@@ -45,6 +46,11 @@ bool ReadSpreadsheetFile(const QString &path, SpreadsheetContent *content, QStri
 // fields with doubled quotes and line breaks; CR LF or LF line ends. False with a reason (no file
 // name) in *reason when the text holds more cells than the program keeps.
 bool ParseCsvText(const QByteArray &bytes, SpreadsheetContent *content, QString *reason = nullptr);
+
+// The day a date cell of a sheet holds: the cell without blanks as a short date ("16.12.2028"), or
+// a date with a time of day, as a cell whose format shows a time reads ("16.12.2028 0:00:00");
+// nullopt for a cell that holds no date.
+std::optional<double> SpreadsheetCellDate(const QString &cell);
 
 // The column number of a column name ("A" = 1, "AB" = 28); 0 for a text that is no column name
 // or lies beyond the last column.

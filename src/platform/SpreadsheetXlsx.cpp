@@ -349,7 +349,8 @@ bool WorkbookReader::readPart(const QString &name, bool required, PartHandler &h
     // expand a few bytes into gigabytes, so it is refused before any of them is read.
     XML_SetStartDoctypeDeclHandler(parser.get(), [](void *data, const char *, const char *, const char *, int) {
         const Context &context = *static_cast<Context *>(data);
-        context.reader->fail(u"část %1 sešitu obsahuje definici typu dokumentu, kterou sešit mít nemá"_s.arg(*context.name));
+        context.reader->fail(
+            u"část %1 sešitu obsahuje definici typu dokumentu, kterou sešit mít nemá"_s.arg(*context.name));
     });
     m_parser = parser.get();
     const auto done = [this](bool ok) {
@@ -696,7 +697,8 @@ private:
             bool ok = false;
             const int index = sharedStringIndex(m_value.bytes(), &ok);
             if (!ok || index < 0 || index >= m_reader.m_sharedStrings.size())
-                return void(m_reader.fail(u"buňka v řádku %1 odkazuje na text, který sešit nemá"_s.arg(m_place.row)));
+                return void(
+                    m_reader.fail(u"buňka v řádku %1 odkazuje na text, který sešit nemá"_s.arg(m_place.row)));
             text = m_reader.m_sharedStrings.at(index);
         } else if (m_type == "inlineStr") {
             text = m_value.text();

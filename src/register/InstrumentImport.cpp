@@ -5,6 +5,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
 #include "platform/Numbers.h"
+#include "platform/SpreadsheetReader.h"
 #include "register/Intervals.h"
 #include "register/RegisterEditing.h"
 #include "register/RegisterImport.h"
@@ -21,19 +22,6 @@ namespace {
 const QString IdText = u"IdText"_s;
 const QString DateColumn = u"Date"_s;
 const QString NoRoomName = u"(bez názvu)"_s;
-
-// The date of a cell: the cell without blanks in the short date format; a date followed by a
-// time of day (how a workbook shows a date cell with a time) gives its day.
-std::optional<double> cellDate(const QString &cell)
-{
-    std::optional<double> day = TryStrToDate(RemoveSpaces(cell));
-    if (!day)
-        if (const auto moment = TryStrToDateTime(cell.trimmed()))
-            day = std::floor(*moment);
-    if (day && DateOfDayNumber(*day).isValid())
-        return day;
-    return std::nullopt;
-}
 
 bool noDate(const QString &cell)
 {
@@ -170,7 +158,7 @@ InstrumentMatchCounts MatchIllkoRows(
             grid.setOwnCell(r, 2, u"neměřeno"_s);
             continue;
         }
-        const std::optional<double> day = cellDate(dateCell);
+        const std::optional<double> day = SpreadsheetCellDate(dateCell);
         if (!day) {
             grid.setOwnCell(r, 2, u"datum?"_s);
             continue;
@@ -288,7 +276,7 @@ private:
     double date(const QString &column)
     {
         const QString value = cell(column);
-        if (const auto day = cellDate(value))
+        if (const auto day = SpreadsheetCellDate(value))
             return *day;
         problem(column, RemoveSpaces(value));
         return Today();
@@ -484,7 +472,8 @@ private:
             set(field, 0);
         double last = 0;
         // The instrument software's mark of a never revised appliance.
-        if (const auto lastRev = cellDate(cell(u"LastRev"_s)); lastRev && *lastRev == DayNumber(QDate(1970, 1, 1))) {
+        if (const auto lastRev = SpreadsheetCellDate(cell(u"LastRev"_s));
+            lastRev && *lastRev == DayNumber(QDate(1970, 1, 1))) {
             problem(u"LastRev/NextRev"_s, RemoveSpaces(cell(u"LastRev"_s)));
             last = Today();
         } else {

@@ -4,6 +4,7 @@
 #include "core/TextHelpers.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
+#include "platform/SpreadsheetReader.h"
 
 #include <algorithm>
 #include <utility>
@@ -173,9 +174,9 @@ QString RegisterRowImport::text(int size, const QString &field, const QString &v
 
 double RegisterRowImport::date(const QString &field, const QString &value, bool reported)
 {
-    const QString examined = WithoutSpaces(value);
-    if (const auto day = TryStrToDate(examined); day && DateOfDayNumber(*day).isValid())
+    if (const std::optional<double> day = SpreadsheetCellDate(value))
         return *day;
+    const QString examined = WithoutSpaces(value);
     if (reported)
         problem(field, examined);
     return Today();

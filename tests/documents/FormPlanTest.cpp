@@ -42,6 +42,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -293,6 +294,28 @@ TEST_F(FormPlanTest, TheWalkOverAllJobsLeavesTheMainWindowsListsAsTheyWere)
     EXPECT_EQ(jobs.FieldByName(u"CisloAkce"_s).asInteger(), job);
     EXPECT_EQ(jobs.RecordCount(), shown);
     EXPECT_EQ(Globals.Job, context);
+}
+
+TEST_F(FormPlanTest, TheCustomerFilterListsEveryCustomerAndFitsItsRow)
+{
+    openPlan([this](TFormPlan &plan) {
+        plan.layout()->activate();
+        QStringList firms;
+        for (int i = 0; i < plan.nxcbOdber->count(); ++i) {
+            const QString item = plan.nxcbOdber->itemText(i);
+            EXPECT_EQ(item.size(), 240 + QString::number(i).size());
+            firms << item.first(240).trimmed() + u'/' + item.mid(240);
+        }
+        EXPECT_EQ(firms, (QStringList { u"vše/0"_s, u"Škola/1"_s, u"Pekárna/2"_s }));
+        // The padded items do not widen the filter beyond the window.
+        EXPECT_LE(plan.nxcbOdber->sizeHint().width(), plan.width());
+        EXPECT_LE(plan.nxcbOdber->geometry().right(), plan.rect().right());
+        EXPECT_GE(plan.nxcbOdber->width(), 400);
+        // Choosing a customer still filters by the number behind the blanks.
+        plan.nxcbOdber->setCurrentIndex(1);
+        EXPECT_EQ(shownTexts(plan), (QStringList { u"NEZADANÝ MĚSÍC"_s, u"Hromosvod"_s, u"BŘEZEN"_s, u"Rozvodna"_s }));
+        return int(mrCancel);
+    });
 }
 
 TEST_F(FormPlanTest, RegisterJobShowsItsDueItemsAndAnUnreadableRegisterIsSkippedAndReported)

@@ -13,7 +13,9 @@
 #include "support/OpenedUrls.h"
 #include "support/TestWebServer.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QImage>
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
@@ -560,4 +562,41 @@ TEST_F(SpreadsheetWindowsTest, PageFourExportsAndImportsRoomsAndAppliances)
     rooms.Last();
     EXPECT_EQ(column(appliances, u"P"_s), QStringList { u"9000"_s });
     EXPECT_EQ(column(appliances, u"OchNDN"_s), QStringList { u"0,35"_s });
+}
+
+TEST_F(SpreadsheetWindowsTest, AFileNamedAsAWorkbookThatIsNoneIsRefusedAndNothingImports)
+{
+    TForm3rozv *page = openSwitchboards();
+    ASSERT_NE(page, nullptr);
+    fillSwitchboards({ u"RH1"_s });
+    const QStringList before = allRows(circuits(), u"Sort"_s);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "JPEG"));
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        { "fotka.xlsx", jpeg },
+        // Text without a zero byte, which would otherwise be read as a csv file.
+        { "stranka.xlsx", "<html><body>Tabulka;obvody</body></html>\n" },
+        { "makra.XLSM", "xweoa;1;B10\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = programDir() + u'/' + QString::fromLatin1(c.name);
+        writeFile(file, c.bytes);
+        importThrough(page->nxbImpXls, [&](TForm34imp &window) {
+            dialogs().expectFile(file);
+            dialogs().expectMessage(u"ale není sešit xlsx"_s, mrOk);
+            window.nxbImport->click();
+        });
+        dialogs().verifyAllConsumed();
+        EXPECT_TRUE(lastMessage().contains(QString::fromLatin1(c.name))) << lastMessage().toStdString();
+        EXPECT_EQ(allRows(circuits(), u"Sort"_s), before);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "support/TessoraTest.h"
 
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -599,6 +600,40 @@ TEST_F(ClientDataSetTest, RowsTakenOverAreThoseACopyGivesAndTheSourceIsLeftEmpty
         EXPECT_EQ(taken.FieldByName(u"Firma"_s).asString(), u"nový"_s);
         EXPECT_EQ(taken.RecNo(), 1);
     }
+}
+
+TEST_F(ClientDataSetTest, AFileReadForSomeFieldsGivesThemAloneAndIsNeverSavedOver)
+{
+    ds.setIndexFieldNames(u"Sort"_s);
+    addRow(ds, u"2"_s, u"druhý"_s, 7);
+    addRow(ds, u"1"_s, u"první"_s, 3);
+    const QString path = dataPath(u"cast.xw"_s);
+    ASSERT_TRUE(ds.SaveToFile(path));
+    const QByteArray written = readFile(path);
+
+    ClientDataSet part;
+    defineCustomers(part);
+    part.setIndexFieldNames(u"Sort"_s);
+    ASSERT_EQ(part.LoadFieldsFromFile(path, { u"pocet"_s, u"Neni"_s }).status, ClientDataSet::LoadResult::Loaded);
+    // The fields asked for (by any case) and the index's, in the index's order; the others empty.
+    EXPECT_EQ(column(part, u"Sort"_s), (QStringList { u"1"_s, u"2"_s }));
+    EXPECT_EQ(column(part, u"Pocet"_s), (QStringList { u"3"_s, u"7"_s }));
+    EXPECT_TRUE(part.visibleRow(0).isNull(u"Firma"_s));
+    EXPECT_TRUE(part.visibleRow(0).isNull(u"Cislo"_s));
+
+    // Neither over its file nor anywhere else: the fields not read would be lost.
+    QString error;
+    for (const QString &target : { path, dataPath(u"jinam.xw"_s) }) {
+        EXPECT_FALSE(part.SaveToFile(target, &error));
+        EXPECT_TRUE(error.contains(u"načtena jen zčásti"_s)) << error.toStdString();
+    }
+    EXPECT_EQ(readFile(path), written);
+    EXPECT_FALSE(QFileInfo::exists(dataPath(u"jinam.xw"_s)));
+
+    // Loaded whole again, it is a table like any other.
+    ASSERT_EQ(part.LoadFromFile(path).status, ClientDataSet::LoadResult::Loaded);
+    EXPECT_EQ(column(part, u"Firma"_s), (QStringList { u"první"_s, u"druhý"_s }));
+    EXPECT_TRUE(part.SaveToFile(path, &error)) << error.toStdString();
 }
 
 TEST_F(ClientDataSetTest, FilteredAndIndexedInsertsLandBetweenTheirVisibleNeighbours)

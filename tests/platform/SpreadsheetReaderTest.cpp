@@ -339,6 +339,8 @@ TEST_F(SpreadsheetReaderTest, BadWorkbooksAreRefusedWithAReason)
     const std::vector<Case> cases = {
         { "prazdny.xlsx", bytes({}), u"soubor je prázdný"_s },
         { "nezip.xlsx", bytes(QByteArray("\x01\x02\x00\x7F garbage", 13).repeated(50)), u"není sešit"_s },
+        { "text.xlsx", bytes("a;b\n"), u"má příponu xlsx, ale není sešit xlsx"_s },
+        { "makra.xlsm", bytes("<html/>"), u"má příponu xlsm, ale není sešit xlsx"_s },
         // Entities that grow ten times at each step: a few hundred bytes for gigabytes of text.
         { "entity.xlsx",
             [](const QString &path) {

@@ -323,7 +323,9 @@ TEST_F(FormImpSpotTest, FailingImportsLeaveTheRegisterAsItWas)
         writeRegister(c.typAkce);
         TForm9SpNar &w = open();
         const auto before = snapshot(w);
-        const QString path = writeSheet(u"import.xlsx"_s, c.bytes);
+        // Named as its content: a file named xlsx is read as a workbook only.
+        const bool workbook = c.bytes.startsWith("PK");
+        const QString path = writeSheet(workbook ? u"import.xlsx"_s : u"import.csv"_s, c.bytes);
         importThroughWindow(w, path, [&](TFormImpSpot &form) {
             if (c.message.isEmpty()) {
                 EXPECT_EQ(form.lTxt->text(), u"Při načítání souboru došlo k chybě."_s);

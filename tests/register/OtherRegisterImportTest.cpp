@@ -4,8 +4,10 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
+#include "platform/SpreadsheetReader.h"
 #include "register/RegisterTables.h"
 
+#include "register/DatedWorkbook.h"
 #include "register/OtherExportRows.h"
 #include "register/RegisterTestRows.h"
 #include "support/TessoraTest.h"
@@ -228,6 +230,29 @@ TEST_F(OtherRegisterRowsTest, EachRowBecomesAnItemWithItsMeasurementByTheValueRu
                 u"Jan Dvořák"_s, u"0"_s, u"0"_s },
             { u"2"_s, today, u"01.03.2025"_s, u"2"_s, {}, {}, {}, {}, {}, u"bez závad"_s, u"Eva Malá"_s, u"0"_s,
                 u"0"_s } }));
+}
+
+TEST_F(OtherRegisterRowsTest, DateCellsOfAWorkbookWithATimeInTheirFormatGiveTheirDays)
+{
+    for (const char *format : { "yyyy-mm-dd h:mm:ss", "d.m.yyyy h:mm" }) {
+        SCOPED_TRACE(format);
+        rooms.CreateDataSet();
+        items.CreateDataSet();
+        measurements.CreateDataSet();
+        const QString path = programDir() + u"/revize.xlsx"_s;
+        ASSERT_TRUE(WriteDatedWorkbook(
+            path, ExportSheetRows(ExportColumnNames(), { GoodExportRow(u"R"_s, u"fén"_s) }), format));
+        SpreadsheetContent content;
+        QString error;
+        ASSERT_TRUE(ReadSpreadsheetFile(path, &content, &error)) << error.toStdString();
+        const OtherImportResult result
+            = ImportWtRows(OtherExportSheet(content), { 2 }, { rooms, items, measurements }, {});
+        EXPECT_EQ(result.problems, QStringList());
+        EXPECT_EQ(StoredRows(items, { u"DatMerPosl"_s, u"DatMerPristi"_s }),
+            (std::vector<QStringList> { { u"15.03.2024"_s, u"15.09.2024"_s } }));
+        EXPECT_EQ(StoredRows(measurements, { u"DatMer"_s, u"DatPristi"_s }),
+            (std::vector<QStringList> { { u"15.03.2024"_s, u"15.09.2024"_s } }));
+    }
 }
 
 TEST_F(OtherRegisterRowsTest, PowerInputIsKilowattsInWholeWattsAHalfToTheEvenNumber)

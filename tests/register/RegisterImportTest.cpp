@@ -7,6 +7,7 @@
 #include "register/Intervals.h"
 #include "register/RegisterTables.h"
 
+#include "register/DatedWorkbook.h"
 #include "register/RegisterTestRows.h"
 #include "support/TessoraTest.h"
 
@@ -211,6 +212,41 @@ TEST_F(RegisterImportTest, ExchangeRowsGiveItemAndMeasurementFields)
         EXPECT_EQ(m.value(field), value) << field.toStdString();
     ASSERT_EQ(rooms.RecordCount(), 1);
     EXPECT_EQ(rooms.visibleRow(0).text(u"NazevMist"_s), u"Dílna"_s);
+}
+
+TEST_F(RegisterImportTest, DateCellsOfAWorkbookGiveTheirDaysWhateverTheirFormat)
+{
+    struct Case
+    {
+        const char *format;
+        double hours;
+    };
+    const std::vector<Case> cases = {
+        { "dd.mm.yyyy", 0 },
+        // A spreadsheet library's default for dates, and a Czech date with its time.
+        { "yyyy-mm-dd h:mm:ss", 0 },
+        { "d.m.yyyy h:mm", 0 },
+        { "d.m.yyyy h:mm", 14.5 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        rooms.CreateDataSet();
+        items.CreateDataSet();
+        measurements.CreateDataSet();
+        const QString path = programDir() + u"/registr.xlsx"_s;
+        ASSERT_TRUE(WriteDatedWorkbook(
+            path, { sheetRow(43, { { 0, u"xwsb"_s } }), sheetRow(43, exchangeItem()) }, c.format, c.hours));
+        SpreadsheetContent sheet;
+        QString error;
+        ASSERT_TRUE(ReadSpreadsheetFile(path, &sheet, &error)) << error.toStdString();
+        const RegisterImportResult result = ImportRegisterSheet(sheet, u"s"_s, u"Jan Novák"_s, { rooms, items, measurements });
+        EXPECT_EQ(result.problems, QStringList());
+        EXPECT_EQ(itemValue(u"DatMerPosl"_s).toDouble(), day(2024, 3, 5));
+        EXPECT_EQ(itemValue(u"DatMerPristi"_s).toDouble(), day(2024, 9, 5));
+        ASSERT_EQ(measurements.visibleCount(), 1);
+        EXPECT_EQ(measurements.visibleRow(0).number(u"DatMer"_s), day(2024, 3, 5));
+        EXPECT_EQ(measurements.visibleRow(0).number(u"DatPristi"_s), day(2024, 9, 5));
+    }
 }
 
 TEST_F(RegisterImportTest, CellsThatDoNotFitGetDefaultsAndProblemLines)
