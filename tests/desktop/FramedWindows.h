@@ -32,8 +32,12 @@ inline void ShowFramedAt(QWidget &window, const QPoint &place)
     window.show();
     WaitFramed(window);
     window.move(place);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return RealFrame(window).topLeft() == place; }, 2000))
-        << RealFrame(window).x() << "," << RealFrame(window).y();
+    // Shown anew, a window may be moved before Qt knows its frame, which then lands off by the
+    // frame's width and title bar: the frame is put right as a user dragging it would.
+    for (int attempt = 0; attempt < 3 && !QTest::qWaitFor([&] { return RealFrame(window).topLeft() == place; }, 700);
+         ++attempt)
+        window.move(window.pos() + place - RealFrame(window).topLeft());
+    EXPECT_EQ(RealFrame(window).topLeft(), place) << RealFrame(window).x() << "," << RealFrame(window).y();
 }
 
 // A window opened over another one, once the window manager has framed it: the other one is out

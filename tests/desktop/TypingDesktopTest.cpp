@@ -79,13 +79,13 @@ TEST_F(TypingDesktopTest, TextPageAndLetterEditorTakeEveryKeyOfTheCzechLayout)
     }
 }
 
-// The only letters lost: those xdotool binds to a spare key, read by a busy program after it
-// unbound the key again; the same program takes the keys of the layout whole.
-TEST_F(TypingDesktopTest, OnlyALetterTheToolTypesOnASpareKeyIsLostWhileTheProgramIsBusy)
+// A letter the layout has no key for was lost by a busy program when xdotool bound it to a spare
+// key for a moment only; the test layout gives it a key of its own, so it arrives whole.
+TEST_F(TypingDesktopTest, ALetterTheLayoutHasNoKeyForIsTakenWholeWhileTheProgramIsBusy)
 {
     openJob(1);
     auto *page = goTo<TForm1txt>(1);
     ASSERT_NE(page, nullptr);
     clickInto(*page->pmText);
-    EXPECT_EQ(typed(*page->pmText, u"Novák ďábel"_s, 100, true), u"Novák ábel"_s);
+    EXPECT_EQ(typed(*page->pmText, u"Novák ďábel Ťuk Ňadra"_s, 100, true), u"Novák ďábel Ťuk Ňadra"_s);
 }
