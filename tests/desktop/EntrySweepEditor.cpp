@@ -527,7 +527,7 @@ EntryCase TitleCase(const char *name, int type, std::vector<EntryField> fields)
 
 std::vector<EntryCase> TitleCases()
 {
-    const auto specification = [](const QString &grid, bool name, bool unit) {
+    const auto technicalData = [](const QString &grid, bool name, bool unit) {
         std::vector<EntryField> cells;
         if (name)
             cells.push_back(TitleCell(grid, u"0:0"_s, u"napětí sítě"_s));
@@ -569,21 +569,21 @@ std::vector<EntryCase> TitleCases()
                     TitleCell(u"nxgPredmetS"_s, u"0:1"_s, u"Soustruh SV 18"_s),
                     TitleCell(u"nxgDalsiUdaje"_s, u"0:1"_s, u"Strojírny Vysočina"_s),
                 },
-                specification(u"nxgSpecifikace"_s, true, true))),
+                technicalData(u"nxgSpecifikace"_s, true, true))),
         TitleCase("editor_Form0titul_V", 8,
             join({ TitleField(u"mPredmetTessora"_s, u"Rozvodna 22 kV"_s), TitleField(u"mPoznamky"_s, u"bez závad"_s) },
-                specification(u"nxgSpecifikace"_s, true, false))),
+                technicalData(u"nxgSpecifikace"_s, true, false))),
         TitleCase("editor_Form0titul_T", 9,
             join(join({ TitleField(u"mPredmetTessora"_s, u"Transformátor T2"_s),
                           TitleField(u"mPoznamky"_s, u"olej vyměněn"_s) },
-                     specification(u"nxgSpecifikace"_s, true, false)),
-                specification(u"nxgSpecifikace2"_s, true, false))),
+                     technicalData(u"nxgSpecifikace"_s, true, false)),
+                technicalData(u"nxgSpecifikace2"_s, true, false))),
         // Lighting; floors, emergency lighting and the universal type have the same fields.
         TitleCase("editor_Form0titul_O", 10,
             join(join({ TitleField(u"mPredmetTessora"_s, u"Osvětlení haly"_s),
                           TitleField(u"mPoznamky"_s, u"měřeno v noci"_s) },
-                     specification(u"nxgSpecifikace"_s, true, false)),
-                specification(u"nxgSpecifikace2"_s, false, false))),
+                     technicalData(u"nxgSpecifikace"_s, true, false)),
+                technicalData(u"nxgSpecifikace2"_s, false, false))),
     };
 }
 
