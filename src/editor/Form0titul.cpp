@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,6 +40,9 @@ namespace {
 
 constexpr int MagicButtonWidth = 20;
 constexpr int TitlePageWidth = 856;
+constexpr int AttachmentPictureWidth = 18;
+// An attachment name of the length the list shows whole: the page's columns leave it no more.
+const QString OrdinaryAttachmentName = QStringLiteral("soubor12.pdf");
 // The widths in pixels the title blocks of the printout wrap the memos' texts at.
 constexpr int SubjectPrintWidth = 290;
 constexpr int NotesPrintWidth = 315; // also the weather and the soil
@@ -896,7 +901,6 @@ QWidget *TForm0titul::buildVerdict()
 QWidget *TForm0titul::buildAttachments()
 {
     auto *box = new QWidget(pMain);
-    box->setFixedWidth(112);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
@@ -916,8 +920,17 @@ QWidget *TForm0titul::buildAttachments()
     nxg->setShowGrid(false);
     nxg->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     nxg->horizontalHeader()->setStretchLastSection(false);
-    nxg->setColumnWidth(0, 18);
+    nxg->horizontalHeader()->setMinimumSectionSize(AttachmentPictureWidth);
+    nxg->setColumnWidth(0, AttachmentPictureWidth);
     nxg->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // The names of ordinary attachments show whole, also while the list scrolls: the list keeps
+    // the scroll bar's room beside the picture and the name. A longer name loses its middle and
+    // keeps its kind; its tip shows it whole.
+    const int cellMargins = 2 * (nxg->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, nxg) + 1);
+    box->setFixedWidth(2 * nxg->frameWidth() + AttachmentPictureWidth
+        + nxg->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, nxg->verticalScrollBar()) + cellMargins
+        + nxg->fontMetrics().horizontalAdvance(OrdinaryAttachmentName));
+    nxg->setTextElideMode(Qt::ElideMiddle);
     nxg->setColumnHidden(2, true);
     nxg->setMouseTracking(true);
     nxg->viewport()->setMouseTracking(true);

@@ -151,8 +151,11 @@ void TForm0titul::LoadAttachmentList()
         }
         const bool file = row >= empty;
         setPicture(nxg, row, file ? PictureNormal : PictureNone);
-        if (file)
+        if (file) {
             SetCellText(nxg, row, 1, files.at(row - empty));
+            // A name too long for the list is shortened there; its tip shows it whole.
+            nxg->item(row, 1)->setToolTip(files.at(row - empty));
+        }
     }
     // Files stand at the bottom of the list; the name column takes the width the scroll bar leaves.
     pPrilohyInfo->setVisible(count == 0);

@@ -5,6 +5,7 @@
 #include "editor/Form0titul.h"
 #include "editor/JobSettings.h"
 #include "editor/TitlePageGrid.h"
+#include "editor/TitlePageRules.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
@@ -412,5 +413,62 @@ TEST_F(TitlePageDesktopTest, TechnicalDataNamesShowWhole)
                     << grid->objectName().toStdString() << " \"" << name.toStdString() << "\"";
             }
         }
+    }
+}
+
+// The attachment list shows the names of ordinary attachments whole, both while they fit the list
+// and once there are more than fit and the list scrolls; the name column stays inside the list
+// beside its scroll bar. A longer name is shortened in the list and shown whole in its tip. Type
+// E has the shorter list, V the taller one.
+TEST_F(TitlePageDesktopTest, AttachmentNamesShowWholeAlsoWhenTheListScrolls)
+{
+    QStringList ordinary;
+    for (int n = 1; n <= 15; ++n)
+        ordinary << u"soubor%1.pdf"_s.arg(n, 2, 10, QChar(u'0'));
+    const QStringList longer = { u"revize_rozvadec_RH1.jpg"_s, u"protokol_mereni_zemnicu.pdf"_s };
+    struct Case
+    {
+        int typAkce;
+        QStringList names;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        { 1, { ordinary.first(), longer.first() }, false },
+        { 1, ordinary + longer, true },
+        { 8, ordinary + longer + QStringList { u"plan.pdf"_s, u"foto1.jpg"_s, u"foto2.jpg"_s, u"zprava.doc"_s }, true },
+    };
+    qint64 number = 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typAkce);
+        SCOPED_TRACE(c.names.size());
+        ASSERT_TRUE(SetJobContext(c.typAkce, ++number, u"Zkouška"_s));
+        const QString folder = AttachmentsFolderOf(Globals.Job);
+        for (const QString &name : c.names)
+            writeFile(folder + name, "x");
+        TForm0titul &page = openPage(c.typAkce, number);
+        QTableWidget &list = *page.nxg;
+        showInScrollArea(page, &list);
+        EXPECT_EQ(list.verticalScrollBar()->isVisible(), c.scrolls);
+        const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+        QStringList shown;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const QString name = CellText(&list, row, 1);
+            if (name.isEmpty())
+                continue;
+            shown << name;
+            const QRect cell = list.visualRect(list.model()->index(row, 1));
+            EXPECT_LE(cell.right(), list.viewport()->width() - 1) << name.toStdString();
+            if (longer.contains(name))
+                EXPECT_EQ(list.item(row, 1)->toolTip(), name);
+            else
+                EXPECT_LE(list.fontMetrics().horizontalAdvance(name) + 2 * margin, cell.width()) << name.toStdString();
+        }
+        shown.sort();
+        QStringList expected = c.names;
+        expected.sort();
+        EXPECT_EQ(shown, expected);
+        // The list stays on the page.
+        const QRect place(list.mapTo(&page, QPoint()), list.size());
+        EXPECT_LE(place.right(), page.width() - 1);
     }
 }
