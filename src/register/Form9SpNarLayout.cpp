@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
@@ -37,6 +39,8 @@ constexpr int ListWidth = 300;
 constexpr int CardLeft = 560;
 constexpr int CardWidth = 672;
 constexpr int HeaderHeight = 22;
+// A heading of the measurements stands this far right of the column it names.
+constexpr int HeadingIndent = 3;
 // Where the tip starts on the card's caption line in the wide list.
 constexpr int PomTipLeft = 200;
 // The card's fields: fourteen rows of editors.
@@ -801,9 +805,24 @@ void TForm9SpNar::buildMeasurements(QWidget *parent)
     const int gridTop = pHeader->geometry().bottom() + 1;
     nxdbMer->setGeometry(2, gridTop, CardWidth - 4, MeasurementButtonsTop - 4 - gridTop);
     using K = DataGridColumn::Kind;
-    nxdbMer->addColumn({ .kind = K::Date, .fieldName = u"DatMer"_s, .caption = u"datum"_s, .width = 72,
+    // The columns of dates, types and states as wide as their longest text or their captions,
+    // the findings as wide as their headings; the technician's name takes what they and the
+    // values leave beside the scroll bar.
+    const QFontMetrics cells(small);
+    const int cellMargins = 2 * (nxdbMer->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, nxdbMer) + 1);
+    // A section of the grid's header keeps 4 pixels each side of its caption.
+    constexpr int captionMargins = 8;
+    const auto fitting = [&](const QString &text, const QString &caption, const QStringList &headings = {}) {
+        int width = std::max(cells.horizontalAdvance(text) + cellMargins, cells.horizontalAdvance(caption) + captionMargins);
+        for (const QString &heading : headings)
+            width = std::max(width, cells.horizontalAdvance(heading) + HeadingIndent + 1);
+        return width;
+    };
+    const int dateWidth = fitting(u"00.00.0000"_s, u"datum"_s);
+    const int typeWidth = fitting(u"Zk"_s, u"r/zk"_s);
+    nxdbMer->addColumn({ .kind = K::Date, .fieldName = u"DatMer"_s, .caption = u"datum"_s, .width = dateWidth,
         .editable = true, .mask = u"dd.mm.yyyy"_s });
-    nxdbMer->addColumn({ .fieldName = u"ri1"_s, .caption = u"r/zk"_s, .width = 30 });
+    nxdbMer->addColumn({ .fieldName = u"ri1"_s, .caption = u"r/zk"_s, .width = typeWidth });
     nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"OdporOV"_s, .caption = u"Rpe"_s, .width = 40,
         .editable = true, .mask = u"0.00"_s, .tag = 5 });
     nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"IzolOdpor"_s, .caption = u"Riso"_s, .width = 40,
@@ -811,12 +830,21 @@ void TForm9SpNar::buildMeasurements(QWidget *parent)
     for (int n = 1; n <= 4; ++n)
         nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"M%1"_s.arg(n), .width = 36, .editable = true,
             .mask = u"0.00"_s, .objectName = u"cMer%1"_s.arg(n), .tag = 4 });
-    nxdbMer->addColumn({ .fieldName = u"Zjisteno"_s, .caption = u"zjištěno"_s, .width = 102, .editable = true });
-    nxdbMer->addColumn({ .fieldName = u"Stav"_s, .caption = u"stav"_s, .width = 72 });
-    nxdbMer->addColumn({ .kind = K::Date, .fieldName = u"DatPristi"_s, .caption = u"příští"_s, .width = 72,
+    nxdbMer->addColumn({ .fieldName = u"Zjisteno"_s, .caption = u"zjištěno"_s,
+        .width = fitting({}, u"zjištěno"_s, { u"zjištěné závady,"_s, u"hodnocení, závěr"_s }), .editable = true });
+    // The selected state writes its word 4 pixels in.
+    nxdbMer->addColumn({ .fieldName = u"Stav"_s, .caption = u"stav"_s,
+        .width = fitting(u"nevyhovuje"_s, u"stav"_s, { u"celkové"_s, u"hodnocení"_s }) - cellMargins + 4 + 1 });
+    nxdbMer->addColumn({ .kind = K::Date, .fieldName = u"DatPristi"_s, .caption = u"příští"_s, .width = dateWidth,
         .editable = true, .mask = u"dd.mm.yyyy"_s });
-    nxdbMer->addColumn({ .fieldName = u"ri2"_s, .caption = u"r/zk"_s, .width = 30, .objectName = u"ri2"_s });
-    nxdbMer->addColumn({ .fieldName = u"RT"_s, .caption = u"technik"_s, .width = 50 });
+    nxdbMer->addColumn({ .fieldName = u"ri2"_s, .caption = u"r/zk"_s, .width = typeWidth, .objectName = u"ri2"_s });
+    int taken = 0;
+    for (int column = 0; column < nxdbMer->columnCount(); ++column)
+        taken += nxdbMer->column(column).width;
+    const int room = nxdbMer->width() - 2 * nxdbMer->frameWidth()
+        - nxdbMer->verticalScrollBar()->sizeHint().width();
+    nxdbMer->addColumn({ .fieldName = u"RT"_s, .caption = u"technik"_s,
+        .width = std::max(room - taken, fitting({}, u"technik"_s, { u"revizní"_s })) });
     connect(nxdbMer->horizontalHeader(), &QHeaderView::sectionResized, this, &TForm9SpNar::placeMeasurementHeader);
     placeMeasurementHeader();
     nxdbMer->editorCreated = [this](QWidget *editor, int column) {
@@ -888,11 +916,12 @@ void TForm9SpNar::placeMeasurementHeader()
             // The picture closes the group of the inspection's own values.
             heading.label->setGeometry(right(last) - PictureWidth, 0, PictureWidth, lineHeight);
         } else if (heading.label == lTessora) {
-            heading.label->setGeometry(x + 3, 0, width - 3 - PictureWidth - 2, lineHeight);
+            heading.label->setGeometry(x + HeadingIndent, 0, width - HeadingIndent - PictureWidth - 2, lineHeight);
         } else if (heading.line == 0) {
             titles[{ heading.firstColumn, last }].append(heading.label);
         } else {
-            heading.label->setGeometry(x + 3, heading.line * lineHeight, width - 3, heading.lines * lineHeight);
+            heading.label->setGeometry(
+                x + HeadingIndent, heading.line * lineHeight, width - HeadingIndent, heading.lines * lineHeight);
         }
     }
     for (const auto &[columns, labels] : titles) {

@@ -3,6 +3,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Clock.h"
 #include "platform/CodePages.h"
+#include "platform/ColumnFitHints.h"
 #include "platform/DataGrid.h"
 #include "print/PrintRegistration.h"
 #include "print/painters/RegisterPainters.h"
@@ -23,6 +24,7 @@
 #include "support/RegisterFixtures.h"
 #include "support/TessoraTest.h"
 #include "support/TestWebServer.h"
+#include "support/TextFit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +75,8 @@ protected:
     // The register window shown and framed by the window manager, away from the screen's corner.
     TForm9SpNar &openFramed()
     {
+        // One register window at a time: the one before leaves the program's globals first.
+        m_window.reset();
         m_window = std::make_unique<TForm9SpNar>();
         m_window->show();
         WaitFramed(*m_window);
@@ -492,6 +497,62 @@ TEST_F(RegisterWindowsDesktopTest, F11ScansWhileNoItemIsListed)
     PressKeysOnDisplay({ u"F11"_s });
     dialogs().verifyAllConsumed();
     EXPECT_EQ(w.cdsMist->RecordCount(), 1);
+}
+
+// A measurement by a technician with an ordinary name: its dates, types and the technician's
+// name show whole in the card's measurement grid for each kind, the columns stay inside the grid
+// beside its scroll bar and the headings above them stay whole.
+TEST_F(RegisterWindowsDesktopTest, MeasurementsShowTheirDatesTypesAndTheTechniciansNameWhole)
+{
+    struct Case
+    {
+        int typAkce; // 4 appliances, 6 welders, 7 medical devices
+        double value;
+        QString technician;
+    };
+    const Case cases[] = {
+        { 4, 0.35, u"Jan Dvořák"_s },
+        { 6, 12.3, u"Jan Dvořák"_s },
+        { 7, 0.5, u"Jan Dvořák"_s },
+    };
+    const QStringList whole = { u"DatMer"_s, u"ri1"_s, u"DatPristi"_s, u"ri2"_s, u"RT"_s, u"Zjisteno"_s };
+    int job = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typAkce);
+        ASSERT_TRUE(SetJobContext(c.typAkce, ++job, u"Sklad"_s));
+        RegisterContent content;
+        content.rooms = { { { u"NazevMist"_s, u"Dílna"_s } } };
+        content.items = { { { u"idMist"_s, 1 }, { u"Nazev"_s, u"svářečka"_s }, { u"Stav"_s, 2 },
+            { u"DatMerPosl"_s, Day(2024, 5, 28) }, { u"DatMerPristi"_s, Day(2025, 5, 28) } } };
+        FieldValues m = { { u"idSpot"_s, 1 }, { u"DatMer"_s, Day(2024, 5, 28) }, { u"DatPristi"_s, Day(2025, 5, 28) },
+            { u"Stav"_s, 2 }, { u"ri1"_s, 1 }, { u"ri2"_s, 0 }, { u"Zjisteno"_s, u"vadný"_s },
+            { u"RT"_s, c.technician } };
+        for (const QString &field :
+            { u"OdporOV"_s, u"IzolOdpor"_s, u"M1"_s, u"M2"_s, u"M3"_s, u"M4"_s })
+            m[field] = c.value;
+        content.measurements = { m };
+        WriteRegisterFiles(content);
+
+        TForm9SpNar &w = openFramed();
+        DataGrid &grid = *w.nxdbMer;
+        ASSERT_EQ(w.cdsMer->RecordCount(), 1);
+        const int row = w.cdsMer->currentPosition();
+        const ColumnFitHints &hints = ColumnFitHints::of(grid);
+        for (int column = 0; column < grid.columnCount(); ++column) {
+            if (!grid.isColumnVisible(column) || !whole.contains(grid.column(column).fieldName))
+                continue;
+            EXPECT_FALSE(hints.cellTextTruncated(row, column))
+                << grid.column(column).fieldName.toStdString() << " \""
+                << grid.model()->index(row, column).data().toString().toStdString() << "\" in "
+                << grid.columnWidth(column);
+        }
+        EXPECT_LE(grid.horizontalHeader()->length(), grid.viewport()->width());
+        QStringList cut;
+        for (const QString &text : ClippedTexts(w))
+            if (text.contains(u"pHeader"_s) || text.contains(u"nxdbMer"_s))
+                cut << text;
+        EXPECT_EQ(cut, QStringList());
+    }
 }
 
 // New names and voltages typed on the cards of new items, each box left another way: the new item's
