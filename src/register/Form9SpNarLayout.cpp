@@ -834,7 +834,8 @@ void TForm9SpNar::buildMeasurements(QWidget *parent)
         .width = fitting({}, u"zjištěno"_s, { u"zjištěné závady,"_s, u"hodnocení, závěr"_s }), .editable = true });
     // The selected state writes its word 4 pixels in.
     nxdbMer->addColumn({ .fieldName = u"Stav"_s, .caption = u"stav"_s,
-        .width = fitting(u"nevyhovuje"_s, u"stav"_s, { u"celkové"_s, u"hodnocení"_s }) - cellMargins + 4 + 1 });
+        .width = std::max(fitting({}, u"stav"_s, { u"celkové"_s, u"hodnocení"_s }),
+            4 + cells.horizontalAdvance(u"nevyhovuje"_s) + 1) });
     nxdbMer->addColumn({ .kind = K::Date, .fieldName = u"DatPristi"_s, .caption = u"příští"_s, .width = dateWidth,
         .editable = true, .mask = u"dd.mm.yyyy"_s });
     nxdbMer->addColumn({ .fieldName = u"ri2"_s, .caption = u"r/zk"_s, .width = typeWidth, .objectName = u"ri2"_s });
