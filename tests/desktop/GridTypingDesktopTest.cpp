@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +35,25 @@ protected:
             PressKeysOnDisplay({ u"Return"_s });
             QTest::qWait(100);
         }
+    }
+
+    // Keys (xdotool names) pressed while the program is busy: it reads them all together, after
+    // the last one.
+    static void whileBusy(const QStringList &keys)
+    {
+        StartXdotool({ QStringList { u"key"_s, u"--delay"_s, u"40"_s } + keys });
+        QThread::msleep(unsigned(keys.size() * 40 + 1000));
+        WaitForStartedXdotool();
+        QTest::qWait(300);
+    }
+
+    // The keys of the letters of a word, for whileBusy.
+    static QStringList letters(const QString &word)
+    {
+        QStringList keys;
+        for (const QChar c : word)
+            keys << QString(c);
+        return keys;
     }
 
     // The list of the grid's cell editor dropped down.
@@ -222,4 +242,24 @@ TEST_F(GridTypingDesktopTest, MachineChecksKeepTheTypedCaseAndOnlyTheListedWords
     EXPECT_EQ(rowColour(grid, 0, value), QColor(Qt::white));
     EXPECT_EQ(rowColour(grid, 1, value), QColor(240, 255, 240));
     EXPECT_EQ(rowColour(grid, 2, value), QColor(255, 240, 240));
+}
+
+// A busy program reads keys typed fast together: those right after Enter still go over the
+// selected cell (replacing its text) and the Down after it still moves on.
+TEST_F(GridTypingDesktopTest, MachineChecksTypedRightAfterEnterReplaceTheCellWhileTheProgramIsBusy)
+{
+    openJob(3);
+    auto *page = goTo<TForm8stroj>(2);
+    ASSERT_NE(page, nullptr);
+    DataGrid &grid = *page->grid();
+    ClientDataSet &checks = *page->table();
+    ASSERT_GE(checks.RecordCount(), 3);
+    const int value = grid.columnIndex(u"Hodnota"_s);
+
+    clickSelectedCellOnDisplay(grid, 0, value);
+    TypeOnDisplay(u"vyhovuje"_s, Typist);
+    whileBusy(QStringList { u"Return"_s } + letters(u"nevyhovuje"_s) + QStringList { u"Return"_s, u"Down"_s }
+        + letters(u"Vyhovuje"_s) + QStringList { u"Return"_s, u"Down"_s });
+    EXPECT_EQ(column(checks, u"Hodnota"_s).mid(0, 3), (QStringList { u"nevyhovuje"_s, u"Vyhovuje"_s, QString() }));
+    EXPECT_EQ(grid.currentCell(), (GridCell { 2, value }));
 }
