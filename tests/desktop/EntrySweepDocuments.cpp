@@ -320,6 +320,7 @@ EntryCase LetterDetailsCase()
         .windowClass = "TFormDopisX",
         .open = OpenOverJob<TFormDopisX>([] { return new TFormDopisX(0, QString()); }),
         .fields = TabOutFields({
+            { "dtpTisk", u"24.12.2026"_s },
             { "dtpTessora", u"14.11.2025"_s },
             { "eTessora", u"7:30"_s },
         }),
@@ -335,10 +336,11 @@ EntryCase LetterDetailsCase()
             },
         .stored =
             [](EntrySweepTest &, const EntryField &field) {
+                if (field.widget == u"dtpTisk"_s)
+                    return SweptLetterDetails().printDay;
                 return field.widget == u"dtpTessora"_s ? SweptLetterDetails().inspectionDay : SweptLetterDetails().hour;
             },
-        .notSwept = { { u"dtpTisk"_s, "the long date with its day and month names: picked from its calendar or changed part by part, not typed whole" },
-            { u"(QLineEdit in FormDopisX)"_s, "the disabled word \" hodin\" after the hour" } } };
+        .notSwept = { { u"(QLineEdit in FormDopisX)"_s, "the disabled word \" hodin\" after the hour" } } };
 }
 
 // The invoice's items, each opened by a click on its value and typed over; the form of payment
