@@ -56,6 +56,19 @@ protected:
         return keys;
     }
 
+    // The checks page of the machine job, which has at least `rows` checks; nullptr (a failure)
+    // when it does not open or has fewer.
+    TForm8stroj *openMachineChecks(int rows)
+    {
+        openJob(3);
+        auto *page = goTo<TForm8stroj>(2);
+        if (!page || page->table()->RecordCount() < rows) {
+            ADD_FAILURE() << "no checks page with " << rows << " checks";
+            return nullptr;
+        }
+        return page;
+    }
+
     // The list of the grid's cell editor dropped down.
     static bool listDropped(const DataGrid &grid)
     {
@@ -218,12 +231,10 @@ TEST_F(GridTypingDesktopTest, PresetApplianceEditorStoresWhatIsTypedIntoEachCell
 
 TEST_F(GridTypingDesktopTest, MachineChecksKeepTheTypedCaseAndOnlyTheListedWordsColourTheRow)
 {
-    openJob(3);
-    auto *page = goTo<TForm8stroj>(2);
+    TForm8stroj *page = openMachineChecks(4);
     ASSERT_NE(page, nullptr);
     DataGrid &grid = *page->grid();
     ClientDataSet &checks = *page->table();
-    ASSERT_GE(checks.RecordCount(), 4);
     const int value = grid.columnIndex(u"Hodnota"_s);
 
     // The first cell clicked into, then the cells below typed into at once; the third is typed
@@ -248,12 +259,10 @@ TEST_F(GridTypingDesktopTest, MachineChecksKeepTheTypedCaseAndOnlyTheListedWords
 // selected cell (replacing its text) and the Down after it still moves on.
 TEST_F(GridTypingDesktopTest, MachineChecksTypedRightAfterEnterReplaceTheCellWhileTheProgramIsBusy)
 {
-    openJob(3);
-    auto *page = goTo<TForm8stroj>(2);
+    TForm8stroj *page = openMachineChecks(3);
     ASSERT_NE(page, nullptr);
     DataGrid &grid = *page->grid();
     ClientDataSet &checks = *page->table();
-    ASSERT_GE(checks.RecordCount(), 3);
     const int value = grid.columnIndex(u"Hodnota"_s);
 
     clickSelectedCellOnDisplay(grid, 0, value);
