@@ -46,16 +46,16 @@ TFormDopisX::TFormDopisX(int addressSource, const QString &firstAddress, QWidget
     layout->addWidget(pObalka);
 
     auto *form = new QFormLayout;
-    // A date of digits is typed over its picker whole; the long one with its day and month names
-    // is picked from the calendar or changed part by part.
-    const auto dateEdit = [this](QDateEdit *edit, const QString &name, const QString &format) {
+    // Either date is typed over its picker whole in digits; the print date shows with its day and
+    // month names.
+    const auto dateEdit = [this](const QString &name, const QString &format) {
+        auto *edit = new DatePicker(this);
         edit->setObjectName(name);
-        edit->setCalendarPopup(true);
         edit->setDisplayFormat(format);
         return edit;
     };
-    dtpTisk = dateEdit(new QDateEdit(this), u"dtpTisk"_s, u"dddd d. MMMM yyyy"_s);
-    dtpTessora = dateEdit(new DatePicker(this), u"dtpTessora"_s, u"d. M. yyyy"_s);
+    dtpTisk = dateEdit(u"dtpTisk"_s, u"dddd d. MMMM yyyy"_s);
+    dtpTessora = dateEdit(u"dtpTessora"_s, u"d. M. yyyy"_s);
     form->addRow(u"datum vytištění dopisu:"_s, dtpTisk);
     form->addRow(u"provedení tessora - den:"_s, dtpTessora);
     auto *hourRow = new QHBoxLayout;

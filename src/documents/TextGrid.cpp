@@ -119,7 +119,7 @@ void TextGridModel::refresh()
 
 // ---- Editor ----------------------------------------------------------------------------------------
 
-TextGridDelegate::TextGridDelegate(QObject *parent) : QStyledItemDelegate(parent) { }
+TextGridDelegate::TextGridDelegate(QObject *parent) : CellDelegate(parent) { }
 
 QWidget *TextGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {

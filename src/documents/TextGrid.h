@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/CellDelegate.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QStyledItemDelegate>
 
 #include <functional>
 #include <vector>
@@ -64,7 +65,7 @@ private:
 // The in-place editor of a text grid: a line edit in the edit colour, limited to a whole number
 // of at most `digits(column)` digits (with an optional minus where `negative(column)`) or to
 // `maxLength(column)` characters. An emptied number cell stores "0".
-class TextGridDelegate : public QStyledItemDelegate
+class TextGridDelegate : public CellDelegate
 {
     Q_OBJECT
 

@@ -40,7 +40,7 @@ QColor TitleEditColor()
     return FromWindowsColor(0xCAFFFF);
 }
 
-TitleGridDelegate::TitleGridDelegate(QTableWidget *grid) : QStyledItemDelegate(grid), m_grid(grid) { }
+TitleGridDelegate::TitleGridDelegate(QTableWidget *grid) : CellDelegate(grid), m_grid(grid) { }
 
 QWidget *TitleGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/CellDelegate.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
-#include <QStyledItemDelegate>
 #include <QVariantList>
 
 #include <functional>
@@ -22,7 +23,7 @@ QColor TitleEditColor();
 // own width), so that long items that begin alike can be told apart.
 void WidenDropDownToItems(QComboBox &combo);
 
-class TitleGridDelegate : public QStyledItemDelegate
+class TitleGridDelegate : public CellDelegate
 {
     Q_OBJECT
 

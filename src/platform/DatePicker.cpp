@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace {
 
 bool isModifierKey(int key)
@@ -31,11 +33,36 @@ QChar typedCharacter(const QKeyEvent &event)
     return text.size() == 1 ? text.front() : QChar();
 }
 
+// A format with the name of the day or the month.
+bool isLongFormat(const QString &format)
+{
+    return format.contains(u"ddd") || format.contains(u"MMM");
+}
+
 } // namespace
 
 DatePicker::DatePicker(QWidget *parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
+    connect(this, &QAbstractSpinBox::editingFinished, this, &DatePicker::showLongFormat);
+}
+
+void DatePicker::startTypingDigits()
+{
+    m_longFormat = displayFormat();
+    setDisplayFormat(QStringLiteral("d. M. yyyy"));
+    setSelectedSection(sectionAt(0));
+    m_movedOn = false;
+    m_editedSection = -1;
+}
+
+void DatePicker::showLongFormat()
+{
+    if (m_longFormat.isEmpty())
+        return;
+    const QDate typed = date();
+    setDisplayFormat(std::exchange(m_longFormat, QString()));
+    setDate(typed);
 }
 
 void DatePicker::focusInEvent(QFocusEvent *event)
@@ -67,7 +94,9 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
     // Over a text selected whole the date edit would put the digits into its last part alone.
     const QLineEdit *edit = lineEdit();
     const bool wholeSelected = edit->hasSelectedText() && edit->selectedText() == edit->text();
-    if (digit && (m_freshEntry || wholeSelected))
+    if (digit && m_longFormat.isEmpty() && isLongFormat(displayFormat()))
+        startTypingDigits();
+    else if (digit && (m_freshEntry || wholeSelected))
         setSelectedSection(sectionAt(0));
     // The date edit would put a digit in front of the part's old digits (or refuse it), leaving
     // the part as it was: "14" typed after Home kept the day 16.

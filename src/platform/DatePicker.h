@@ -9,7 +9,10 @@
 // that step, otherwise it moves on to the next part. The first digit typed into a part that the
 // caret was moved to (Home, the arrows) replaces that part whole, so a date typed after Home is
 // taken whole too; digits typed after one of a part's digits was deleted go on editing that part.
-// The formats this suits are those of digits only ("dd. MM. yyyy", "d. M. yyyy").
+// A picker in a long format, with the names of the day and the month ("dddd d. MMMM yyyy"),
+// takes a date typed in digits too: the first digit typed into it starts a whole date, shown in
+// digits while it is typed, and the long format comes back when the picker is left or Enter is
+// pressed.
 class DatePicker : public QDateEdit
 {
     Q_OBJECT
@@ -23,6 +26,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // A digit typed into a long format: the date is typed in digits from its first part.
+    void startTypingDigits();
+    void showLongFormat();
+
+    // The long format while a date is typed in digits; empty otherwise.
+    QString m_longFormat;
     // Set when the picker is entered or clicked: the first digit typed then starts a whole date.
     bool m_freshEntry = false;
     // Set when a digit filled a part and the picker moved on by itself.

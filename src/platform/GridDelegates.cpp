@@ -262,7 +262,7 @@ bool DataGridModel::setData(const QModelIndex &index, const QVariant &value, int
 // ---------------------------------------------------------------------------------------------
 // DataGridDelegate
 
-DataGridDelegate::DataGridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) { }
+DataGridDelegate::DataGridDelegate(DataGrid *grid) : CellDelegate(grid), m_grid(grid) { }
 
 void DataGridDelegate::applyFormatting(QStyleOptionViewItem &option, const QModelIndex &index) const
 {

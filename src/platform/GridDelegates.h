@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/CellDelegate.h"
 #include "platform/DataSetModel.h"
 
-#include <QStyledItemDelegate>
 #include <QValidator>
 
 class DataGrid;
@@ -39,7 +39,7 @@ private:
 
 // Paints and edits the cells of a DataGrid by the kind of their column: line edits (limited to
 // the field's size) for text and numbers, a short-date edit, a combo box; checks toggle in place.
-class DataGridDelegate : public QStyledItemDelegate
+class DataGridDelegate : public CellDelegate
 {
     Q_OBJECT
 

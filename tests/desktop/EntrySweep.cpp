@@ -18,7 +18,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QStyleHints>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextEdit>
 
 #include <optional>
@@ -82,34 +82,37 @@ bool IsPartOfAnotherControl(const QWidget &widget)
     return false;
 }
 
-// The columns of a table widget (the title page's small grids, a text page's table) that have an
-// editable cell, by number from 0.
-QList<int> EditableTableColumns(const QTableWidget &table)
+// The columns of a text table (a table widget as the title page's small grids or a text page's
+// table, or a table view as the side documents' grids) that have an editable cell, by number
+// from 0.
+QList<int> EditableTableColumns(const QTableView &table)
 {
     QList<int> columns;
-    if (table.editTriggers() == QAbstractItemView::NoEditTriggers)
+    const QAbstractItemModel *model = table.model();
+    if (!model || table.editTriggers() == QAbstractItemView::NoEditTriggers)
         return columns;
-    for (int column = 0; column < table.columnCount(); ++column)
-        for (int row = 0; row < table.rowCount(); ++row)
-            if (!table.isColumnHidden(column)
-                && table.model()->flags(table.model()->index(row, column)) & Qt::ItemIsEditable) {
+    for (int column = 0; column < model->columnCount(); ++column)
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (!table.isColumnHidden(column) && model->flags(model->index(row, column)) & Qt::ItemIsEditable) {
                 columns << column;
                 break;
             }
     return columns;
 }
 
-// A cell of a table widget named in a field: "row:column", or "column" on the current row.
-std::optional<QModelIndex> TableCell(const QTableWidget &table, const QString &spec)
+// A cell of a text table named in a field: "row:column", or "column" on the current row.
+std::optional<QModelIndex> TableCell(const QTableView &table, const QString &spec)
 {
+    const QAbstractItemModel *model = table.model();
     const QStringList parts = spec.split(u':');
     bool rowOk = true;
     bool columnOk = false;
-    const int row = parts.size() == 2 ? parts.first().toInt(&rowOk) : qMax(table.currentRow(), 0);
+    const int row = parts.size() == 2 ? parts.first().toInt(&rowOk) : qMax(table.currentIndex().row(), 0);
     const int column = parts.last().toInt(&columnOk);
-    if (!rowOk || !columnOk || parts.size() > 2 || row >= table.rowCount() || column >= table.columnCount())
+    if (!model || !rowOk || !columnOk || parts.size() > 2 || row >= model->rowCount()
+        || column >= model->columnCount())
         return std::nullopt;
-    return table.model()->index(row, column);
+    return model->index(row, column);
 }
 
 bool Editable(const QWidget &widget)
@@ -246,15 +249,15 @@ QStringList ListEditableControls(const QWidget &window, bool hiddenToo)
     const auto listOne = [&](const QWidget &widget) {
         if (widget.window() != &window || (!hiddenToo && !ShownOrOnAnotherTab(widget, window)))
             return;
-        if (const auto *table = qobject_cast<const QTableWidget *>(&widget)) {
-            for (const int column : EditableTableColumns(*table))
-                controls << NameOf(widget) + u'.' + QString::number(column);
-            return;
-        }
         if (const auto *grid = qobject_cast<const DataGrid *>(&widget)) {
             for (int i = 0; i < grid->columnCount(); ++i)
                 if (TypedColumn(grid->column(i)) && grid->isColumnVisible(i))
                     controls << NameOf(widget) + u'.' + ColumnKey(*grid, i);
+            return;
+        }
+        if (const auto *table = qobject_cast<const QTableView *>(&widget)) {
+            for (const int column : EditableTableColumns(*table))
+                controls << NameOf(widget) + u'.' + QString::number(column);
             return;
         }
         if (Editable(widget) && !IsPartOfAnotherControl(widget))
@@ -365,9 +368,9 @@ bool EntrySweepTest::enter(QWidget &window, const EntryField &field)
         ADD_FAILURE() << "no control " << field.widget.toStdString();
         return false;
     }
-    if (auto *table = qobject_cast<QTableWidget *>(widget))
-        return enterTable(*table, field);
     auto *grid = qobject_cast<DataGrid *>(widget);
+    if (auto *table = qobject_cast<QTableView *>(widget); table && !grid)
+        return enterTable(*table, field);
     const int column = grid ? grid->columnIndex(field.column) : -1;
     if (grid && column < 0) {
         ADD_FAILURE() << "no column " << field.column.toStdString() << " in " << field.widget.toStdString();
@@ -443,7 +446,7 @@ bool EntrySweepTest::enter(QWidget &window, const EntryField &field)
     return true;
 }
 
-bool EntrySweepTest::enterTable(QTableWidget &table, const EntryField &field)
+bool EntrySweepTest::enterTable(QTableView &table, const EntryField &field)
 {
     const std::optional<QModelIndex> cell = TableCell(table, field.column);
     if (!cell) {
@@ -475,7 +478,8 @@ bool EntrySweepTest::enterTable(QTableWidget &table, const EntryField &field)
     }
     case EntryWay::EnterWalk:
         EXPECT_TRUE(QTest::qWaitFor([&] { return HasFocusWithin(table) && table.currentIndex() == *cell; }, 3000))
-            << "the table stands on " << table.currentRow() << ":" << table.currentColumn() << ", focus on "
+            << "the table stands on " << table.currentIndex().row() << ":" << table.currentIndex().column()
+            << ", focus on "
             << FocusName().toStdString();
         TypeAndPress(field.typed, u"Return"_s);
         break;

@@ -15,7 +15,7 @@
 #include <vector>
 
 class DataGrid;
-class QTableWidget;
+class QTableView;
 class QWidget;
 
 // The entry sweep: every editable field and grid column of every window entered through real X
@@ -37,8 +37,9 @@ const char *EntryWayName(EntryWay way);
 struct EntryField
 {
     QString widget; // objectName of the field, or of the DataGrid
-    QString column = {}; // for a grid: the column's fieldName; for a table widget the column's
-                         // number (from 0), on the current row, or a cell "row:column"
+    QString column = {}; // for a grid: the column's fieldName; for another table view (a table
+                         // widget, a text grid) the column's number (from 0), on the current row,
+                         // or a cell "row:column"
     EntryWay way = EntryWay::TabOut;
     QString typed;
     QString expected = {}; // empty: what was typed
@@ -75,8 +76,8 @@ std::vector<EntryCase> PrintEntryCases(); // EntrySweepPrint.cpp
 // tab page not shown (but not hidden by the window, as a hidden key or a panel of another report
 // type is): QLineEdit/QTextEdit/QPlainTextEdit not read-only, QAbstractSpinBox not read-only
 // (the program's date picker too), editable QComboBox, every editable text, number, date or
-// combo column of a DataGrid that the grid shows, and every column of a QTableWidget with an
-// editable cell ("table.2", by number from 0). Check boxes and non-editable combos are chosen,
+// combo column of a DataGrid that the grid shows, and every column of another table view (a
+// QTableWidget, a text grid) with an editable cell ("table.2", by number from 0). Check boxes and non-editable combos are chosen,
 // not typed: not listed. The line edit inside an editable combo or a spin box is the box's.
 QStringList EditableControls(const QWidget &window);
 
@@ -135,7 +136,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void runCase(const EntryCase &entryCase);
-    bool enterTable(QTableWidget &table, const EntryField &field);
+    bool enterTable(QTableView &table, const EntryField &field);
 
 private:
     JobContext m_closedJob;

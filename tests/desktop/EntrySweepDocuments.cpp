@@ -320,6 +320,7 @@ EntryCase LetterDetailsCase()
         .windowClass = "TFormDopisX",
         .open = OpenOverJob<TFormDopisX>([] { return new TFormDopisX(0, QString()); }),
         .fields = TabOutFields({
+            { "dtpTisk", u"24.12.2026"_s },
             { "dtpTessora", u"14.11.2025"_s },
             { "eTessora", u"7:30"_s },
         }),
@@ -335,10 +336,11 @@ EntryCase LetterDetailsCase()
             },
         .stored =
             [](EntrySweepTest &, const EntryField &field) {
+                if (field.widget == u"dtpTisk"_s)
+                    return SweptLetterDetails().printDay;
                 return field.widget == u"dtpTessora"_s ? SweptLetterDetails().inspectionDay : SweptLetterDetails().hour;
             },
-        .notSwept = { { u"dtpTisk"_s, "the long date with its day and month names: picked from its calendar or changed part by part, not typed whole" },
-            { u"(QLineEdit in FormDopisX)"_s, "the disabled word \" hodin\" after the hour" } } };
+        .notSwept = { { u"(QLineEdit in FormDopisX)"_s, "the disabled word \" hodin\" after the hour" } } };
 }
 
 // The invoice's items, each opened by a click on its value and typed over; the form of payment
@@ -430,10 +432,62 @@ StatementRows SavedStatement()
     return rows;
 }
 
-// The surcharge typed above the statement, applied by its button "v": the price of every priced
-// row of the saved statement is its template price raised by that many per cent.
+// The statement's columns typed over, each on a row of its own.
+const int StatementTypedColumns[] = { StatementColumn::Mn, StatementColumn::Kc1, StatementColumn::Popis,
+    StatementColumn::Jedn };
+
+// The row a column of StatementTypedColumns is typed on: the first whose cell in the column may be
+// typed into and that no column before it took; -1 for none. Which cells may be typed into does
+// not change with what is typed, so the saved statement gives the same rows.
+int StatementTypedRow(const StatementRows &rows, int column)
+{
+    std::vector<int> taken;
+    for (const int typedColumn : StatementTypedColumns) {
+        int found = -1;
+        for (int row = 0; row < int(rows.size()) && found < 0; ++row)
+            if (IsStatementCellEditable(rows, typedColumn, row) && std::ranges::find(taken, row) == taken.end())
+                found = row;
+        if (typedColumn == column)
+            return found;
+        taken.push_back(found);
+    }
+    return -1;
+}
+
+// A cell of the statement's grid typed over; the grid stands on the cell's row first.
+EntryField StatementCell(int column, const QString &typed)
+{
+    return { .widget = u"nxg"_s,
+        .column = QString::number(column),
+        .way = EntryWay::TypeOver,
+        .typed = typed,
+        .before =
+            [column](QWidget &window) {
+                auto *statement = qobject_cast<TFormVykaz *>(&window);
+                ASSERT_NE(statement, nullptr);
+                const int row = StatementTypedRow(statement->Rows(), column);
+                ASSERT_GE(row, 0) << "no row to type into column " << column;
+                statement->nxg->setCurrentIndex(statement->nxg->model()->index(row, column));
+            } };
+}
+
+// The surcharge typed above the statement and applied by its button "v", then a cell of each
+// column that may be typed into typed over (a click selects it, the keys replace its text, Enter
+// writes it): the saved statement holds them, and the price of every other priced row is its
+// template price raised by the surcharge.
 EntryCase StatementCase()
 {
+    std::vector<EntryField> fields = TabOutFields({ { "nxseKc1", u"25"_s } });
+    for (const auto &[column, typed] : { std::pair { StatementColumn::Mn, u"12"_s },
+             std::pair { StatementColumn::Kc1, u"450"_s }, std::pair { StatementColumn::Popis, u" montáž zásuvek"_s },
+             std::pair { StatementColumn::Jedn, u"hod"_s } })
+        fields.push_back(StatementCell(column, typed));
+    // The surcharge is applied before the cells are typed, so that it leaves the typed price.
+    fields[1].before = [select = fields[1].before](QWidget &window) {
+        ClickOnDisplay(*qobject_cast<TFormVykaz *>(&window)->nxbKc1);
+        QTest::qWait(200);
+        select(window);
+    };
     return { .name = "documents_FormVykaz",
         .windowClass = "TFormVykaz",
         .open =
@@ -445,19 +499,23 @@ EntryCase StatementCase()
                 SweptStatementJob() = Globals.Job;
                 return statement;
             },
-        .fields = TabOutFields({ { "nxseKc1", u"25"_s } }),
-        .save =
-            [](EntrySweepTest &test, QWidget &window) {
-                ClickOnDisplay(*qobject_cast<TFormVykaz *>(&window)->nxbKc1);
-                QTest::qWait(200);
-                test.closeJob();
-            },
+        .fields = fields,
+        .save = [](EntrySweepTest &test, QWidget &) { test.closeJob(); },
         .stored =
-            [](EntrySweepTest &, const EntryField &) {
-                // The surcharge of the first priced row whose template price is not 0.
-                for (const StatementRow &row : SavedStatement()) {
+            [](EntrySweepTest &, const EntryField &field) {
+                const StatementRows saved = SavedStatement();
+                if (field.widget == u"nxg"_s) {
+                    const int column = field.column.toInt();
+                    const int row = StatementTypedRow(saved, column);
+                    return row >= 0 ? saved[size_t(row)].value(column) : u"(no row)"_s;
+                }
+                // The surcharge of the first priced row whose template price is not 0, the row
+                // whose price was typed left out.
+                const int typedPrice = StatementTypedRow(saved, StatementColumn::Kc1);
+                for (int r = 0; r < int(saved.size()); ++r) {
+                    const StatementRow &row = saved[size_t(r)];
                     const double base = row.value(StatementColumn::Kc1xw).toDouble();
-                    if (row.value(StatementColumn::KodKc).isEmpty() || base <= 0)
+                    if (r == typedPrice || row.value(StatementColumn::KodKc).isEmpty() || base <= 0)
                         continue;
                     const double price = row.value(StatementColumn::Kc1).toDouble();
                     return QString::number(qRound((price / base - 1) * 100));
@@ -466,9 +524,37 @@ EntryCase StatementCase()
             } };
 }
 
-// The VAT rate of the price settings, written by "U L O Ž I T".
+// The price code of the price typed in the price settings.
+QString &SweptPriceCode()
+{
+    static QString code;
+    return code;
+}
+
+// The VAT rate, a unit price (on the first row that has one) and the second fee band's limit and
+// percentage, in the price list "U L O Ž I T" writes.
 EntryCase PriceSettingsCase()
 {
+    std::vector<EntryField> fields = TabOutFields({ { "nxseDPH", u"12"_s } });
+    fields.push_back({ .widget = u"nxg"_s,
+        .column = QString::number(PriceColumn::Kc1),
+        .way = EntryWay::TypeOver,
+        .typed = u"480"_s,
+        .before = [](QWidget &window) {
+            auto *prices = qobject_cast<TFormVykazN *>(&window);
+            ASSERT_NE(prices, nullptr);
+            const QAbstractItemModel &model = *prices->nxg->model();
+            for (int row = 0; row < model.rowCount(); ++row)
+                if (!prices->Cell(prices->nxcKodKc, row).isEmpty()
+                    && (model.flags(model.index(row, PriceColumn::Kc1)) & Qt::ItemIsEditable)) {
+                    SweptPriceCode() = prices->Cell(prices->nxcKodKc, row);
+                    prices->nxg->setCurrentIndex(model.index(row, PriceColumn::Kc1));
+                    return;
+                }
+            FAIL() << "no price to type";
+        } });
+    fields.push_back({ .widget = u"nxgZ"_s, .column = u"1:0"_s, .way = EntryWay::TypeOver, .typed = u"3500"_s });
+    fields.push_back({ .widget = u"nxgZ"_s, .column = u"1:1"_s, .way = EntryWay::TypeOver, .typed = u"22"_s });
     return { .name = "documents_FormVykazN",
         .windowClass = "TFormVykazN",
         .open =
@@ -476,11 +562,17 @@ EntryCase PriceSettingsCase()
                 InstallStatementTemplate(test);
                 return OpenOverJob<TFormVykazN>([] { return new TFormVykazN; })(test);
             },
-        .fields = TabOutFields({ { "nxseDPH", u"12"_s } }),
+        .fields = fields,
         .save = Press(u"nxbOK"_s),
         .stored =
-            [](EntrySweepTest &, const EntryField &) {
-                return QString::number(ReadPriceListSettings(IniFile(PriceListFile()), -1).VatRate);
+            [](EntrySweepTest &, const EntryField &field) {
+                const IniFile priceList(PriceListFile());
+                const PriceListSettings settings = ReadPriceListSettings(priceList, -1);
+                if (field.widget == u"nxg"_s)
+                    return QString::number(PriceListPrice(priceList, SweptPriceCode()));
+                if (field.widget == u"nxgZ"_s)
+                    return QString::number(field.column == u"1:0"_s ? settings.Limit[2] : settings.Percent[2]);
+                return QString::number(settings.VatRate);
             } };
 }
 
@@ -497,87 +589,4 @@ std::vector<EntryCase> DocumentEntryCases()
     cases.push_back(StatementCase());
     cases.push_back(PriceSettingsCase());
     return cases;
-}
-
-namespace {
-
-// A cell of a text grid selected by a real click, typed over by real keys and written by Enter.
-void TypeOverTextGridCell(QTableView &grid, int row, int column, const QString &typed)
-{
-    const QModelIndex cell = grid.model()->index(row, column);
-    grid.scrollTo(cell);
-    ClickOnDisplay(*grid.viewport(), grid.visualRect(cell).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.currentIndex() == cell; }, 3000));
-    TypeOnDisplay(typed, EntrySweepTest::KeyDelay);
-    PressKeysOnDisplay({ u"Return"_s });
-    QTest::qWait(200);
-}
-
-} // namespace
-
-// The statement's grid is not one of the program's data grids, so the sweep's ways do not reach
-// its cells: each kind of cell that may be typed into is typed over here with real keys (a click
-// selects it, the keys replace its text, Enter writes it), and the saved statement holds it.
-TEST_F(EntrySweepTest, StatementCellsStoreWhatIsTypedOverThem)
-{
-    TFormVykaz *statement = qobject_cast<TFormVykaz *>(StatementCase().open(*this));
-    ASSERT_NE(statement, nullptr);
-    const StatementRows &rows = statement->Rows();
-    struct Case
-    {
-        int column;
-        QString typed;
-        int row = -1;
-    };
-    std::vector<Case> cases = {
-        { StatementColumn::Mn, u"12"_s },
-        { StatementColumn::Kc1, u"450"_s },
-        { StatementColumn::Popis, u" montáž zásuvek"_s },
-        { StatementColumn::Jedn, u"hod"_s },
-    };
-    for (Case &c : cases) {
-        // The first row whose cell may be typed into and that no other case types into.
-        for (int row = 0; row < int(rows.size()) && c.row < 0; ++row)
-            if (statement->IsStatementCellEditable(c.column, row)
-                && std::none_of(cases.begin(), cases.end(), [&](const Case &other) { return other.row == row; }))
-                c.row = row;
-        ASSERT_GE(c.row, 0) << "no row to type into column " << c.column;
-    }
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
-        TypeOverTextGridCell(*statement->nxg, c.row, c.column, c.typed);
-    }
-    closeJob();
-    const StatementRows saved = SavedStatement();
-    for (const Case &c : cases) {
-        ASSERT_LT(c.row, int(saved.size()));
-        EXPECT_EQ(saved[size_t(c.row)].value(c.column).toStdString(), c.typed.toStdString()) << "column " << c.column;
-    }
-}
-
-
-// The price settings' grids are text grids too: a unit price, a fee limit and a percentage typed
-// over with real keys are in the price list "U L O Ž I T" writes.
-TEST_F(EntrySweepTest, PriceSettingsCellsStoreWhatIsTypedOverThem)
-{
-    auto *prices = qobject_cast<TFormVykazN *>(PriceSettingsCase().open(*this));
-    ASSERT_NE(prices, nullptr);
-    int priced = -1;
-    for (int row = 0; row < prices->nxgModel->rowCount() && priced < 0; ++row)
-        if (!prices->Cell(prices->nxcKodKc, row).isEmpty()
-            && (prices->nxgModel->flags(prices->nxgModel->index(row, prices->nxcKc1)) & Qt::ItemIsEditable))
-            priced = row;
-    ASSERT_GE(priced, 0) << "no price to type";
-    const QString code = prices->Cell(prices->nxcKodKc, priced);
-    TypeOverTextGridCell(*prices->nxg, priced, prices->nxcKc1, u"480"_s);
-    // The second fee band: its limit and percentage.
-    TypeOverTextGridCell(*prices->nxgZ, 1, 0, u"3500"_s);
-    TypeOverTextGridCell(*prices->nxgZ, 1, 1, u"22"_s);
-    Press(u"nxbOK"_s)(*this, *prices);
-
-    const IniFile priceList(PriceListFile());
-    EXPECT_EQ(PriceListPrice(priceList, code), 480);
-    const PriceListSettings settings = ReadPriceListSettings(priceList, -1);
-    EXPECT_EQ(settings.Limit[2], 3500);
-    EXPECT_EQ(settings.Percent[2], 22);
 }

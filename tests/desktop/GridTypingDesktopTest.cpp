@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +35,38 @@ protected:
             PressKeysOnDisplay({ u"Return"_s });
             QTest::qWait(100);
         }
+    }
+
+    // Keys (xdotool names) pressed while the program is busy: it reads them all together, after
+    // the last one.
+    static void whileBusy(const QStringList &keys)
+    {
+        StartXdotool({ QStringList { u"key"_s, u"--delay"_s, u"40"_s } + keys });
+        QThread::msleep(unsigned(keys.size() * 40 + 1000));
+        WaitForStartedXdotool();
+        QTest::qWait(300);
+    }
+
+    // The keys of the letters of a word, for whileBusy.
+    static QStringList letters(const QString &word)
+    {
+        QStringList keys;
+        for (const QChar c : word)
+            keys << QString(c);
+        return keys;
+    }
+
+    // The checks page of the machine job, which has at least `rows` checks; nullptr (a failure)
+    // when it does not open or has fewer.
+    TForm8stroj *openMachineChecks(int rows)
+    {
+        openJob(3);
+        auto *page = goTo<TForm8stroj>(2);
+        if (!page || page->table()->RecordCount() < rows) {
+            ADD_FAILURE() << "no checks page with " << rows << " checks";
+            return nullptr;
+        }
+        return page;
     }
 
     // The list of the grid's cell editor dropped down.
@@ -198,12 +231,10 @@ TEST_F(GridTypingDesktopTest, PresetApplianceEditorStoresWhatIsTypedIntoEachCell
 
 TEST_F(GridTypingDesktopTest, MachineChecksKeepTheTypedCaseAndOnlyTheListedWordsColourTheRow)
 {
-    openJob(3);
-    auto *page = goTo<TForm8stroj>(2);
+    TForm8stroj *page = openMachineChecks(4);
     ASSERT_NE(page, nullptr);
     DataGrid &grid = *page->grid();
     ClientDataSet &checks = *page->table();
-    ASSERT_GE(checks.RecordCount(), 4);
     const int value = grid.columnIndex(u"Hodnota"_s);
 
     // The first cell clicked into, then the cells below typed into at once; the third is typed
@@ -222,4 +253,22 @@ TEST_F(GridTypingDesktopTest, MachineChecksKeepTheTypedCaseAndOnlyTheListedWords
     EXPECT_EQ(rowColour(grid, 0, value), QColor(Qt::white));
     EXPECT_EQ(rowColour(grid, 1, value), QColor(240, 255, 240));
     EXPECT_EQ(rowColour(grid, 2, value), QColor(255, 240, 240));
+}
+
+// A busy program reads keys typed fast together: those right after Enter still go over the
+// selected cell (replacing its text) and the Down after it still moves on.
+TEST_F(GridTypingDesktopTest, MachineChecksTypedRightAfterEnterReplaceTheCellWhileTheProgramIsBusy)
+{
+    TForm8stroj *page = openMachineChecks(3);
+    ASSERT_NE(page, nullptr);
+    DataGrid &grid = *page->grid();
+    ClientDataSet &checks = *page->table();
+    const int value = grid.columnIndex(u"Hodnota"_s);
+
+    clickSelectedCellOnDisplay(grid, 0, value);
+    TypeOnDisplay(u"vyhovuje"_s, Typist);
+    whileBusy(QStringList { u"Return"_s } + letters(u"nevyhovuje"_s) + QStringList { u"Return"_s, u"Down"_s }
+        + letters(u"Vyhovuje"_s) + QStringList { u"Return"_s, u"Down"_s });
+    EXPECT_EQ(column(checks, u"Hodnota"_s).mid(0, 3), (QStringList { u"nevyhovuje"_s, u"Vyhovuje"_s, QString() }));
+    EXPECT_EQ(grid.currentCell(), (GridCell { 2, value }));
 }

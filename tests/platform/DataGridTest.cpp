@@ -818,3 +818,77 @@ TEST_F(DataGridTest, AListDroppedByTheProgramLeavesTheTypedTextToTheCell)
     capturedWarnings.removeIf(
         [](const QString &warning) { return warning.startsWith(u"This plugin does not support"_s); });
 }
+
+namespace {
+
+// Keys a busy program reads together: each goes to the widget that has the focus when it comes,
+// with nothing the program queued meanwhile done in between; that is done at the end.
+void keysInOneBatch(const QList<std::variant<QString, Qt::Key>> &keys)
+{
+    for (const auto &key : keys) {
+        if (const auto *text = std::get_if<QString>(&key)) {
+            for (const QChar c : *text)
+                QTest::keyClick(QApplication::focusWidget(), char(c.unicode()));
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), std::get<Qt::Key>(key));
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// Enter writes the cell and ends its edit before the next key is read, however soon that key
+// comes: the keys typed right after it go over the selected cell (replacing its text) or move
+// from it, never into the closing editor.
+TEST_F(DataGridTest, KeysRightAfterEnterGoToTheSelectedCellNotToTheClosingEditor)
+{
+    using Keys = QList<std::variant<QString, Qt::Key>>;
+    struct Case
+    {
+        Kind kind;
+        Keys keys;
+        QString first; // the first row's name after the keys
+        QString second;
+        int row; // where the grid stands then
+    };
+    const Case cases[] = {
+        { Kind::Text, { u"Zeta"_s, Qt::Key_Return, u"Omega"_s, Qt::Key_Return }, u"Omega"_s, u"Beta"_s, 0 },
+        { Kind::Text, { u"Zeta"_s, Qt::Key_Return, Qt::Key_Down, u"Omega"_s, Qt::Key_Return }, u"Zeta"_s,
+            u"Omega"_s, 1 },
+        { Kind::Combo, { u"Beta 2"_s, Qt::Key_Return, u"Beta"_s, Qt::Key_Return }, u"Beta"_s, u"Beta"_s, 0 },
+        { Kind::Combo, { u"Alfa"_s, Qt::Key_Return, Qt::Key_Down }, u"Alfa"_s, u"Beta"_s, 1 },
+        { Kind::Combo, { u"Alfa"_s, Qt::Key_Return, Qt::Key_Escape, u"Beta 2"_s, Qt::Key_Return }, u"Beta 2"_s,
+            u"Beta"_s, 0 },
+    };
+    const int text = grid->columnCount();
+    grid->addColumn({ .kind = Kind::Text, .fieldName = u"Nazev"_s, .editable = true });
+    const int combo = grid->columnCount();
+    grid->addColumn({ .kind = Kind::Combo,
+        .fieldName = u"Nazev"_s,
+        .editable = true,
+        .comboItems = { u"Alfa"_s, u"Beta"_s, u"Gama"_s },
+        .comboFreeText = true });
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.kind == Kind::Text ? "text" : "combo") << ", first "
+                                        << c.first.toStdString() << ", second " << c.second.toStdString());
+        const int column = c.kind == Kind::Text ? text : combo;
+        for (const auto &[row, name] : { std::pair { 1, u"Alfa"_s }, std::pair { 2, u"Beta"_s } }) {
+            ds.setRecNo(row);
+            ds.Edit();
+            ds.FieldByName(u"Nazev"_s).setAsString(name);
+            ds.Post();
+        }
+        grid->setFocus();
+        grid->selectCell(0, column);
+        keysInOneBatch(c.keys);
+        EXPECT_EQ(grid->cellEditor(), nullptr);
+        EXPECT_EQ(ds.visibleRow(0).text(u"Nazev"_s), c.first);
+        EXPECT_EQ(ds.visibleRow(1).text(u"Nazev"_s), c.second);
+        EXPECT_EQ(grid->currentCell(), (GridCell { c.row, column }));
+        grid->cancelEditing();
+        QCoreApplication::processEvents();
+    }
+}

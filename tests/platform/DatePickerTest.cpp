@@ -28,6 +28,9 @@ struct EntryCase
     QDate expected;
 };
 
+// With the names of the day and the month.
+const QString LongFormat = u"dddd d. MMMM yyyy"_s;
+
 // The picker shown, active, focused and holding 16. 12. 2026.
 void preparePicker(DatePicker &picker, const QString &format)
 {
@@ -57,6 +60,13 @@ TEST(DatePickerTest, AWholeDateTypedIntoThePickerIsTakenWhole)
         { u"dd. MM. yyyy"_s, Start::ClickedOnYear, u"14.11.2025"_s, QDate(2025, 11, 14) },
         { u"dd. MM. yyyy"_s, Start::DaySelected, u"14.11.2025"_s, QDate(2025, 11, 14) },
         { u"dd.MM.yyyy"_s, Start::ArrowsBack, u"14.11.2025"_s, QDate(2025, 11, 14) },
+        // A long format takes the date in digits too.
+        { LongFormat, Start::AllSelected, u"24.12.2026"_s, QDate(2026, 12, 24) },
+        { LongFormat, Start::Entered, u"1.2.2024"_s, QDate(2024, 2, 1) },
+        { LongFormat, Start::ShiftedDigits, u"10.11.2023"_s, QDate(2023, 11, 10) },
+        { LongFormat, Start::Home, u"14.11.2025"_s, QDate(2025, 11, 14) },
+        { LongFormat, Start::ClickedOnYear, u"3/4/2025"_s, QDate(2025, 4, 3) },
+        { LongFormat, Start::ArrowsBack, u"5,3,2025"_s, QDate(2025, 3, 5) },
     };
     for (const EntryCase &c : cases) {
         SCOPED_TRACE(
@@ -131,5 +141,29 @@ TEST(DatePickerTest, APartEditedByTheCaretChangesThatPartAlone)
             QTest::keyClick(&picker, key);
         QTest::keyClicks(&picker, c.typed);
         EXPECT_EQ(picker.date(), c.expected) << picker.text().toStdString();
+    }
+}
+
+// A date typed in digits into a long format shows in digits while it is typed; leaving the
+// picker, or Enter, shows it in the long format again.
+TEST(DatePickerTest, ALongFormatComesBackWhenTheTypedDateIsLeft)
+{
+    for (const bool byEnter : { false, true }) {
+        SCOPED_TRACE(byEnter ? "Enter" : "focus left");
+        QWidget window;
+        auto *picker = new DatePicker(&window);
+        auto *next = new QLineEdit(&window);
+        next->move(0, 40);
+        window.show();
+        preparePicker(*picker, LongFormat);
+        QTest::keyClicks(picker, u"24.12"_s);
+        EXPECT_EQ(picker->text(), u"24. 12. 2026"_s);
+        if (byEnter)
+            QTest::keyClick(picker, Qt::Key_Return);
+        else
+            next->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(picker->displayFormat(), LongFormat);
+        EXPECT_EQ(picker->date(), QDate(2026, 12, 24));
+        EXPECT_EQ(picker->text(), QLocale().toString(QDate(2026, 12, 24), LongFormat));
     }
 }

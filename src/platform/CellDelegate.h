@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+// The item delegate the program's grids edit their cells with. Enter in a cell editor lets the
+// editor take the key first, then writes the cell and ends the edit; a key that comes before the
+// program got round to that (a busy program reads keys typed fast together) ends the edit at
+// once and goes to the grid, as it would a moment later: typed onto the selected cell it replaces
+// the cell's text instead of being added to the old editor's.
+class CellDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    void finishEnter(QWidget *editor);
+
+    QPointer<QWidget> m_entered; // the editor Enter was pressed in, until its edit ends
+};
