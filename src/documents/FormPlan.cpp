@@ -142,8 +142,12 @@ QVariant PlanGridModel::data(const QModelIndex &index, int role) const
             return {};
         return cell(index.row(), column);
     case Qt::DecorationRole:
-        if (column == 2 && !row.heading)
-            return JobTypePicture(row.type);
+        if (column == 2 && !row.heading) {
+            auto picture = m_pictures.constFind(row.type);
+            if (picture == m_pictures.constEnd())
+                picture = m_pictures.insert(row.type, JobTypePicture(row.type));
+            return *picture;
+        }
         return {};
     case Qt::CheckStateRole:
         if (column == 4 && !row.heading)
@@ -375,8 +379,9 @@ void TFormPlan::CollectPlanJobs()
     jobs.setIndexFieldNames(u"DatPristiRok;DatPristiMesic"_s);
     sg.reserve(size_t(jobs.visibleCount()));
     int latestYear = 0;
+    const PlanJobFields fields(jobs);
     for (int position = 0; position < jobs.visibleCount(); ++position) {
-        sg.push_back(PlanRowOfJob(jobs.visibleRow(position), byNumber));
+        sg.push_back(PlanRowOfJob(jobs.visibleRow(position), fields, byNumber));
         latestYear = std::max(latestYear, sg.back()[pcYear].toInt());
     }
     nxcbRok->clear();

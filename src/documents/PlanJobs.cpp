@@ -3,6 +3,9 @@
 #include "core/TextHelpers.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
+#include "platform/Errors.h"
+
+#include <QDate>
 
 #include <algorithm>
 
@@ -64,22 +67,40 @@ QHash<qint64, PlanCustomer> PlanCustomersOf(ClientDataSet &customers)
     return found;
 }
 
-PlanRow PlanRowOfJob(const RowView &job, const QHash<qint64, PlanCustomer> &customers)
+PlanJobFields::PlanJobFields(const ClientDataSet &jobs)
+{
+    const auto field = [&jobs](const QString &name) {
+        const int index = jobs.fieldIndex(name);
+        if (index < 0)
+            throw DataSetError(u"Pole '%1' nenalezeno."_s.arg(name));
+        return index;
+    };
+    job = field(u"CisloAkce"_s);
+    customer = field(u"CisloOdberatele"_s);
+    name = field(u"NazevAkce"_s);
+    month = field(u"DatPristiMesic"_s);
+    year = field(u"DatPristiRok"_s);
+    type = field(u"TypAkce"_s);
+    state = field(u"Stav"_s);
+    doneFrom = field(u"DatVykonanoOd"_s);
+}
+
+PlanRow PlanRowOfJob(const RowView &job, const PlanJobFields &fields, const QHash<qint64, PlanCustomer> &customers)
 {
     PlanRow row;
-    row[pcJob] = job.text(u"CisloAkce"_s);
-    row[pcCustomer] = integerText(job.text(u"CisloOdberatele"_s));
-    row[pcName] = job.text(u"NazevAkce"_s);
-    row[pcMonth] = job.text(u"DatPristiMesic"_s);
-    row[pcYear] = job.text(u"DatPristiRok"_s);
-    row[pcType] = ZeroPadNumber(2, job.integer(u"TypAkce"_s));
-    row[pcState] = job.text(u"Stav"_s);
+    row[pcJob] = job.text(fields.job);
+    row[pcCustomer] = integerText(job.text(fields.customer));
+    row[pcName] = job.text(fields.name);
+    row[pcMonth] = job.text(fields.month);
+    row[pcYear] = job.text(fields.year);
+    row[pcType] = ZeroPadNumber(2, job.integer(fields.type));
+    row[pcState] = job.text(fields.state);
     const auto customer = customers.constFind(row[pcCustomer].toLongLong());
     if (customer != customers.constEnd()) {
         row[pcFirm] = customer->firm;
         row[pcContacts] = customer->contacts;
-        if (!job.isNull(u"DatVykonanoOd"_s))
-            row[pcDoneYear] = QString::number(DateOfDayNumber(job.number(u"DatVykonanoOd"_s)).year());
+        if (!job.isNull(fields.doneFrom))
+            row[pcDoneYear] = QString::number(DateOfDayNumber(job.number(fields.doneFrom)).year());
     }
     if (row[pcFirm].isEmpty())
         row[pcFirm] = CustomerNotFoundText;
@@ -99,13 +120,24 @@ DueItems CountDueItems(const ClientDataSet &measurements)
         qint64 kind = 0;
     };
     QHash<qint64, Recorded> recorded;
+    // The month text depends on the day's year and month alone: it is written once for each
+    // month the measurements fall in (and once for the days that are no date).
+    QHash<int, QString> monthTexts;
+    const auto monthOf = [&monthTexts](double day) {
+        const QDate date = DateOfDayNumber(day);
+        const int key = date.isValid() ? date.year() * 100 + date.month() : -1;
+        auto found = monthTexts.constFind(key);
+        if (found == monthTexts.constEnd())
+            found = monthTexts.insert(key, FormatDateTime(u"yyyy-mm"_s, day));
+        return *found;
+    };
     std::vector<qint64> itemOrder;
     if (item >= 0 && next >= 0) {
         for (int position = 0; position < measurements.visibleCount(); ++position) {
             const RowView row = measurements.visibleRow(position);
             if (!isDated(row, next))
                 continue;
-            const QString month = FormatDateTime(u"yyyy-mm"_s, row.number(next));
+            const QString month = monthOf(row.number(next));
             const qint64 nextKind = kind >= 0 ? row.integer(kind) : 0;
             const qint64 id = row.integer(item);
             auto found = recorded.find(id);
@@ -224,17 +256,32 @@ std::vector<PlanGridRow> PlanGridRows(
 
 void SortGroupRows(std::vector<PlanGridRow> &grid)
 {
-    const auto key = [](const PlanGridRow &row) {
-        return ZeroPadNumber(6, row.customer.toLongLong()) + u'-' + ZeroPadNumber(6, row.job.toLongLong());
-    };
-    auto start = grid.begin();
-    while (start != grid.end()) {
-        if (start->heading) {
+    // Each row's key is written once; the rows of a run are then put in the order of their keys.
+    std::vector<QString> keys;
+    std::vector<size_t> order;
+    std::vector<PlanGridRow> sorted;
+    size_t start = 0;
+    while (start < grid.size()) {
+        if (grid[start].heading) {
             ++start;
             continue;
         }
-        auto end = std::find_if(start, grid.end(), [](const PlanGridRow &row) { return row.heading; });
-        std::stable_sort(start, end, [&key](const PlanGridRow &a, const PlanGridRow &b) { return key(a) < key(b); });
+        size_t end = start;
+        while (end < grid.size() && !grid[end].heading)
+            ++end;
+        keys.clear();
+        order.clear();
+        for (size_t i = start; i < end; ++i) {
+            const PlanGridRow &row = grid[i];
+            keys.push_back(ZeroPadNumber(6, row.customer.toLongLong()) + u'-' + ZeroPadNumber(6, row.job.toLongLong()));
+            order.push_back(order.size());
+        }
+        std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+        sorted.clear();
+        sorted.reserve(order.size());
+        for (const size_t i : order)
+            sorted.push_back(std::move(grid[start + i]));
+        std::move(sorted.begin(), sorted.end(), grid.begin() + qsizetype(start));
         start = end;
     }
 }

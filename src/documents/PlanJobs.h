@@ -48,9 +48,24 @@ struct PlanCustomer
 // The customers of the table by their number, whatever its filter: one walk over the stored rows.
 QHash<qint64, PlanCustomer> PlanCustomersOf(ClientDataSet &customers);
 
+// The fields of the job table a collection row is made of, looked up once for a walk over its
+// rows (DataSetError when the table lacks one).
+struct PlanJobFields
+{
+    explicit PlanJobFields(const ClientDataSet &jobs);
+    int job;
+    int customer;
+    int name;
+    int month;
+    int year;
+    int type;
+    int state;
+    int doneFrom;
+};
+
 // The collection row of a job row of the job table. A job whose customer is missing, or whose
 // customer or from-date cannot be read, gets the not-found firm and empty contacts and year.
-PlanRow PlanRowOfJob(const RowView &job, const QHash<qint64, PlanCustomer> &customers);
+PlanRow PlanRowOfJob(const RowView &job, const PlanJobFields &fields, const QHash<qint64, PlanCustomer> &customers);
 
 // ---- Due items of a register job -----------------------------------------------------------------
 

@@ -100,10 +100,11 @@ private:
     std::vector<sqlite3_stmt *> m_statements;
 };
 
+// The files keep their texts in UTF-16, so they are read as they are stored, without converting.
 QString columnText(sqlite3_stmt *statement, int column)
 {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
+    return text ? QString(text, sqlite3_column_bytes16(statement, column) / 2) : QString();
 }
 
 // SQLite reads a UTF-16 text that starts with a byte-order mark as that mark: it drops a leading
@@ -300,8 +301,7 @@ ClientDataSet::LoadResult ClientDataSet::loadFile(const QString &path, const QSt
     // The fields not read are empty in every row.
     for (int f = 0; f < fieldCount(); ++f)
         if (!wanted[size_t(f)])
-            for (int r = 0; r < storage->rowCount; ++r)
-                storage->columns[size_t(f)].appendNull();
+            storage->columns[size_t(f)].appendNulls(storage->rowCount);
     const int fieldTotal = fieldCount();
     storage->deleted.assign(storage->rowCount, 0);
 
