@@ -52,10 +52,20 @@ std::optional<FieldType> typeFromName(const QString &name)
     return std::nullopt;
 }
 
+// SQLite keeps no count of the memory it uses: the program never asks for it, and every
+// allocation of SQLite's (thousands for one table file) would take a lock to keep it.
+void configureSqlite()
+{
+    static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    Q_UNUSED(configured);
+}
+
 // Owns an open database and its statements.
 class Database
 {
 public:
+    Database() { configureSqlite(); }
+
     ~Database()
     {
         for (sqlite3_stmt *statement : m_statements)
@@ -255,9 +265,13 @@ ClientDataSet::LoadResult ClientDataSet::loadFile(const QString &path, const QSt
     if (!rows)
         return unreadable(u"soubor je poškozený."_s);
     // The rows there are, not the largest row number: a damaged file may number its few rows in
-    // the hundreds of millions, and the columns are reserved for this many.
-    sqlite3_stmt *count = db.prepare("SELECT count(*) FROM tessora_rows");
-    const qsizetype expected = count && sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : 0;
+    // the hundreds of millions, and the columns are reserved for this many. A load of a few fields
+    // (many small files one after another) lets its columns grow instead of counting first.
+    qsizetype expected = 0;
+    if (!onlyFields) {
+        sqlite3_stmt *count = db.prepare("SELECT count(*) FROM tessora_rows");
+        expected = count && sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : 0;
+    }
 
     // Read into a fresh store so that a file failing half-way leaves no half table behind.
     auto storage = std::make_unique<Storage>();
