@@ -383,9 +383,9 @@ void TFormPlan::CollectPlanJobs()
     jobs.setIndexFieldNames(u"DatPristiRok;DatPristiMesic"_s);
     sg.reserve(size_t(jobs.visibleCount()));
     int latestYear = 0;
-    const PlanJobFields fields(jobs);
+    PlanJobRows jobRows(jobs, byNumber);
     for (int position = 0; position < jobs.visibleCount(); ++position) {
-        sg.push_back(PlanRowOfJob(jobs.visibleRow(position), fields, byNumber));
+        sg.push_back(jobRows.rowOf(jobs.visibleRow(position)));
         latestYear = std::max(latestYear, sg.back()[pcYear].toInt());
     }
     nxcbRok->clear();

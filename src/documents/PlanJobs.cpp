@@ -19,13 +19,6 @@ QString fieldText(const RowView &row, int field)
     return field < 0 ? QString() : row.text(field);
 }
 
-QString integerText(const QString &text)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    return QString::number(ok ? value : 0);
-}
-
 // A next date that is set: a day number that is not the empty date.
 bool isDated(const RowView &row, int field)
 {
@@ -67,7 +60,8 @@ QHash<qint64, PlanCustomer> PlanCustomersOf(ClientDataSet &customers)
     return found;
 }
 
-PlanJobFields::PlanJobFields(const ClientDataSet &jobs)
+PlanJobRows::PlanJobRows(const ClientDataSet &jobs, const QHash<qint64, PlanCustomer> &customers)
+    : m_customers(customers)
 {
     const auto field = [&jobs](const QString &name) {
         const int index = jobs.fieldIndex(name);
@@ -75,32 +69,43 @@ PlanJobFields::PlanJobFields(const ClientDataSet &jobs)
             throw DataSetError(u"Pole '%1' nenalezeno."_s.arg(name));
         return index;
     };
-    job = field(u"CisloAkce"_s);
-    customer = field(u"CisloOdberatele"_s);
-    name = field(u"NazevAkce"_s);
-    month = field(u"DatPristiMesic"_s);
-    year = field(u"DatPristiRok"_s);
-    type = field(u"TypAkce"_s);
-    state = field(u"Stav"_s);
-    doneFrom = field(u"DatVykonanoOd"_s);
+    m_job = field(u"CisloAkce"_s);
+    m_customer = field(u"CisloOdberatele"_s);
+    m_name = field(u"NazevAkce"_s);
+    m_month = field(u"DatPristiMesic"_s);
+    m_year = field(u"DatPristiRok"_s);
+    m_type = field(u"TypAkce"_s);
+    m_state = field(u"Stav"_s);
+    m_doneFrom = field(u"DatVykonanoOd"_s);
 }
 
-PlanRow PlanRowOfJob(const RowView &job, const PlanJobFields &fields, const QHash<qint64, PlanCustomer> &customers)
+QString PlanJobRows::shared(const QString &text)
+{
+    auto found = m_shared.constFind(text);
+    if (found == m_shared.constEnd())
+        found = m_shared.insert(text);
+    return *found;
+}
+
+PlanRow PlanJobRows::rowOf(const RowView &job)
 {
     PlanRow row;
-    row[pcJob] = job.text(fields.job);
-    row[pcCustomer] = integerText(job.text(fields.customer));
-    row[pcName] = job.text(fields.name);
-    row[pcMonth] = job.text(fields.month);
-    row[pcYear] = job.text(fields.year);
-    row[pcType] = ZeroPadNumber(2, job.integer(fields.type));
-    row[pcState] = job.text(fields.state);
-    const auto customer = customers.constFind(row[pcCustomer].toLongLong());
-    if (customer != customers.constEnd()) {
-        row[pcFirm] = customer->firm;
-        row[pcContacts] = customer->contacts;
-        if (!job.isNull(fields.doneFrom))
-            row[pcDoneYear] = QString::number(DateOfDayNumber(job.number(fields.doneFrom)).year());
+    row[pcJob] = job.text(m_job);
+    bool isNumber = false;
+    const qint64 customerNumber = job.text(m_customer).trimmed().toLongLong(&isNumber);
+    const qint64 customer = isNumber ? customerNumber : 0;
+    row[pcCustomer] = shared(QString::number(customer));
+    row[pcName] = job.text(m_name);
+    row[pcMonth] = shared(job.text(m_month));
+    row[pcYear] = shared(job.text(m_year));
+    row[pcType] = shared(ZeroPadNumber(2, job.integer(m_type)));
+    row[pcState] = shared(job.text(m_state));
+    const auto found = m_customers.constFind(customer);
+    if (found != m_customers.constEnd()) {
+        row[pcFirm] = found->firm;
+        row[pcContacts] = found->contacts;
+        if (!job.isNull(m_doneFrom))
+            row[pcDoneYear] = shared(QString::number(DateOfDayNumber(job.number(m_doneFrom)).year()));
     }
     if (row[pcFirm].isEmpty())
         row[pcFirm] = CustomerNotFoundText;

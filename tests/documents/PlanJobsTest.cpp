@@ -384,9 +384,9 @@ TEST_F(PlanJobsTest, ContactsAreJoinedWithTheSeparatorBetweenTheirParts)
     // Four parts give three separators, also when a part is empty.
     const QHash<qint64, PlanCustomer> byNumber = PlanCustomersOf(customers);
     std::vector<PlanRow> rows;
-    const PlanJobFields fields(jobs);
+    PlanJobRows jobRows(jobs, byNumber);
     for (int position = 0; position < jobs.visibleCount(); ++position)
-        rows.push_back(PlanRowOfJob(jobs.visibleRow(position), fields, byNumber));
+        rows.push_back(jobRows.rowOf(jobs.visibleRow(position)));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][pcContacts], u"Jan Novák{p\\aR}221 000 000{p\\aR}777 111 222{p\\aR}jan@example.cz"_s);
     EXPECT_EQ(rows[1][pcContacts], u"Eva{p\\aR}{p\\aR}602 000 000{p\\aR}"_s);
