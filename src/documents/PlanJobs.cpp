@@ -8,6 +8,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -195,14 +196,36 @@ bool CountsDueItems(const PlanRow &row)
 
 std::vector<int> SortPlanRows(const std::vector<PlanRow> &rows)
 {
+    // Thousands of rows share a few hundred keys at most: the distinct keys are put in order, and
+    // the rows follow the places of their keys, the rows of one key in their own order.
+    QHash<QString, int> keyNumbers;
     std::vector<QString> keys;
-    keys.reserve(rows.size());
-    for (const PlanRow &row : rows)
-        keys.push_back(row[pcYear] + row[pcMonth] + row[pcType]);
+    std::vector<int> keyOfRow(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QString key = rows[i][pcYear] + rows[i][pcMonth] + rows[i][pcType];
+        auto found = keyNumbers.constFind(key);
+        if (found == keyNumbers.constEnd()) {
+            found = keyNumbers.insert(key, int(keys.size()));
+            keys.push_back(key);
+        }
+        keyOfRow[i] = *found;
+    }
+    std::vector<int> keysInOrder(keys.size());
+    std::iota(keysInOrder.begin(), keysInOrder.end(), 0);
+    std::sort(keysInOrder.begin(), keysInOrder.end(), [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    // Where the rows of each key begin in the order.
+    std::vector<int> place(keys.size());
+    std::vector<int> rowsOfKey(keys.size(), 0);
+    for (const int key : keyOfRow)
+        ++rowsOfKey[size_t(key)];
+    int next = 0;
+    for (const int key : keysInOrder) {
+        place[size_t(key)] = next;
+        next += rowsOfKey[size_t(key)];
+    }
     std::vector<int> order(rows.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    for (size_t i = 0; i < rows.size(); ++i)
+        order[size_t(place[size_t(keyOfRow[i])]++)] = int(i);
     return order;
 }
 
