@@ -165,12 +165,15 @@ ClientDataSet::LoadResult ClientDataSet::loadFile(const QString &path, const QSt
     };
 
     const QFileInfo info(path);
-    if (!info.exists()) {
+    // Asked first, what the file is comes from one look at its status, which also says whether
+    // it exists.
+    const bool isFile = info.isFile();
+    if (!isFile && !info.exists()) {
         if (!m_defs.isEmpty())
             CreateDataSet();
         return { LoadResult::Missing, {}, {} };
     }
-    if (!info.isFile() || !info.isReadable())
+    if (!isFile || !info.isReadable())
         return unreadable(u"soubor nelze otevřít."_s);
 
     Database db;
