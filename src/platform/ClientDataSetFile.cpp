@@ -84,8 +84,27 @@ public:
     // opened as one that cannot change, which reads exactly its own pages and never rolls a
     // stray journal into them. The connection lives within one load on one thread, so it takes
     // no lock of its own at every value read.
+    //
+    // A file of up to MaxImageBytes is read whole, in one go, and SQLite reads the copy in memory:
+    // a table file is read from its start to its end anyway, and this spares the many small reads
+    // and looks at the file's folders SQLite makes on a file of its own. A file that says it keeps
+    // its changes in a "-wal" file is read, as one that cannot change is, without it.
     bool openForReading(const QString &path)
     {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.size() <= MaxImageBytes) {
+            m_image = file.readAll();
+            file.close();
+            constexpr qsizetype WriteVersion = 18;
+            constexpr qsizetype ReadVersion = 19;
+            constexpr char WalVersion = 2;
+            if (m_image.size() > ReadVersion && m_image[WriteVersion] == WalVersion && m_image[ReadVersion] == WalVersion)
+                m_image[WriteVersion] = m_image[ReadVersion] = 1;
+            return sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK
+                && sqlite3_deserialize(m_db, "main", reinterpret_cast<unsigned char *>(m_image.data()), m_image.size(),
+                       m_image.size(), SQLITE_DESERIALIZE_READONLY)
+                == SQLITE_OK;
+        }
         const QByteArray uri
             = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1";
         return sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
@@ -106,8 +125,12 @@ public:
     sqlite3 *handle() const { return m_db; }
 
 private:
+    static constexpr qint64 MaxImageBytes = 32 * 1024 * 1024;
+
     sqlite3 *m_db = nullptr;
     std::vector<sqlite3_stmt *> m_statements;
+    // The file read whole, which SQLite reads in place while the connection lives.
+    QByteArray m_image;
 };
 
 // The files keep their texts in UTF-16, so they are read as they are stored, without converting.

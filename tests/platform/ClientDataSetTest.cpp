@@ -1238,6 +1238,15 @@ TEST_F(ClientDataSetTest, AStrayJournalBesideAGoodTableNeitherBlocksNorChangesIt
         QFile::remove(path + u"-shm"_s);
     }
 
+    // The other database, closed, took its log in and still says it keeps one: it is read as it
+    // stands.
+    ASSERT_FALSE(QFile::exists(other + u"-wal"_s));
+    ClientDataSet walMode;
+    defineCustomers(walMode);
+    const auto walResult = walMode.LoadFromFile(other);
+    EXPECT_EQ(walResult.status, ClientDataSet::LoadResult::Loaded) << walResult.error.toStdString();
+    EXPECT_EQ(column(walMode, u"Firma"_s), (QStringList { u"cizí"_s, u"cizí"_s }));
+
     // The file stays a plain database that any SQLite tool reads with plain SQL.
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
