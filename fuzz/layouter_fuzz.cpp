@@ -55,7 +55,13 @@ void checkWidth(const QString &text, int widthPx)
         const QStringView last = QStringView(lines.constLast()).sliced(6);
         require(std::any_of(last.begin(), last.end(), [](QChar c) { return c != u' '; }), "trailing blank line kept");
     }
-    require(withoutBlanks(joined) == withoutBlanks(text), "characters other than blanks lost or added");
+    // Trailing lines of blanks and marks print nothing, so the marks (characters of no width) at
+    // the end of the text may go with them; nothing else may be lost.
+    const QString expected = withoutBlanks(text);
+    const QString kept = withoutBlanks(joined);
+    require(expected.startsWith(kept)
+            && std::all_of(expected.cbegin() + kept.size(), expected.cend(), TextLayouter::isZeroWidth),
+        "characters other than blanks lost or added");
 }
 
 } // namespace

@@ -40,12 +40,6 @@ QString alignRightIn(const QString &text, int width, QChar fill, int maxFill)
     return QString(missing, fill) + text;
 }
 
-QString magnitudeDigits(qint64 number)
-{
-    const quint64 magnitude = number < 0 ? 0 - quint64(number) : quint64(number);
-    return QString::number(magnitude);
-}
-
 bool isBlank(QChar c)
 {
     return c == u' ';
@@ -286,8 +280,25 @@ QString PadLeft(QChar fill, int length, const QString &text)
 
 QString ZeroPadNumber(int digits, qint64 number)
 {
-    const QString padded = alignRightIn(magnitudeDigits(number), digits, u'0', 20);
-    return number < 0 ? QChar(u'-') + padded : padded;
+    // Written straight into the result: lists of thousands of rows build their keys with it.
+    constexpr int MaxFill = 20;
+    char16_t magnitude[20];
+    int length = 0;
+    quint64 rest = number < 0 ? 0 - quint64(number) : quint64(number);
+    do {
+        magnitude[std::size(magnitude) - 1 - length++] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    const int kept = std::clamp(digits, 0, length);
+    const int fill = std::clamp(digits - length, 0, MaxFill);
+    const int sign = number < 0 ? 1 : 0;
+    QString text(sign + fill + kept, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    if (sign)
+        *out++ = u'-';
+    out = std::fill_n(out, fill, u'0');
+    std::copy_n(magnitude + std::size(magnitude) - kept, kept, out);
+    return text;
 }
 
 QString SpacePadNumber(int width, qint64 number)

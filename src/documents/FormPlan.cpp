@@ -142,8 +142,12 @@ QVariant PlanGridModel::data(const QModelIndex &index, int role) const
             return {};
         return cell(index.row(), column);
     case Qt::DecorationRole:
-        if (column == 2 && !row.heading)
-            return JobTypePicture(row.type);
+        if (column == 2 && !row.heading) {
+            auto picture = m_pictures.constFind(row.type);
+            if (picture == m_pictures.constEnd())
+                picture = m_pictures.insert(row.type, JobTypePicture(row.type));
+            return *picture;
+        }
         return {};
     case Qt::CheckStateRole:
         if (column == 4 && !row.heading)
@@ -352,14 +356,18 @@ void TFormPlan::CollectPlanJobs()
     ClientDataSet &customers = *m_main.cdsOdber;
     ClientDataSet &jobs = *m_main.cdsAkce;
 
-    nxcbOdber->clear();
-    nxcbOdber->addItem(PadRight(u' ', CustomerNameWidth, u"vše"_s) + u'0');
+    // The customer items go into the list at once.
+    QStringList customerItems;
+    customerItems.reserve(customers.visibleCount() + 1);
+    customerItems.append(PadRight(u' ', CustomerNameWidth, u"vše"_s) + u'0');
     const int firm = customers.fieldIndex(u"Firma"_s);
     const int number = customers.fieldIndex(u"CisloOdberatele"_s);
     for (int position = 0; position < customers.visibleCount(); ++position) {
         const RowView row = customers.visibleRow(position);
-        nxcbOdber->addItem(PadRight(u' ', CustomerNameWidth, row.text(firm)) + row.text(number));
+        customerItems.append(PadRight(u' ', CustomerNameWidth, row.text(firm)) + row.text(number));
     }
+    nxcbOdber->clear();
+    nxcbOdber->addItems(customerItems);
     nxcbMesic->clear();
     nxcbMesic->addItem(u"vše"_s);
     for (int month = 1; month <= 12; ++month)
@@ -375,8 +383,9 @@ void TFormPlan::CollectPlanJobs()
     jobs.setIndexFieldNames(u"DatPristiRok;DatPristiMesic"_s);
     sg.reserve(size_t(jobs.visibleCount()));
     int latestYear = 0;
+    PlanJobRows jobRows(jobs, byNumber);
     for (int position = 0; position < jobs.visibleCount(); ++position) {
-        sg.push_back(PlanRowOfJob(jobs.visibleRow(position), byNumber));
+        sg.push_back(jobRows.rowOf(jobs.visibleRow(position)));
         latestYear = std::max(latestYear, sg.back()[pcYear].toInt());
     }
     nxcbRok->clear();
@@ -394,6 +403,7 @@ void TFormPlan::CountDueAppliances()
     QStringList unreadable;
     ClientDataSet measurements;
     DefineMeasurementTable(measurements);
+    const QStringList countedFields = { u"idSpot"_s, u"DatPristi"_s, u"ri2"_s };
     const size_t existing = sg.size();
     for (size_t i = 0; i < existing; ++i) {
         if (!CountsDueItems(sg[i]))
@@ -401,11 +411,11 @@ void TFormPlan::CountDueAppliances()
         const QString letter = PlanTypeLetter(sg[i][pcType]);
         const QString file = Globals.DataDir + JobTypeFolderName(letter) + u'/' + DataLayout::RegisterMeasurementsFolder
             + u"/3-"_s + JobNumberText(sg[i][pcJob].toLongLong()) + u".xw"_s;
-        if (!QFileInfo::exists(file))
-            continue;
         // Only what the counting reads: the item, the next date and its kind, in the file's order.
-        const ClientDataSet::LoadResult loaded
-            = measurements.LoadFieldsFromFile(file, { u"idSpot"_s, u"DatPristi"_s, u"ri2"_s });
+        // A job without a measurement file has nothing due.
+        const ClientDataSet::LoadResult loaded = measurements.LoadFieldsFromFile(file, countedFields);
+        if (loaded.status == ClientDataSet::LoadResult::Missing)
+            continue;
         if (!loaded.ok()) {
             // One register that cannot be read leaves its due rows out, not the plan.
             unreadable.append(loaded.error);

@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 
@@ -40,6 +42,8 @@ public:
 
 private:
     std::vector<PlanGridRow> m_rows;
+    // The type pictures, drawn once each for the rows that show them.
+    mutable QHash<int, QPixmap> m_pictures;
 };
 
 // The plan of next inspections: every active job whose next inspection falls in the chosen year,

@@ -3,8 +3,12 @@
 #include "core/TextHelpers.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
+#include "platform/Errors.h"
+
+#include <QDate>
 
 #include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -14,13 +18,6 @@ namespace {
 QString fieldText(const RowView &row, int field)
 {
     return field < 0 ? QString() : row.text(field);
-}
-
-QString integerText(const QString &text)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    return QString::number(ok ? value : 0);
 }
 
 // A next date that is set: a day number that is not the empty date.
@@ -64,22 +61,52 @@ QHash<qint64, PlanCustomer> PlanCustomersOf(ClientDataSet &customers)
     return found;
 }
 
-PlanRow PlanRowOfJob(const RowView &job, const QHash<qint64, PlanCustomer> &customers)
+PlanJobRows::PlanJobRows(const ClientDataSet &jobs, const QHash<qint64, PlanCustomer> &customers)
+    : m_customers(customers)
+{
+    const auto field = [&jobs](const QString &name) {
+        const int index = jobs.fieldIndex(name);
+        if (index < 0)
+            throw DataSetError(u"Pole '%1' nenalezeno."_s.arg(name));
+        return index;
+    };
+    m_job = field(u"CisloAkce"_s);
+    m_customer = field(u"CisloOdberatele"_s);
+    m_name = field(u"NazevAkce"_s);
+    m_month = field(u"DatPristiMesic"_s);
+    m_year = field(u"DatPristiRok"_s);
+    m_type = field(u"TypAkce"_s);
+    m_state = field(u"Stav"_s);
+    m_doneFrom = field(u"DatVykonanoOd"_s);
+}
+
+QString PlanJobRows::shared(const QString &text)
+{
+    auto found = m_shared.constFind(text);
+    if (found == m_shared.constEnd())
+        found = m_shared.insert(text);
+    return *found;
+}
+
+PlanRow PlanJobRows::rowOf(const RowView &job)
 {
     PlanRow row;
-    row[pcJob] = job.text(u"CisloAkce"_s);
-    row[pcCustomer] = integerText(job.text(u"CisloOdberatele"_s));
-    row[pcName] = job.text(u"NazevAkce"_s);
-    row[pcMonth] = job.text(u"DatPristiMesic"_s);
-    row[pcYear] = job.text(u"DatPristiRok"_s);
-    row[pcType] = ZeroPadNumber(2, job.integer(u"TypAkce"_s));
-    row[pcState] = job.text(u"Stav"_s);
-    const auto customer = customers.constFind(row[pcCustomer].toLongLong());
-    if (customer != customers.constEnd()) {
-        row[pcFirm] = customer->firm;
-        row[pcContacts] = customer->contacts;
-        if (!job.isNull(u"DatVykonanoOd"_s))
-            row[pcDoneYear] = QString::number(DateOfDayNumber(job.number(u"DatVykonanoOd"_s)).year());
+    row[pcJob] = job.text(m_job);
+    bool isNumber = false;
+    const qint64 customerNumber = job.text(m_customer).trimmed().toLongLong(&isNumber);
+    const qint64 customer = isNumber ? customerNumber : 0;
+    row[pcCustomer] = shared(QString::number(customer));
+    row[pcName] = job.text(m_name);
+    row[pcMonth] = shared(job.text(m_month));
+    row[pcYear] = shared(job.text(m_year));
+    row[pcType] = shared(ZeroPadNumber(2, job.integer(m_type)));
+    row[pcState] = shared(job.text(m_state));
+    const auto found = m_customers.constFind(customer);
+    if (found != m_customers.constEnd()) {
+        row[pcFirm] = found->firm;
+        row[pcContacts] = found->contacts;
+        if (!job.isNull(m_doneFrom))
+            row[pcDoneYear] = shared(QString::number(DateOfDayNumber(job.number(m_doneFrom)).year()));
     }
     if (row[pcFirm].isEmpty())
         row[pcFirm] = CustomerNotFoundText;
@@ -99,13 +126,24 @@ DueItems CountDueItems(const ClientDataSet &measurements)
         qint64 kind = 0;
     };
     QHash<qint64, Recorded> recorded;
+    // The month text depends on the day's year and month alone: it is written once for each
+    // month the measurements fall in (and once for the days that are no date).
+    QHash<int, QString> monthTexts;
+    const auto monthOf = [&monthTexts](double day) {
+        const QDate date = DateOfDayNumber(day);
+        const int key = date.isValid() ? date.year() * 100 + date.month() : -1;
+        auto found = monthTexts.constFind(key);
+        if (found == monthTexts.constEnd())
+            found = monthTexts.insert(key, FormatDateTime(u"yyyy-mm"_s, day));
+        return *found;
+    };
     std::vector<qint64> itemOrder;
     if (item >= 0 && next >= 0) {
         for (int position = 0; position < measurements.visibleCount(); ++position) {
             const RowView row = measurements.visibleRow(position);
             if (!isDated(row, next))
                 continue;
-            const QString month = FormatDateTime(u"yyyy-mm"_s, row.number(next));
+            const QString month = monthOf(row.number(next));
             const qint64 nextKind = kind >= 0 ? row.integer(kind) : 0;
             const qint64 id = row.integer(item);
             auto found = recorded.find(id);
@@ -158,14 +196,36 @@ bool CountsDueItems(const PlanRow &row)
 
 std::vector<int> SortPlanRows(const std::vector<PlanRow> &rows)
 {
+    // Thousands of rows share a few hundred keys at most: the distinct keys are put in order, and
+    // the rows follow the places of their keys, the rows of one key in their own order.
+    QHash<QString, int> keyNumbers;
     std::vector<QString> keys;
-    keys.reserve(rows.size());
-    for (const PlanRow &row : rows)
-        keys.push_back(row[pcYear] + row[pcMonth] + row[pcType]);
+    std::vector<int> keyOfRow(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QString key = rows[i][pcYear] + rows[i][pcMonth] + rows[i][pcType];
+        auto found = keyNumbers.constFind(key);
+        if (found == keyNumbers.constEnd()) {
+            found = keyNumbers.insert(key, int(keys.size()));
+            keys.push_back(key);
+        }
+        keyOfRow[i] = *found;
+    }
+    std::vector<int> keysInOrder(keys.size());
+    std::iota(keysInOrder.begin(), keysInOrder.end(), 0);
+    std::sort(keysInOrder.begin(), keysInOrder.end(), [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    // Where the rows of each key begin in the order.
+    std::vector<int> place(keys.size());
+    std::vector<int> rowsOfKey(keys.size(), 0);
+    for (const int key : keyOfRow)
+        ++rowsOfKey[size_t(key)];
+    int next = 0;
+    for (const int key : keysInOrder) {
+        place[size_t(key)] = next;
+        next += rowsOfKey[size_t(key)];
+    }
     std::vector<int> order(rows.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    for (size_t i = 0; i < rows.size(); ++i)
+        order[size_t(place[size_t(keyOfRow[i])]++)] = int(i);
     return order;
 }
 
@@ -224,17 +284,32 @@ std::vector<PlanGridRow> PlanGridRows(
 
 void SortGroupRows(std::vector<PlanGridRow> &grid)
 {
-    const auto key = [](const PlanGridRow &row) {
-        return ZeroPadNumber(6, row.customer.toLongLong()) + u'-' + ZeroPadNumber(6, row.job.toLongLong());
-    };
-    auto start = grid.begin();
-    while (start != grid.end()) {
-        if (start->heading) {
+    // Each row's key is written once; the rows of a run are then put in the order of their keys.
+    std::vector<QString> keys;
+    std::vector<size_t> order;
+    std::vector<PlanGridRow> sorted;
+    size_t start = 0;
+    while (start < grid.size()) {
+        if (grid[start].heading) {
             ++start;
             continue;
         }
-        auto end = std::find_if(start, grid.end(), [](const PlanGridRow &row) { return row.heading; });
-        std::stable_sort(start, end, [&key](const PlanGridRow &a, const PlanGridRow &b) { return key(a) < key(b); });
+        size_t end = start;
+        while (end < grid.size() && !grid[end].heading)
+            ++end;
+        keys.clear();
+        order.clear();
+        for (size_t i = start; i < end; ++i) {
+            const PlanGridRow &row = grid[i];
+            keys.push_back(ZeroPadNumber(6, row.customer.toLongLong()) + u'-' + ZeroPadNumber(6, row.job.toLongLong()));
+            order.push_back(order.size());
+        }
+        std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+        sorted.clear();
+        sorted.reserve(order.size());
+        for (const size_t i : order)
+            sorted.push_back(std::move(grid[start + i]));
+        std::move(sorted.begin(), sorted.end(), grid.begin() + qsizetype(start));
         start = end;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -48,9 +49,32 @@ struct PlanCustomer
 // The customers of the table by their number, whatever its filter: one walk over the stored rows.
 QHash<qint64, PlanCustomer> PlanCustomersOf(ClientDataSet &customers);
 
-// The collection row of a job row of the job table. A job whose customer is missing, or whose
-// customer or from-date cannot be read, gets the not-found firm and empty contacts and year.
-PlanRow PlanRowOfJob(const RowView &job, const QHash<qint64, PlanCustomer> &customers);
+// The collection rows of the job table's rows, one walk over the table: the fields are looked
+// up once (DataSetError when the table lacks one), and the short values that repeat from row to
+// row (state, month, year, type, customer number) are kept once, shared by every row that holds
+// them. A job whose customer is missing, or whose customer or from-date cannot be read, gets the
+// not-found firm and empty contacts and year.
+class PlanJobRows
+{
+public:
+    PlanJobRows(const ClientDataSet &jobs, const QHash<qint64, PlanCustomer> &customers);
+
+    PlanRow rowOf(const RowView &job);
+
+private:
+    QString shared(const QString &text);
+
+    const QHash<qint64, PlanCustomer> &m_customers;
+    QSet<QString> m_shared;
+    int m_job;
+    int m_customer;
+    int m_name;
+    int m_month;
+    int m_year;
+    int m_type;
+    int m_state;
+    int m_doneFrom;
+};
 
 // ---- Due items of a register job -----------------------------------------------------------------
 

@@ -1037,24 +1037,43 @@ void ClientDataSet::sortOrder()
         return;
     }
     // A text key is sorted as views of the texts beside their rows, so a comparison reads the two
-    // texts and nothing on the way to them. Equal first keys go on as the index says.
+    // texts and nothing on the way to them; so is a second text key, which decides wherever the
+    // first has only a few values (a year, a month). Equal keys go on as the index says.
     struct Key
     {
         QStringView text;
+        QStringView second;
         bool null;
+        bool secondNull;
         int row;
     };
+    const Column *second = m_indexFields.size() > 1 && m_storage->columns[m_indexFields[1]].kind == Kind::Text
+        ? &m_storage->columns[m_indexFields[1]]
+        : nullptr;
     std::vector<Key> keys;
     keys.reserve(m_order.size());
     for (const int row : m_order) {
-        const QStringView text = first.texts.view(row);
-        keys.push_back({ text, first.nulls[row] != 0, row });
+        Key key { first.texts.view(row), {}, first.nulls[row] != 0, true, row };
+        if (second) {
+            key.second = second->texts.view(row);
+            key.secondNull = second->nulls[row] != 0;
+        }
+        keys.push_back(key);
     }
     const bool descending = m_indexDescending[0];
+    const bool secondDescending = second && m_indexDescending[1];
+    const auto compareText = [](QStringView a, bool aNull, QStringView b, bool bNull) {
+        return aNull || bNull ? compareValues(aNull, bNull, 0, 0) : a.compare(b);
+    };
     std::stable_sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
-        const int c = a.null || b.null ? compareValues(a.null, b.null, 0, 0) : a.text.compare(b.text);
+        int c = compareText(a.text, a.null, b.text, b.null);
         if (c != 0)
             return descending ? c > 0 : c < 0;
+        if (second) {
+            c = compareText(a.second, a.secondNull, b.second, b.secondNull);
+            if (c != 0)
+                return secondDescending ? c > 0 : c < 0;
+        }
         return lessInIndex(a.row, b.row);
     });
     for (size_t i = 0; i < keys.size(); ++i)

@@ -52,10 +52,20 @@ std::optional<FieldType> typeFromName(const QString &name)
     return std::nullopt;
 }
 
+// SQLite keeps no count of the memory it uses: the program never asks for it, and every
+// allocation of SQLite's (thousands for one table file) would take a lock to keep it.
+void configureSqlite()
+{
+    static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    Q_UNUSED(configured);
+}
+
 // Owns an open database and its statements.
 class Database
 {
 public:
+    Database() { configureSqlite(); }
+
     ~Database()
     {
         for (sqlite3_stmt *statement : m_statements)
@@ -74,8 +84,27 @@ public:
     // opened as one that cannot change, which reads exactly its own pages and never rolls a
     // stray journal into them. The connection lives within one load on one thread, so it takes
     // no lock of its own at every value read.
+    //
+    // A file of up to MaxImageBytes is read whole, in one go, and SQLite reads the copy in memory:
+    // a table file is read from its start to its end anyway, and this spares the many small reads
+    // and looks at the file's folders SQLite makes on a file of its own. A file that says it keeps
+    // its changes in a "-wal" file is read, as one that cannot change is, without it.
     bool openForReading(const QString &path)
     {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.size() <= MaxImageBytes) {
+            m_image = file.readAll();
+            file.close();
+            constexpr qsizetype WriteVersion = 18;
+            constexpr qsizetype ReadVersion = 19;
+            constexpr char WalVersion = 2;
+            if (m_image.size() > ReadVersion && m_image[WriteVersion] == WalVersion && m_image[ReadVersion] == WalVersion)
+                m_image[WriteVersion] = m_image[ReadVersion] = 1;
+            return sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK
+                && sqlite3_deserialize(m_db, "main", reinterpret_cast<unsigned char *>(m_image.data()), m_image.size(),
+                       m_image.size(), SQLITE_DESERIALIZE_READONLY)
+                == SQLITE_OK;
+        }
         const QByteArray uri
             = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1";
         return sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
@@ -96,14 +125,19 @@ public:
     sqlite3 *handle() const { return m_db; }
 
 private:
+    static constexpr qint64 MaxImageBytes = 32 * 1024 * 1024;
+
     sqlite3 *m_db = nullptr;
     std::vector<sqlite3_stmt *> m_statements;
+    // The file read whole, which SQLite reads in place while the connection lives.
+    QByteArray m_image;
 };
 
+// The files keep their texts in UTF-16, so they are read as they are stored, without converting.
 QString columnText(sqlite3_stmt *statement, int column)
 {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
+    return text ? QString(text, sqlite3_column_bytes16(statement, column) / 2) : QString();
 }
 
 // SQLite reads a UTF-16 text that starts with a byte-order mark as that mark: it drops a leading
@@ -154,12 +188,15 @@ ClientDataSet::LoadResult ClientDataSet::loadFile(const QString &path, const QSt
     };
 
     const QFileInfo info(path);
-    if (!info.exists()) {
+    // Asked first, what the file is comes from one look at its status, which also says whether
+    // it exists.
+    const bool isFile = info.isFile();
+    if (!isFile && !info.exists()) {
         if (!m_defs.isEmpty())
             CreateDataSet();
         return { LoadResult::Missing, {}, {} };
     }
-    if (!info.isFile() || !info.isReadable())
+    if (!isFile || !info.isReadable())
         return unreadable(u"soubor nelze otevřít."_s);
 
     Database db;
@@ -254,9 +291,13 @@ ClientDataSet::LoadResult ClientDataSet::loadFile(const QString &path, const QSt
     if (!rows)
         return unreadable(u"soubor je poškozený."_s);
     // The rows there are, not the largest row number: a damaged file may number its few rows in
-    // the hundreds of millions, and the columns are reserved for this many.
-    sqlite3_stmt *count = db.prepare("SELECT count(*) FROM tessora_rows");
-    const qsizetype expected = count && sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : 0;
+    // the hundreds of millions, and the columns are reserved for this many. A load of a few fields
+    // (many small files one after another) lets its columns grow instead of counting first.
+    qsizetype expected = 0;
+    if (!onlyFields) {
+        sqlite3_stmt *count = db.prepare("SELECT count(*) FROM tessora_rows");
+        expected = count && sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : 0;
+    }
 
     // Read into a fresh store so that a file failing half-way leaves no half table behind.
     auto storage = std::make_unique<Storage>();
@@ -300,8 +341,7 @@ ClientDataSet::LoadResult ClientDataSet::loadFile(const QString &path, const QSt
     // The fields not read are empty in every row.
     for (int f = 0; f < fieldCount(); ++f)
         if (!wanted[size_t(f)])
-            for (int r = 0; r < storage->rowCount; ++r)
-                storage->columns[size_t(f)].appendNull();
+            storage->columns[size_t(f)].appendNulls(storage->rowCount);
     const int fieldTotal = fieldCount();
     storage->deleted.assign(storage->rowCount, 0);
 

@@ -57,6 +57,8 @@ public:
     QString text(qsizetype row) const { return view(row).toString(); }
 
     void append(QStringView text) { m_spans.push_back(place(text)); }
+    // Rows without a text of their own, as append({}) gives them.
+    void appendEmpty(qsizetype rows) { m_spans.resize(m_spans.size() + size_t(rows)); }
 
     void set(qsizetype row, QStringView text)
     {
@@ -145,6 +147,16 @@ struct ClientDataSet::Column
         case DataSetStorage::Kind::Int: ints.push_back(0); break;
         case DataSetStorage::Kind::Real: reals.push_back(0); break;
         case DataSetStorage::Kind::Blob: blobs.emplace_back(); break;
+        }
+    }
+    void appendNulls(qsizetype n)
+    {
+        nulls.insert(nulls.end(), size_t(n), 1);
+        switch (kind) {
+        case DataSetStorage::Kind::Text: texts.appendEmpty(n); break;
+        case DataSetStorage::Kind::Int: ints.insert(ints.end(), size_t(n), 0); break;
+        case DataSetStorage::Kind::Real: reals.insert(reals.end(), size_t(n), 0); break;
+        case DataSetStorage::Kind::Blob: blobs.resize(blobs.size() + n); break;
         }
     }
     void reserve(qsizetype n)

@@ -335,24 +335,25 @@ TEST_F(FormPlanTest, RegisterJobShowsItsDueItemsAndAnUnreadableRegisterIsSkipped
     add(2, QDate(2025, 3, 20), 1);
     add(3, QDate(2025, 6, 1), 1);
     ASSERT_TRUE(measurements.SaveToFile(EnsureFolderFor(dataPath(u"Spotreb/3-Mer/3-000005.xw"_s))));
-    // A hand-tool register whose measurement file is damaged.
+    // A hand-tool register whose measurement file is damaged, and a welder register without one.
     FormMain = nullptr;
     main.reset();
     WriteJobTables(dataDir(), { u"Škola"_s, u"Pekárna"_s },
         { { 1, u"Rozvodna"_s, 1 }, { 1, u"Hromosvod"_s, 2 }, { 2, u"Lis"_s, 3 }, { 2, u"Pila"_s, 3 },
-            { 2, u"Spotřebiče"_s, 4 }, { 1, u"Nářadí"_s, 5 } });
+            { 2, u"Spotřebiče"_s, 4 }, { 1, u"Nářadí"_s, 5 }, { 2, u"Svářečky"_s, 6 } });
     main = std::make_unique<TFormMain>();
     FormMain = main.get();
     main->show();
     setJob(5, { { u"DatPristiMesic"_s, u"01"_s }, { u"DatPristiRok"_s, u"2026"_s } });
     setJob(6, { { u"DatPristiMesic"_s, u"02"_s }, { u"DatPristiRok"_s, u"2025"_s } });
+    setJob(7, { { u"DatPristiMesic"_s, u"03"_s }, { u"DatPristiRok"_s, u"2025"_s } });
     writeFile(dataPath(u"Naradi/3-Mer/3-000006.xw"_s), "no table here");
 
     dialogs().expectMessage(u"3-000006.xw"_s, mrOk);
     openPlan([](TFormPlan &plan) {
         EXPECT_EQ(shownTexts(plan),
             (QStringList { u"ÚNOR"_s, u"Nářadí"_s, u"BŘEZEN"_s, u"Spotřebiče (1x tessora + 1x zkouška = 2 z 3)"_s,
-                u"ČERVEN"_s, u"Spotřebiče (0x tessora + 1x zkouška = 1 z 3)"_s }));
+                u"Svářečky"_s, u"ČERVEN"_s, u"Spotřebiče (0x tessora + 1x zkouška = 1 z 3)"_s }));
         plan.nxcbRok->setCurrentText(u"2026"_s);
         EXPECT_EQ(shownTexts(plan), (QStringList { u"LEDEN"_s, u"Spotřebiče"_s }));
         return int(mrCancel);

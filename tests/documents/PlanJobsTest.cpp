@@ -191,6 +191,12 @@ TEST_F(PlanJobsTest, GroupsAreSortedByCustomerAndJobAndMachinesOfACustomerMerge)
     EXPECT_EQ(gridTexts(grid),
         (QStringList { u"KVĚTEN"_s, u"Vrtačka"_s, u"Pila"_s, u"Lis"_s, u"Elektro"_s, u"ČERVEN"_s, u"Soustruh"_s }));
 
+    // Rows of one customer and job (a register's own row and its due rows) keep their order.
+    std::vector<PlanGridRow> ties = { heading(u"LEDEN"_s), jobRow(7, 1, 4, u"A"_s), jobRow(12, 1, 1, u"B"_s),
+        jobRow(7, 1, 4, u"C"_s), jobRow(8, 1, 1, u"D"_s), jobRow(6, 1, 4, u"E"_s), jobRow(7, 1, 4, u"F"_s) };
+    SortGroupRows(ties);
+    EXPECT_EQ(gridTexts(ties), (QStringList { u"LEDEN"_s, u"E"_s, u"A"_s, u"C"_s, u"F"_s, u"D"_s, u"B"_s }));
+
     MergeMachineJobs(grid);
     EXPECT_EQ(gridTexts(grid),
         (QStringList { u"KVĚTEN"_s, u"3 stroje"_s, u"Elektro"_s, u"ČERVEN"_s, u"1 stroj - Soustruh"_s }));
@@ -378,8 +384,9 @@ TEST_F(PlanJobsTest, ContactsAreJoinedWithTheSeparatorBetweenTheirParts)
     // Four parts give three separators, also when a part is empty.
     const QHash<qint64, PlanCustomer> byNumber = PlanCustomersOf(customers);
     std::vector<PlanRow> rows;
+    PlanJobRows jobRows(jobs, byNumber);
     for (int position = 0; position < jobs.visibleCount(); ++position)
-        rows.push_back(PlanRowOfJob(jobs.visibleRow(position), byNumber));
+        rows.push_back(jobRows.rowOf(jobs.visibleRow(position)));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][pcContacts], u"Jan Novák{p\\aR}221 000 000{p\\aR}777 111 222{p\\aR}jan@example.cz"_s);
     EXPECT_EQ(rows[1][pcContacts], u"Eva{p\\aR}{p\\aR}602 000 000{p\\aR}"_s);

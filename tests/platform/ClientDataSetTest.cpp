@@ -305,6 +305,38 @@ TEST_F(ClientDataSetTest, IndexOrdersRowsAndFollowsEveryPost)
     }
 }
 
+TEST_F(ClientDataSetTest, AKeyOfFewValuesIsFollowedByTheNextKeys)
+{
+    // Years with months (one without), as the plan orders the jobs; Pocet tells the rows apart.
+    addRow(ds, u"2025"_s, u"05"_s, 1);
+    addRow(ds, u"2024"_s, u"12"_s, 2);
+    ds.Append();
+    ds.FieldByName(u"Sort"_s).setAsString(u"2025"_s);
+    ds.FieldByName(u"Pocet"_s).setAsInteger(3);
+    ds.Post();
+    addRow(ds, u"2025"_s, u"05"_s, 0);
+    addRow(ds, u"2024"_s, u"01"_s, 5);
+
+    struct Case
+    {
+        QStringList fields;
+        QStringList descending;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        { { u"Sort"_s, u"Firma"_s }, {}, { u"5"_s, u"2"_s, u"3"_s, u"1"_s, u"0"_s } },
+        { { u"Sort"_s, u"Firma"_s }, { u"Firma"_s }, { u"2"_s, u"5"_s, u"1"_s, u"0"_s, u"3"_s } },
+        { { u"Sort"_s, u"Firma"_s }, { u"Sort"_s }, { u"3"_s, u"1"_s, u"0"_s, u"5"_s, u"2"_s } },
+        { { u"Sort"_s, u"Firma"_s, u"Pocet"_s }, {}, { u"5"_s, u"2"_s, u"3"_s, u"0"_s, u"1"_s } },
+        { { u"Sort"_s, u"Pocet"_s }, {}, { u"2"_s, u"5"_s, u"0"_s, u"1"_s, u"3"_s } },
+    };
+    for (const Case &c : cases) {
+        ds.setIndex(c.fields, c.descending);
+        EXPECT_EQ(column(ds, u"Pocet"_s), c.expected)
+            << c.fields.join(u';').toStdString() << " desc " << c.descending.join(u';').toStdString();
+    }
+}
+
 TEST_F(ClientDataSetTest, IndexChangeKeepsTheCurrentRowAndNullsSortFirst)
 {
     addRow(ds, u"2"_s, u"b"_s);
@@ -1205,6 +1237,15 @@ TEST_F(ClientDataSetTest, AStrayJournalBesideAGoodTableNeitherBlocksNorChangesIt
         QFile::remove(path + c.suffix);
         QFile::remove(path + u"-shm"_s);
     }
+
+    // The other database, closed, took its log in and still says it keeps one: it is read as it
+    // stands.
+    ASSERT_FALSE(QFile::exists(other + u"-wal"_s));
+    ClientDataSet walMode;
+    defineCustomers(walMode);
+    const auto walResult = walMode.LoadFromFile(other);
+    EXPECT_EQ(walResult.status, ClientDataSet::LoadResult::Loaded) << walResult.error.toStdString();
+    EXPECT_EQ(column(walMode, u"Firma"_s), (QStringList { u"cizí"_s, u"cizí"_s }));
 
     // The file stays a plain database that any SQLite tool reads with plain SQL.
     sqlite3 *db = nullptr;
