@@ -49,6 +49,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 TFormPlan *FormPlan = nullptr;
@@ -404,8 +407,10 @@ void TFormPlan::CountDueAppliances()
     ClientDataSet measurements;
     DefineMeasurementTable(measurements);
     const QStringList countedFields = { u"idSpot"_s, u"DatPristi"_s, u"ri2"_s };
-    const size_t existing = sg.size();
-    for (size_t i = 0; i < existing; ++i) {
+    // The due rows go after the job rows at once, so the job rows are not moved to a list twice
+    // their size for the few rows that follow them.
+    std::vector<PlanRow> dueRows;
+    for (size_t i = 0; i < sg.size(); ++i) {
         if (!CountsDueItems(sg[i]))
             continue;
         const QString letter = PlanTypeLetter(sg[i][pcType]);
@@ -422,10 +427,11 @@ void TFormPlan::CountDueAppliances()
             continue;
         }
         const DueItems due = CountDueItems(measurements);
-        const PlanRow job = sg[i];
         for (const DueMonth &month : due.months)
-            sg.push_back(DueRowOf(job, month, due.itemCount));
+            dueRows.push_back(DueRowOf(sg[i], month, due.itemCount));
     }
+    sg.reserve(sg.size() + dueRows.size());
+    std::move(dueRows.begin(), dueRows.end(), std::back_inserter(sg));
     if (!unreadable.isEmpty())
         ShowMessageBox(
             u"Některé soubory měření nelze přečíst, jejich položky v plánu chybí:\n\n"_s + unreadable.join(u'\n'),
