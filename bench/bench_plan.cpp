@@ -17,6 +17,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "platform/HeapSettings.h"
 #include "platform/IniFile.h"
 #include "register/RegisterTables.h"
 
@@ -161,6 +162,9 @@ void BM_OpenPlan(benchmark::State &state)
 int main(int argc, char **argv)
 {
     BenchSupport::UseOffscreenUnlessNamed();
+    // The heap as the program sets it at start, so that an opening after smaller ones meets what
+    // it meets in the program.
+    KeepFreedHeap();
     QApplication app(argc, argv);
     benchmark::RegisterBenchmark("BM_OpenPlan", BM_OpenPlan)
         ->ArgsProduct({ BenchSupport::BenchSizes(1) })

@@ -7,6 +7,7 @@
 #include "core/TextHelpers.h"
 #include "core/xwMax.h"
 #include "platform/Dialogs.h"
+#include "platform/HeapSettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,7 @@ void SetUpApplication()
     // days and months in Czech, Qt's own dialogs speak Czech.
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     InstallQtTranslation();
+    KeepFreedHeap();
 }
 
 QTranslator *InstallQtTranslation()
