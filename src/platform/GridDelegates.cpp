@@ -97,7 +97,9 @@ QFont FontNarrowedToFit(const QFont &font, const QString &text, int room)
     const qreal width = QFontMetricsF(font).horizontalAdvance(text);
     if (width <= room || width <= 0)
         return font;
-    constexpr int Floor = 75;
+    // Three fifths of the width still tells one digit from another; the register's four-digit
+    // values need about that in their columns.
+    constexpr int Floor = 60;
     // A narrower face keeps the digits as tall as their neighbours; where the font cannot be
     // narrowed, a smaller size does it.
     QFont narrowest = font;

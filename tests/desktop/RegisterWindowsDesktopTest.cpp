@@ -506,8 +506,8 @@ TEST_F(RegisterWindowsDesktopTest, F11ScansWhileNoItemIsListed)
 // Measurements of each kind in the card's measurement grid: dates, types and an ordinary
 // technician's name are drawn whole, the columns stay inside the grid beside its scroll bar and
 // the headings above them stay whole. A value too long for its column is drawn in a narrower
-// font, no narrower than three quarters of the grid's, and cut only when that is not enough; a
-// value that fits keeps the grid's font. A name too long for its column is cut at its end and its
+// font, no narrower than three fifths of the grid's, so that values of up to four digits show
+// whole, and cut only when that is not enough; a value that fits keeps the grid's font. A name too long for its column is cut at its end and its
 // tooltip gives it whole.
 TEST_F(RegisterWindowsDesktopTest, MeasurementsShowTheirDatesTypesValuesAndTheTechniciansName)
 {
@@ -531,7 +531,7 @@ TEST_F(RegisterWindowsDesktopTest, MeasurementsShowTheirDatesTypesValuesAndTheTe
     };
     const QStringList whole = { u"DatMer"_s, u"ri1"_s, u"DatPristi"_s, u"ri2"_s, u"RT"_s, u"Zjisteno"_s };
     const QStringList values = { u"OdporOV"_s, u"IzolOdpor"_s, u"M1"_s, u"M2"_s, u"M3"_s, u"M4"_s };
-    constexpr double Floor = 0.75;
+    constexpr double Floor = 0.60;
     int job = 10;
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.typAkce << " " << c.value << " " << c.technician.toStdString());
@@ -591,6 +591,10 @@ TEST_F(RegisterWindowsDesktopTest, MeasurementsShowTheirDatesTypesValuesAndTheTe
                 // A value with room to spare keeps the grid's font.
                 if (QFontMetricsF(grid.font()).horizontalAdvance(shown) + 8 < grid.columnWidth(column)) {
                     EXPECT_EQ(scale, 1.0);
+                }
+                const double measured = field == u"OdporOV"_s || field == u"IzolOdpor"_s ? c.resistance : c.value;
+                if (measured < 10000) {
+                    EXPECT_EQ(painted.text, shown);
                 }
                 if (painted.text != shown) {
                     // Cut only in the narrowest font.
