@@ -1,10 +1,11 @@
 #include "platform/ColumnFitHints.h"
 
+#include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
+#include "platform/GridDelegates.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHelpEvent>
-#include <QStyle>
 #include <QToolTip>
 
 ColumnFitHints::ColumnFitHints(DataGrid &grid) : QObject(&grid), m_grid(grid), m_viewport(grid.viewport())
@@ -48,10 +49,12 @@ bool ColumnFitHints::cellTextTruncated(int row, int column) const
         QColor background = m_grid.palette().color(QPalette::Base);
         m_grid.cellFormatting(row, column, textColor, background, font);
     }
-    // The item delegate keeps this margin on both sides of a cell's text.
-    const int margin = m_grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &m_grid) + 1;
-    const int room = m_grid.columnWidth(column) - 2 * margin;
-    return QFontMetrics(font).horizontalAdvance(text) > room;
+    const int room = CellTextRoom(m_grid, m_grid.columnWidth(column));
+    // A column of numbers may draw its text narrower (see the grid's delegate).
+    if (column < m_grid.columnCount() && m_grid.column(column).kind == DataGridColumn::Kind::Number
+        && m_grid.column(column).narrowToFit)
+        font = FontNarrowedToFit(font, text, room);
+    return QFontMetricsF(font).horizontalAdvance(text) > room;
 }
 
 bool ColumnFitHints::eventFilter(QObject *watched, QEvent *event)

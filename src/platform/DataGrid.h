@@ -61,6 +61,9 @@ struct DataGridColumn
     QString objectName {};
     // The most characters its editor takes; 0: the size of a text field, else no limit.
     int tag = 0;
+    // A Number column whose text is wider than the column draws it in a narrower font, down to
+    // three fifths of the cell's font, and only past that cuts it.
+    bool narrowToFit = false;
     // A Text or Combo column that shows and edits one part of its field's text (a field that
     // holds two values): the part a field text shows, and the field text that typing `typed`
     // over that part gives. Without them the column is the whole field.

@@ -7,6 +7,7 @@
 #include "core/xwMax.h"
 #include "platform/CellComboBox.h"
 #include "platform/DataGrid.h"
+#include "platform/GridDelegates.h"
 #include "platform/PositionLabel.h"
 
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -807,15 +809,17 @@ void TForm9SpNar::buildMeasurements(QWidget *parent)
     using K = DataGridColumn::Kind;
     // The columns of dates, types and states as wide as their longest text or their captions,
     // the findings as wide as their headings; the technician's name takes what they and the
-    // values leave beside the scroll bar.
-    const QFontMetrics cells(small);
-    const int cellMargins = 2 * (nxdbMer->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, nxdbMer) + 1);
+    // values leave beside the scroll bar. A value too long for its column narrows its font.
+    const QFontMetricsF cells(small);
+    // What a cell keeps of its column's width beside its text.
+    const int cellMargins = -CellTextRoom(*nxdbMer, 0);
+    const auto advance = [&](const QString &text) { return int(std::ceil(cells.horizontalAdvance(text))); };
     // A section of the grid's header keeps 4 pixels each side of its caption.
     constexpr int captionMargins = 8;
     const auto fitting = [&](const QString &text, const QString &caption, const QStringList &headings = {}) {
-        int width = std::max(cells.horizontalAdvance(text) + cellMargins, cells.horizontalAdvance(caption) + captionMargins);
+        int width = std::max(advance(text) + cellMargins, advance(caption) + captionMargins);
         for (const QString &heading : headings)
-            width = std::max(width, cells.horizontalAdvance(heading) + HeadingIndent + 1);
+            width = std::max(width, advance(heading) + HeadingIndent + 1);
         return width;
     };
     const int dateWidth = fitting(u"00.00.0000"_s, u"datum"_s);
@@ -823,19 +827,20 @@ void TForm9SpNar::buildMeasurements(QWidget *parent)
     nxdbMer->addColumn({ .kind = K::Date, .fieldName = u"DatMer"_s, .caption = u"datum"_s, .width = dateWidth,
         .editable = true, .mask = u"dd.mm.yyyy"_s });
     nxdbMer->addColumn({ .fieldName = u"ri1"_s, .caption = u"r/zk"_s, .width = typeWidth });
-    nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"OdporOV"_s, .caption = u"Rpe"_s, .width = 40,
-        .editable = true, .mask = u"0.00"_s, .tag = 5 });
-    nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"IzolOdpor"_s, .caption = u"Riso"_s, .width = 40,
-        .editable = true, .mask = u"0.0"_s, .tag = 5 });
+    // The resistances a pixel wider than the other values: their inputs take a digit more.
+    nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"OdporOV"_s, .caption = u"Rpe"_s, .width = 37,
+        .editable = true, .mask = u"0.00"_s, .tag = 5, .narrowToFit = true });
+    nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"IzolOdpor"_s, .caption = u"Riso"_s, .width = 37,
+        .editable = true, .mask = u"0.0"_s, .tag = 5, .narrowToFit = true });
     for (int n = 1; n <= 4; ++n)
-        nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"M%1"_s.arg(n), .width = 36, .editable = true,
-            .mask = u"0.00"_s, .objectName = u"cMer%1"_s.arg(n), .tag = 4 });
+        nxdbMer->addColumn({ .kind = K::Number, .fieldName = u"M%1"_s.arg(n), .width = 36,
+            .editable = true, .mask = u"0.00"_s, .objectName = u"cMer%1"_s.arg(n), .tag = 4, .narrowToFit = true });
     nxdbMer->addColumn({ .fieldName = u"Zjisteno"_s, .caption = u"zjištěno"_s,
         .width = fitting({}, u"zjištěno"_s, { u"zjištěné závady,"_s, u"hodnocení, závěr"_s }), .editable = true });
     // The selected state writes its word 4 pixels in.
     nxdbMer->addColumn({ .fieldName = u"Stav"_s, .caption = u"stav"_s,
         .width = std::max(fitting({}, u"stav"_s, { u"celkové"_s, u"hodnocení"_s }),
-            4 + cells.horizontalAdvance(u"nevyhovuje"_s) + 1) });
+            4 + advance(u"nevyhovuje"_s) + 1) });
     nxdbMer->addColumn({ .kind = K::Date, .fieldName = u"DatPristi"_s, .caption = u"příští"_s, .width = dateWidth,
         .editable = true, .mask = u"dd.mm.yyyy"_s });
     nxdbMer->addColumn({ .fieldName = u"ri2"_s, .caption = u"r/zk"_s, .width = typeWidth, .objectName = u"ri2"_s });

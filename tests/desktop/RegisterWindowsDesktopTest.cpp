@@ -21,6 +21,7 @@
 #include "register/OtherExportRows.h"
 #include "register/RegisterTestRows.h"
 #include "support/DesktopInput.h"
+#include "support/PaintedTexts.h"
 #include "support/RegisterFixtures.h"
 #include "support/TessoraTest.h"
 #include "support/TestWebServer.h"
@@ -32,14 +33,17 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
-#include <QHeaderView>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
+#include <map>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -499,26 +503,38 @@ TEST_F(RegisterWindowsDesktopTest, F11ScansWhileNoItemIsListed)
     EXPECT_EQ(w.cdsMist->RecordCount(), 1);
 }
 
-// A measurement by a technician with an ordinary name: its dates, types and the technician's
-// name show whole in the card's measurement grid for each kind, the columns stay inside the grid
-// beside its scroll bar and the headings above them stay whole.
-TEST_F(RegisterWindowsDesktopTest, MeasurementsShowTheirDatesTypesAndTheTechniciansNameWhole)
+// Measurements of each kind in the card's measurement grid: dates, types and an ordinary
+// technician's name are drawn whole, the columns stay inside the grid beside its scroll bar and
+// the headings above them stay whole. A value too long for its column is drawn in a narrower
+// font, no narrower than three fifths of the grid's, so that values of up to four digits show
+// whole, and cut only when that is not enough; a value that fits keeps the grid's font. A name too long for its column is cut at its end and its
+// tooltip gives it whole.
+TEST_F(RegisterWindowsDesktopTest, MeasurementsShowTheirDatesTypesValuesAndTheTechniciansName)
 {
     struct Case
     {
         int typAkce; // 4 appliances, 6 welders, 7 medical devices
-        double value;
+        double value; // in every value column
+        double resistance; // in the two resistances, which take a digit more
         QString technician;
     };
+    const QString longName = u"Ing. Bohuslav Vyskočil-Křižanovský"_s;
     const Case cases[] = {
-        { 4, 0.35, u"Jan Dvořák"_s },
-        { 6, 12.3, u"Jan Dvořák"_s },
-        { 7, 0.5, u"Jan Dvořák"_s },
+        { 4, 0.35, 0.35, u"Jan Dvořák"_s },
+        { 6, 12.3, 12.3, u"Jan Dvořák"_s },
+        { 7, 0.5, 0.5, u"Jan Dvořák"_s },
+        { 4, 123.45, 123.45, u"Jan Dvořák"_s },
+        { 6, 123.45, 1234.5, u"Jan Dvořák"_s },
+        { 4, 1234, 12345, longName },
+        { 6, 1234, 12345, longName },
+        { 7, 1234, 1234, longName },
     };
     const QStringList whole = { u"DatMer"_s, u"ri1"_s, u"DatPristi"_s, u"ri2"_s, u"RT"_s, u"Zjisteno"_s };
+    const QStringList values = { u"OdporOV"_s, u"IzolOdpor"_s, u"M1"_s, u"M2"_s, u"M3"_s, u"M4"_s };
+    constexpr double Floor = 0.60;
     int job = 10;
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.typAkce);
+        SCOPED_TRACE(testing::Message() << c.typAkce << " " << c.value << " " << c.technician.toStdString());
         ASSERT_TRUE(SetJobContext(c.typAkce, ++job, u"Sklad"_s));
         RegisterContent content;
         content.rooms = { { { u"NazevMist"_s, u"Dílna"_s } } };
@@ -527,9 +543,10 @@ TEST_F(RegisterWindowsDesktopTest, MeasurementsShowTheirDatesTypesAndTheTechnici
         FieldValues m = { { u"idSpot"_s, 1 }, { u"DatMer"_s, Day(2024, 5, 28) }, { u"DatPristi"_s, Day(2025, 5, 28) },
             { u"Stav"_s, 2 }, { u"ri1"_s, 1 }, { u"ri2"_s, 0 }, { u"Zjisteno"_s, u"vadný"_s },
             { u"RT"_s, c.technician } };
-        for (const QString &field :
-            { u"OdporOV"_s, u"IzolOdpor"_s, u"M1"_s, u"M2"_s, u"M3"_s, u"M4"_s })
+        for (const QString &field : values)
             m[field] = c.value;
+        m[u"OdporOV"_s] = c.resistance;
+        m[u"IzolOdpor"_s] = c.resistance;
         content.measurements = { m };
         WriteRegisterFiles(content);
 
@@ -538,13 +555,56 @@ TEST_F(RegisterWindowsDesktopTest, MeasurementsShowTheirDatesTypesAndTheTechnici
         ASSERT_EQ(w.cdsMer->RecordCount(), 1);
         const int row = w.cdsMer->currentPosition();
         const ColumnFitHints &hints = ColumnFitHints::of(grid);
+        std::map<int, PaintedText> drawn;
+        for (const PaintedText &text : PaintedTexts(*grid.viewport()))
+            if (grid.rowAt(int(text.at.y())) == row)
+                drawn[grid.columnAt(int(text.at.x()))] = text;
         for (int column = 0; column < grid.columnCount(); ++column) {
-            if (!grid.isColumnVisible(column) || !whole.contains(grid.column(column).fieldName))
+            if (!grid.isColumnVisible(column))
                 continue;
-            EXPECT_FALSE(hints.cellTextTruncated(row, column))
-                << grid.column(column).fieldName.toStdString() << " \""
-                << grid.model()->index(row, column).data().toString().toStdString() << "\" in "
-                << grid.columnWidth(column);
+            const QString field = grid.column(column).fieldName;
+            const QString shown = grid.model()->index(row, column).data().toString();
+            const PaintedText &painted = drawn[column];
+            SCOPED_TRACE(testing::Message()
+                << field.toStdString() << " \"" << shown.toStdString() << "\" in " << grid.columnWidth(column)
+                << " drawn \"" << painted.text.toStdString() << "\" in " << painted.font.toString().toStdString());
+            if (field == u"RT"_s && c.technician == longName) {
+                EXPECT_TRUE(hints.cellTextTruncated(row, column));
+                EXPECT_TRUE(painted.text.endsWith(u'…'));
+                EXPECT_TRUE(c.technician.startsWith(painted.text.chopped(1)));
+                QToolTip::hideText();
+                ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+                const QPoint pos = grid.visualRect(grid.model()->index(row, column)).center();
+                QHelpEvent event(QEvent::ToolTip, pos, grid.viewport()->mapToGlobal(pos));
+                QCoreApplication::sendEvent(grid.viewport(), &event);
+                EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.technician);
+                QToolTip::hideText();
+            } else if (whole.contains(field)) {
+                // The types are drawn as letters of their own.
+                EXPECT_FALSE(painted.text.isEmpty() || painted.text.endsWith(u'…'));
+                EXPECT_FALSE(hints.cellTextTruncated(row, column));
+            } else if (values.contains(field)) {
+                const double stretch
+                    = painted.font.stretch() == QFont::AnyStretch ? 1.0 : painted.font.stretch() / 100.0;
+                const double scale = stretch * painted.font.pointSizeF() / grid.font().pointSizeF();
+                EXPECT_GE(scale, Floor - 1e-9);
+                // A value with room to spare keeps the grid's font.
+                if (QFontMetricsF(grid.font()).horizontalAdvance(shown) + 8 < grid.columnWidth(column)) {
+                    EXPECT_EQ(scale, 1.0);
+                }
+                const double measured = field == u"OdporOV"_s || field == u"IzolOdpor"_s ? c.resistance : c.value;
+                if (measured < 10000) {
+                    EXPECT_EQ(painted.text, shown);
+                }
+                if (painted.text != shown) {
+                    // Cut only in the narrowest font.
+                    EXPECT_TRUE(painted.text.endsWith(u'…'));
+                    EXPECT_LE(scale, Floor + 0.01);
+                    EXPECT_TRUE(hints.cellTextTruncated(row, column));
+                } else {
+                    EXPECT_FALSE(hints.cellTextTruncated(row, column));
+                }
+            }
         }
         EXPECT_LE(grid.horizontalHeader()->length(), grid.viewport()->width());
         QStringList cut;

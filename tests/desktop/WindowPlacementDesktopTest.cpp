@@ -59,7 +59,8 @@ protected:
 
     void TearDown() override
     {
-        m_window.reset();
+        // The program's window goes as the program ends it, so that no later test finds it.
+        endProgram();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ClearPageWindows();
         TessoraTest::TearDown();
