@@ -9,6 +9,7 @@
 #include "editor/TitlePageGrid.h"
 #include "editor/TitlePageRules.h"
 #include "platform/CellComboBox.h"
+#include "platform/CellMetrics.h"
 #include "platform/Cp1250InputGuard.h"
 #include "platform/DataGrid.h"
 #include "platform/StyledMemo.h"
@@ -926,9 +927,8 @@ QWidget *TForm0titul::buildAttachments()
     // The names of ordinary attachments show whole, also while the list scrolls: the list keeps
     // the scroll bar's room beside the picture and the name. A longer name loses its middle and
     // keeps its kind; its tip shows it whole.
-    const int cellMargins = 2 * (nxg->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, nxg) + 1);
     box->setFixedWidth(2 * nxg->frameWidth() + AttachmentPictureWidth
-        + nxg->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, nxg->verticalScrollBar()) + cellMargins
+        + nxg->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, nxg->verticalScrollBar()) + CellTextMargins(*nxg)
         + nxg->fontMetrics().horizontalAdvance(OrdinaryAttachmentName));
     nxg->setTextElideMode(Qt::ElideMiddle);
     nxg->setColumnHidden(2, true);

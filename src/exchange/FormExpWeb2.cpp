@@ -15,6 +15,7 @@
 #include "exchange/FormExpWeb.h"
 #include "exchange/FormPost.h"
 #include "exchange/PostReply.h"
+#include "platform/CellMetrics.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Clock.h"
 #include "platform/CodePages.h"
@@ -39,7 +40,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSplitter>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -303,7 +303,7 @@ void TFormExpWeb2::buildJobGrid(QWidget *parent)
     // Each result of a send reads whole; the job's subject gives up the room it takes.
     const int results = nxg->columnIndex(u"nxcVysledek"_s);
     const int subject = nxg->columnIndex(u"nxcNazevAkce"_s);
-    const int margins = 2 * (nxg->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, nxg) + 1);
+    const int margins = CellTextMargins(*nxg);
     int resultWidth = nxg->columnWidth(results);
     for (const QString &result : { ResultError, ResultNoReply, ResultSentBefore, ResultIncomplete })
         resultWidth = std::max(resultWidth, nxg->fontMetrics().horizontalAdvance(result) + margins);

@@ -1,5 +1,7 @@
 #include "platform/CellComboBox.h"
 
+#include "platform/CellMetrics.h"
+
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -83,9 +85,7 @@ void CellComboBox::showPopup()
         int text = 0;
         for (int i = 0; i < count(); ++i)
             text = std::max(text, list.fontMetrics().horizontalAdvance(itemText(i)));
-        // An item keeps the focus frame's margin and a pixel either side of its text.
-        const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
-        int width = text + margins + 2 * list.frameWidth();
+        int width = text + CellTextMargins(list) + 2 * list.frameWidth();
         if (count() > maxVisibleItems())
             width += list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
         list.setMinimumWidth(width);

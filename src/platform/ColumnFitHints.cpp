@@ -1,8 +1,7 @@
 #include "platform/ColumnFitHints.h"
 
-#include "platform/ClientDataSet.h"
+#include "platform/CellMetrics.h"
 #include "platform/DataGrid.h"
-#include "platform/GridDelegates.h"
 
 #include <QFontMetricsF>
 #include <QHelpEvent>

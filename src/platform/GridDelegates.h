@@ -1,13 +1,12 @@
 #pragma once
 
 #include "platform/CellDelegate.h"
+#include "platform/CellMetrics.h"
 #include "platform/DataSetModel.h"
 
-#include <QFont>
 #include <QValidator>
 
 class DataGrid;
-class QTableView;
 struct DataGridColumn;
 
 // The dataset as a DataGrid shows it: display texts by the column's kind and mask, check states,
@@ -79,13 +78,6 @@ public:
     State validate(QString &input, int &pos) const override;
 };
 
-// The width a cell of the view gives its text in a column `columnWidth` wide: the item delegate
-// keeps a margin on both sides of it, and the grid line takes its pixel.
-int CellTextRoom(const QTableView &view, int columnWidth);
-
-// The font, narrowed just enough for the text to fit `room` pixels, no narrower than three
-// quarters of it; the font itself when the text fits.
-QFont FontNarrowedToFit(const QFont &font, const QString &text, int room);
 
 // Whether a field value equals a column's checked value: numbers by value (true is 1), texts
 // without regard to case; null never does.

@@ -6,8 +6,8 @@
 #include "core/Translation.h"
 #include "core/xwMax.h"
 #include "platform/CellComboBox.h"
+#include "platform/CellMetrics.h"
 #include "platform/DataGrid.h"
-#include "platform/GridDelegates.h"
 #include "platform/PositionLabel.h"
 
 #include <QComboBox>
