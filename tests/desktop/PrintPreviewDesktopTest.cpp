@@ -4,6 +4,8 @@
 
 #include "support/TessoraTest.h"
 
+#include "desktop/FramedWindows.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPushButton>
@@ -50,9 +52,12 @@ protected:
         });
         const std::unique_ptr<TFormTisk> window = CreatePrintWindow(Mode, nullptr);
         window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // Framed first: a busy window manager may still give the window its first size after
+        // the test has given it another, and the page is then drawn at another zoom.
+        WaitFramed(*window);
         if (pageWidthZoomWindow > 0) {
             window->resize(pageWidthZoomWindow, window->height());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window->width() == pageWidthZoomWindow; }, 2000));
             window->nxbSize2->click();
         }
         QTest::qWait(100);
