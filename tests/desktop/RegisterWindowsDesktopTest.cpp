@@ -1,3 +1,4 @@
+#include "app/ProgramWindows.h"
 #include "core/JobTypes.h"
 #include "editor/FormPrednas.h"
 #include "platform/ClientDataSet.h"
@@ -410,6 +411,7 @@ TEST_F(RegisterWindowsDesktopTest, RegisterWindowComesBackInPlaceAfterEachPrint)
 // close box or its back button, it leaves the register window where the user had it.
 TEST_F(RegisterWindowsDesktopTest, RegisterWindowComesBackInPlaceAfterTheWorkStatement)
 {
+    RegisterDocumentPages();
     TForm9SpNar &w = openFramedAt(QPoint(40, 30));
     const QRect frame = RealFrame(w);
     for (const bool closeBox : { true, false }) {
