@@ -17,25 +17,33 @@ layers=(
 # Usage: check-layers.sh [src folder]
 
 src=${1:-$(dirname "$0")/../src}
-declare -A rank
-for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 
 status=0
 for dir in "$src"/*/; do
     folder=$(basename "$dir")
-    if [ -z "${rank[$folder]+set}" ]; then
+    if [[ " ${layers[*]} " != *" $folder "* ]]; then
         echo "src/$folder: a folder that the layer table does not list"
         status=1
-        continue
     fi
-    while IFS=: read -r file line text; do
-        target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"/]+)\/.*/\1/' <<<"$text")
-        [ -n "${rank[$target]+set}" ] || continue
-        if [ "${rank[$target]}" -gt "${rank[$folder]}" ]; then
-            echo "src/${file#"$src"/}:$line: $folder may not include $target/ (it lies above $folder): $text"
-            status=1
-        fi
-    done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"/]+/' "$dir")
 done
+# One pass over every include of a folder into another: path:line:text, checked by rank.
+grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"/]+/' "$src" | awk -v src="$src/" -v order="${layers[*]}" '
+    BEGIN { n = split(order, names, " "); for (i = 1; i <= n; ++i) rank[names[i]] = i }
+    {
+        path = substr($0, 1, index($0, ":") - 1)
+        rest = substr($0, length(path) + 2)
+        line = substr(rest, 1, index(rest, ":") - 1)
+        text = substr(rest, length(line) + 2)
+        if (index(path, src) == 1) path = substr(path, length(src) + 1)
+        folder = substr(path, 1, index(path, "/") - 1)
+        target = text
+        sub(/^[^"]*"/, "", target)
+        target = substr(target, 1, index(target, "/") - 1)
+        if ((folder in rank) && (target in rank) && rank[target] > rank[folder]) {
+            printf "src/%s:%s: %s may not include %s/ (it lies above %s): %s\n", path, line, folder, target, folder, text
+            bad = 1
+        }
+    }
+    END { exit bad }' || status=1
 [ $status -eq 0 ] && echo "Every include of $src keeps to the layers: ${layers[*]}"
 exit $status
