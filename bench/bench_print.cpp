@@ -17,7 +17,8 @@
 #include "print/FormTisk.h"
 #include "print/FormTiskD.h"
 #include "print/PainterCanvas.h"
-#include "print/painters/ReportPainter.h"
+#include "printouts/PrintStreamBuilder.h"
+#include "printouts/ReportPainter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -183,7 +184,7 @@ void BM_BuildAndPaginateReport(benchmark::State &state)
 
     TFormTiskD data;
     for (auto _ : state) {
-        data.BuildPrintStream(ReportSubMode::Report, source, history);
+        BuildPrintStream(data, ReportSubMode::Report, source, history);
         benchmark::DoNotOptimize(data.PageCount());
     }
     state.counters["rows"] = data.RowCount();
@@ -256,7 +257,7 @@ void BM_StreamMemory(benchmark::State &state)
         const size_t heapBefore = mallinfo2().uordblks;
         state.ResumeTiming();
         auto data = std::make_unique<TFormTiskD>();
-        data->BuildPrintStream(ReportSubMode::Report, source, {});
+        BuildPrintStream(*data, ReportSubMode::Report, source, {});
         state.PauseTiming();
         growthKb = std::max(growthKb, statusKilobytes("VmHWM:") - before);
         heldKb = double(mallinfo2().uordblks - heapBefore) / 1024;

@@ -13,7 +13,7 @@
 #include "platform/DateTime.h"
 #include "print/FormTisk.h"
 #include "print/PrintRegistration.h"
-#include "print/painters/RegisterPainters.h"
+#include "printouts/RegisterPainters.h"
 #include "register/Form9SpNar.h"
 #include "register/RegisterTables.h"
 

@@ -32,11 +32,14 @@ constexpr int None = 255;
 
 // The window of one page: its class, the page code it stands on while shown and the number that
 // its open call takes (OpenTextPage(n), OpenMachinePage(n), SetPrintMode(1)); 0 for the others.
+// A window that another window opens as its own dialog names that window as its opener (the
+// register window for its job's work statement); the pages of the navigation have none.
 struct PageWindow
 {
     QString windowClass;
     int page = 0;
     int number = 0;
+    QWidget *opener = nullptr;
 
     bool operator==(const PageWindow &) const = default;
 };

@@ -2,10 +2,12 @@
 
 #include "core/AppGlobals.h"
 #include "core/EditColor.h"
-#include "core/xwMax.h"
+#include "core/PrintedJob.h"
 #include "core/TextHelpers.h"
 #include "core/WindowControls.h"
 #include "core/WindowPlacement.h"
+#include "core/xwMax.h"
+#include "documents/PricingDocument.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
@@ -14,8 +16,6 @@
 #include "platform/PropertyList.h"
 #include "print/FormTisk.h"
 #include "print/PrintRegistration.h"
-#include "print/painters/PricingPainter.h"
-#include "print/painters/TitleBlock.h"
 
 #include <QAction>
 #include <QCalendarWidget>

@@ -1,9 +1,9 @@
 #include "documents/Invoice.h"
 
 #include "core/DataLayout.h"
+#include "documents/PricingDocument.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
-#include "print/painters/PricingPainter.h"
 
 #include <cmath>
 

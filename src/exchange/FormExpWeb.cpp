@@ -1,7 +1,6 @@
 #include "exchange/FormExpWeb.h"
 
 #include "core/AppGlobals.h"
-#include "core/Backup.h"
 #include "core/FormDB.h"
 #include "core/FormMain.h"
 #include "core/JobFiles.h"
@@ -477,18 +476,4 @@ void TFormExpWeb::nxbHromadneOdeslaniClick()
     TFormExpWeb2 bulk(*this, this);
     CenterForm(bulk, this);
     ShowModal(bulk);
-}
-
-// ---- Registration ---------------------------------------------------------------------------------
-
-void RegisterWebExport()
-{
-    // The web settings hold secrets: no backup carries them.
-    BackupHooks::secretFiles = [] { return QStringList { WebSettingsFile() }; };
-    MainWindowServices::openWebExport = [](TFormMain &main) {
-        TFormExpWeb window(&main);
-        CenterForm(window, &main);
-        // The window gives way to the post window and to bulk sending.
-        ShowModalGivingWay(window);
-    };
 }

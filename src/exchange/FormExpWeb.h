@@ -90,6 +90,3 @@ private:
 
 // The web export window while it is open.
 extern TFormExpWeb *FormExpWeb;
-
-// Makes the main window's web export button open the window.
-void RegisterWebExport();

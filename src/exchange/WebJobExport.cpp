@@ -14,7 +14,6 @@
 #include "platform/CodePages.h"
 #include "platform/Errors.h"
 #include "platform/SafeFile.h"
-#include "register/Form9SpNar.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -118,9 +117,12 @@ bool exportByType(TFormDB *db, const WebJobExportOptions &options, QString *erro
             && CopyTextPageFiles(error);
     }
     if (IsRegisterType(type)) {
-        TForm9SpNar window(true);
-        window.ExportProgressLabel = options.status;
-        return window.ExportRegisterCsv(error) && CopyTextPageFiles(error);
+        if (!WebExportHooks::writeRegisterCsv) {
+            if (error)
+                *error = u"Evidenci zakázky nelze vyexportovat."_s;
+            return false;
+        }
+        return WebExportHooks::writeRegisterCsv(options.status, error) && CopyTextPageFiles(error);
     }
     // The outline types: one defects file, written for each defects chapter.
     LoadJobOutline();
@@ -137,6 +139,8 @@ bool exportByType(TFormDB *db, const WebJobExportOptions &options, QString *erro
 }
 
 } // namespace
+
+std::function<bool(QLabel *status, QString *error)> WebExportHooks::writeRegisterCsv;
 
 bool CopyIntoUploadFolder(const QString &source, QString *error)
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -27,6 +28,13 @@ struct WebJobExportOptions
 // tables, one of its files could not be read, or a file could not be written. The upload folder
 // may then hold part of the files; the next export clears it.
 bool ExportJobForWeb(int jobNumber, const WebJobExportOptions &options, QString *error = nullptr);
+
+namespace WebExportHooks {
+// Writes the register CSV of the open register job into the upload folder, showing its progress
+// in the status label. The register window does it; it lies above this folder and sets this when
+// the program starts.
+extern std::function<bool(QLabel *status, QString *error)> writeRegisterCsv;
+} // namespace WebExportHooks
 
 // Copies the file into the upload folder under its own name; nothing when it does not exist.
 bool CopyIntoUploadFolder(const QString &source, QString *error = nullptr);

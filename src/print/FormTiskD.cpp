@@ -63,16 +63,21 @@ void PrintPageTable::clear()
     m_startPage = 1;
 }
 
-// ---- Helpers ------------------------------------------------------------------------------------
+// ---- The build of the open job -----------------------------------------------------------------
 
-QString BoardPrefix(const QString &text)
+namespace {
+
+PrintStreamBuild &registeredBuild()
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'-' || c == u' ' || c == u'.')
-            return text.left(i);
-    }
-    return text;
+    static PrintStreamBuild build;
+    return build;
+}
+
+} // namespace
+
+void RegisterPrintStreamBuild(PrintStreamBuild build)
+{
+    registeredBuild() = std::move(build);
 }
 
 // ---- TFormTiskD ---------------------------------------------------------------------------------
@@ -87,13 +92,13 @@ void TFormTiskD::BuildPrintStream(int subMode)
     QStringList history;
     if (const PageNavigator *navigator = PageNavigator::current())
         history = navigator->lbHistorie;
-    BuildPrintStream(subMode, PrintStreamSource::OpenJob(), history);
+    const PrintStreamBuild &build = registeredBuild();
+    TakePrintStream(build ? build(subMode) : PrintStream(), subMode, history);
 }
 
-void TFormTiskD::BuildPrintStream(int subMode, const PrintStreamSource &source, const QStringList &pageHistory)
+void TFormTiskD::TakePrintStream(PrintStream stream, int subMode, const QStringList &pageHistory)
 {
-    m_stream = BuildPrintStreamRows(source, subMode);
-    m_jobType = source.job.CurrentJobType;
+    m_stream = std::move(stream);
     PaginatePrintStream(subMode);
     FindStartPage(pageHistory);
 }
@@ -105,7 +110,7 @@ void TFormTiskD::AddStreamRow(const QString &code, QChar flag, const QString &te
 
 void TFormTiskD::PaginatePrintStream(int subMode)
 {
-    const bool boardPerPage = m_jobType == u"E"_s && subMode == ReportSubMode::Switchboards;
+    const bool boardPerPage = m_stream.jobType == u"E"_s && subMode == ReportSubMode::Switchboards;
     ::PaginatePrintStream(m_stream.rows, boardPerPage, m_pages);
 }
 

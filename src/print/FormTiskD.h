@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/AppGlobals.h"
-#include "core/EmbeddedTables.h"
 #include "print/PrintFonts.h"
 
 #include <QChar>
@@ -10,10 +8,8 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <optional>
+#include <functional>
 #include <vector>
-
-class ClientDataSet;
 
 // The body of the inspection report (everything after the title page) is flattened into the
 // print stream before anything is painted: one row per printed line of 4.5 mm, each with a code
@@ -108,18 +104,7 @@ int FindPageEnd(const PrintStreamRows &rows, int first, bool boardPerPage);
 // 1 when the history is shorter or no row belongs to that chapter.
 int FindStartPage(const PrintStreamRows &rows, const PrintPageTable &pages, const QStringList &pageHistory);
 
-// The characters before the first "-", " " or "." of the text; the whole text when it holds none.
-// Ties rooms to switchboards when rooms are printed under their boards.
-QString BoardPrefix(const QString &text);
-
-// ---- Embedded tables of text pages --------------------------------------------------------------
-
-// Cell (column c, row i, both from 1) as printed: the value (rows from 3 with the unit after a
-// non-blank value) cut and padded to the column's width in characters by its alignment, then one
-// blank. A centred value longer than the width is cut to the width.
-QString FormatTableCell(const EmbeddedTable &table, int column, int row);
-
-// ---- Building the stream ------------------------------------------------------------------------
+// ---- The report's print stream ------------------------------------------------------------------
 
 // The report sub-modes of the print window's document list.
 namespace ReportSubMode {
@@ -134,42 +119,21 @@ inline constexpr int Defects = 1; // "Závady"
 inline constexpr int Attachment = 2; // "Příloha"
 } // namespace ReportSubMode
 
-// Everything a build reads, so that it can run on any job without windows. Tables may be null
-// (an empty table). Detail tables may be filtered on their master: the build reads all their rows
-// and puts their filter and cursor back.
-struct PrintStreamSource
-{
-    JobContext job; // type, number, type folder, outline, defects chapter
-    int typTessora = 1; // kind of inspection, picks the variant of the defects heading
-    QString jobSettingsFile;
-    ClientDataSet *cdsRozv1 = nullptr;
-    ClientDataSet *cdsRozv2 = nullptr;
-    ClientDataSet *cdsMist1 = nullptr;
-    ClientDataSet *cdsMist2 = nullptr;
-    ClientDataSet *cdsZav = nullptr;
-    ClientDataSet *cdsMer1 = nullptr;
-    ClientDataSet *cdsMer2 = nullptr;
-    ClientDataSet *cdsMereni = nullptr;
-    ClientDataSet *cdsKontroly = nullptr;
-
-    // The open job: Globals.Job, the tables of FormDB (none when no job is open), its settings
-    // file, and TypTessora of the main window's current job row (1 when there is none).
-    static PrintStreamSource OpenJob();
-};
-
-// The stream with what the build read for the painter.
+// A built stream with what its build read for the painter.
 struct PrintStream
 {
     PrintStreamRows rows;
+    QString jobType; // of the job built; type E pages its switchboards one a page
     int columnSetting = 1; // [eRozv] Sloupce
     int roomPrintMode = 1; // [eMist] TiskRezim
     // Czech messages naming the files that exist but could not be read; their parts are left out.
     QStringList errors;
 };
 
-// Builds the stream of the source's job for the sub-mode: row 0, the chapters, filler rows up to
-// ten rows, the end row. Unreadable page text files and table files give no rows for their part.
-PrintStream BuildPrintStreamRows(const PrintStreamSource &source, int subMode);
+// The builder of the open job's stream for a sub-mode. The report's printouts register it when
+// the program starts; without one the report has no rows.
+using PrintStreamBuild = std::function<PrintStream(int subMode)>;
+void RegisterPrintStreamBuild(PrintStreamBuild build);
 
 // ---- The print data of the print window ---------------------------------------------------------
 
@@ -184,11 +148,12 @@ public:
 
     explicit TFormTiskD(QObject *parent = nullptr);
 
-    // Builds the stream of the open job for the sub-mode, paginates it and finds the start page
-    // from the navigator's page history.
+    // Builds the stream of the open job for the sub-mode (through the registered build),
+    // paginates it and finds the start page from the navigator's page history.
     void BuildPrintStream(int subMode);
-    // The same for any source and history.
-    void BuildPrintStream(int subMode, const PrintStreamSource &source, const QStringList &pageHistory);
+    // Takes a built stream for the sub-mode, paginates it and finds the start page from the
+    // history.
+    void TakePrintStream(PrintStream stream, int subMode, const QStringList &pageHistory);
 
     // Appends a row numbered by its index.
     void AddStreamRow(const QString &code, QChar flag, const QString &text);
@@ -222,5 +187,4 @@ public:
 private:
     PrintStream m_stream;
     PrintPageTable m_pages;
-    QString m_jobType; // of the last build, for the pagination rule of type E
 };

@@ -10,7 +10,6 @@
 #include "core/Translation.h"
 #include "core/WindowPlacement.h"
 #include "core/xwMax.h"
-#include "documents/FormVykaz.h"
 #include "editor/Form1txt.h"
 #include "platform/CellComboBox.h"
 #include "platform/DataGrid.h"
@@ -24,6 +23,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -879,9 +879,14 @@ void TForm9SpNar::nxbVykazClick()
                 memoLines(*mObjekt), &error))
             ShowMessageBox(u"Číslo zprávy a předmět se pro výkaz nepodařilo uložit. "_s + error, mkError, mbOK);
     }
-    const auto statement = std::make_unique<TFormVykaz>(this, this);
-    CenterForm(*statement, this);
-    ShowModal(*statement);
+    // The statement's window is registered as the page window of report jobs; opened by this
+    // window it stands over it and hides it while it shows.
+    const std::unique_ptr<QWidget> window
+        = CreatePageWindow(m_job.kind, PageWindow { u"TFormVykaz"_s, PageCodes::WorkStatement, 0, this });
+    if (auto *statement = qobject_cast<QDialog *>(window.get())) {
+        CenterForm(*statement, this);
+        ShowModal(*statement);
+    }
 }
 
 void TForm9SpNar::nxhpAltNadpisNormaClick()

@@ -1,3 +1,4 @@
+#include "app/ProgramWindows.h"
 #include "core/JobTypes.h"
 #include "editor/FormPrednas.h"
 #include "platform/ClientDataSet.h"
@@ -5,9 +6,9 @@
 #include "platform/CodePages.h"
 #include "platform/ColumnFitHints.h"
 #include "platform/DataGrid.h"
-#include "print/PrintRegistration.h"
-#include "print/painters/RegisterPainters.h"
 #include "platform/Dialogs.h"
+#include "print/PrintRegistration.h"
+#include "printouts/RegisterPainters.h"
 #include "register/Form9SpNar.h"
 #include "register/Form9spAlt.h"
 #include "register/FormImpSpot.h"
@@ -410,6 +411,7 @@ TEST_F(RegisterWindowsDesktopTest, RegisterWindowComesBackInPlaceAfterEachPrint)
 // close box or its back button, it leaves the register window where the user had it.
 TEST_F(RegisterWindowsDesktopTest, RegisterWindowComesBackInPlaceAfterTheWorkStatement)
 {
+    RegisterDocumentPages();
     TForm9SpNar &w = openFramedAt(QPoint(40, 30));
     const QRect frame = RealFrame(w);
     for (const bool closeBox : { true, false }) {

@@ -5,10 +5,10 @@
 #include "core/PageNavigation.h"
 #include "core/ProgramEntry.h"
 #include "editor/EditorPages.h"
-#include "print/PrintRegistration.h"
-#include "print/painters/ReportPainter.h"
 #include "platform/ClientDataSet.h"
 #include "platform/PropertyList.h"
+#include "print/PrintRegistration.h"
+#include "printouts/ReportPainter.h"
 
 #include "desktop/FramedWindows.h"
 #include "support/DesktopInput.h"

@@ -1,9 +1,9 @@
-#include "documents/FormPlan.h"
+#include "app/ProgramWindows.h"
 #include "documents/FormDopis.h"
 #include "documents/FormDopisX.h"
+#include "documents/FormPlan.h"
 #include "documents/PlanExports.h"
 #include "documents/PlanLetters.h"
-#include "documents/PlanPages.h"
 
 #include "core/AppGlobals.h"
 #include "core/FormInput.h"

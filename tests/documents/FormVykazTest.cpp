@@ -1,5 +1,6 @@
 #include "documents/FormVykaz.h"
 
+#include "app/ProgramWindows.h"
 #include "core/AppGlobals.h"
 #include "core/FormDB.h"
 #include "core/FormMain.h"
@@ -7,7 +8,6 @@
 #include "core/PageFactory.h"
 #include "core/PageNavigation.h"
 #include "core/TextHelpers.h"
-#include "documents/DocumentPages.h"
 #include "documents/FormFa.h"
 #include "documents/FormVykazN.h"
 #include "documents/TextGrid.h"

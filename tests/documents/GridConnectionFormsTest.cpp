@@ -1,3 +1,4 @@
+#include "app/ProgramWindows.h"
 #include "core/FormMain.h"
 #include "core/JobTypes.h"
 #include "core/PageFactory.h"
@@ -5,7 +6,6 @@
 #include "documents/FormPripoj.h"
 #include "documents/FormPripojC.h"
 #include "documents/FormPripojG.h"
-#include "documents/GridConnectionPages.h"
 #include "editor/Form0titul.h"
 #include "editor/TitlePageGrid.h"
 #include "platform/ClientDataSet.h"

@@ -1,8 +1,8 @@
 #include "documents/Invoice.h"
 
+#include "documents/PricingDocument.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
-#include "print/painters/PricingPainter.h"
 
 #include "support/TessoraTest.h"
 

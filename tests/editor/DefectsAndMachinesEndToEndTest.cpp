@@ -10,7 +10,7 @@
 #include "print/FormTisk.h"
 #include "print/PrintPainters.h"
 #include "print/PrintRegistration.h"
-#include "print/painters/ReportPainter.h"
+#include "printouts/ReportPainter.h"
 
 #include "editor/ReportPageFixture.h"
 

@@ -8,7 +8,7 @@
 #include "print/FormTisk.h"
 #include "print/PrintPainters.h"
 #include "print/PrintRegistration.h"
-#include "print/painters/ReportPainter.h"
+#include "printouts/ReportPainter.h"
 
 #include "support/PdfTools.h"
 #include "support/TypeText.h"

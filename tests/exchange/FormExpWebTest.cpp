@@ -1,5 +1,6 @@
 #include "exchange/FormExpWeb.h"
 
+#include "app/ProgramWindows.h"
 #include "core/AppGlobals.h"
 #include "core/Backup.h"
 #include "core/JobTypes.h"

@@ -10,7 +10,7 @@
 #include "print/PrintFonts.h"
 #include "print/PrintPainters.h"
 #include "print/PrintRegistration.h"
-#include "print/painters/RegisterPainters.h"
+#include "printouts/RegisterPainters.h"
 #include "register/Form9SpNar.h"
 #include "register/RegisterTables.h"
 

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
 #include "platform/SafeFile.h"
+#include "printouts/PrintStreamBuilder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -34,6 +35,9 @@ void TessoraTest::SetUp()
     InitFolders(programDir());
     ResetSortKeys();
     ClearAllowedDeletionFolders();
+    // The print window builds the open job's report as in the program, whatever painters a
+    // test registers.
+    RegisterReportPrintStream();
     setDialogHandler(&m_dialogs);
     m_inputLimiter = std::make_unique<TxwMax>();
     InputLimiter = m_inputLimiter.get();
