@@ -48,12 +48,9 @@ bool ColumnFitHints::cellTextTruncated(int row, int column) const
         QColor background = m_grid.palette().color(QPalette::Base);
         m_grid.cellFormatting(row, column, textColor, background, font);
     }
-    const int room = CellTextRoom(m_grid, m_grid.columnWidth(column));
-    // A column of numbers may draw its text narrower (see the grid's delegate).
-    if (column < m_grid.columnCount() && m_grid.column(column).kind == DataGridColumn::Kind::Number
-        && m_grid.column(column).narrowToFit)
-        font = FontNarrowedToFit(font, text, room);
-    return QFontMetricsF(font).horizontalAdvance(text) > room;
+    // A column of numbers may draw its text narrower.
+    return QFontMetricsF(m_grid.cellTextFont(column, font, text)).horizontalAdvance(text)
+        > CellTextRoom(m_grid, m_grid.columnWidth(column));
 }
 
 bool ColumnFitHints::eventFilter(QObject *watched, QEvent *event)

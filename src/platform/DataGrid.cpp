@@ -1,6 +1,7 @@
 #include "platform/DataGrid.h"
 
 #include "platform/CellComboBox.h"
+#include "platform/CellMetrics.h"
 #include "platform/ClickToEdit.h"
 #include "platform/ClientDataSet.h"
 #include "platform/ColumnFitHints.h"
@@ -83,6 +84,14 @@ DataGridColumn &DataGrid::addColumn(const DataGridColumn &column)
         followDataSet();
     }
     return m_columns.back();
+}
+
+QFont DataGrid::cellTextFont(int column, const QFont &font, const QString &text) const
+{
+    if (column < 0 || column >= columnCount() || m_columns.at(column).kind != DataGridColumn::Kind::Number
+        || !m_columns.at(column).narrowToFit || text.isEmpty())
+        return font;
+    return FontNarrowedToFit(font, text, CellTextRoom(*this, columnWidth(column)));
 }
 
 int DataGrid::columnIndex(const QString &objectNameOrField) const

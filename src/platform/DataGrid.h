@@ -109,6 +109,9 @@ public:
     const DataGridColumn &column(int index) const { return m_columns.at(index); }
     // The first column with the object name, else the first bound to the field; -1 for none.
     int columnIndex(const QString &objectNameOrField) const;
+    // The font a cell of the column draws its text in: a Number column that narrows its values
+    // gives a text too wide for it a narrower font (FontNarrowedToFit), every other cell `font`.
+    QFont cellTextFont(int column, const QFont &font, const QString &text) const;
 
     void setColumnVisible(int column, bool visible);
     bool isColumnVisible(int column) const;

@@ -319,9 +319,8 @@ void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         break;
     default: {
         QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
-        if (kind == Kind::Number && m_grid->column(index.column()).narrowToFit && !opt.text.isEmpty()) {
-            opt.font
-                = FontNarrowedToFit(opt.font, opt.text, CellTextRoom(*m_grid, m_grid->columnWidth(index.column())));
+        if (kind == Kind::Number) {
+            opt.font = m_grid->cellTextFont(index.column(), opt.font, opt.text);
             opt.fontMetrics = QFontMetrics(opt.font);
         }
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);

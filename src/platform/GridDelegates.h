@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/CellDelegate.h"
-#include "platform/CellMetrics.h"
 #include "platform/DataSetModel.h"
 
 #include <QValidator>
@@ -77,7 +76,6 @@ public:
     using QValidator::QValidator;
     State validate(QString &input, int &pos) const override;
 };
-
 
 // Whether a field value equals a column's checked value: numbers by value (true is 1), texts
 // without regard to case; null never does.
