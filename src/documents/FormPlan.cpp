@@ -25,6 +25,7 @@
 #include "platform/Spreadsheet.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/WaitCursor.h"
+#include "platform/Workers.h"
 #include "print/FormTisk.h"
 #include "print/PrintRegistration.h"
 #include "register/RegisterTables.h"
@@ -62,6 +63,8 @@ const QString Section = u"PLAN"_s;
 constexpr int CustomerNameWidth = 240;
 // Characters the customer filter is wide enough for by itself; the row gives it more.
 constexpr int CustomerFilterLength = 40;
+// The months in which a register's items fall due, as the plan makes room for them.
+constexpr size_t DueMonthsPerRegister = 13;
 const QColor HeadingColor(225, 225, 255);
 
 const QStringList PlanColumnNames = { u"NxTextColumn3"_s, u"NxTextColumn1"_s, u"NxImageColumn1"_s, u"NxTextColumn2"_s,
@@ -203,6 +206,50 @@ void PlanGridModel::setRows(std::vector<PlanGridRow> rows)
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
+}
+
+// ---- Due items of the register jobs ----------------------------------------------------------
+
+DueItemsReading::DueItemsReading(const ClientDataSet &jobs)
+{
+    const int number = jobs.fieldIndex(u"CisloAkce"_s);
+    const int type = jobs.fieldIndex(u"TypAkce"_s);
+    const int state = jobs.fieldIndex(u"Stav"_s);
+    if (number >= 0 && type >= 0 && state >= 0) {
+        for (int position = 0; position < jobs.visibleCount(); ++position) {
+            const RowView job = jobs.visibleRow(position);
+            const qint64 typAkce = job.integer(type);
+            if (!CountsDueItems(typAkce, job.text(state)))
+                continue;
+            m_files.append(Globals.DataDir + JobTypeFolderName(JobTypeLetter(int(typAkce))) + u'/'
+                + DataLayout::RegisterMeasurementsFolder + u"/3-"_s + JobNumberText(job.integer(number)) + u".xw"_s);
+            m_registers.emplace_back().position = position;
+        }
+    }
+    m_workers.emplace(m_files.size(), [this](WorkQueue &queue) { read(queue); });
+}
+
+const std::vector<DueItemsReading::Register> &DueItemsReading::finish()
+{
+    m_workers->finish();
+    return m_registers;
+}
+
+void DueItemsReading::read(WorkQueue &queue)
+{
+    ClientDataSet measurements;
+    DefineMeasurementTable(measurements);
+    const QStringList countedFields = { u"idSpot"_s, u"DatPristi"_s, u"ri2"_s };
+    for (qsizetype at = 0; queue.take(at);) {
+        // Only what the counting reads: the item, the next date and its kind, in the file's order.
+        // A job without a measurement file has nothing due.
+        const ClientDataSet::LoadResult loaded = measurements.LoadFieldsFromFile(m_files.at(at), countedFields);
+        Register &result = m_registers[size_t(at)];
+        result.status = loaded.status;
+        result.error = loaded.error;
+        if (loaded.status == ClientDataSet::LoadResult::Loaded)
+            result.due = CountDueItems(measurements);
+    }
 }
 
 // ---- The window ----------------------------------------------------------------------------------
@@ -384,7 +431,12 @@ void TFormPlan::CollectPlanJobs()
     sg.clear();
     jobs.setFiltered(false);
     jobs.setIndexFieldNames(u"DatPristiRok;DatPristiMesic"_s);
-    sg.reserve(size_t(jobs.visibleCount()));
+    // The registers' measurement files are read on the other cores while the job rows are built.
+    DueItemsReading dueItems(jobs);
+    // Room for the due rows too, which come after the job rows: a register's items mostly fall
+    // due within a year. Room not taken costs no memory, while making room again afterwards
+    // would copy every job row to memory of its own.
+    sg.reserve(size_t(jobs.visibleCount()) + dueItems.registerCount() * DueMonthsPerRegister);
     int latestYear = 0;
     PlanJobRows jobRows(jobs, byNumber);
     for (int position = 0; position < jobs.visibleCount(); ++position) {
@@ -395,40 +447,28 @@ void TFormPlan::CollectPlanJobs()
     nxcbRok->addItems(PlanYearItems(QDate(DateOfDayNumber(Today())).year(), latestYear));
     ResetPlanFilters(true);
 
-    CountDueAppliances();
+    CountDueAppliances(dueItems);
     PlanOrder = SortPlanRows(sg);
     for (PlanRow &row : sg)
         row[pcOrdered] = u"s"_s;
 }
 
-void TFormPlan::CountDueAppliances()
+void TFormPlan::CountDueAppliances(DueItemsReading &reading)
 {
     QStringList unreadable;
-    ClientDataSet measurements;
-    DefineMeasurementTable(measurements);
-    const QStringList countedFields = { u"idSpot"_s, u"DatPristi"_s, u"ri2"_s };
     // The due rows go after the job rows at once, so the job rows are not moved to a list twice
     // their size for the few rows that follow them.
     std::vector<PlanRow> dueRows;
-    for (size_t i = 0; i < sg.size(); ++i) {
-        if (!CountsDueItems(sg[i]))
+    for (const DueItemsReading::Register &read : reading.finish()) {
+        if (read.status == ClientDataSet::LoadResult::Missing)
             continue;
-        const QString letter = PlanTypeLetter(sg[i][pcType]);
-        const QString file = Globals.DataDir + JobTypeFolderName(letter) + u'/' + DataLayout::RegisterMeasurementsFolder
-            + u"/3-"_s + JobNumberText(sg[i][pcJob].toLongLong()) + u".xw"_s;
-        // Only what the counting reads: the item, the next date and its kind, in the file's order.
-        // A job without a measurement file has nothing due.
-        const ClientDataSet::LoadResult loaded = measurements.LoadFieldsFromFile(file, countedFields);
-        if (loaded.status == ClientDataSet::LoadResult::Missing)
-            continue;
-        if (!loaded.ok()) {
+        if (read.status == ClientDataSet::LoadResult::Unreadable) {
             // One register that cannot be read leaves its due rows out, not the plan.
-            unreadable.append(loaded.error);
+            unreadable.append(read.error);
             continue;
         }
-        const DueItems due = CountDueItems(measurements);
-        for (const DueMonth &month : due.months)
-            dueRows.push_back(DueRowOf(sg[i], month, due.itemCount));
+        for (const DueMonth &month : read.due.months)
+            dueRows.push_back(DueRowOf(sg[size_t(read.position)], month, read.due.itemCount));
     }
     sg.reserve(sg.size() + dueRows.size());
     std::move(dueRows.begin(), dueRows.end(), std::back_inserter(sg));

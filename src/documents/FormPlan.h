@@ -1,6 +1,8 @@
 #pragma once
 
 #include "documents/PlanJobs.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Workers.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -9,6 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -46,6 +49,35 @@ private:
     mutable QHash<int, QPixmap> m_pictures;
 };
 
+// The due items of the register jobs among a job table's rows (in its order), read from their
+// measurement files on the other cores from construction on, while the plan goes on with its job
+// rows. The table must not change until finish().
+class DueItemsReading
+{
+public:
+    struct Register
+    {
+        int position = 0; // the job's place among the table's rows
+        ClientDataSet::LoadResult::Status status = ClientDataSet::LoadResult::Missing;
+        QString error;
+        DueItems due;
+    };
+
+    explicit DueItemsReading(const ClientDataSet &jobs);
+
+    size_t registerCount() const { return m_registers.size(); }
+    // Reads what is left on this thread too; every register job once read.
+    const std::vector<Register> &finish();
+
+private:
+    void read(WorkQueue &queue);
+
+    QStringList m_files;
+    std::vector<Register> m_registers;
+    // Last: its destruction waits for the reads into the members above.
+    std::optional<Workers> m_workers;
+};
+
 // The plan of next inspections: every active job whose next inspection falls in the chosen year,
 // by month, with the due items of the register jobs; filtered by customer, month and type, opened,
 // printed, written to letters and exported. The main window shows it modally and gives way while
@@ -75,7 +107,7 @@ public:
     QStringList lb3;
 
     void CollectPlanJobs();
-    void CountDueAppliances();
+    void CountDueAppliances(DueItemsReading &reading);
     void ShowPlanRows(bool restoreSelection);
     void ResetPlanFilters(bool readSettings);
     void SavePlanSettings();

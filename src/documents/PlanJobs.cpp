@@ -78,6 +78,12 @@ PlanJobRows::PlanJobRows(const ClientDataSet &jobs, const QHash<qint64, PlanCust
     m_type = field(u"TypAkce"_s);
     m_state = field(u"Stav"_s);
     m_doneFrom = field(u"DatVykonanoOd"_s);
+    const auto typeOf = [&jobs](int index) { return jobs.fieldDefs().at(index).type; };
+    const auto isText = [&](int index) { return typeOf(index) == FieldType::Text || typeOf(index) == FieldType::Memo; };
+    m_customerIsNumber = typeOf(m_customer) == FieldType::Integer || typeOf(m_customer) == FieldType::AutoInc;
+    m_monthIsText = isText(m_month);
+    m_yearIsText = isText(m_year);
+    m_stateIsText = isText(m_state);
 }
 
 QString PlanJobRows::shared(const QString &text)
@@ -88,25 +94,55 @@ QString PlanJobRows::shared(const QString &text)
     return *found;
 }
 
+QString PlanJobRows::sharedText(const RowView &job, int field, bool isText)
+{
+    if (!isText)
+        return shared(job.text(field));
+    if (job.isNull(field))
+        return {};
+    const QStringView text = job.textView(field);
+    auto found = m_texts.constFind(text);
+    if (found == m_texts.constEnd())
+        found = m_texts.insert(text, text.toString());
+    return *found;
+}
+
+QString PlanJobRows::numberText(qint64 number)
+{
+    auto found = m_numbers.constFind(number);
+    if (found == m_numbers.constEnd())
+        found = m_numbers.insert(number, QString::number(number));
+    return *found;
+}
+
 PlanRow PlanJobRows::rowOf(const RowView &job)
 {
     PlanRow row;
     row[pcJob] = job.text(m_job);
-    bool isNumber = false;
-    const qint64 customerNumber = job.text(m_customer).trimmed().toLongLong(&isNumber);
-    const qint64 customer = isNumber ? customerNumber : 0;
-    row[pcCustomer] = shared(QString::number(customer));
+    qint64 customer = 0;
+    if (m_customerIsNumber) {
+        customer = job.integer(m_customer);
+    } else {
+        bool isNumber = false;
+        const qint64 customerNumber = job.text(m_customer).trimmed().toLongLong(&isNumber);
+        customer = isNumber ? customerNumber : 0;
+    }
+    row[pcCustomer] = numberText(customer);
     row[pcName] = job.text(m_name);
-    row[pcMonth] = shared(job.text(m_month));
-    row[pcYear] = shared(job.text(m_year));
-    row[pcType] = shared(ZeroPadNumber(2, job.integer(m_type)));
-    row[pcState] = shared(job.text(m_state));
+    row[pcMonth] = sharedText(job, m_month, m_monthIsText);
+    row[pcYear] = sharedText(job, m_year, m_yearIsText);
+    const qint64 type = job.integer(m_type);
+    auto typeText = m_types.constFind(type);
+    if (typeText == m_types.constEnd())
+        typeText = m_types.insert(type, ZeroPadNumber(2, type));
+    row[pcType] = *typeText;
+    row[pcState] = sharedText(job, m_state, m_stateIsText);
     const auto found = m_customers.constFind(customer);
     if (found != m_customers.constEnd()) {
         row[pcFirm] = found->firm;
         row[pcContacts] = found->contacts;
         if (!job.isNull(m_doneFrom))
-            row[pcDoneYear] = shared(QString::number(DateOfDayNumber(job.number(m_doneFrom)).year()));
+            row[pcDoneYear] = numberText(DateOfDayNumber(job.number(m_doneFrom)).year());
     }
     if (row[pcFirm].isEmpty())
         row[pcFirm] = CustomerNotFoundText;
@@ -188,8 +224,12 @@ PlanRow DueRowOf(const PlanRow &job, const DueMonth &month, int itemCount)
 
 bool CountsDueItems(const PlanRow &row)
 {
-    const int type = row[pcType].toInt();
-    return type >= 4 && type <= 7 && row[pcState] == u"A"_s;
+    return CountsDueItems(row[pcType].toInt(), row[pcState]);
+}
+
+bool CountsDueItems(qint64 type, const QString &state)
+{
+    return type >= 4 && type <= 7 && state == u"A"_s;
 }
 
 // ---- Order and filters ---------------------------------------------------------------------------

@@ -59,13 +59,24 @@ class PlanJobRows
 public:
     PlanJobRows(const ClientDataSet &jobs, const QHash<qint64, PlanCustomer> &customers);
 
+    // The job table must not change while its rows are taken.
     PlanRow rowOf(const RowView &job);
 
 private:
     QString shared(const QString &text);
+    // A short field's value, read and kept once for all the rows that hold it.
+    QString sharedText(const RowView &job, int field, bool isText);
+    QString numberText(qint64 number);
 
     const QHash<qint64, PlanCustomer> &m_customers;
     QSet<QString> m_shared;
+    QHash<QStringView, QString> m_texts; // the views lie in the job table
+    QHash<qint64, QString> m_numbers;
+    QHash<qint64, QString> m_types;
+    bool m_customerIsNumber;
+    bool m_monthIsText;
+    bool m_yearIsText;
+    bool m_stateIsText;
     int m_job;
     int m_customer;
     int m_name;
@@ -103,6 +114,8 @@ PlanRow DueRowOf(const PlanRow &job, const DueMonth &month, int itemCount);
 
 // True for the rows whose register is counted: types 4 to 7 and state "A".
 bool CountsDueItems(const PlanRow &row);
+// The same for a job's TypAkce and Stav.
+bool CountsDueItems(qint64 type, const QString &state);
 
 // ---- Order and filters ---------------------------------------------------------------------------
 

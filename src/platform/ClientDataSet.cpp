@@ -62,6 +62,14 @@ QString RowView::text(int field) const
     }
 }
 
+QStringView RowView::textView(int field) const
+{
+    const auto &column = m_dataSet->m_storage->columns[field];
+    if (column.nulls[m_row] || column.kind != Kind::Text)
+        return {};
+    return column.texts.view(m_row);
+}
+
 qint64 RowView::integer(int field) const
 {
     const auto &column = m_dataSet->m_storage->columns[field];
@@ -282,6 +290,7 @@ void ClientDataSet::storeValue(int row, int field, const QVariant &value)
         column.clearRow(row);
         return;
     }
+    column.layOutValues();
     column.nulls[row] = 0;
     switch (column.kind) {
     case Kind::Text: column.texts.set(row, value.toString()); break;
@@ -822,6 +831,7 @@ void ClientDataSet::copyStoredValue(const ClientDataSet &source, int sourceRow, 
         return;
     }
     Column &to = m_storage->columns[field];
+    to.layOutValues();
     to.nulls[row] = 0;
     switch (to.kind) {
     case Kind::Text: {
@@ -946,6 +956,9 @@ void ClientDataSet::setIndex(const QStringList &fields, const QStringList &desce
         m_natural.clear();
         return;
     }
+    // Ordering compares the values of the index fields, null or not.
+    for (const int field : m_indexFields)
+        m_storage->columns[size_t(field)].layOutValues();
 
     // The cursor stays on its row.
     const int current = m_cursor >= 0 ? m_visible[m_cursor] : -1;
@@ -1062,8 +1075,18 @@ void ClientDataSet::sortOrder()
     }
     const bool descending = m_indexDescending[0];
     const bool secondDescending = second && m_indexDescending[1];
+    // Code unit by code unit, as QStringView::compare orders them, but inline: the keys are
+    // mostly a few characters long, where the call would cost more than the comparison.
     const auto compareText = [](QStringView a, bool aNull, QStringView b, bool bNull) {
-        return aNull || bNull ? compareValues(aNull, bNull, 0, 0) : a.compare(b);
+        if (aNull || bNull)
+            return compareValues(aNull, bNull, 0, 0);
+        const qsizetype common = std::min(a.size(), b.size());
+        const char16_t *x = a.utf16();
+        const char16_t *y = b.utf16();
+        for (qsizetype i = 0; i < common; ++i)
+            if (x[i] != y[i])
+                return x[i] < y[i] ? -1 : 1;
+        return compareValues(false, false, a.size(), b.size());
     };
     std::stable_sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
         int c = compareText(a.text, a.null, b.text, b.null);

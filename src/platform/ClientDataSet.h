@@ -50,6 +50,9 @@ public:
     bool isNull(int field) const;
     QVariant value(int field) const;
     QString text(int field) const;    // as Field::asString
+    // The stored text of a text or memo field as it lies in the table, without a copy: empty for
+    // a null value or a field of another kind. Valid until the table changes.
+    QStringView textView(int field) const;
     qint64 integer(int field) const;  // integers and booleans; 0 when null
     double number(int field) const;   // floats, currencies and dates; 0 when null
     bool boolean(int field) const;

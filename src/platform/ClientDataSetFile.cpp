@@ -103,7 +103,8 @@ public:
             return sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK
                 && sqlite3_deserialize(m_db, "main", reinterpret_cast<unsigned char *>(m_image.data()), m_image.size(),
                        m_image.size(), SQLITE_DESERIALIZE_READONLY)
-                == SQLITE_OK;
+                == SQLITE_OK
+                && exec(mapWholeImage);
         }
         const QByteArray uri
             = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1";
@@ -126,6 +127,9 @@ public:
 
 private:
     static constexpr qint64 MaxImageBytes = 32 * 1024 * 1024;
+    // SQLite reads the pages of the copy where they lie instead of copying each into a cache of
+    // its own first, which would take as much memory again.
+    static constexpr const char *mapWholeImage = "PRAGMA mmap_size=33554432";
 
     sqlite3 *m_db = nullptr;
     std::vector<sqlite3_stmt *> m_statements;
@@ -341,7 +345,7 @@ ClientDataSet::LoadResult ClientDataSet::loadFile(const QString &path, const QSt
     // The fields not read are empty in every row.
     for (int f = 0; f < fieldCount(); ++f)
         if (!wanted[size_t(f)])
-            storage->columns[size_t(f)].appendNulls(storage->rowCount);
+            storage->columns[size_t(f)].appendUnread(storage->rowCount);
     const int fieldTotal = fieldCount();
     storage->deleted.assign(storage->rowCount, 0);
 

@@ -130,6 +130,11 @@ private:
 
 // Rows are kept by column: a table of 100,000 rows of 20 fields then costs a few bytes a cell
 // instead of a QVariant each.
+//
+// A column that a load of a few fields did not read keeps only its rows' null marks, all set,
+// and no values: the plan reads three fields of registers of fifty, and the forty-seven others
+// would otherwise cost most of the memory the load takes. Every read looks at the null mark
+// first; a column lays its values out the first time one of its rows takes a value.
 struct ClientDataSet::Column
 {
     DataSetStorage::Kind kind = DataSetStorage::Kind::Text;
@@ -138,10 +143,13 @@ struct ClientDataSet::Column
     std::vector<double> reals;
     DataSetStorage::TextColumn texts;
     QList<QByteArray> blobs;
+    bool valuesLaidOut = true;
 
     void appendNull()
     {
         nulls.push_back(1);
+        if (!valuesLaidOut)
+            return;
         switch (kind) {
         case DataSetStorage::Kind::Text: texts.append({}); break;
         case DataSetStorage::Kind::Int: ints.push_back(0); break;
@@ -152,12 +160,22 @@ struct ClientDataSet::Column
     void appendNulls(qsizetype n)
     {
         nulls.insert(nulls.end(), size_t(n), 1);
-        switch (kind) {
-        case DataSetStorage::Kind::Text: texts.appendEmpty(n); break;
-        case DataSetStorage::Kind::Int: ints.insert(ints.end(), size_t(n), 0); break;
-        case DataSetStorage::Kind::Real: reals.insert(reals.end(), size_t(n), 0); break;
-        case DataSetStorage::Kind::Blob: blobs.resize(blobs.size() + n); break;
-        }
+        if (valuesLaidOut)
+            appendValues(n);
+    }
+    // Rows of a field that was not read: empty, and without values until one takes a value.
+    void appendUnread(qsizetype n)
+    {
+        if (nulls.empty())
+            valuesLaidOut = false;
+        appendNulls(n);
+    }
+    void layOutValues()
+    {
+        if (valuesLaidOut)
+            return;
+        appendValues(qsizetype(nulls.size()));
+        valuesLaidOut = true;
     }
     void reserve(qsizetype n)
     {
@@ -172,10 +190,23 @@ struct ClientDataSet::Column
     void clearRow(int row)
     {
         nulls[row] = 1;
+        if (!valuesLaidOut)
+            return;
         switch (kind) {
         case DataSetStorage::Kind::Text: texts.set(row, {}); break;
         case DataSetStorage::Kind::Blob: blobs[row] = QByteArray(); break;
         default: break;
+        }
+    }
+
+private:
+    void appendValues(qsizetype n)
+    {
+        switch (kind) {
+        case DataSetStorage::Kind::Text: texts.appendEmpty(n); break;
+        case DataSetStorage::Kind::Int: ints.insert(ints.end(), size_t(n), 0); break;
+        case DataSetStorage::Kind::Real: reals.insert(reals.end(), size_t(n), 0); break;
+        case DataSetStorage::Kind::Blob: blobs.resize(blobs.size() + n); break;
         }
     }
 };

@@ -360,6 +360,58 @@ TEST_F(FormPlanTest, RegisterJobShowsItsDueItemsAndAnUnreadableRegisterIsSkipped
     });
 }
 
+// Dozens of registers are read side by side: each job still gets the counts of its own file, in
+// the jobs' order, and the unreadable ones are named in that order.
+TEST_F(FormPlanTest, ManyRegistersReadAtOnceEachShowTheirOwnDueItems)
+{
+    constexpr int Registers = 40;
+    std::vector<JobRow> jobs;
+    for (int r = 1; r <= Registers; ++r)
+        jobs.push_back({ 1 + r % 2, u"Registr %1"_s.arg(r), 4 + r % 4 });
+    FormMain = nullptr;
+    main.reset();
+    WriteJobTables(dataDir(), { u"Škola"_s, u"Pekárna"_s }, jobs);
+    for (int r = 1; r <= Registers; ++r) {
+        const QString file = dataPath(JobTypeFolderName(JobTypeLetter(4 + r % 4)) + u"/3-Mer/3-"_s + JobNumberText(r) + u".xw"_s);
+        if (r % 13 == 0) {
+            writeFile(file, "poškozený soubor");
+            continue;
+        }
+        // Register r: r items, every third one a test, all due in April 2025.
+        ClientDataSet measurements;
+        DefineMeasurementTable(measurements);
+        for (int item = 1; item <= r; ++item)
+            AppendRow(measurements,
+                { { u"idSpot"_s, item }, { u"DatMer"_s, DayNumber(QDate(2024, 4, 1)) },
+                    { u"DatPristi"_s, DayNumber(QDate(2025, 4, 1 + item % 28)) }, { u"ri2"_s, item % 3 == 0 ? 1 : 0 } });
+        ASSERT_TRUE(measurements.SaveToFile(EnsureFolderFor(file)));
+    }
+    main = std::make_unique<TFormMain>();
+    FormMain = main.get();
+    main->show();
+    for (int r = 1; r <= Registers; ++r)
+        setJob(r, { { u"DatPristiMesic"_s, u"01"_s }, { u"DatPristiRok"_s, u"2026"_s } });
+
+    dialogs().expectMessage(u"3-000013.xw"_s, mrOk);
+    openPlan([](TFormPlan &plan) {
+        plan.nxcbRok->setCurrentText(u"2025"_s);
+        QStringList expected = { u"DUBEN"_s };
+        for (int r = 1; r <= Registers; ++r)
+            if (r % 13 != 0)
+                expected << u"Registr %1 (%2x tessora + %3x zkouška = %4 z %4)"_s.arg(r).arg(r - r / 3).arg(r / 3).arg(r);
+        QStringList shown = shownTexts(plan);
+        std::sort(shown.begin() + 1, shown.end());
+        std::sort(expected.begin() + 1, expected.end());
+        EXPECT_EQ(shown, expected);
+        return int(mrCancel);
+    });
+    ASSERT_EQ(dialogs().shownMessages().size(), 1);
+    const QString text = dialogs().shownMessages().constFirst().text;
+    EXPECT_GT(text.indexOf(u"3-000013.xw"_s), 0) << text.toStdString();
+    EXPECT_GT(text.indexOf(u"3-000026.xw"_s), text.indexOf(u"3-000013.xw"_s)) << text.toStdString();
+    EXPECT_GT(text.indexOf(u"3-000039.xw"_s), text.indexOf(u"3-000026.xw"_s)) << text.toStdString();
+}
+
 TEST_F(FormPlanTest, PageOneHundredElevenOfAnOpenJobOpensThePlan)
 {
     writeFile(dataPath(u"Texty/00000000.tx1"_s), "Vymezení");

@@ -668,6 +668,90 @@ TEST_F(ClientDataSetTest, AFileReadForSomeFieldsGivesThemAloneAndIsNeverSavedOve
     EXPECT_TRUE(part.SaveToFile(path, &error)) << error.toStdString();
 }
 
+// The fields a load of a few fields left out hold no values until a row takes one: every way of
+// giving one, of ordering and finding rows by them, and of copying them must lay them out first.
+TEST_F(ClientDataSetTest, FieldsNotReadTakeValuesLikeAnyOther)
+{
+    addRow(ds, u"1"_s, u"první"_s, 3);
+    addRow(ds, u"2"_s, u"druhý"_s, 7);
+    addRow(ds, u"3"_s, u"třetí"_s, 9);
+    const QString path = dataPath(u"cast.xw"_s);
+    ASSERT_TRUE(ds.SaveToFile(path));
+    const auto loadPart = [&](ClientDataSet &part) {
+        defineCustomers(part);
+        ASSERT_EQ(part.LoadFieldsFromFile(path, { u"Sort"_s }).status, ClientDataSet::LoadResult::Loaded);
+        ASSERT_EQ(part.RecordCount(), 3);
+    };
+
+    const struct
+    {
+        const char *field;
+        QVariant value;
+        QString shown;
+    } cases[] = {
+        { "Firma", u"nová"_s, u"nová"_s },
+        { "Pocet", 42, u"42"_s },
+        { "RT", true, u"True"_s },
+        { "Castka", 12.5, u"12,5"_s },
+        { "Datum", DayNumber(QDate(2026, 12, 24)), DateToStr(DayNumber(QDate(2026, 12, 24))) },
+        { "Poznamka", u"řádek"_s, u"řádek"_s },
+        { "Data", QByteArray("abc"), u"abc"_s },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        const QString field = QString::fromLatin1(c.field);
+        ClientDataSet part;
+        loadPart(part);
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_TRUE(part.visibleRow(row).isNull(field));
+            EXPECT_EQ(part.visibleRow(row).text(field), QString());
+            EXPECT_EQ(part.visibleRow(row).integer(field), 0);
+        }
+
+        // An edited row, a new row and a row emptied again.
+        part.setRecNo(2);
+        part.Edit();
+        part.FieldByName(field).setValue(c.value);
+        part.Post();
+        part.Append();
+        part.FieldByName(u"Sort"_s).setAsString(u"4"_s);
+        part.FieldByName(field).setValue(c.value);
+        part.Post();
+        EXPECT_EQ(column(part, field), (QStringList { QString(), c.shown, QString(), c.shown }));
+        part.setRecNo(2);
+        part.Edit();
+        part.FieldByName(field).setValue(QVariant());
+        part.Post();
+        EXPECT_EQ(column(part, field), (QStringList { QString(), QString(), QString(), c.shown }));
+
+        // Found and ordered by it: the empty rows first, as the index puts nulls.
+        EXPECT_TRUE(part.Locate(field, c.value));
+        EXPECT_EQ(part.FieldByName(u"Sort"_s).asString(), u"4"_s);
+        part.setIndexFieldNames(field + u";Sort"_s);
+        EXPECT_EQ(column(part, u"Sort"_s), (QStringList { u"1"_s, u"2"_s, u"3"_s, u"4"_s }));
+
+        // Copied into a whole table and out of it.
+        ClientDataSet whole;
+        defineCustomers(whole);
+        whole.AppendRowsOf(part);
+        EXPECT_EQ(column(whole, field), (QStringList { QString(), QString(), QString(), c.shown }));
+        ClientDataSet other;
+        loadPart(other);
+        other.AppendRowsOf(whole);
+        EXPECT_EQ(column(other, field), (QStringList { QString(), QString(), QString(), QString(), QString(), QString(), c.shown }));
+
+        // A field never given a value orders and finds its rows as empty ones.
+        ClientDataSet untouched;
+        loadPart(untouched);
+        untouched.setIndexFieldNames(field + u";Sort"_s);
+        EXPECT_EQ(column(untouched, u"Sort"_s), (QStringList { u"1"_s, u"2"_s, u"3"_s }));
+        EXPECT_FALSE(untouched.Locate(field, c.value));
+        untouched.setRecNo(1);
+        untouched.Delete();
+        EXPECT_EQ(column(untouched, u"Sort"_s), (QStringList { u"2"_s, u"3"_s }));
+    }
+}
+
 TEST_F(ClientDataSetTest, FilteredAndIndexedInsertsLandBetweenTheirVisibleNeighbours)
 {
     ds.setIndexFieldNames(u"Sort"_s);
