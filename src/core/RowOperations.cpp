@@ -125,8 +125,17 @@ std::optional<QString> nextKey(const QString &key)
 {
     bool ok = false;
     const int millisecond = key.size() == SortKeyPattern.size() ? QStringView(key).last(3).toInt(&ok) : -1;
-    if (ok && millisecond >= 0 && millisecond < 999)
-        return key.first(key.size() - 3) + u"%1"_s.arg(millisecond + 1, 3, 10, QChar(u'0'));
+    if (ok && millisecond >= 0 && millisecond < 999) {
+        // The next millisecond written over the last three digits: rows made in one go take
+        // thousands of keys, one after another.
+        QString next = key;
+        QChar *digits = next.data() + next.size() - 3;
+        const int following = millisecond + 1;
+        digits[0] = QChar(u'0' + following / 100);
+        digits[1] = QChar(u'0' + following / 10 % 10);
+        digits[2] = QChar(u'0' + following % 10);
+        return next;
+    }
     return keyAfter(key);
 }
 

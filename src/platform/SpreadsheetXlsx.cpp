@@ -44,9 +44,14 @@ using XmlParser = std::unique_ptr<XML_ParserStruct, ParserFree>;
 // An element's name without its namespace prefix ("x:c" is "c").
 std::string_view localName(const char *name)
 {
-    const std::string_view whole(name);
-    const size_t colon = whole.rfind(':');
-    return colon == std::string_view::npos ? whole : whole.substr(colon + 1);
+    // One pass for the end and the last colon: the names are a letter or two long, and a sheet
+    // hands over millions of them.
+    const char *local = name;
+    const char *end = name;
+    for (; *end; ++end)
+        if (*end == ':')
+            local = end + 1;
+    return std::string_view(local, size_t(end - local));
 }
 
 // The attributes of an element as the parser hands them over: name, value, name, value, null.
@@ -166,8 +171,11 @@ std::optional<CellPlace> placeOf(QByteArrayView reference)
     }
     if (letters > 3 || digits.size() > 7)
         return CellPlace {};
-    const int column = SpreadsheetColumnNumber(QString::fromLatin1(reference.first(letters)));
-    if (column == 0 || row > MaxSpreadsheetRows)
+    // The letters counted here too, as SpreadsheetColumnNumber counts them.
+    int column = 0;
+    for (const char c : reference.first(letters))
+        column = column * 26 + (c >= 'a' ? c - 'a' : c - 'A') + 1;
+    if (column > MaxSpreadsheetColumns || row > MaxSpreadsheetRows)
         return CellPlace {};
     return CellPlace { row, column };
 }
@@ -661,7 +669,8 @@ private:
         m_cellKept = place.column <= MaxSpreadsheetColumns && place.row <= MaxSpreadsheetRows
             && m_row <= MaxSpreadsheetRows;
         m_place = place;
-        m_type = attributes.value("t").toByteArray();
+        const QByteArrayView type = attributes.value("t");
+        m_type.assign(type.data(), size_t(type.size()));
         m_style = attributes.number("s");
         m_hasValue = false;
     }
@@ -703,7 +712,7 @@ private:
         } else if (m_type == "inlineStr") {
             text = m_value.text();
         } else {
-            text = m_reader.valueText(m_type, m_value.bytes(), m_style);
+            text = m_reader.valueText(QByteArrayView(m_type.data(), qsizetype(m_type.size())), m_value.bytes(), m_style);
         }
         if (!m_cells.set(m_place.row, m_place.column, std::move(text)))
             m_reader.fail(u"list má víc buněk, než program načte"_s);
@@ -721,7 +730,7 @@ private:
     int m_cellDepth = 0;
     bool m_cellKept = false;
     CellPlace m_place;
-    QByteArray m_type;
+    std::string m_type; // short: kept without an allocation of its own
     int m_style = 0;
     bool m_hasValue = false;
     bool m_inlineValue = false;
