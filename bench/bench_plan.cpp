@@ -4,8 +4,8 @@
 // of its own). The plan of 30,000 jobs and 5,000 customers (scale 4) must be open, shown and
 // painted in under 250 ms, the others in proportion: the job and customer tables are walked once,
 // each register's measurements are read once, and the customer filter is not measured item by
-// item. Each run labels itself "over budget" when it misses its target; the time per job is
-// "per_job".
+// item. Each run labels itself "over budget" when its slowest opening ("slowest_ms") misses its
+// target; the time per job is "per_job".
 
 #include "core/AppGlobals.h"
 #include "core/DataLayout.h"
@@ -154,6 +154,8 @@ void BM_OpenPlan(benchmark::State &state)
         state.SkipWithError(answers.lastText().toStdString().c_str());
     else if (worst > BudgetSeconds * scale / 4)
         state.SetLabel("over budget");
+    // The slowest opening, mostly the first of the process: it takes its memory from the system.
+    state.counters["slowest_ms"] = worst * 1000;
     BenchSupport::ReportTimePerItem(state, Jobs * double(scale), "per_job");
 }
 
