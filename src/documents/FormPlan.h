@@ -51,7 +51,7 @@ private:
 
 // The due items of the register jobs among a job table's rows (in its order), read from their
 // measurement files on the other cores from construction on, while the plan goes on with its job
-// rows. The table must not change until finish().
+// rows. The jobs are found in the table at construction; the reading does not look at it again.
 class DueItemsReading
 {
 public:
