@@ -100,11 +100,13 @@ public:
             constexpr char WalVersion = 2;
             if (m_image.size() > ReadVersion && m_image[WriteVersion] == WalVersion && m_image[ReadVersion] == WalVersion)
                 m_image[WriteVersion] = m_image[ReadVersion] = 1;
+            // SQLite reads the pages of the copy where they lie (mmap_size) instead of copying
+            // each into a cache of its own first, which would take as much memory again.
             return sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK
                 && sqlite3_deserialize(m_db, "main", reinterpret_cast<unsigned char *>(m_image.data()), m_image.size(),
                        m_image.size(), SQLITE_DESERIALIZE_READONLY)
                 == SQLITE_OK
-                && exec(mapWholeImage);
+                && exec(("PRAGMA mmap_size=" + QByteArray::number(MaxImageBytes)).constData());
         }
         const QByteArray uri
             = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1";
@@ -127,9 +129,6 @@ public:
 
 private:
     static constexpr qint64 MaxImageBytes = 32 * 1024 * 1024;
-    // SQLite reads the pages of the copy where they lie instead of copying each into a cache of
-    // its own first, which would take as much memory again.
-    static constexpr const char *mapWholeImage = "PRAGMA mmap_size=33554432";
 
     sqlite3 *m_db = nullptr;
     std::vector<sqlite3_stmt *> m_statements;

@@ -211,18 +211,42 @@ std::optional<double> SpreadsheetCellDate(const QString &cell)
     return std::nullopt;
 }
 
-int SpreadsheetColumnNumber(QStringView letters)
+namespace {
+
+char16_t codeUnitOf(char c)
+{
+    return uchar(c);
+}
+
+char16_t codeUnitOf(QChar c)
+{
+    return c.unicode();
+}
+
+template<typename Letters> int columnNumber(Letters letters)
 {
     if (letters.isEmpty() || letters.size() > 3)
         return 0;
     int column = 0;
-    for (const QChar c : letters) {
-        const char16_t u = c.toUpper().unicode();
+    for (const auto c : letters) {
+        const char16_t u = QChar(codeUnitOf(c)).toUpper().unicode();
         if (u < u'A' || u > u'Z')
             return 0;
         column = column * 26 + (u - u'A' + 1);
     }
     return column <= MaxSpreadsheetColumns ? column : 0;
+}
+
+} // namespace
+
+int SpreadsheetColumnNumber(QStringView letters)
+{
+    return columnNumber(letters);
+}
+
+int SpreadsheetColumnNumber(QLatin1StringView letters)
+{
+    return columnNumber(letters);
 }
 
 bool ParseCsvText(const QByteArray &bytes, SpreadsheetContent *content, QString *reason)

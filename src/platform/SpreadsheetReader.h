@@ -55,3 +55,5 @@ std::optional<double> SpreadsheetCellDate(const QString &cell);
 // The column number of a column name ("A" = 1, "AB" = 28); 0 for a text that is no column name
 // or lies beyond the last column.
 int SpreadsheetColumnNumber(QStringView letters);
+// The same for letters as a workbook's cell reference holds them, without a copy.
+int SpreadsheetColumnNumber(QLatin1StringView letters);

@@ -171,11 +171,8 @@ std::optional<CellPlace> placeOf(QByteArrayView reference)
     }
     if (letters > 3 || digits.size() > 7)
         return CellPlace {};
-    // The letters counted here too, as SpreadsheetColumnNumber counts them.
-    int column = 0;
-    for (const char c : reference.first(letters))
-        column = column * 26 + (c >= 'a' ? c - 'a' : c - 'A') + 1;
-    if (column > MaxSpreadsheetColumns || row > MaxSpreadsheetRows)
+    const int column = SpreadsheetColumnNumber(QLatin1StringView(reference.first(letters)));
+    if (column == 0 || row > MaxSpreadsheetRows)
         return CellPlace {};
     return CellPlace { row, column };
 }
