@@ -4,6 +4,7 @@
 #include "core/FormMain.h"
 #include "core/InstanceLock.h"
 #include "core/PageNavigation.h"
+#include "core/ProgramVersion.h"
 #include "core/TextHelpers.h"
 #include "core/xwMax.h"
 #include "platform/Dialogs.h"
@@ -22,7 +23,8 @@ using namespace Qt::StringLiterals;
 
 void SetUpApplication()
 {
-    QApplication::setApplicationName(u"xw Tessora"_s);
+    QApplication::setApplicationName(ProgramName);
+    QApplication::setApplicationVersion(ProgramVersion());
     // The program ends when its main window closes, never because no window is shown for a
     // moment: the main window and the pages hide while the windows opened over them show, and a
     // dialog may close before the window under it is shown again.

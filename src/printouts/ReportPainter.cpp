@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/JobTypes.h"
 #include "core/PrintedJob.h"
+#include "core/ProgramVersion.h"
 #include "core/ReportText.h"
 #include "core/TextHelpers.h"
 #include "core/Translation.h"
@@ -725,12 +726,15 @@ void PaintPageFooter(TFormTisk &window)
         + field(u"Ulice"_s) + u", "_s + field(u"Mesto"_s) + u' ';
     const double leftX = 19 + margin;
     canvas.DrawTextAt(leftText, leftX, 281);
-    // The footer has no text on its right; the registration number is centred in the room left
-    // between the address and the right end of the footer, which mirrors its left margin.
-    const double rightEnd = 192 - margin;
+    // The program's name and version end at the right edge of the dotted rule, for every type;
+    // like the address it carries a blank at each end, which its white ground lays over the dots.
+    const QString programLine = u' ' + ProgramNameAndVersion() + u' ';
+    canvas.DrawTextRight(programLine, 192, 281);
+    // The registration number is centred in the room between the address and the program line.
     const QString number = u" evidenční číslo: "_s + field(u"EvidencniCislo"_s) + u' ';
     const double start = leftX + canvas.TextWidth(leftText);
-    canvas.DrawTextCentered(number, (start + rightEnd) / 2, 281);
+    const double end = 192 - canvas.TextWidth(programLine);
+    canvas.DrawTextCentered(number, (start + end) / 2, 281);
 }
 
 void RegisterReportPainters()

@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/FormMain.h"
 #include "core/JobTypes.h"
+#include "core/ProgramVersion.h"
 #include "core/TextHelpers.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
@@ -625,9 +626,20 @@ TEST_F(ReportPainterTest, FooterNamesTheTechnicianWithAMarginByType)
         EXPECT_EQ(address->font.name, u"Arial CE"_s);
         EXPECT_EQ(address->font.size, 6);
         EXPECT_EQ(address->font.color, QColor(128, 128, 128));
+        // The program's name and version end at 192 mm whatever the type's margin; the
+        // registration number stands in the middle of the room between it and the address, and
+        // none of the three reaches into another.
+        const CanvasOp *program = findText(drawn, u' ' + ProgramName + u' ' + ProgramVersion() + u' ');
+        ASSERT_NE(program, nullptr) << dump(drawn);
+        EXPECT_FALSE(ProgramVersion().isEmpty());
+        EXPECT_NEAR(rightOf(*program), 192, Tolerance);
+        EXPECT_NEAR(program->position.y(), 281, Tolerance);
+        EXPECT_EQ(program->font, address->font);
         const CanvasOp *registration = findText(drawn, u" evidenční číslo: 123/45 "_s);
         ASSERT_NE(registration, nullptr);
-        EXPECT_NEAR(centreOf(*registration), (rightOf(*address) + 192 - c.margin) / 2, Tolerance);
+        EXPECT_NEAR(centreOf(*registration), (rightOf(*address) + program->position.x()) / 2, Tolerance);
+        EXPECT_LT(rightOf(*address), registration->position.x());
+        EXPECT_LT(rightOf(*registration), program->position.x());
         const CanvasOp *dots = findText(drawn, QString(255, u'.'));
         EXPECT_EQ(dots != nullptr, c.dots);
         if (dots) {
@@ -636,6 +648,25 @@ TEST_F(ReportPainterTest, FooterNamesTheTechnicianWithAMarginByType)
             EXPECT_TRUE(drawn.describe().contains(u"clip 19 281 192 286"_s));
         }
     }
+
+    // A long title, name, street and town of a real address still leave the three texts apart.
+    t.Edit();
+    t.FieldByName(u"Jmeno"_s).setAsString(u"Ing. Jaroslav Procházka-Dvořák"_s);
+    t.FieldByName(u"Ulice"_s).setAsString(u"Nábřeží Kapitána Jaroše 1234/56"_s);
+    t.FieldByName(u"Mesto"_s).setAsString(u"Frýdek-Místek - Lískovec"_s);
+    t.FieldByName(u"EvidencniCislo"_s).setAsString(u"12345/6/13/R-EZ-E2/A"_s);
+    t.Post();
+    SetJobContext(1, 1, u"Job"_s);
+    window->FormTiskD = std::make_unique<TFormTiskD>();
+    const RecordingCanvas &drawn = paint(2);
+    const CanvasOp *address = findText(drawn,
+        u' ' + Globals.Roles.RoleTitle.toLower()
+            + u": Ing. Jaroslav Procházka-Dvořák, Nábřeží Kapitána Jaroše 1234/56, Frýdek-Místek - Lískovec "_s);
+    const CanvasOp *registration = findText(drawn, u" evidenční číslo: 12345/6/13/R-EZ-E2/A "_s);
+    const CanvasOp *program = findText(drawn, u' ' + ProgramNameAndVersion() + u' ');
+    ASSERT_TRUE(address && registration && program) << dump(drawn);
+    EXPECT_LT(rightOf(*address), registration->position.x());
+    EXPECT_LT(rightOf(*registration), program->position.x());
 }
 
 TEST_F(ReportPainterTest, BodyPageWalksItsStreamRowsFromTheFirstSlot)

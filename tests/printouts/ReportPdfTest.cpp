@@ -7,6 +7,7 @@
 #include "core/PageFactory.h"
 #include "core/PageNavigation.h"
 #include "core/PageTextFiles.h"
+#include "core/ProgramVersion.h"
 #include "core/ReportText.h"
 #include "core/TextHelpers.h"
 #include "editor/EditorPages.h"
@@ -140,6 +141,28 @@ TEST_F(ReportPdfTest, ElectricalReportPrintsItsTitlePageAndBodyPagesToPdf)
     EXPECT_TRUE(text.contains(u"Odstavec číslo 80 popisu zařízení."_s));
     EXPECT_TRUE(text.contains(u"Nebyly zjištěny."_s));
     EXPECT_TRUE(text.contains(u"evidenční číslo:"_s));
+
+    // Every body page's footer ends with the program's name and version, the last words of its
+    // line, right-aligned at 192 mm (544.25 pt; its closing blank takes some 1.7 pt at 6 pt).
+    const QString version = ProgramVersion();
+    const QString bbox = CommandOutput(u"pdftotext"_s, { u"-bbox"_s, pdf, u"-"_s });
+    const QStringList bboxPages = bbox.split(u"<page "_s).mid(1);
+    ASSERT_EQ(bboxPages.size(), pages);
+    const QRegularExpression versionWord(
+        u"<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">%1</word>"_s.arg(
+            QRegularExpression::escape(version)));
+    for (int page = 2; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        const QString &sheet = sheets[page - 1];
+        const QStringList footer = sheet.split(u'\n').filter(u"evidenční číslo:"_s);
+        ASSERT_EQ(footer.size(), 1) << sheet.toStdString();
+        EXPECT_TRUE(footer.first().trimmed().endsWith(ProgramName + u' ' + version)) << footer.first().toStdString();
+        const QRegularExpressionMatch word = versionWord.match(bboxPages[page - 1]);
+        ASSERT_TRUE(word.hasMatch()) << bboxPages[page - 1].toStdString();
+        EXPECT_NEAR(word.captured(3).toDouble(), 544.25 - 1.7, 0.6);
+        // On the footer's line, 281 mm from the top (796.5 pt) and below the body text.
+        EXPECT_NEAR(word.captured(2).toDouble(), 796.5, 1.5);
+    }
 }
 
 namespace {
