@@ -362,8 +362,8 @@ void TFormDB::EnsureSystemChapter()
     cdsTexty2->setFiltered(true);
 
     // Without its template a new paragraph simply starts with no text; the job opens all the same.
-    // A new installation has no templates at all, which is no fault worth a word: the wizards say
-    // themselves that they have nothing to offer yet.
+    // A data folder whose templates are gone (removed, or never installed) is no fault worth a
+    // word: the wizards say themselves that they have nothing to offer yet.
     for (const auto &[which, key] : created) {
         const QString templateFile = SystemTextFile(which);
         if (!QFileInfo::exists(templateFile))

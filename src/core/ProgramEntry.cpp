@@ -1,6 +1,7 @@
 #include "core/ProgramEntry.h"
 
 #include "core/AppGlobals.h"
+#include "core/DefaultSystemTexts.h"
 #include "core/FormMain.h"
 #include "core/InstanceLock.h"
 #include "core/PageNavigation.h"
@@ -11,6 +12,7 @@
 #include "platform/HeapSettings.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -89,6 +91,10 @@ int RunProgram(const QStringList &arguments)
 
     if (!CheckSingleInstance())
         return 0;
+    // Only the wizards and the library's restore read these texts, and both say when there is
+    // none: a data folder that cannot take them is no reason to stop the start.
+    if (QString error; !InstallDefaultSystemTexts(&error))
+        qWarning().noquote() << error;
     int result = 0;
     {
         // The lock goes with the run, also when the start fails on the way.

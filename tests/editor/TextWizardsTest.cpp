@@ -1,13 +1,19 @@
 #include "editor/TextWizards.h"
 
+#include "core/DefaultSystemTexts.h"
 #include "core/JobTypes.h"
 #include "core/PageTextFiles.h"
+#include "core/ReportText.h"
+#include "core/RowOperations.h"
+#include "core/StyledText.h"
 #include "core/TextHelpers.h"
 #include "editor/Form1txt.h"
 #include "editor/FormMagic1.h"
 #include "editor/FormMagic2.h"
 #include "editor/FormMagic5.h"
+#include "editor/FormTexty.h"
 #include "editor/JobSettings.h"
+#include "platform/CodePages.h"
 #include "platform/Dialogs.h"
 #include "platform/StyledMemo.h"
 
@@ -15,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -81,6 +88,111 @@ TEST(TextWizardRules, MeasuresAreLaidOutUnderTheirHeadings)
     WizardAppender third(false);
     AppendProtectionMeasures(ProtectionRows2000(), { 21 }, third);
     EXPECT_EQ(third.lines().last(), u"- chráničem"_s);
+}
+
+// ---- The system texts that come with the program ------------------------------------------------
+
+// The sections a technician finds in the wizards of pages I and II of a new installation.
+const QStringList ShippedScopeTitles
+    = { u"Výchozí revize – předmět a rozsah"_s, u"Pravidelná revize – předmět a rozsah"_s,
+          u"Mimořádná revize – předmět a rozsah"_s, u"Revize změny nebo rozšíření instalace"_s, u"Podklady revize"_s,
+          u"Prohlídka"_s, u"Zkoušení"_s, u"Měření"_s, u"Omezení rozsahu revize"_s, u"PŘEDLOŽENÁ DOKUMENTACE"_s };
+const QStringList ShippedDescriptionTitles = { u"Objekt a jeho užívání"_s, u"Napájení objektu"_s,
+    u"Napěťová soustava"_s, u"Stupeň dodávky elektrické energie"_s, u"Ochrana před úrazem elektrickým proudem"_s,
+    u"Uzemnění a ochranné pospojování"_s, u"Rozváděče"_s, u"Elektrické rozvody"_s, u"Osvětlení a zásuvkové obvody"_s,
+    u"Pevně připojené spotřebiče"_s, u"Ochrana před přepětím"_s, u"Ochrana před bleskem"_s, u"Vnější vlivy"_s,
+    u"Hlavní vypínač"_s, u"Změny od předchozí revize"_s };
+
+QStringList titlesOf(const QList<WizardSection> &sections)
+{
+    QStringList titles;
+    for (const WizardSection &section : sections)
+        titles << section.title;
+    return titles;
+}
+
+class DefaultSystemTextsTest : public TessoraTest
+{
+protected:
+    // The file's lines as the wizards test them: read back from its bytes, marks removed.
+    QStringList installedLines(int which) const
+    {
+        QStringList lines = ReadPageText(SystemTextFile(which)).lines();
+        for (QString &line : lines)
+            line = StripStyleMarks(line);
+        return lines;
+    }
+};
+
+TEST_F(DefaultSystemTextsTest, ANewDataFolderGetsBothTextsInThePageTextFormat)
+{
+    QString error;
+    ASSERT_TRUE(InstallDefaultSystemTexts(&error)) << error.toStdString();
+    for (const int which : { 1, 2 }) {
+        SCOPED_TRACE(which);
+        const QByteArray bytes = readFile(dataPath(u"Texty/00000000.tx%1"_s.arg(which)));
+        // Windows-1250 that holds every character of the text, CR LF between the lines only.
+        const QStringList lines = DefaultSystemTextLines(which);
+        EXPECT_EQ(DecodeCp1250(bytes), lines.join(u"\r\n"_s));
+        EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
+        EXPECT_EQ(bytes.count("\r"), lines.size() - 1);
+        EXPECT_FALSE(bytes.endsWith("\r\n"));
+        // The wizards insert a system text by lines of 78 characters: the texts keep their own.
+        for (const QString &line : lines)
+            EXPECT_LE(line.size(), 78) << line.toStdString();
+    }
+
+    // Page I: its sections, the documents after the last one; a blank line closes each section.
+    const QStringList scope = installedLines(1);
+    const QList<WizardSection> scopeSections = ScopeSections(scope);
+    EXPECT_EQ(titlesOf(scopeSections), ShippedScopeTitles);
+    for (qsizetype i = 0; i < scopeSections.size(); ++i)
+        EXPECT_EQ(scopeSections[i].withoutDash, i == scopeSections.size() - 1) << i;
+    for (qsizetype i = 0; i + 1 < scopeSections.size(); ++i) {
+        const int end = scopeSections[i + 1].headerLine;
+        EXPECT_FALSE(SectionLines(scope, scopeSections[i].headerLine, end).isEmpty()) << i;
+        EXPECT_TRUE(scope[end - 1].isEmpty()) << i;
+    }
+    const QStringList documents = scope.mid(scopeSections.last().headerLine + 1);
+    EXPECT_EQ(documents.size(), 12);
+    EXPECT_TRUE(documents.contains(u"protokol o určení vnějších vlivů"_s));
+    EXPECT_TRUE(documents.filter(QRegularExpression(u"^\\s*$"_s)).isEmpty());
+
+    // Page II: each section with its preset text.
+    const QStringList description = installedLines(2);
+    const QList<WizardSection> descriptionSections = DescriptionSections(description);
+    EXPECT_EQ(titlesOf(descriptionSections), ShippedDescriptionTitles);
+    for (qsizetype i = 0; i < descriptionSections.size(); ++i) {
+        const int end = i + 1 < descriptionSections.size() ? descriptionSections[i + 1].headerLine : description.size();
+        EXPECT_FALSE(SectionLines(description, descriptionSections[i].headerLine, end).isEmpty()) << i;
+    }
+}
+
+TEST_F(DefaultSystemTextsTest, AnInstallationsOwnTextsAreNeverWrittenOver)
+{
+    // The technician's own text 1 stays as it is, a missing text 2 comes back.
+    const QByteArray own = "[ ]Vlastn\xED oddíl\r\nm\xF9j text";
+    writeFile(dataPath(u"Texty/00000000.tx1"_s), own);
+    ASSERT_TRUE(InstallDefaultSystemTexts());
+    EXPECT_EQ(readFile(dataPath(u"Texty/00000000.tx1"_s)), own);
+    const QByteArray shipped = readFile(dataPath(u"Texty/00000000.tx2"_s));
+    EXPECT_EQ(shipped, PageText::fromLines(DefaultSystemTextLines(2)).bytes());
+
+    // An edited text 2 is kept too, an empty one as well.
+    writeFile(dataPath(u"Texty/00000000.tx2"_s), QByteArray());
+    ASSERT_TRUE(InstallDefaultSystemTexts());
+    EXPECT_TRUE(readFile(dataPath(u"Texty/00000000.tx2"_s)).isEmpty());
+    EXPECT_EQ(readFile(dataPath(u"Texty/00000000.tx1"_s)), own);
+}
+
+TEST_F(DefaultSystemTextsTest, AFolderThatCannotTakeThemIsSaidWithTheFileName)
+{
+    // "Texty" is a file here, so no text can be written under it.
+    writeFile(dataPath(u"Texty"_s), "x");
+    QString error;
+    EXPECT_FALSE(InstallDefaultSystemTexts(&error));
+    EXPECT_TRUE(error.contains(u"00000000.tx1"_s)) << error.toStdString();
+    EXPECT_EQ(readFile(dataPath(u"Texty"_s)), "x");
 }
 
 // ---- The wizards opened from the text pages -----------------------------------------------------
@@ -239,7 +351,7 @@ TEST_F(TextWizardsTest, PageOneWithoutItsSystemTextSaysSoAndOpensNothing)
     EXPECT_TRUE(page->pmText->lines().isEmpty());
 }
 
-TEST_F(TextWizardsTest, ANewInstallationWithoutSystemTextsWarnsOfNothingAndOpensNoEmptyWizard)
+TEST_F(TextWizardsTest, ADataFolderWithoutSystemTextsWarnsOfNothingAndOpensNoEmptyWizard)
 {
     static QStringList warnings;
     warnings.clear();
@@ -249,7 +361,8 @@ TEST_F(TextWizardsTest, ANewInstallationWithoutSystemTextsWarnsOfNothingAndOpens
                   warnings.append(text);
           });
     const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
-    // A new installation has not even the texts the system paragraphs start from.
+    // A data folder whose shipped texts are gone (removed, or never written) has not even the
+    // texts the system paragraphs start from.
     ASSERT_TRUE(QFile::remove(dataPath(u"Texty/00000000.tx1"_s)));
     ASSERT_TRUE(QFile::remove(dataPath(u"Texty/00000000.tx2"_s)));
 
@@ -267,6 +380,81 @@ TEST_F(TextWizardsTest, ANewInstallationWithoutSystemTextsWarnsOfNothingAndOpens
         closeToJobList();
     }
     EXPECT_TRUE(warnings.filter(u"00000000"_s).isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
+// A new installation's library and wizards offer the texts that come with the program.
+TEST_F(TextWizardsTest, TheShippedSystemTextsFillTheLibraryAndBothWizards)
+{
+    ASSERT_TRUE(QFile::remove(dataPath(u"Texty/00000000.tx1"_s)));
+    ASSERT_TRUE(QFile::remove(dataPath(u"Texty/00000000.tx2"_s)));
+    ASSERT_TRUE(InstallDefaultSystemTexts());
+
+    // The library's new system paragraphs start from the shipped texts.
+    TForm1txt *page = openPage(1, 1, false);
+    ASSERT_NE(page, nullptr);
+    qint64 paragraph[3] = {};
+    {
+        const ShowAllRows all(*FormDB->cdsTexty2);
+        for (const int which : { 1, 2 }) {
+            ASSERT_TRUE(FormDB->cdsTexty2->Locate(u"NazevOdstavce"_s, SystemParagraphName(which)));
+            paragraph[which] = FormDB->cdsTexty2->FieldByName(u"CisloOdstavce"_s).asInteger();
+            EXPECT_EQ(readFile(ParagraphTextFile(paragraph[which])), readFile(SystemTextFile(which))) << which;
+        }
+    }
+
+    // Page I of a periodic inspection: the periodic section ticked, then the inspection's one.
+    runWizard<TFormMagic1>(page, u"FormMagic1"_s, [&](TFormMagic1 &wizard) {
+        QStringList expected { u"ÚVODNÍ TEXTY:"_s };
+        for (const QString &title : ShippedScopeTitles)
+            expected << (title == ShippedScopeTitles.last() ? title : u"- "_s + title);
+        const QStringList rows = rowTexts(*wizard.nxg, TFormMagic1::ColText);
+        EXPECT_EQ(rows.mid(0, expected.size()), expected);
+        EXPECT_EQ(rows.mid(expected.size()).first(), u"projektová dokumentace"_s);
+        EXPECT_TRUE(TFormMagic1::isTicked(*wizard.nxg, 2, 0));
+        TFormMagic1::setTicked(*wizard.nxg, 6, 0, true);
+        wizard.nxbVlozit->click();
+        return int(DialogScript::UseDialogResult);
+    });
+    // The sections as the shipped text has them, up to the blank line that closes each.
+    const auto section = [](int which, const QString &header) {
+        const QStringList lines = DefaultSystemTextLines(which);
+        const qsizetype at = lines.indexOf(header);
+        return lines.mid(at + 1, lines.indexOf(QString(), at) - at - 1);
+    };
+    EXPECT_EQ(page->pmText->lines(),
+        section(1, u"[ ]Pravidelná revize – předmět a rozsah"_s) + QStringList { QString() }
+            + section(1, u"[ ]Prohlídka"_s));
+    EXPECT_TRUE(page->pmText->lines().first().startsWith(u"Předmětem revize je elektrická instalace objektu"_s));
+
+    // "Obnovit původní text od výrobce" puts the shipped text back into an emptied system text.
+    dialogs().expectModal(u"FormTexty"_s, [&](QDialog &dialog) {
+        auto &library = static_cast<TFormTexty &>(dialog);
+        EXPECT_TRUE(library.systemMode());
+        EXPECT_TRUE(FormDB->cdsTexty2->Locate(u"NazevOdstavce"_s, SystemParagraphName(2)));
+        EXPECT_EQ(library.paragraphFile(), ParagraphTextFile(paragraph[2]));
+        library.pmText->setLines({});
+        library.pDefaultClick();
+        EXPECT_EQ(library.pmText->lines(), DefaultSystemTextLines(2));
+        dialogs().expectMessage(u"Uložit text?"_s, mrNo);
+        QTest::keyClick(&library, Qt::Key_Escape);
+        return int(DialogScript::UseDialogResult);
+    });
+    QTest::mouseClick(page->nxbMagic, Qt::RightButton);
+    dialogs().verifyAllConsumed();
+
+    // Page II lists every section of the description and inserts a heading with its text.
+    TForm1txt *description = goTo<TForm1txt>(2);
+    ASSERT_NE(description, nullptr);
+    runWizard<TFormMagic2>(description, u"FormMagic2"_s, [&](TFormMagic2 &wizard) {
+        EXPECT_EQ(rowTexts(*wizard.nxg, TFormMagic2::ColText), ShippedDescriptionTitles);
+        TFormMagic2::setTicked(*wizard.nxg, 2, 0, true);
+        wizard.nxbVlozit->click();
+        return int(DialogScript::UseDialogResult);
+    });
+    EXPECT_EQ(description->pmText->lines(),
+        QStringList { B + u"Napěťová soustava"_s + B } + section(2, u">Napěťová soustava"_s));
+    EXPECT_EQ(description->pmText->lines().value(1),
+        u"Přípojka a přívod k hlavnímu rozváděči: 3/PEN AC 50 Hz 400/230 V, TN-C."_s);
 }
 
 TEST_F(TextWizardsTest, PageTwoAppendsTheTickedHeadingsWithOrWithoutTheirTexts)
