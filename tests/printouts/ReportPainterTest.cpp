@@ -594,12 +594,16 @@ TEST_F(ReportPainterTest, FooterNamesTheTechnicianWithAMarginByType)
 {
     ClientDataSet &t = *main->cdsTechnici;
     t.First();
-    t.Edit();
-    t.FieldByName(u"Jmeno"_s).setAsString(u"Jan Novák"_s);
-    t.FieldByName(u"Ulice"_s).setAsString(u"Dlouhá 5"_s);
-    t.FieldByName(u"Mesto"_s).setAsString(u"Praha"_s);
-    t.FieldByName(u"EvidencniCislo"_s).setAsString(u"123/45"_s);
-    t.Post();
+    const auto setTechnician = [&t](const QString &name, const QString &street, const QString &town,
+                                   const QString &registration) {
+        t.Edit();
+        t.FieldByName(u"Jmeno"_s).setAsString(name);
+        t.FieldByName(u"Ulice"_s).setAsString(street);
+        t.FieldByName(u"Mesto"_s).setAsString(town);
+        t.FieldByName(u"EvidencniCislo"_s).setAsString(registration);
+        t.Post();
+    };
+    setTechnician(u"Jan Novák"_s, u"Dlouhá 5"_s, u"Praha"_s, u"123/45"_s);
     const qint64 number = t.FieldByName(u"CisloTechnika"_s).asInteger();
     ClientDataSet &jobs = *main->cdsAkce;
     jobs.Edit();
@@ -650,12 +654,8 @@ TEST_F(ReportPainterTest, FooterNamesTheTechnicianWithAMarginByType)
     }
 
     // A long title, name, street and town of a real address still leave the three texts apart.
-    t.Edit();
-    t.FieldByName(u"Jmeno"_s).setAsString(u"Ing. Jaroslav Procházka-Dvořák"_s);
-    t.FieldByName(u"Ulice"_s).setAsString(u"Nábřeží Kapitána Jaroše 1234/56"_s);
-    t.FieldByName(u"Mesto"_s).setAsString(u"Frýdek-Místek - Lískovec"_s);
-    t.FieldByName(u"EvidencniCislo"_s).setAsString(u"12345/6/13/R-EZ-E2/A"_s);
-    t.Post();
+    setTechnician(u"Ing. Jaroslav Procházka-Dvořák"_s, u"Nábřeží Kapitána Jaroše 1234/56"_s,
+        u"Frýdek-Místek - Lískovec"_s, u"12345/6/13/R-EZ-E2/A"_s);
     SetJobContext(1, 1, u"Job"_s);
     window->FormTiskD = std::make_unique<TFormTiskD>();
     const RecordingCanvas &drawn = paint(2);
