@@ -1,5 +1,6 @@
 #include "core/AppGlobals.h"
 #include "core/DataLayout.h"
+#include "core/DefaultSystemTexts.h"
 #include "core/PageTextFiles.h"
 #include "platform/ClientDataSet.h"
 #include "platform/CodePages.h"
@@ -12,6 +13,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -97,13 +99,11 @@ protected:
         }
     }
 
-    // What the program installs beside itself: the system texts the text pages start from and the
-    // template of the work statement.
+    // What the installation holds beside the program's own defaults: the template of the work
+    // statement. The system texts the text pages start from the program writes itself.
     void writeInstalledData()
     {
         ProgramUnderTest &p = *m_program;
-        p.writeFile(p.dataPath(u"Texty/00000000.tx1"_s), EncodeCp1250(u"Vymezení rozsahu revize"_s));
-        p.writeFile(p.dataPath(u"Texty/00000000.tx2"_s), EncodeCp1250(u"Popis zařízení"_s));
         const QString statement = u"Šablona výkazu\r\n"
                                   u"EHSPN;100;Revize elektrické instalace;;;;;\r\n"
                                   u"EHSPN;101; Prohlídka rozváděče;ks;400;101;E301;\r\n"
@@ -177,6 +177,13 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         p.step(u"first start: the introduction window"_s);
         p.start();
         p.expectWindow(u"xw Tessora - úvodní informace při prvním spuštění programu"_s, u"TFormTip"_s);
+        p.step(u"first start: the system texts that come with the program"_s);
+        for (const int which : { 1, 2 }) {
+            QFile text(p.dataPath(u"Texty/00000000.tx%1"_s.arg(which)));
+            p.require(text.open(QIODevice::ReadOnly)
+                    && text.readAll() == PageText::fromLines(DefaultSystemTextLines(which)).bytes(),
+                u"the new data folder holds the shipped system text %1"_s.arg(text.fileName()));
+        }
         p.clickTo(u"nxbPokracovat"_s, MainTitle, u"TFormMain"_s);
 
         p.step(u"main window: a new customer"_s);
