@@ -192,6 +192,36 @@ TEST_F(RegisterCsvTest, TheEmptyDateIsWrittenAsItsDayAndReadBackAsTheEmptyDate)
     EXPECT_EQ(importedMeasurements.visibleRow(0).number(u"DatPristi"_s), EmptyDate);
 }
 
+TEST_F(RegisterCsvTest, AMedicalRegisterKeepsEveryKindThroughItsOwnFile)
+{
+    AppendRow(rooms, { { u"NazevMist"_s, u"Ordinace"_s } });
+    const QStringList kinds = { u" bez určení typu"_s, u" B"_s, u" BF"_s, u" CF"_s, u"vlastní"_s };
+    for (const QString &kind : kinds) {
+        AppendRow(items,
+            { { u"idMist"_s, 1 }, { u"Nazev"_s, u"monitor"_s }, { u"Stav"_s, 1 }, { u"TridaOchr"_s, u"I"_s },
+                { u"Skupina"_s, u"Z"_s }, { u"DruhSpot"_s, kind }, { u"DatMerPosl"_s, day(2024, 5, 2) },
+                { u"DatMerPristi"_s, day(2025, 5, 2) } });
+        AppendRow(measurements,
+            { { u"idSpot"_s, items.FieldByName(u"idSpot"_s).asInteger() }, { u"DatMer"_s, day(2024, 5, 2) },
+                { u"DatPristi"_s, day(2025, 5, 2) }, { u"Stav"_s, 1 } });
+    }
+
+    SpreadsheetContent sheet;
+    ASSERT_TRUE(ParseCsvText(RegisterCsvBytes(RegisterCsvLines(u"z"_s, rooms, items, measurements)), &sheet));
+    ClientDataSet importedRooms, importedItems, importedMeasurements;
+    DefineRoomTable(importedRooms);
+    DefineItemTable(importedItems);
+    DefineMeasurementTable(importedMeasurements);
+    const RegisterImportResult result
+        = ImportRegisterSheet(sheet, u"z"_s, u"Novák"_s, { importedRooms, importedItems, importedMeasurements });
+    ASSERT_TRUE(result.imported());
+    EXPECT_TRUE(result.problems.isEmpty()) << result.problems.join(u'\n').toStdString();
+    QStringList imported;
+    for (int i = 0; i < importedItems.visibleCount(); ++i)
+        imported << importedItems.visibleRow(i).text(u"DruhSpot"_s);
+    EXPECT_EQ(imported, kinds);
+}
+
 TEST_F(RegisterCsvTest, TheExportButtonWritesTheFileAndOpensItAskingBeforeReplacingOne)
 {
     ASSERT_TRUE(SetJobContext(4, 7, u"Dílna"_s));
