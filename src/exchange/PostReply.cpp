@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -42,6 +43,32 @@ QString decodeBody(const QByteArray &body, const QByteArray &contentType)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(body);
     return utf8.hasError() ? DecodeCp1250(body) : text;
+}
+
+// A reply with a status of 400 or above starts with a line that names the status.
+QString withStatusLine(const WebPostReply &reply, const QString &body)
+{
+    if (reply.status < 400)
+        return body;
+    return (u"HTTP "_s + QString::number(reply.status) + u' ' + QString::fromLatin1(reply.reasonPhrase)).trimmed()
+        + u"\r\n"_s + body;
+}
+
+bool isMarkup(const QString &body)
+{
+    for (const QChar c : body)
+        if (!c.isSpace())
+            return c == u'<';
+    return false;
+}
+
+QString pageText(const QString &body)
+{
+    if (!isMarkup(body))
+        return body;
+    QTextDocument page;
+    page.setHtml(body.left(ShownPageMarkup));
+    return page.toPlainText();
 }
 
 } // namespace
@@ -94,11 +121,14 @@ QString ReplyText(const WebPostReply &reply)
 {
     if (!reply.received)
         return {};
-    const QString body = decodeBody(reply.body, reply.contentType);
-    if (reply.status < 400)
-        return body;
-    return (u"HTTP "_s + QString::number(reply.status) + u' ' + QString::fromLatin1(reply.reasonPhrase)).trimmed()
-        + u"\r\n"_s + body;
+    return withStatusLine(reply, decodeBody(reply.body, reply.contentType));
+}
+
+QString ReplyPageText(const WebPostReply &reply)
+{
+    if (!reply.received)
+        return {};
+    return withStatusLine(reply, pageText(decodeBody(reply.body, reply.contentType)));
 }
 
 QStringList SplitReplyLines(const QString &text)

@@ -115,6 +115,41 @@ TEST_F(PostReplyTest, ReplyLinesMarkErrorStatusesAndDecodeTheBody)
     EXPECT_EQ(lines.size(), 4);
 }
 
+TEST_F(PostReplyTest, APageIsShownAsItsTextAndEveryOtherReplyAsItCame)
+{
+    struct Case
+    {
+        int status;
+        QByteArray body;
+        QString shown;
+    };
+    const QByteArray page
+        = "\r\n  <!DOCTYPE html><html><head><title>Stav</title><style>p { color: red; }</style></head>"
+          "<body><h1>Nahr&aacute;no</h1><p>Soubor &quot;a.zip&quot; &amp;&nbsp;data</p>"
+          "<div>řádek 2<br>řádek   3</div></body></html>";
+    const QString pageText = u"Nahráno\nSoubor \"a.zip\" & data\nřádek 2\nřádek 3"_s;
+    const std::vector<Case> cases = {
+        { 200, page, pageText },
+        { 500, page, u"HTTP 500 Chyba\r\n"_s + pageText },
+        // A reply that is no page keeps its blanks, entities and lines, whatever its content type.
+        { 200, "{\"exeMsg\":\"a  &amp; <b>\",\"konec\":\"1\"}", u"{\"exeMsg\":\"a  &amp; <b>\",\"konec\":\"1\"}"_s },
+        { 200, "a/x.xwt\r\nb/y.xwt\r\n", u"a/x.xwt\r\nb/y.xwt\r\n"_s },
+        { 200, "", QString() },
+    };
+    for (const Case &c : cases) {
+        WebPostReply reply;
+        reply.received = true;
+        reply.status = c.status;
+        reply.reasonPhrase = "Chyba";
+        reply.contentType = "text/html; charset=UTF-8";
+        reply.body = c.body;
+        EXPECT_EQ(ReplyPageText(reply), c.shown) << c.body.toStdString();
+        // What callers read stays the reply as it came.
+        EXPECT_EQ(ReplyText(reply).endsWith(QString::fromUtf8(c.body)), true) << c.body.toStdString();
+    }
+    EXPECT_TRUE(ReplyPageText(WebPostReply()).isEmpty());
+}
+
 TEST_F(PostReplyTest, LogLinesShowTheSecondsSinceThePreviousLine)
 {
     const QDateTime start(QDate(2024, 5, 6), QTime(8, 0, 0, 5));
