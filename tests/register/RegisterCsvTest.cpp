@@ -41,6 +41,17 @@ protected:
         DefineRoomTable(rooms);
         DefineItemTable(items);
         DefineMeasurementTable(measurements);
+        DefineRoomTable(importedRooms);
+        DefineItemTable(importedItems);
+        DefineMeasurementTable(importedMeasurements);
+    }
+
+    // The lines read back by the register import of the kind into the imported tables.
+    RegisterImportResult readBack(const QString &kind, const QStringList &lines)
+    {
+        SpreadsheetContent sheet;
+        EXPECT_TRUE(ParseCsvText(RegisterCsvBytes(lines), &sheet));
+        return ImportRegisterSheet(sheet, kind, u"Novák"_s, { importedRooms, importedItems, importedMeasurements });
     }
 
     // Two rooms; items added in an order other than their numbers.
@@ -82,6 +93,7 @@ protected:
     }
 
     ClientDataSet rooms, items, measurements;
+    ClientDataSet importedRooms, importedItems, importedMeasurements;
 };
 
 } // namespace
@@ -173,14 +185,7 @@ TEST_F(RegisterCsvTest, TheEmptyDateIsWrittenAsItsDayAndReadBackAsTheEmptyDate)
     EXPECT_EQ(cells[40], u"01.01.1900"_s);
     EXPECT_EQ(lines[2].split(u';')[13], QString());
 
-    SpreadsheetContent sheet;
-    ASSERT_TRUE(ParseCsvText(RegisterCsvBytes(lines), &sheet));
-    ClientDataSet importedRooms, importedItems, importedMeasurements;
-    DefineRoomTable(importedRooms);
-    DefineItemTable(importedItems);
-    DefineMeasurementTable(importedMeasurements);
-    const RegisterImportResult result
-        = ImportRegisterSheet(sheet, u"s"_s, u"Novák"_s, { importedRooms, importedItems, importedMeasurements });
+    const RegisterImportResult result = readBack(u"s"_s, lines);
     ASSERT_TRUE(result.imported());
     // The empty dates are read without a problem line (the item without dates gets today's, listed).
     for (const QString &problem : result.problems)
@@ -206,14 +211,7 @@ TEST_F(RegisterCsvTest, AMedicalRegisterKeepsEveryKindThroughItsOwnFile)
                 { u"DatPristi"_s, day(2025, 5, 2) }, { u"Stav"_s, 1 } });
     }
 
-    SpreadsheetContent sheet;
-    ASSERT_TRUE(ParseCsvText(RegisterCsvBytes(RegisterCsvLines(u"z"_s, rooms, items, measurements)), &sheet));
-    ClientDataSet importedRooms, importedItems, importedMeasurements;
-    DefineRoomTable(importedRooms);
-    DefineItemTable(importedItems);
-    DefineMeasurementTable(importedMeasurements);
-    const RegisterImportResult result
-        = ImportRegisterSheet(sheet, u"z"_s, u"Novák"_s, { importedRooms, importedItems, importedMeasurements });
+    const RegisterImportResult result = readBack(u"z"_s, RegisterCsvLines(u"z"_s, rooms, items, measurements));
     ASSERT_TRUE(result.imported());
     EXPECT_TRUE(result.problems.isEmpty()) << result.problems.join(u'\n').toStdString();
     QStringList imported;
