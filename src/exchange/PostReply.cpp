@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextDocument>
+#include <QUrl>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -62,11 +64,24 @@ bool isMarkup(const QString &body)
     return false;
 }
 
+// A reply page is read for its text only: the style sheets and pictures it names are never
+// loaded, so that a page cannot make the program read a file of this machine.
+class ReplyPage : public QTextDocument
+{
+    Q_OBJECT
+
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl &) override { return {}; }
+};
+
 QString pageText(const QString &body)
 {
     if (!isMarkup(body))
         return body;
-    QTextDocument page;
+    ReplyPage page;
     page.setHtml(body.left(ShownPageMarkup));
     return page.toPlainText();
 }
@@ -175,3 +190,5 @@ QString PostLogLine(const QDateTime &now, const QDateTime &previous, const QStri
     elapsed.replace(u',', u'.');
     return now.toString(u"hh:mm:ss.zzz"_s) + u" +"_s + AlignRight(6, elapsed) + u" > "_s + text;
 }
+
+#include "PostReply.moc"

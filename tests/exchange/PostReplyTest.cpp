@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QUrl>
 
 #include <vector>
 
@@ -148,6 +149,16 @@ TEST_F(PostReplyTest, APageIsShownAsItsTextAndEveryOtherReplyAsItCame)
         EXPECT_EQ(ReplyText(reply).endsWith(QString::fromUtf8(c.body)), true) << c.body.toStdString();
     }
     EXPECT_TRUE(ReplyPageText(WebPostReply()).isEmpty());
+
+    // A style sheet the page names on this machine is not read: its rule would keep the blanks.
+    const QString sheet = programDir() + u"/pre.css"_s;
+    writeFile(sheet, "p { white-space: pre; }");
+    WebPostReply linked;
+    linked.received = true;
+    linked.status = 200;
+    linked.body = "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\""
+        + QUrl::fromLocalFile(sheet).toEncoded() + "\"></head><body><p>a   b</p></body></html>";
+    EXPECT_EQ(ReplyPageText(linked), u"a b"_s);
 }
 
 TEST_F(PostReplyTest, LogLinesShowTheSecondsSinceThePreviousLine)
