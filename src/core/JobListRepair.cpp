@@ -9,7 +9,7 @@
 #include "core/NewJob.h"
 #include "core/RowOperations.h"
 #include "platform/ClientDataSet.h"
-#include "platform/DateTime.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
@@ -197,14 +197,15 @@ void resetCustomerJobCounts(TFormMain &window)
 }
 
 // The edited job row takes its dates from the last-write time of its settings file: the creation
-// moment, the day of the inspection (from and to) and its year.
+// moment and the day of the inspection (from and to). Its year is the year the repair runs in, so
+// that the repaired jobs stand under the job list's current year.
 void setDatesFromFile(ClientDataSet &jobs, double written)
 {
     const double day = std::floor(written);
     jobs.FieldByName(u"DatVytvoreni"_s).setAsDateTime(written);
     jobs.FieldByName(u"DatVykonanoOd"_s).setAsDateTime(day);
     jobs.FieldByName(u"DatVykonanoDo"_s).setAsDateTime(day);
-    jobs.FieldByName(u"DatVykonanoRok"_s).setAsInteger(DateOfDayNumber(written).year());
+    jobs.FieldByName(u"DatVykonanoRok"_s).setAsInteger(Clock::now().date().year());
 }
 
 // Appends job `number` of the type under the selected customer, named and dated from its

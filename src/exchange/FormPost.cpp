@@ -303,7 +303,7 @@ void TFormPost::PostMultipartForm(
         LogPostStep(m_reply.failure);
     else if (const QString failure = PostFailure(); !failure.isEmpty())
         LogPostStep(u"chyba: "_s + failure);
-    wb->setPlainText(ShownReplyPart(ReplyText(m_reply)).join(u'\n'));
+    wb->setPlainText(ShownReplyPart(ReplyPageText(m_reply)).join(u'\n'));
 }
 
 QString TFormPost::PostFailure() const
@@ -326,21 +326,22 @@ QString TFormPost::ReplyLine1() const
     return end < 0 ? m_replyText : m_replyText.left(end);
 }
 
-void TFormPost::setReplyText(const QString &text)
+void TFormPost::setReplyText(const QString &text, const QString &pageText)
 {
     m_replyText = text;
-    mX->setPlainText(ShownReplyPart(text).join(u'\n'));
+    m_pageText = pageText;
+    mX->setPlainText(ShownReplyPart(pageText).join(u'\n'));
 }
 
 void TFormPost::ReadPostReply()
 {
-    setReplyText(ReplyText(m_reply));
+    setReplyText(ReplyText(m_reply), ReplyPageText(m_reply));
     FormatPostReply();
 }
 
 void TFormPost::FormatPostReply()
 {
-    mX2->setPlainText(FormatPostReplyLines(CurrentTechnician().id, ShownReplyPart(m_replyText)).join(u'\n'));
+    mX2->setPlainText(FormatPostReplyLines(CurrentTechnician().id, ShownReplyPart(m_pageText)).join(u'\n'));
 }
 
 // ---- Requests -----------------------------------------------------------------------------------
@@ -440,7 +441,7 @@ void TFormPost::UploadWebExport(bool bulk)
     });
     lbLog->clear();
     m_reply = {};
-    setReplyText({});
+    setReplyText({}, {});
     LogPostStep(u"zip start"_s);
     if (!zipFolder(Globals.UploadDir, u"*.*"_s, archive)) {
         FormatPostReply();

@@ -101,7 +101,8 @@ private:
     void cancelPost(bool closeAfter);
     // ZipFolderFiles, with the reason of a failure logged.
     bool zipFolder(const QString &folder, const QString &mask, const QString &archive);
-    void setReplyText(const QString &text);
+    // The reply callers read, and the page text the window shows of it (mX, and mX2 from it).
+    void setReplyText(const QString &text, const QString &pageText);
     // The upload of an archive: "zip ok", "odesílání start" and the post with the password.
     void postArchive(const QString &pathAndQuery, const QByteArray &password, const QString &archive);
     // The two tablet requests: the password, the technician and the version, then moreFields.
@@ -109,7 +110,8 @@ private:
 
     QDateTime m_previousLogTime;
     WebPostReply m_reply;
-    QString m_replyText; // what mX holds the beginning of
+    QString m_replyText; // the reply as it came: the values are read from it
+    QString m_pageText; // its text as a page shows it: what mX holds the beginning of
     int m_busy = 0; // while a request runs, closing the window first ends its post
     WebPostCancel m_cancel;
     bool m_closeWhenDone = false;

@@ -6,6 +6,9 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -42,6 +45,45 @@ QString decodeBody(const QByteArray &body, const QByteArray &contentType)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(body);
     return utf8.hasError() ? DecodeCp1250(body) : text;
+}
+
+// A reply with a status of 400 or above starts with a line that names the status.
+QString withStatusLine(const WebPostReply &reply, const QString &body)
+{
+    if (reply.status < 400)
+        return body;
+    return (u"HTTP "_s + QString::number(reply.status) + u' ' + QString::fromLatin1(reply.reasonPhrase)).trimmed()
+        + u"\r\n"_s + body;
+}
+
+bool isMarkup(const QString &body)
+{
+    for (const QChar c : body)
+        if (!c.isSpace())
+            return c == u'<';
+    return false;
+}
+
+// A reply page is read for its text only: the style sheets and pictures it names are never
+// loaded, so that a page cannot make the program read a file of this machine.
+class ReplyPage : public QTextDocument
+{
+    Q_OBJECT
+
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl &) override { return {}; }
+};
+
+QString pageText(const QString &body)
+{
+    if (!isMarkup(body))
+        return body;
+    ReplyPage page;
+    page.setHtml(body.left(ShownPageMarkup));
+    return page.toPlainText();
 }
 
 } // namespace
@@ -94,11 +136,14 @@ QString ReplyText(const WebPostReply &reply)
 {
     if (!reply.received)
         return {};
-    const QString body = decodeBody(reply.body, reply.contentType);
-    if (reply.status < 400)
-        return body;
-    return (u"HTTP "_s + QString::number(reply.status) + u' ' + QString::fromLatin1(reply.reasonPhrase)).trimmed()
-        + u"\r\n"_s + body;
+    return withStatusLine(reply, decodeBody(reply.body, reply.contentType));
+}
+
+QString ReplyPageText(const WebPostReply &reply)
+{
+    if (!reply.received)
+        return {};
+    return withStatusLine(reply, pageText(decodeBody(reply.body, reply.contentType)));
 }
 
 QStringList SplitReplyLines(const QString &text)
@@ -145,3 +190,5 @@ QString PostLogLine(const QDateTime &now, const QDateTime &previous, const QStri
     elapsed.replace(u',', u'.');
     return now.toString(u"hh:mm:ss.zzz"_s) + u" +"_s + AlignRight(6, elapsed) + u" > "_s + text;
 }
+
+#include "PostReply.moc"

@@ -26,6 +26,13 @@ QStringList FormatPostReplyLines(const QString &technicianId, const QStringList 
 // answer came.
 QString ReplyText(const WebPostReply &reply);
 
+// The reply as the window shows it: ReplyText, with a body of markup (its text begins with "<")
+// given as the text a browser shows of the page: tags dropped, entities decoded, block elements
+// on lines of their own. A body of plain text or JSON is shown as it came. Only the first
+// ShownPageMarkup characters of markup are laid out.
+constexpr qsizetype ShownPageMarkup = 4 * 100'000;
+QString ReplyPageText(const WebPostReply &reply);
+
 // The lines of a reply text (CR LF, LF or CR end a line; a final line break starts no line).
 QStringList SplitReplyLines(const QString &text);
 

@@ -5,6 +5,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
+#include "platform/SpreadsheetReader.h"
 #include "platform/WaitCursor.h"
 #include "register/Form9SpNar.h"
 #include "register/FormImpSpotWT2.h"
@@ -34,7 +35,7 @@ void defineReportList(ClientDataSet &list)
     list.addFieldDef(Ticked, FieldType::Boolean);
     list.addFieldDef(u"CisZpr"_s, FieldType::Text, textSize);
     list.addFieldDef(u"Nazev"_s, FieldType::Text, textSize);
-    list.addFieldDef(u"Datum"_s, FieldType::Text, textSize);
+    list.addFieldDef(u"Datum"_s, FieldType::Date);
     list.addFieldDef(u"Pocet"_s, FieldType::Integer);
     list.addFieldDef(u"Prvni"_s, FieldType::Integer);
     list.addFieldDef(u"Posledni"_s, FieldType::Integer);
@@ -118,7 +119,13 @@ TFormImpSpotWT::TFormImpSpotWT(TForm9SpNar &owner, const QString &file, QWidget 
     textColumn(u"nxtcCisZpr"_s, u"CisZpr"_s, u"č. zprávy"_s, 90);
     // The columns fit the window's fixed width also when a long list brings its scroll bar.
     textColumn(u"nxtcNazev"_s, u"Nazev"_s, u"název"_s, 220);
-    textColumn(u"nxdc"_s, u"Datum"_s, u"datum"_s, 80);
+    // The file's cell often carries a time of day ("10.11.2026 0:00"): the column shows the day.
+    ngSeznamRevizi->addColumn({ .kind = Kind::Date,
+        .fieldName = u"Datum"_s,
+        .caption = u"datum"_s,
+        .width = 80,
+        .mask = u"dd.mm.yyyy"_s,
+        .objectName = u"nxdc"_s });
     numberColumn(u"nxncPocet"_s, u"Pocet"_s, u"počet"_s);
     numberColumn(u"nxncPrvni"_s, u"Prvni"_s, u"první"_s);
     numberColumn(u"nxncPosledni"_s, u"Posledni"_s, u"poslední"_s);
@@ -229,7 +236,9 @@ void TFormImpSpotWT::ListWtReports()
             list.FieldByName(Ticked).setAsBoolean(false);
             list.FieldByName(u"CisZpr"_s).setAsString(report.number);
             list.FieldByName(u"Nazev"_s).setAsString(report.name);
-            list.FieldByName(u"Datum"_s).setAsString(report.date);
+            // A cell that holds no date leaves the column empty.
+            if (const std::optional<double> day = SpreadsheetCellDate(report.date))
+                list.FieldByName(u"Datum"_s).setAsDateTime(*day);
             list.FieldByName(u"Pocet"_s).setAsInteger(report.count());
             list.FieldByName(u"Prvni"_s).setAsInteger(report.first);
             list.FieldByName(u"Posledni"_s).setAsInteger(report.last);

@@ -8,6 +8,7 @@
 #include "platform/SpreadsheetReader.h"
 #include "register/Intervals.h"
 #include "register/RegisterCsv.h"
+#include "register/RegisterEditing.h"
 
 #include <QSignalBlocker>
 
@@ -250,9 +251,20 @@ private:
             }
         }
         if (accepted)
-            return examined;
+            return field == u"DruhSpot"_s ? listedKind(examined) : examined;
         problem(field, examined);
         return fallback;
+    }
+
+    // A kind that stands in the register's kind list is stored as the list's own item: the medical
+    // kinds begin with a blank (" BF"), which the trimmed cell has lost, and the card and the list
+    // select only an item they hold.
+    QString listedKind(const QString &examined) const
+    {
+        for (const QString &item : ItemKindChoices(m_layout.kind))
+            if (item.trimmed() == examined)
+                return item;
+        return examined;
     }
 
     QVariant read(const ColumnField &column, const QString &value, bool reported)

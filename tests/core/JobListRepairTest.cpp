@@ -5,6 +5,7 @@
 #include "core/JobTypes.h"
 #include "core/NewJob.h"
 #include "platform/ClientDataSet.h"
+#include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
 
@@ -53,6 +54,8 @@ struct JobState
     }
 };
 
+constexpr int RepairYear = 2025;
+
 class JobListRepairTest : public TessoraTest
 {
 protected:
@@ -60,6 +63,8 @@ protected:
     {
         TessoraTest::SetUp();
         SkipIntroductionWindow(dataDir());
+        // The repairs run in a year none of the settings files was written in.
+        Clock::setFixed(QDateTime(QDate(RepairYear, 2, 10), QTime(8, 0)));
     }
 
     void TearDown() override
@@ -154,6 +159,9 @@ TEST_F(JobListRepairTest, RebuildBringsBackEveryTypeWithItsNumberNameKindAndFile
     writeSettings(6, 8, { { u"PredmetTessora"_s, u"Text"_s, u"Trafostanice"_s } }, june2021);
     writeSettings(8, 13, { { u"PredmetTessora"_s, u"Text"_s, u"Kotelna"_s } }, june2021);
     writeFile(dataPath(u"Hromosv/3-Mer1/3-000009.xw1"_s), "a job without its settings file");
+    // Files that number 7 left behind are not its settings file: they stay, though 7 is used up.
+    writeFile(dataPath(u"Elektro/3-Rozv1/3-000007.xw1"_s), "switchboards of a deleted job");
+    writeFile(dataPath(u"Elektro/6-Zavady/6-000007.xw"_s), "defects of a deleted job");
 
     TFormMain window;
     ASSERT_TRUE(window.cdsOdber->Locate(u"CisloOdberatele"_s, 2));
@@ -161,28 +169,30 @@ TEST_F(JobListRepairTest, RebuildBringsBackEveryTypeWithItsNumberNameKindAndFile
     dialogs().expectMessage(RebuildQuestion, mrYes);
     rightPress(window, Qt::ControlModifier);
 
+    // Every rebuilt job is of the year the repair runs in, whenever its file was written.
     const std::vector<JobState> expected = {
-        { 1, 1, 2, u"Rozvodna A; Budova 2"_s, 2, 2021 },
-        { 2, 2, 2, u"Sklad"_s, 2, 2021 },
-        { 3, 3, 2, u"Lis; CNC"_s, 2, 2021 },
-        { 4, 4, 1, u"Kancelář"_s, 2, 2021 },
-        { 5, 5, 1, QString(), 2, 2019 },
-        { 6, 8, 2, u"Trafostanice"_s, 2, 2021 },
-        { 8, 13, 2, u"Kotelna"_s, 2, 2021 },
+        { 1, 1, 2, u"Rozvodna A; Budova 2"_s, 2, RepairYear },
+        { 2, 2, 2, u"Sklad"_s, 2, RepairYear },
+        { 3, 3, 2, u"Lis; CNC"_s, 2, RepairYear },
+        { 4, 4, 1, u"Kancelář"_s, 2, RepairYear },
+        { 5, 5, 1, QString(), 2, RepairYear },
+        { 6, 8, 2, u"Trafostanice"_s, 2, RepairYear },
+        { 8, 13, 2, u"Kotelna"_s, 2, RepairYear },
     };
     EXPECT_EQ(allJobs(window), expected);
     EXPECT_EQ(jobCount(window, 1), 0);
     EXPECT_EQ(jobCount(window, 2), 7);
 
+    // The year filter chosen before still stands, so the rebuilt jobs of this year are hidden by it.
+    EXPECT_EQ(window.nxcbRok->currentIndex(), yearIndex(2021));
+    EXPECT_EQ(window.cdsAkce->RecordCount(), 0);
+
+    window.cdsAkce->setFiltered(false);
     ASSERT_TRUE(window.cdsAkce->Locate(u"CisloAkce"_s, 1));
     const double written = DayNumber(may2021);
     EXPECT_NEAR(window.cdsAkce->FieldByName(u"DatVytvoreni"_s).asDateTime(), written, 1.0 / 86400);
     EXPECT_EQ(window.cdsAkce->FieldByName(u"DatVykonanoOd"_s).asDateTime(), std::floor(written));
     EXPECT_EQ(window.cdsAkce->FieldByName(u"DatVykonanoDo"_s).asDateTime(), std::floor(written));
-
-    // The year filter chosen before still stands; the job of 2019 is hidden by it.
-    EXPECT_EQ(window.nxcbRok->currentIndex(), yearIndex(2021));
-    EXPECT_EQ(window.cdsAkce->RecordCount(), 6);
     EXPECT_FALSE(window.JobListUpdateLocked);
     EXPECT_FALSE(window.CustomerListUpdateLocked);
     EXPECT_FALSE(window.cdsAkce->ControlsDisabled());
@@ -191,6 +201,8 @@ TEST_F(JobListRepairTest, RebuildBringsBackEveryTypeWithItsNumberNameKindAndFile
     ASSERT_TRUE(AppendJob(window, 1, 2));
     EXPECT_EQ(window.cdsAkce->FieldByName(u"CisloAkce"_s).asInteger(), 10);
     EXPECT_EQ(readFile(dataPath(u"Hromosv/3-Mer1/3-000009.xw1"_s)), "a job without its settings file");
+    EXPECT_EQ(readFile(dataPath(u"Elektro/3-Rozv1/3-000007.xw1"_s)), "switchboards of a deleted job");
+    EXPECT_EQ(readFile(dataPath(u"Elektro/6-Zavady/6-000007.xw"_s)), "defects of a deleted job");
 }
 
 TEST_F(JobListRepairTest, RebuildSkipsSettingsFilesWhoseNameCarriesNoNumber)
@@ -205,7 +217,7 @@ TEST_F(JobListRepairTest, RebuildSkipsSettingsFilesWhoseNameCarriesNoNumber)
     dialogs().expectMessage(RebuildQuestion, mrYes);
     dialogs().expectMessage(u"byly přeskočeny (2):\r\n"_s, mrOk);
     rightPress(window, Qt::ControlModifier);
-    EXPECT_EQ(allJobs(window), (std::vector<JobState> { { 2, 1, 2, u"Hala"_s, 1, 2021 } }));
+    EXPECT_EQ(allJobs(window), (std::vector<JobState> { { 2, 1, 2, u"Hala"_s, 1, RepairYear } }));
     const QString message = dialogs().shownMessages().last().text;
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(u"Elektro/0-Titul/0-00x001.xwi"_s)));
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(registerFolder + u"0-12.xwi"_s)));
@@ -271,8 +283,10 @@ TEST_F(JobListRepairTest, RestoreTakesEachJobsDatesFromItsSettingsFileAndPutsThe
     dialogs().expectMessage(DatesQuestion, mrYes);
     rightPress(window, Qt::ShiftModifier);
 
-    const std::vector<JobState> expected = { { 1, 1, 1, u"elektro"_s, 1, 2021 }, { 2, 4, 1, u"spotřebiče"_s, 1, 2024 },
-        { 3, 12, 1, u"nouzové"_s, 1, 2019 }, { 4, 1, 1, u"dílna"_s, 2, 2021 } };
+    // The jobs with a settings file take the year the repair runs in; job 2 has none and keeps its own.
+    const std::vector<JobState> expected
+        = { { 1, 1, 1, u"elektro"_s, 1, RepairYear }, { 2, 4, 1, u"spotřebiče"_s, 1, 2024 },
+              { 3, 12, 1, u"nouzové"_s, 1, RepairYear }, { 4, 1, 1, u"dílna"_s, 2, RepairYear } };
     EXPECT_EQ(allJobs(window), expected);
     // The year filter still stands, the selected job is selected again, the caption names it.
     EXPECT_EQ(shownJobs(window), QStringList { u"spotřebiče"_s });

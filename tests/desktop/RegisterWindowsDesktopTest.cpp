@@ -287,7 +287,10 @@ TEST_F(RegisterWindowsDesktopTest, TabletWindowStandsCentredOverTheRegisterWindo
 TEST_F(RegisterWindowsDesktopTest, OtherProgramsImportIsCentredThenItsCheckFillsTheWorkArea)
 {
     const QString path = programDir() + u"/prenos/data.csv"_s;
-    writeFile(path, CsvFileBytes(ExportSheetRows(ExportColumnNames(), { GoodExportRow(u"R-1"_s, u"fén"_s) })));
+    // The other program writes its dates with a time of day.
+    writeFile(path,
+        CsvFileBytes(ExportSheetRows(
+            ExportColumnNames(), { GoodExportRow(u"R-1"_s, u"fén"_s, { { u"dat_zac"_s, u"10.11.2026 0:00"_s } }) })));
     TForm9SpNar &w = openFramedAt(QPoint(10, 10));
     const QRect owner = w.frameGeometry();
     const QRect workArea = w.screen()->availableGeometry();
@@ -306,6 +309,14 @@ TEST_F(RegisterWindowsDesktopTest, OtherProgramsImportIsCentredThenItsCheckFills
             return int(mrCancel);
         });
         DataGrid &reports = *first.ngSeznamRevizi;
+        // The report list shows the day whole in its date column.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reports.isVisible() && reports.model()->rowCount() == 1; }, 3000));
+        const int dateColumn = reports.columnIndex(u"nxdc"_s);
+        QStringList dateDrawn;
+        for (const PaintedText &text : PaintedTexts(*reports.viewport()))
+            if (reports.rowAt(int(text.at.y())) == 0 && reports.columnAt(int(text.at.x())) == dateColumn)
+                dateDrawn << text.text;
+        EXPECT_EQ(dateDrawn, QStringList { u"10.11.2026"_s });
         const QModelIndex tick = reports.model()->index(0, reports.columnIndex(u"nxcbImportovat"_s));
         QTest::mouseClick(reports.viewport(), Qt::LeftButton, {}, reports.visualRect(tick).center());
         first.nxbPokracovat->click();

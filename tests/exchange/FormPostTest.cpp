@@ -90,6 +90,26 @@ TEST_F(FormPostTest, ConnectionTestPostsItsFieldsAndClosesTheWindow)
     expectNoSecrets(post);
 }
 
+TEST_F(FormPostTest, AReplyPageIsShownAsItsTextWhileItsValuesAreReadFromTheReplyAsItCame)
+{
+    const QByteArray page = "<html><body><p>{\"exeRes\":\"ok\",\"exeMsg\":\"A &amp; B\",\"konec\":\"1\"}</p>"
+                            "<p>druh&yacute; &#345;&aacute;dek</p></body></html>";
+    server().enqueue(TestWebServer::Reply::json(page));
+    TFormPost post;
+    post.PostRequestKind = prConnectionTest;
+    post.move(0, 10000);
+    post.show();
+    post.TestConnection(u"importInfo"_s, {}, {});
+
+    const QString text = u"{\"exeRes\":\"ok\",\"exeMsg\":\"A & B\",\"konec\":\"1\"}\ndruhý řádek"_s;
+    EXPECT_EQ(post.wb->toPlainText(), text);
+    EXPECT_EQ(post.mX->toPlainText(), text);
+    EXPECT_EQ(post.mX2->toPlainText(), u"[RT-0042/225]\n\nexeRes       : ok\nexeMsg       : A & B\n\ndruhý řádek"_s);
+    EXPECT_EQ(post.ReplyLine1(), QString::fromLatin1(page));
+    EXPECT_EQ(ReadReplyValue(post.ReplyLine1(), u"exeRes"_s), u"ok"_s);
+    EXPECT_EQ(ReadReplyValue(post.ReplyLine1(), u"exeMsg"_s), u"A &amp; B"_s);
+}
+
 TEST_F(FormPostTest, WebExportUploadZipsTheUploadFolderPostsItAndClearsBoth)
 {
     writeFile(uploadDir() + u"A-000001.json"_s, "[\r\n]\r\n");
@@ -191,9 +211,9 @@ TEST_F(FormPostTest, PlanUploadSendsTheXwFilesOfTheWebFolderWithThePlanPassword)
     const auto entries = ReadZipEntries(archive);
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0].first, u"data-web.xw"_s);
-    // The reply is not taken into mX; the raw page lies under the formatted memo.
+    // The reply is not taken into mX; the page's text lies under the formatted memo.
     EXPECT_TRUE(post.ReplyLines().isEmpty());
-    EXPECT_EQ(post.wb->toPlainText(), u"<html>hotovo</html>"_s);
+    EXPECT_EQ(post.wb->toPlainText(), u"hotovo"_s);
     EXPECT_FALSE(post.mX2->isHidden());
     post.lOdpovedZeServeruClick();
     EXPECT_TRUE(post.mX2->isHidden());

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QUrl>
 
 #include <vector>
 
@@ -113,6 +114,51 @@ TEST_F(PostReplyTest, ReplyLinesMarkErrorStatusesAndDecodeTheBody)
     const QStringList lines = ReplyTextLines(reply);
     EXPECT_EQ(lines.first(), u"HTTP 500 Internal Server Error"_s);
     EXPECT_EQ(lines.size(), 4);
+}
+
+TEST_F(PostReplyTest, APageIsShownAsItsTextAndEveryOtherReplyAsItCame)
+{
+    struct Case
+    {
+        int status;
+        QByteArray body;
+        QString shown;
+    };
+    const QByteArray page
+        = "\r\n  <!DOCTYPE html><html><head><title>Stav</title><style>p { color: red; }</style></head>"
+          "<body><h1>Nahr&aacute;no</h1><p>Soubor &quot;a.zip&quot; &amp;&nbsp;data</p>"
+          "<div>řádek 2<br>řádek   3</div></body></html>";
+    const QString pageText = u"Nahráno\nSoubor \"a.zip\" & data\nřádek 2\nřádek 3"_s;
+    const std::vector<Case> cases = {
+        { 200, page, pageText },
+        { 500, page, u"HTTP 500 Chyba\r\n"_s + pageText },
+        // A reply that is no page keeps its blanks, entities and lines, whatever its content type.
+        { 200, "{\"exeMsg\":\"a  &amp; <b>\",\"konec\":\"1\"}", u"{\"exeMsg\":\"a  &amp; <b>\",\"konec\":\"1\"}"_s },
+        { 200, "a/x.xwt\r\nb/y.xwt\r\n", u"a/x.xwt\r\nb/y.xwt\r\n"_s },
+        { 200, "", QString() },
+    };
+    for (const Case &c : cases) {
+        WebPostReply reply;
+        reply.received = true;
+        reply.status = c.status;
+        reply.reasonPhrase = "Chyba";
+        reply.contentType = "text/html; charset=UTF-8";
+        reply.body = c.body;
+        EXPECT_EQ(ReplyPageText(reply), c.shown) << c.body.toStdString();
+        // What callers read stays the reply as it came.
+        EXPECT_EQ(ReplyText(reply).endsWith(QString::fromUtf8(c.body)), true) << c.body.toStdString();
+    }
+    EXPECT_TRUE(ReplyPageText(WebPostReply()).isEmpty());
+
+    // A style sheet the page names on this machine is not read: its rule would keep the blanks.
+    const QString sheet = programDir() + u"/pre.css"_s;
+    writeFile(sheet, "p { white-space: pre; }");
+    WebPostReply linked;
+    linked.received = true;
+    linked.status = 200;
+    linked.body = "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\""
+        + QUrl::fromLocalFile(sheet).toEncoded() + "\"></head><body><p>a   b</p></body></html>";
+    EXPECT_EQ(ReplyPageText(linked), u"a b"_s);
 }
 
 TEST_F(PostReplyTest, LogLinesShowTheSecondsSinceThePreviousLine)

@@ -73,6 +73,11 @@ TEST_F(UploadFilesTest, SwitchboardsAndCircuitsMasterByMaster)
         "xwema;%4;RP2;;;;;ok\r\n"
         "\r\n"_s.arg(db->cdsRozv1->visibleRow(0).text(u"Sort"_s), db->cdsRozv2->visibleRow(0).text(u"Sort"_s),
             db->cdsRozv2->visibleRow(1).text(u"Sort"_s), db->cdsRozv1->visibleRow(1).text(u"Sort"_s)));
+    // The ";" inside the circuit's name is written as ",": every line keeps its eight columns.
+    for (const QString &line : uploaded(u"3-000012.csv"_s).split(u"\r\n"_s))
+        if (!line.isEmpty()) {
+            EXPECT_EQ(line.split(u';').size(), 8) << line.toStdString();
+        }
     EXPECT_EQ(status.text(), u"Spojení v pořádku"_s);
     EXPECT_EQ(db->cdsRozv1->RecNo(), 1);
     EXPECT_EQ(db->cdsRozv2->RecNo(), 2);

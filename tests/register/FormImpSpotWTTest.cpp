@@ -178,11 +178,11 @@ TEST_F(FormImpSpotWTTest, TickedReportsAreCheckedAndReplaceTheRegister)
 {
     // Two reports whose rows alternate, and one with an error that is not ticked.
     const QString path = writeExport(u"data.csv"_s,
-        { GoodExportRow(u"R-1"_s, u"fén"_s, { { u"poznamka"_s, u"navíc"_s } }),
+        { GoodExportRow(u"R-1"_s, u"fén"_s, { { u"poznamka"_s, u"navíc"_s }, { u"dat_zac"_s, u"15.3.2024 0:00"_s } }),
             GoodExportRow(
                 u"R-2"_s, u"vrtačka"_s, { { u"provozovatel_1"_s, u"Stavby s.r.o."_s }, { u"umisteni"_s, u"Dílna"_s } }),
             GoodExportRow(u"R-1"_s, u"pračka"_s, { { u"termin"_s, u"12"_s }, { u"umisteni"_s, u"Prádelna"_s } }),
-            GoodExportRow(u"R-3"_s, u"lampa"_s, { { u"trida"_s, u"IV"_s } }),
+            GoodExportRow(u"R-3"_s, u"lampa"_s, { { u"trida"_s, u"IV"_s }, { u"dat_zac"_s, u"brzy"_s } }),
             GoodExportRow(u"R-2"_s, u"pila"_s, { { u"umisteni"_s, u"Dílna"_s } }) });
     importThroughWindows(path, [&](TFormImpSpotWT &first) {
         EXPECT_EQ(first.windowTitle(), u"xw Tessora - Import - WT"_s);
@@ -208,9 +208,16 @@ TEST_F(FormImpSpotWTTest, TickedReportsAreCheckedAndReplaceTheRegister)
             (QStringList { {}, u"imp."_s, u"č. zprávy"_s, u"název"_s, u"datum"_s, u"počet"_s, u"první"_s, u"poslední"_s,
                 u"provozovatel 1"_s, u"provozovatel 2"_s, u"provozovatel 3"_s }));
         EXPECT_EQ(firstRow.mid(2),
-            (QStringList { u"R-1"_s, u"Kontrola R-1"_s, u"15.3.2024"_s, u"2"_s, u"2"_s, u"4"_s, u"Pekárna Novák"_s,
+            (QStringList { u"R-1"_s, u"Kontrola R-1"_s, u"15.03.2024"_s, u"2"_s, u"2"_s, u"4"_s, u"Pekárna Novák"_s,
                 u"Hlavní 1"_s, u"Brno"_s }));
         EXPECT_EQ(cellText(list, 1, 8), u"Stavby s.r.o."_s);
+        // The date column shows the day of the cell, whole within its width; a cell without a date
+        // leaves it empty.
+        const int dateColumn = first.ngSeznamRevizi->columnIndex(u"nxdc"_s);
+        EXPECT_EQ(cellText(list, 1, dateColumn), u"15.03.2024"_s);
+        EXPECT_EQ(cellText(list, 2, dateColumn), QString());
+        EXPECT_LT(first.ngSeznamRevizi->fontMetrics().horizontalAdvance(cellText(list, 0, dateColumn)) + 8,
+            first.ngSeznamRevizi->columnWidth(dateColumn));
 
         // Enter searches in the edit and goes no further; the space bar ticks the found report.
         QTest::keyClicks(first.nxeFind, u"STAVBY"_s);

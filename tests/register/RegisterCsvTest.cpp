@@ -41,6 +41,17 @@ protected:
         DefineRoomTable(rooms);
         DefineItemTable(items);
         DefineMeasurementTable(measurements);
+        DefineRoomTable(importedRooms);
+        DefineItemTable(importedItems);
+        DefineMeasurementTable(importedMeasurements);
+    }
+
+    // The lines read back by the register import of the kind into the imported tables.
+    RegisterImportResult readBack(const QString &kind, const QStringList &lines)
+    {
+        SpreadsheetContent sheet;
+        EXPECT_TRUE(ParseCsvText(RegisterCsvBytes(lines), &sheet));
+        return ImportRegisterSheet(sheet, kind, u"Novák"_s, { importedRooms, importedItems, importedMeasurements });
     }
 
     // Two rooms; items added in an order other than their numbers.
@@ -82,6 +93,7 @@ protected:
     }
 
     ClientDataSet rooms, items, measurements;
+    ClientDataSet importedRooms, importedItems, importedMeasurements;
 };
 
 } // namespace
@@ -173,14 +185,7 @@ TEST_F(RegisterCsvTest, TheEmptyDateIsWrittenAsItsDayAndReadBackAsTheEmptyDate)
     EXPECT_EQ(cells[40], u"01.01.1900"_s);
     EXPECT_EQ(lines[2].split(u';')[13], QString());
 
-    SpreadsheetContent sheet;
-    ASSERT_TRUE(ParseCsvText(RegisterCsvBytes(lines), &sheet));
-    ClientDataSet importedRooms, importedItems, importedMeasurements;
-    DefineRoomTable(importedRooms);
-    DefineItemTable(importedItems);
-    DefineMeasurementTable(importedMeasurements);
-    const RegisterImportResult result
-        = ImportRegisterSheet(sheet, u"s"_s, u"Novák"_s, { importedRooms, importedItems, importedMeasurements });
+    const RegisterImportResult result = readBack(u"s"_s, lines);
     ASSERT_TRUE(result.imported());
     // The empty dates are read without a problem line (the item without dates gets today's, listed).
     for (const QString &problem : result.problems)
@@ -190,6 +195,29 @@ TEST_F(RegisterCsvTest, TheEmptyDateIsWrittenAsItsDayAndReadBackAsTheEmptyDate)
     EXPECT_EQ(item.number(u"DatMerPosl"_s), EmptyDate);
     EXPECT_EQ(item.number(u"DatMerPristi"_s), EmptyDate);
     EXPECT_EQ(importedMeasurements.visibleRow(0).number(u"DatPristi"_s), EmptyDate);
+}
+
+TEST_F(RegisterCsvTest, AMedicalRegisterKeepsEveryKindThroughItsOwnFile)
+{
+    AppendRow(rooms, { { u"NazevMist"_s, u"Ordinace"_s } });
+    const QStringList kinds = { u" bez určení typu"_s, u" B"_s, u" BF"_s, u" CF"_s, u"vlastní"_s };
+    for (const QString &kind : kinds) {
+        AppendRow(items,
+            { { u"idMist"_s, 1 }, { u"Nazev"_s, u"monitor"_s }, { u"Stav"_s, 1 }, { u"TridaOchr"_s, u"I"_s },
+                { u"Skupina"_s, u"Z"_s }, { u"DruhSpot"_s, kind }, { u"DatMerPosl"_s, day(2024, 5, 2) },
+                { u"DatMerPristi"_s, day(2025, 5, 2) } });
+        AppendRow(measurements,
+            { { u"idSpot"_s, items.FieldByName(u"idSpot"_s).asInteger() }, { u"DatMer"_s, day(2024, 5, 2) },
+                { u"DatPristi"_s, day(2025, 5, 2) }, { u"Stav"_s, 1 } });
+    }
+
+    const RegisterImportResult result = readBack(u"z"_s, RegisterCsvLines(u"z"_s, rooms, items, measurements));
+    ASSERT_TRUE(result.imported());
+    EXPECT_TRUE(result.problems.isEmpty()) << result.problems.join(u'\n').toStdString();
+    QStringList imported;
+    for (int i = 0; i < importedItems.visibleCount(); ++i)
+        imported << importedItems.visibleRow(i).text(u"DruhSpot"_s);
+    EXPECT_EQ(imported, kinds);
 }
 
 TEST_F(RegisterCsvTest, TheExportButtonWritesTheFileAndOpensItAskingBeforeReplacingOne)

@@ -319,6 +319,14 @@ TEST_F(RegisterImportTest, GroupsAndKindsAreCheckedByTheOpenRegistersKind)
         { u"v"_s, u"S"_s, u"svářečka"_s, u"S"_s, u"svářečka"_s, {} },
         { u"v"_s, u"A"_s, u""_s, u"S"_s, u""_s, { u"0002 [Skupina] A"_s } },
         { u"z"_s, u"S"_s, u""_s, u"Z"_s, u""_s, { u"0002 [Skupina] S"_s } },
+        // A medical kind is stored as the item of the kind list, with its leading blank.
+        { u"z"_s, u"Z"_s, u"BF"_s, u"Z"_s, u" BF"_s, {} },
+        { u"z"_s, u"Z"_s, u" BF"_s, u"Z"_s, u" BF"_s, {} },
+        { u"z"_s, u"Z"_s, u"  CF  "_s, u"Z"_s, u" CF"_s, {} },
+        { u"z"_s, u"Z"_s, u"bez určení typu"_s, u"Z"_s, u" bez určení typu"_s, {} },
+        // What the list does not hold is kept as it was typed, trimmed.
+        { u"z"_s, u"Z"_s, u" bf "_s, u"Z"_s, u"bf"_s, {} },
+        { u"z"_s, u"Z"_s, u" BF2"_s, u"Z"_s, u"BF2"_s, {} },
     };
     for (const Case &c : cases) {
         items.EmptyDataSet();
