@@ -605,6 +605,8 @@ public:
             m_reader.readSelection(name, attributes, m_content);
         else if (name == "row")
             startRow(attributes);
+        else if (name == "dimension")
+            takeDimension(attributes);
     }
     void end(std::string_view) override
     {
@@ -629,8 +631,25 @@ public:
     std::vector<QStringList> takeRows() { return m_cells.take(); }
 
 private:
+    // The used range ("A1:FD5001") before the cells: how wide the rows are.
+    void takeDimension(const Attributes &attributes)
+    {
+        const QByteArrayView range = attributes.value("ref");
+        const qsizetype colon = range.indexOf(':');
+        if (const std::optional<CellPlace> last = placeOf(colon < 0 ? range : range.sliced(colon + 1)))
+            m_cells.expectColumns(last->column);
+    }
+
+    // The columns a row's cells span ("1:160", or several ranges "1:3 5:9"): the last one counts.
+    static int spannedColumns(QByteArrayView spans)
+    {
+        const qsizetype colon = spans.lastIndexOf(':');
+        return colon < 0 ? 0 : spans.sliced(colon + 1).toInt();
+    }
+
     void startRow(const Attributes &attributes)
     {
+        m_cells.expectRowColumns(spannedColumns(attributes.value("spans")));
         const QByteArrayView reference = attributes.value("r");
         if (reference.isEmpty()) {
             ++m_row;

@@ -283,6 +283,60 @@ TEST_F(SpreadsheetReaderTest, TheStoredSelectionGivesItsRows)
     }
 }
 
+// The sizes a workbook gives before its cells (the sheet's used range, a row's span) are only
+// taken as hints: right, too small, too large, damaged or missing, the rows hold what the cells say.
+TEST_F(SpreadsheetReaderTest, RowsHoldTheirCellsWhateverSizesTheWorkbookClaims)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray dimension;
+        QByteArray spans;
+    };
+    const Case cases[] = {
+        { "right", "<dimension ref=\"A1:E2\"/>", "1:5" },
+        { "too small", "<dimension ref=\"A1:B2\"/>", "1:2" },
+        { "too large", "<dimension ref=\"A1:XFD1048576\"/>", "1:16384" },
+        { "several spans", "<dimension ref=\"A1\"/>", "1:2 4:5" },
+        { "damaged", "<dimension ref=\"A1:\"/>", "x:" },
+        { "missing", "", "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray spans = c.spans.isEmpty() ? QByteArray() : " spans=\"" + c.spans + "\"";
+        Workbook book;
+        book.sheetViews = c.dimension;
+        book.sheetData = "<row r=\"1\"" + spans
+            + "><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c><c r=\"E1\"><v>5</v></c></row>"
+              "<row r=\"2\""
+            + spans + "><c r=\"C2\" t=\"inlineStr\"><is><t>c</t></is></c></row>";
+        const SpreadsheetContent content = read(write(book));
+        EXPECT_EQ(content.rows,
+            rowsOf({ { u"a"_s, QString(), QString(), QString(), u"5"_s }, { QString(), QString(), u"c"_s } }));
+    }
+}
+
+// A row claiming the whole width for one cell gets room for that cell, not for the width: two
+// thousand such rows would otherwise take about 800 MB.
+TEST_F(SpreadsheetReaderTest, RowsClaimingMoreCellsThanTheyHoldTakeNoRoomForThem)
+{
+    constexpr int rows = 2000;
+    QByteArray data;
+    for (int r = 1; r <= rows; ++r)
+        data += "<row r=\"" + QByteArray::number(r) + "\" spans=\"1:16384\"><c r=\"A" + QByteArray::number(r)
+            + "\"><v>1</v></c></row>";
+    Workbook book;
+    book.sheetViews = "<dimension ref=\"A1:XFD2000\"/>";
+    book.sheetData = data;
+    const SpreadsheetContent content = read(write(book));
+    ASSERT_EQ(content.rowCount(), rows);
+    qint64 room = 0;
+    for (const QStringList &row : content.rows)
+        room += row.capacity();
+    EXPECT_EQ(content.cell(rows, 1), u"1"_s);
+    EXPECT_LE(room, 2 * rows + SheetCells::MaxHintedRoom);
+}
+
 TEST_F(SpreadsheetReaderTest, LongTextsAndRowsBeyondTheSheetAreCut)
 {
     const QString longText(40000, u'ž');
