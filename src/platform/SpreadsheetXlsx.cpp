@@ -2,6 +2,7 @@
 // the sheet holds its cells, texts sit in the shared strings and number formats in the styles.
 
 #include "platform/DateTime.h"
+#include "platform/Numbers.h"
 #include "platform/SpreadsheetCells.h"
 
 #include <QDateTime>
@@ -533,12 +534,16 @@ QString WorkbookReader::valueText(QByteArrayView type, QByteArrayView value, int
         const bool hasTime = moment.time() != QTime(0, 0);
         return SpreadsheetNumberText(DayNumber(moment), hasTime ? NumberShape::DateTime : NumberShape::Date);
     }
+    const NumberShape shape
+        = style >= 0 && size_t(style) < m_styleShapes.size() ? m_styleShapes[size_t(style)] : NumberShape::Number;
+    // Most number cells hold short decimals: their text is their digits, without a conversion.
+    if (shape == NumberShape::Number)
+        if (QString text = FloatToStrOfDecimal(value); !text.isNull())
+            return text;
     bool ok = false;
     double number = value.trimmed().toDouble(&ok);
     if (!ok)
         return QString::fromUtf8(value);
-    const NumberShape shape
-        = style >= 0 && size_t(style) < m_styleShapes.size() ? m_styleShapes[size_t(style)] : NumberShape::Number;
     if (shape != NumberShape::Number && m_dates1904)
         number += Days1904;
     return SpreadsheetNumberText(number, shape);
