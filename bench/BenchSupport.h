@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -217,6 +218,15 @@ public:
 private:
     QString m_path;
 };
+
+// The processor time of every thread of the process so far, in seconds: what a window that
+// works on several cores costs, beside the time on the wall it takes.
+inline double ProcessSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 // Kilobytes from a line of /proc/self/status ("VmHWM:", "VmRSS:").
 inline double statusKilobytes(const char *key)

@@ -1,11 +1,13 @@
-// Opening the plan of next inspections: 7,500 jobs of 1,250 customers, 250 of them appliance
-// registers whose measurement files the plan reads to count the due items (249 registers of 30
-// measurements and one of 7,500), and 4 and 16 times as many of each (each scale a program folder
-// of its own). The plan of 30,000 jobs and 5,000 customers (scale 4) must be open, shown and
-// painted in under 250 ms, the others in proportion: the job and customer tables are walked once,
-// each register's measurements are read once, and the customer filter is not measured item by
-// item. Each run labels itself "over budget" when its slowest opening ("slowest_ms") misses its
-// target; the time per job is "per_job".
+// Opening the plan of next inspections over an installation as heavy as a large one holds: 30,000
+// jobs of 5,000 customers, 1,500 of them small appliance registers (six items of ten measurements)
+// and one register of 5,000 items of ten measurements each, every register saved as the register
+// window saves it (scale 4); and a quarter, 4 and 16 times as many of each (scales 1, 4, 16, each a
+// program folder of its own). What is timed is what the technician waits for: from the click until
+// the window is shown with its rows and painted, by the clock on the wall (the plan reads the
+// measurement files on every core), and "cpu_ms" is the processor time of all the program's threads
+// for one opening. At scale 4 every opening must take under 250 ms, the others in proportion; a
+// run whose slowest opening ("slowest_ms") misses that labels itself "over budget". The time per
+// job is "per_job".
 
 #include "core/AppGlobals.h"
 #include "core/DataLayout.h"
@@ -21,6 +23,7 @@
 #include "platform/IniFile.h"
 #include "register/RegisterTables.h"
 
+#include "BenchRegister.h"
 #include "BenchSupport.h"
 
 #include <QApplication>
@@ -31,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -39,34 +43,31 @@ namespace {
 
 constexpr int Customers = 1'250;
 constexpr int Jobs = 7'500;
-constexpr int Registers = 250;
-constexpr int MeasurementsPerRegister = 30;
-constexpr int LargestRegister = 7'500;
+constexpr int SmallRegisters = 375;
+constexpr int SmallRegisterItems = 6;
+constexpr int LargestRegisterItems = 1'250;
 constexpr double BudgetSeconds = 0.25; // at scale 4
 
-void writeRegister(int job, int typAkce, int measurements)
+// A register job's files as the register window saves them: rooms, items and their ten
+// measurements, with the next dates and kinds the plan counts.
+void writeRegister(int job, int typAkce, int items)
 {
-    ClientDataSet table;
-    DefineMeasurementTable(table);
-    for (int m = 0; m < measurements; ++m) {
-        table.Append();
-        table.FieldByName(u"idSpot"_s).setAsInteger(m % std::max(1, measurements / 2) + 1);
-        table.FieldByName(u"DatMer"_s).setAsDateTime(DayNumber(QDate(2024, 1, 1)) + m % 300);
-        table.FieldByName(u"Sort"_s).setAsString(BenchSupport::sortKey(m));
-        table.FieldByName(u"DatPristi"_s).setAsDateTime(DayNumber(QDate(2025, 1, 1)) + m % 700);
-        table.FieldByName(u"ri2"_s).setAsInteger(m % 4);
-        table.Post();
-    }
-    const QString folder = Globals.DataDir + JobTypeFolderName(JobTypeLetter(typAkce)) + u"/3-Mer/"_s;
-    QDir().mkpath(folder);
-    table.SaveToFile(folder + u"3-"_s + JobNumberText(job) + u".xw"_s);
+    SetJobContext(typAkce, job, u"Akce %1"_s.arg(job));
+    BenchSupport::writeRegister(items, {}, [](ClientDataSet &t, int item, int yearsBack) {
+        t.FieldByName(u"DatPristi"_s).setAsDateTime(t.FieldByName(u"DatMer"_s).asDateTime() + 365);
+        t.FieldByName(u"ri2"_s).setAsInteger((item + yearsBack) % 4);
+        t.FieldByName(u"OdporOV"_s).setAsFloat(0.12 + yearsBack / 100.0);
+        t.FieldByName(u"IzolOdpor"_s).setAsFloat(250.5);
+        t.FieldByName(u"RT"_s).setAsString(u"Jan Novák"_s);
+    });
 }
 
 void writeData(int scale)
 {
     const int customerCount = Customers * scale;
     const int jobCount = Jobs * scale;
-    const int registerCount = Registers * scale;
+    // The small registers and the largest one.
+    const int registerCount = SmallRegisters * scale + 1;
     ClientDataSet customers;
     DefineCustomerFields(customers);
     customers.CreateDataSet();
@@ -87,8 +88,8 @@ void writeData(int scale)
     jobs.CreateDataSet();
     int registers = 0;
     for (int j = 1; j <= jobCount; ++j) {
-        // Every twentieth job is a register, of the four register types in turn.
-        const bool isRegister = j % 20 == 0 && registers < registerCount;
+        // Every nineteenth job is a register, of the four register types in turn.
+        const bool isRegister = j % 19 == 0 && registers < registerCount;
         const int type = isRegister ? 4 + registers % 4 : 1 + j % 3;
         jobs.Append();
         jobs.FieldByName(u"CisloAkce"_s).setAsInteger(j);
@@ -102,11 +103,12 @@ void writeData(int scale)
         jobs.FieldByName(u"DatPristiRok"_s).setAsString(QString::number(2025 + j % 3));
         jobs.Post();
         if (isRegister) {
-            writeRegister(j, type, registers == 0 ? LargestRegister * scale : MeasurementsPerRegister);
+            writeRegister(j, type, registers == 0 ? LargestRegisterItems * scale : SmallRegisterItems);
             ++registers;
         }
     }
     jobs.SaveToFile(Globals.DataDir + DataLayout::JobsFile);
+    SetNoJobContext();
 }
 
 // The program folder of the benchmark's scale, written when the scale is first asked for; the
@@ -136,17 +138,22 @@ void BM_OpenPlan(benchmark::State &state)
     setDialogHandler(&answers);
     TFormMain main;
     FormMain = &main;
-    double worst = 0;
+    double worst = 0, processor = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
+        const double processorBefore = BenchSupport::ProcessSeconds();
         timer.start();
         TFormPlan plan(main);
         plan.show();
         QCoreApplication::processEvents();
         plan.repaint();
         const double seconds = timer.nsecsElapsed() / 1e9;
+        processor += BenchSupport::ProcessSeconds() - processorBefore;
+        state.SetIterationTime(seconds);
         worst = std::max(worst, seconds);
         state.counters["rows"] = double(plan.sg.size());
+        if (plan.sg.empty())
+            state.SkipWithError("the plan shows no rows");
     }
     FormMain = nullptr;
     setDialogHandler(nullptr);
@@ -156,6 +163,7 @@ void BM_OpenPlan(benchmark::State &state)
         state.SetLabel("over budget");
     // The slowest opening, mostly the first of the process: it takes its memory from the system.
     state.counters["slowest_ms"] = worst * 1000;
+    state.counters["cpu_ms"] = benchmark::Counter(processor * 1000, benchmark::Counter::kAvgIterations);
     BenchSupport::ReportTimePerItem(state, Jobs * double(scale), "per_job");
 }
 
@@ -172,6 +180,7 @@ int main(int argc, char **argv)
         ->ArgsProduct({ BenchSupport::BenchSizes(1) })
         ->ArgName("scale")
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(BenchSupport::Iterations(3));
+        ->UseManualTime()
+        ->Iterations(BenchSupport::Iterations(5));
     return BenchSupport::RunBenchmarks(argc, argv);
 }
