@@ -11,6 +11,8 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
 
+#include "BenchKeys.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
@@ -169,11 +171,6 @@ inline QTemporaryDir &programFolder()
     return dir;
 }
 
-// The row key of row r, in the form the tables sort by.
-inline QString sortKey(int r)
-{
-    return QStringLiteral("%1").arg(r, 15, 10, QChar(u'0'));
-}
 
 // Writes `rows` rows of the page table into the current job's folders, `fill` giving each row
 // its values.

@@ -12,22 +12,15 @@
 #include "core/AppGlobals.h"
 #include "core/DataLayout.h"
 #include "core/FormMain.h"
-#include "core/JobLists.h"
-#include "core/JobTypes.h"
-#include "core/TextHelpers.h"
 #include "documents/FormPlan.h"
-#include "platform/ClientDataSet.h"
-#include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/HeapSettings.h"
 #include "platform/IniFile.h"
-#include "register/RegisterTables.h"
 
-#include "BenchRegister.h"
+#include "BenchInstallation.h"
 #include "BenchSupport.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -41,75 +34,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Customers = 1'250;
-constexpr int Jobs = 7'500;
-constexpr int SmallRegisters = 375;
-constexpr int SmallRegisterItems = 6;
-constexpr int LargestRegisterItems = 1'250;
 constexpr double BudgetSeconds = 0.25; // at scale 4
-
-// A register job's files as the register window saves them: rooms, items and their ten
-// measurements, with the next dates and kinds the plan counts.
-void writeRegister(int job, int typAkce, int items)
-{
-    SetJobContext(typAkce, job, u"Akce %1"_s.arg(job));
-    BenchSupport::writeRegister(items, {}, [](ClientDataSet &t, int item, int yearsBack) {
-        t.FieldByName(u"DatPristi"_s).setAsDateTime(t.FieldByName(u"DatMer"_s).asDateTime() + 365);
-        t.FieldByName(u"ri2"_s).setAsInteger((item + yearsBack) % 4);
-        t.FieldByName(u"OdporOV"_s).setAsFloat(0.12 + yearsBack / 100.0);
-        t.FieldByName(u"IzolOdpor"_s).setAsFloat(250.5);
-        t.FieldByName(u"RT"_s).setAsString(u"Jan Novák"_s);
-    });
-}
-
-void writeData(int scale)
-{
-    const int customerCount = Customers * scale;
-    const int jobCount = Jobs * scale;
-    // The small registers and the largest one.
-    const int registerCount = SmallRegisters * scale + 1;
-    ClientDataSet customers;
-    DefineCustomerFields(customers);
-    customers.CreateDataSet();
-    for (int c = 1; c <= customerCount; ++c) {
-        customers.Append();
-        customers.FieldByName(u"CisloOdberatele"_s).setAsInteger(c);
-        customers.FieldByName(u"Sort"_s).setAsString(BenchSupport::sortKey(c));
-        customers.FieldByName(u"Firma"_s).setAsString(u"Odběratel %1"_s.arg(c));
-        customers.FieldByName(u"Jmeno"_s).setAsString(u"Jan Novák"_s);
-        customers.FieldByName(u"TelMobil"_s).setAsString(u"777 000 %1"_s.arg(c));
-        customers.FieldByName(u"PocetAkci"_s).setAsInteger(Jobs / Customers);
-        customers.Post();
-    }
-    customers.SaveToFile(Globals.DataDir + DataLayout::CustomersFile);
-
-    ClientDataSet jobs;
-    DefineJobFields(jobs);
-    jobs.CreateDataSet();
-    int registers = 0;
-    for (int j = 1; j <= jobCount; ++j) {
-        // Every nineteenth job is a register, of the four register types in turn.
-        const bool isRegister = j % 19 == 0 && registers < registerCount;
-        const int type = isRegister ? 4 + registers % 4 : 1 + j % 3;
-        jobs.Append();
-        jobs.FieldByName(u"CisloAkce"_s).setAsInteger(j);
-        jobs.FieldByName(u"Sort"_s).setAsString(BenchSupport::sortKey(j));
-        jobs.FieldByName(u"CisloOdberatele"_s).setAsInteger(1 + j % customerCount);
-        jobs.FieldByName(u"NazevAkce"_s).setAsString(u"Akce %1"_s.arg(j));
-        jobs.FieldByName(u"TypAkce"_s).setAsInteger(type);
-        jobs.FieldByName(u"Stav"_s).setAsString(j % 10 == 5 ? u"N"_s : u"A"_s);
-        jobs.FieldByName(u"DatVykonanoOd"_s).setAsDateTime(DayNumber(QDate(2024, 1 + j % 12, 1)));
-        jobs.FieldByName(u"DatPristiMesic"_s).setAsString(j % 50 == 0 ? QString() : ZeroPadNumber(2, 1 + j % 12));
-        jobs.FieldByName(u"DatPristiRok"_s).setAsString(QString::number(2025 + j % 3));
-        jobs.Post();
-        if (isRegister) {
-            writeRegister(j, type, registers == 0 ? LargestRegisterItems * scale : SmallRegisterItems);
-            ++registers;
-        }
-    }
-    jobs.SaveToFile(Globals.DataDir + DataLayout::JobsFile);
-    SetNoJobContext();
-}
 
 // The program folder of the benchmark's scale, written when the scale is first asked for; the
 // folder of the previous scale is removed.
@@ -126,7 +51,7 @@ void useDataFolder(int scale)
     QDir().mkpath(Globals.DataDir);
     // The main window's introduction would come up while the plan shows.
     IniFile(Globals.DataDir + DataLayout::SettingsFile).WriteBool(u"INIT"_s, u"Tip"_s, false);
-    writeData(scale);
+    BenchSupport::writeInstallation(scale);
 }
 
 // Argument: the scale.
@@ -164,7 +89,7 @@ void BM_OpenPlan(benchmark::State &state)
     // The slowest opening, mostly the first of the process: it takes its memory from the system.
     state.counters["slowest_ms"] = worst * 1000;
     state.counters["cpu_ms"] = benchmark::Counter(processor * 1000, benchmark::Counter::kAvgIterations);
-    BenchSupport::ReportTimePerItem(state, Jobs * double(scale), "per_job");
+    BenchSupport::ReportTimePerItem(state, BenchSupport::InstallationJobs * double(scale), "per_job");
 }
 
 } // namespace

@@ -15,18 +15,14 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
-#include "platform/Spreadsheet.h"
-#include "platform/SpreadsheetReader.h"
 #include "register/Form9SpNar.h"
 #include "register/FormImpSpot.h"
-#include "register/RegisterCsv.h"
 #include "register/RegisterTables.h"
 
 #include <QPushButton>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include "BenchRegister.h"
 #include "BenchSupport.h"
@@ -68,26 +64,11 @@ QString filePath(const char *extension)
     return BenchSupport::programFolder().path() + u"/registr."_s + QString::fromLatin1(extension);
 }
 
-// The exchange file of the register as the register window's export writes it, and the same
-// cells saved from a spreadsheet program as an xlsx workbook.
+// The exchange file of the register as the register window's export writes it, and a workbook of
+// the same lines.
 void writeExchangeFiles()
 {
-    TForm9SpNar window(true);
-    const QByteArray bytes
-        = RegisterCsvBytes(RegisterCsvLines(window.job().kind, *window.cdsMist, *window.cdsSpot, *window.cdsMer));
-    QFile csv(filePath("csv"));
-    if (!csv.open(QIODevice::WriteOnly) || csv.write(bytes) != bytes.size())
-        qFatal("the exchange file could not be written");
-    csv.close();
-    SpreadsheetContent cells;
-    if (!ParseCsvText(bytes, &cells))
-        qFatal("the exchange file does not read back");
-    Spreadsheet book;
-    for (int r = 0; r < cells.rowCount(); ++r)
-        for (int c = 0; c < int(cells.rows[size_t(r)].size()); ++c)
-            book.SetNumberOrText(r + 1, c + 1, cells.rows[size_t(r)][c]);
-    if (!book.SaveAs(filePath("xlsx")))
-        qFatal("the workbook could not be written");
+    BenchSupport::writeRegisterExchangeFiles(filePath("csv"), filePath("xlsx"));
 }
 
 // The register of `items` items with both files of it; written again when the size changes.

@@ -257,7 +257,7 @@ private:
     // then read from its start, which finds the fault and says where).
     bool readSheetInPieces(const QString &partName, SpreadsheetContent *content);
     static constexpr qint64 MinSheetForPieces = qint64(1) << 20;
-    static constexpr qint64 MaxSheetForPieces = qint64(128) << 20;
+    static constexpr qint64 MaxSheetForPieces = qint64(256) << 20;
     static constexpr qsizetype PieceOfRows = qsizetype(512) << 10;
     static constexpr qsizetype MaxPiecesOfRows = 256;
     QString valueText(QByteArrayView type, QByteArrayView value, int style) const;
