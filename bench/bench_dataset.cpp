@@ -74,6 +74,20 @@ QString rowText(int row, int t)
     return u"Odběratel %1 ulice %2"_s.arg(row).arg(t);
 }
 
+// Row r of the benchmarks' tables under the key given, appended and posted.
+void appendRow(ClientDataSet &table, int r, const QString &key)
+{
+    table.Append();
+    table.fieldAt(0).setAsString(key);
+    for (int t = 1; t < Texts; ++t)
+        table.fieldAt(t).setAsString(rowText(r, t));
+    for (int i = 0; i < Ints; ++i)
+        table.fieldAt(Texts + i).setAsInteger(qint64(r) * (i + 1));
+    for (int d = 0; d < Dates; ++d)
+        table.fieldAt(Texts + Ints + d).setAsDateTime(40000 + (r + d) % 9000);
+    table.Post();
+}
+
 // The shared table of the current scale, filled once; a new scale frees the previous one.
 ClientDataSet &filledTable(int rows)
 {
@@ -86,17 +100,8 @@ ClientDataSet &filledTable(int rows)
     filledRows = rows;
     defineFields(*table);
     table->CreateDataSet();
-    for (int r = 0; r < rows; ++r) {
-        table->Append();
-        table->fieldAt(0).setAsString(sortKey(r, rows));
-        for (int t = 1; t < Texts; ++t)
-            table->fieldAt(t).setAsString(rowText(r, t));
-        for (int i = 0; i < Ints; ++i)
-            table->fieldAt(Texts + i).setAsInteger(qint64(r) * (i + 1));
-        for (int d = 0; d < Dates; ++d)
-            table->fieldAt(Texts + Ints + d).setAsDateTime(40000 + (r + d) % 9000);
-        table->Post();
-    }
+    for (int r = 0; r < rows; ++r)
+        appendRow(*table, r, sortKey(r, rows));
     return *table;
 }
 
@@ -411,17 +416,8 @@ void BM_DataSetAppend(benchmark::State &state)
         if (indexed)
             ds->setIndexFieldNames(u"Text0"_s);
         ds->CreateDataSet();
-        for (int r = 0; r < rows; ++r) {
-            ds->Append();
-            ds->fieldAt(0).setAsString(BenchSupport::sortKey(r));
-            for (int t = 1; t < Texts; ++t)
-                ds->fieldAt(t).setAsString(rowText(r, t));
-            for (int i = 0; i < Ints; ++i)
-                ds->fieldAt(Texts + i).setAsInteger(qint64(r) * (i + 1));
-            for (int d = 0; d < Dates; ++d)
-                ds->fieldAt(Texts + Ints + d).setAsDateTime(40000 + (r + d) % 9000);
-            ds->Post();
-        }
+        for (int r = 0; r < rows; ++r)
+            appendRow(*ds, r, BenchSupport::sortKey(r));
         if (ds->RecordCount() != rows)
             state.SkipWithError("rows were lost");
         // Freeing the rows is not part of appending them.
