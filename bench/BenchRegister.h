@@ -7,11 +7,16 @@
 
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
+#include "platform/Spreadsheet.h"
+#include "platform/SpreadsheetReader.h"
+#include "register/Form9SpNar.h"
+#include "register/RegisterCsv.h"
 #include "register/RegisterTables.h"
 
+#include <QFile>
 #include <QString>
 
-#include "BenchSupport.h"
+#include "BenchKeys.h"
 
 #include <algorithm>
 #include <functional>
@@ -71,6 +76,29 @@ inline void writeRegister(int itemCount, const std::function<void(ClientDataSet 
     }
     if (!SaveRegisterTables(tables, LoadedRegister { RegisterJob::current().files(), {}, {} }))
         qFatal("the register could not be written");
+}
+
+// The current register job's exchange file as the register window's export writes it, and a
+// workbook of the same lines as the program's spreadsheet writer writes one: a row per item, every
+// column, counts and values as numbers.
+inline void writeRegisterExchangeFiles(const QString &csvPath, const QString &workbookPath)
+{
+    TForm9SpNar window(true);
+    const QByteArray bytes
+        = RegisterCsvBytes(RegisterCsvLines(window.job().kind, *window.cdsMist, *window.cdsSpot, *window.cdsMer));
+    QFile csv(csvPath);
+    if (!csv.open(QIODevice::WriteOnly) || csv.write(bytes) != bytes.size())
+        qFatal("the exchange file could not be written");
+    csv.close();
+    SpreadsheetContent cells;
+    if (!ParseCsvText(bytes, &cells))
+        qFatal("the exchange file does not read back");
+    Spreadsheet book;
+    for (int r = 0; r < cells.rowCount(); ++r)
+        for (int c = 0; c < int(cells.rows[size_t(r)].size()); ++c)
+            book.SetNumberOrText(r + 1, c + 1, cells.rows[size_t(r)][c]);
+    if (!book.SaveAs(workbookPath))
+        qFatal("the workbook could not be written");
 }
 
 } // namespace BenchSupport

@@ -11,6 +11,8 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
 
+#include "BenchKeys.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -168,11 +171,6 @@ inline QTemporaryDir &programFolder()
     return dir;
 }
 
-// The row key of row r, in the form the tables sort by.
-inline QString sortKey(int r)
-{
-    return QStringLiteral("%1").arg(r, 15, 10, QChar(u'0'));
-}
 
 // Writes `rows` rows of the page table into the current job's folders, `fill` giving each row
 // its values.
@@ -217,6 +215,15 @@ public:
 private:
     QString m_path;
 };
+
+// The processor time of every thread of the process so far, in seconds: what a window that
+// works on several cores costs, beside the time on the wall it takes.
+inline double ProcessSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 // Kilobytes from a line of /proc/self/status ("VmHWM:", "VmRSS:").
 inline double statusKilobytes(const char *key)

@@ -74,6 +74,20 @@ QString rowText(int row, int t)
     return u"Odběratel %1 ulice %2"_s.arg(row).arg(t);
 }
 
+// Row r of the benchmarks' tables under the key given, appended and posted.
+void appendRow(ClientDataSet &table, int r, const QString &key)
+{
+    table.Append();
+    table.fieldAt(0).setAsString(key);
+    for (int t = 1; t < Texts; ++t)
+        table.fieldAt(t).setAsString(rowText(r, t));
+    for (int i = 0; i < Ints; ++i)
+        table.fieldAt(Texts + i).setAsInteger(qint64(r) * (i + 1));
+    for (int d = 0; d < Dates; ++d)
+        table.fieldAt(Texts + Ints + d).setAsDateTime(40000 + (r + d) % 9000);
+    table.Post();
+}
+
 // The shared table of the current scale, filled once; a new scale frees the previous one.
 ClientDataSet &filledTable(int rows)
 {
@@ -86,17 +100,8 @@ ClientDataSet &filledTable(int rows)
     filledRows = rows;
     defineFields(*table);
     table->CreateDataSet();
-    for (int r = 0; r < rows; ++r) {
-        table->Append();
-        table->fieldAt(0).setAsString(sortKey(r, rows));
-        for (int t = 1; t < Texts; ++t)
-            table->fieldAt(t).setAsString(rowText(r, t));
-        for (int i = 0; i < Ints; ++i)
-            table->fieldAt(Texts + i).setAsInteger(qint64(r) * (i + 1));
-        for (int d = 0; d < Dates; ++d)
-            table->fieldAt(Texts + Ints + d).setAsDateTime(40000 + (r + d) % 9000);
-        table->Post();
-    }
+    for (int r = 0; r < rows; ++r)
+        appendRow(*table, r, sortKey(r, rows));
     return *table;
 }
 
@@ -397,6 +402,32 @@ void BM_DataSetMemory(benchmark::State &state)
     }
 }
 
+// Appending rows one by one, as an import does: Append, the fields, Post, into a fresh table of
+// `rows` rows, without an index and with one on a key that grows with every row (the program's
+// Sort keys), so that every new row goes last. The time per row must not grow with the rows
+// already there: "per_row" at 5,000, 20,000 and 80,000 rows.
+void BM_DataSetAppend(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const bool indexed = state.range(1) != 0;
+    for (auto _ : state) {
+        auto ds = std::make_unique<ClientDataSet>();
+        defineFields(*ds);
+        if (indexed)
+            ds->setIndexFieldNames(u"Text0"_s);
+        ds->CreateDataSet();
+        for (int r = 0; r < rows; ++r)
+            appendRow(*ds, r, BenchSupport::sortKey(r));
+        if (ds->RecordCount() != rows)
+            state.SkipWithError("rows were lost");
+        // Freeing the rows is not part of appending them.
+        state.PauseTiming();
+        ds.reset();
+        state.ResumeTiming();
+    }
+    BenchSupport::ReportTimePerItem(state, rows, "per_row");
+}
+
 void registerScale(int scale)
 {
     const auto add = [scale](const char *name, void (*function)(benchmark::State &)) {
@@ -421,6 +452,11 @@ void registerScale(int scale)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    benchmark::RegisterBenchmark("BM_DataSetAppend", BM_DataSetAppend)
+        ->ArgsProduct({ BenchSupport::BenchSizes(5'000), { 0, 1 } })
+        ->ArgNames({ "rows", "indexed" })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(BenchSupport::MinTime(1));
     for (const std::int64_t scale : BenchSupport::BenchSizes(1))
         registerScale(int(scale));
     return BenchSupport::RunBenchmarks(argc, argv);

@@ -1,10 +1,13 @@
 // The register's exchange file read back into a register window: a register of 5,000 items in 200
 // rooms with ten measurements each (and 4 and 16 times as many), written as the register's own
-// semicolon file and as an xlsx workbook holding the same cells, then imported through the import
-// window as the technician runs it: the register window shown, the import window shown (which
-// reads the file into its grid), the sheet read into fresh tables, the register window's tables
-// replaced and its lists and counters renewed, and the register window painted again. Target:
-// under 1 s for the exchange file of 5,000 items. The time per item is "per_item".
+// semicolon file and as an xlsx workbook of the same lines, written by the program's own
+// spreadsheet writer (a row per item, every column, counts and values as numbers), then imported
+// through the import window as the technician runs it: the register window shown, the import
+// window shown (which reads the file into its grid), "Spustit import" (the sheet read into fresh
+// tables, the register window's tables replaced and its lists and counters renewed), and the
+// register window painted again. The reading and the import are timed together, by the clock on
+// the wall; "cpu_ms" is the processor time of all the program's threads for them. Target: under
+// 400 ms for the workbook of 5,000 items. The time per item is "per_item".
 
 #include "core/AppGlobals.h"
 #include "core/JobTypes.h"
@@ -12,18 +15,14 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
-#include "platform/Spreadsheet.h"
-#include "platform/SpreadsheetReader.h"
 #include "register/Form9SpNar.h"
 #include "register/FormImpSpot.h"
-#include "register/RegisterCsv.h"
 #include "register/RegisterTables.h"
 
 #include <QPushButton>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include "BenchRegister.h"
 #include "BenchSupport.h"
@@ -65,27 +64,11 @@ QString filePath(const char *extension)
     return BenchSupport::programFolder().path() + u"/registr."_s + QString::fromLatin1(extension);
 }
 
-// The exchange file of the register as the register window's export writes it, and the same
-// cells saved from a spreadsheet program as an xlsx workbook.
+// The exchange file of the register as the register window's export writes it, and a workbook of
+// the same lines.
 void writeExchangeFiles()
 {
-    TForm9SpNar window(true);
-    const QByteArray bytes
-        = RegisterCsvBytes(RegisterCsvLines(window.job().kind, *window.cdsMist, *window.cdsSpot, *window.cdsMer));
-    QFile csv(filePath("csv"));
-    if (!csv.open(QIODevice::WriteOnly) || csv.write(bytes) != bytes.size())
-        qFatal("the exchange file could not be written");
-    csv.close();
-    SpreadsheetContent cells;
-    if (!ParseCsvText(bytes, &cells))
-        qFatal("the exchange file does not read back");
-    Spreadsheet book;
-    for (int r = 0; r < cells.rowCount(); ++r)
-        for (int c = 0; c < int(cells.rows[size_t(r)].size()); ++c)
-            if (!cells.rows[size_t(r)][c].isEmpty())
-                book.SetCell(r + 1, c + 1, cells.rows[size_t(r)][c]);
-    if (!book.SaveAs(filePath("xlsx")))
-        qFatal("the workbook could not be written");
+    BenchSupport::writeRegisterExchangeFiles(filePath("csv"), filePath("xlsx"));
 }
 
 // The register of `items` items with both files of it; written again when the size changes.
@@ -107,11 +90,13 @@ void BM_ImportRegisterExchangeFile(benchmark::State &state)
     const QString file = filePath(state.range(1) == 0 ? "csv" : "xlsx");
     BenchSupport::AnsweringDialogs dialogs;
     setDialogHandler(&dialogs);
+    double processor = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<TForm9SpNar>();
         window->show();
         QCoreApplication::processEvents();
+        const double processorBefore = BenchSupport::ProcessSeconds();
         state.ResumeTiming();
         {
             TFormImpSpot form(*window, file);
@@ -127,6 +112,7 @@ void BM_ImportRegisterExchangeFile(benchmark::State &state)
         QCoreApplication::processEvents();
         window->repaint();
         state.PauseTiming();
+        processor += BenchSupport::ProcessSeconds() - processorBefore;
         if (CountAllRows(*window->cdsSpot) != items || CountAllRows(*window->cdsMer) != items * RegisterMeasurementsPerItem)
             state.SkipWithError("the register did not come back whole");
         window.reset();
@@ -137,6 +123,7 @@ void BM_ImportRegisterExchangeFile(benchmark::State &state)
         const std::string message = u"a message came up: %1"_s.arg(dialogs.lastText()).toStdString();
         state.SkipWithError(message.c_str());
     }
+    state.counters["cpu_ms"] = benchmark::Counter(processor * 1000, benchmark::Counter::kAvgIterations);
     BenchSupport::ReportTimePerItem(state, items);
 }
 
@@ -151,7 +138,8 @@ BENCHMARK(BM_ImportRegisterExchangeFile)
     ->ArgsProduct({ BenchSupport::BenchSizes(5'000), FileKinds })
     ->ArgNames({ "items", "xlsx" })
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(BenchSupport::Iterations(1));
+    ->UseRealTime()
+    ->Iterations(BenchSupport::Iterations(3));
 
 int main(int argc, char **argv)
 {

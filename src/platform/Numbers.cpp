@@ -344,6 +344,50 @@ QString FloatToStr(double value)
     return text;
 }
 
+QString FloatToStrOfDecimal(QByteArrayView digits)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const bool negative = digits.startsWith('-');
+    qsizetype at = negative ? 1 : 0;
+    const qsizetype integerStart = at;
+    while (at < digits.size() && isDigit(digits[at]))
+        ++at;
+    QByteArrayView integer = digits.sliced(integerStart, at - integerStart);
+    QByteArrayView fraction;
+    if (at < digits.size() && digits[at] == '.') {
+        const qsizetype fractionStart = ++at;
+        while (at < digits.size() && isDigit(digits[at]))
+            ++at;
+        fraction = digits.sliced(fractionStart, at - fractionStart);
+    }
+    if (at != digits.size() || (integer.isEmpty() && fraction.isEmpty()))
+        return {};
+    while (!integer.isEmpty() && integer.front() == '0')
+        integer = integer.sliced(1);
+    while (!fraction.isEmpty() && fraction.back() == '0')
+        fraction.chop(1);
+    if (integer.isEmpty() && fraction.isEmpty())
+        return u"0"_s;
+    if (integer.isEmpty()) {
+        // Below 1E-4 FloatToStr writes an exponent.
+        qsizetype zeros = 0;
+        while (fraction[zeros] == '0')
+            ++zeros;
+        if (zeros > 3 || fraction.size() - zeros > SignificantDigits)
+            return {};
+    } else if (integer.size() + fraction.size() > SignificantDigits) {
+        return {};
+    }
+    QString text;
+    text.reserve(digits.size() + 2);
+    if (negative)
+        text += u'-';
+    text += integer.isEmpty() ? u"0"_s : QString::fromLatin1(integer);
+    if (!fraction.isEmpty())
+        text += FormatSettings::current().decimalSeparator + QString::fromLatin1(fraction);
+    return text;
+}
+
 std::optional<double> TryStrToFloat(const QString &text)
 {
     const QStringView trimmed = QStringView(text).trimmed();

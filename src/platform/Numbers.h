@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -13,6 +14,11 @@ QString FormatFloat(const QString &mask, double value);
 
 // The shortest general form with up to 15 significant digits: 2,5 ; 1E20 ; -0,001.
 QString FloatToStr(double value);
+// The same text for a number written in plain decimal digits ("250", "-0.12", "1.50"), made from
+// the digits themselves: a number of up to 15 significant digits comes back from a double as the
+// same digits, so it need not be converted there and back. A null text for every other writing
+// (an exponent, a "+", blanks, more digits, a form FloatToStr would give with an exponent).
+QString FloatToStrOfDecimal(QByteArrayView digits);
 
 // Reads a number with a decimal comma (a decimal point is not accepted). Throws ConvertError.
 double StrToFloat(const QString &text);

@@ -4,6 +4,8 @@
 
 #include <QByteArrayView>
 
+#include <algorithm>
+
 #include <map>
 #include <utility>
 
@@ -16,15 +18,28 @@ class SheetCells
 {
 public:
     static constexpr qint64 MaxStoredCells = qint64(1) << 24;
+    static constexpr qint64 MaxHintedRoom = qint64(1) << 20;
 
     // Rows and columns from 1; cells beyond the sheet's last row or column are dropped. False
     // once the limit of stored cells is passed (the cell is then not stored).
     bool set(int row, int column, QString text);
     std::vector<QStringList> take();
 
+    // What the file says of its size before its cells: the last column of every row (the sheet's
+    // used range), and the last column of the row that follows (its own span). A row then takes
+    // room for its cells once instead of growing cell by cell. Only hints: a file that claims more
+    // than it holds gets room for no more than twice its cells and MaxHintedRoom besides.
+    void expectColumns(int columns) { m_sheetColumns = std::clamp(columns, 0, MaxSpreadsheetColumns); }
+    void expectRowColumns(int columns) { m_rowColumns = std::clamp(columns, 0, MaxSpreadsheetColumns); }
+
 private:
+    void makeRoom(QStringList &cells, int column);
+
     std::vector<QStringList> m_rows;
     qint64 m_stored = 0;
+    qint64 m_reserved = 0; // cells of room taken on the hints above
+    int m_sheetColumns = 0;
+    int m_rowColumns = 0;
 };
 
 // How a cell's number format shows a number.

@@ -88,6 +88,7 @@ bool SheetCells::set(int row, int column, QString text)
         m_stored += column - cells.size();
         if (m_stored > MaxStoredCells)
             return false;
+        makeRoom(cells, column);
         cells.resize(column);
     }
     if (text.size() > MaxSpreadsheetCellLength)
@@ -96,9 +97,25 @@ bool SheetCells::set(int row, int column, QString text)
     return true;
 }
 
+void SheetCells::makeRoom(QStringList &cells, int column)
+{
+    if (column <= cells.capacity())
+        return;
+    // The row's own span, else the sheet's width, when the cell lies within it; else twice the
+    // room, so that a row of many cells grows a few times and not once a cell.
+    const int hinted = column <= m_rowColumns ? m_rowColumns : column <= m_sheetColumns ? m_sheetColumns : 0;
+    qsizetype room = std::max<qsizetype>(column, 2 * cells.capacity());
+    if (hinted > room && m_reserved + hinted <= 2 * m_stored + MaxHintedRoom) {
+        m_reserved += hinted;
+        room = hinted;
+    }
+    cells.reserve(std::min<qsizetype>(room, MaxSpreadsheetColumns));
+}
+
 std::vector<QStringList> SheetCells::take()
 {
     m_stored = 0;
+    m_reserved = 0;
     return std::exchange(m_rows, {});
 }
 

@@ -2,19 +2,25 @@
 // the sheet holds its cells, texts sit in the shared strings and number formats in the styles.
 
 #include "platform/DateTime.h"
+#include "platform/Numbers.h"
 #include "platform/SpreadsheetCells.h"
+#include "platform/Workers.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QFile>
 
 #include <expat.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -220,8 +226,9 @@ private:
     class SharedStrings;
     class Sheet;
 
-    // Opens a part by name; nullptr when the archive has none.
-    ZipFile openPart(const QString &name);
+    // Opens a part by name; nullptr when the archive has none. *size gets its unpacked size when
+    // the archive tells it, else -1.
+    ZipFile openPart(const QString &name, qint64 *size = nullptr);
     // Reads a part through the handler of its elements; false with the reason set when it is
     // missing (and required), too large or no well-formed XML.
     bool readPart(const QString &name, bool required, PartHandler &handler);
@@ -245,6 +252,14 @@ private:
     bool readSharedStrings(const QString &partName);
     bool readStyles(const QString &partName);
     bool readSheet(const QString &partName, SpreadsheetContent *content);
+    // The sheet unpacked whole and its rows read in pieces on every core; false when the part is
+    // too small to gain by it or too large to hold, or when any piece does not read (the part is
+    // then read from its start, which finds the fault and says where).
+    bool readSheetInPieces(const QString &partName, SpreadsheetContent *content);
+    static constexpr qint64 MinSheetForPieces = qint64(1) << 20;
+    static constexpr qint64 MaxSheetForPieces = qint64(256) << 20;
+    static constexpr qsizetype PieceOfRows = qsizetype(512) << 10;
+    static constexpr qsizetype MaxPiecesOfRows = 256;
     QString valueText(QByteArrayView type, QByteArrayView value, int style) const;
     void readSelection(std::string_view name, const Attributes &attributes, SpreadsheetContent *content);
 
@@ -300,7 +315,7 @@ bool isType(const QString &type, QStringView kind)
     return type.endsWith(u'/' + kind.toString());
 }
 
-ZipFile WorkbookReader::openPart(const QString &name)
+ZipFile WorkbookReader::openPart(const QString &name, qint64 *size)
 {
     const QByteArray encoded = name.toUtf8();
     zip_int64_t index = zip_name_locate(m_archive, encoded.constData(), 0);
@@ -315,10 +330,41 @@ ZipFile WorkbookReader::openPart(const QString &name)
         fail(tooLarge(name));
         return nullptr;
     }
+    if (size)
+        *size = stat.valid & ZIP_STAT_SIZE ? qint64(stat.size) : -1;
     ZipFile file(zip_fopen_index(m_archive, zip_uint64_t(index), 0));
     if (!file)
         fail(u"část %1 sešitu nelze rozbalit"_s.arg(name));
     return file;
+}
+
+// What the parser's callbacks reach: the handler, and who hears of a refused document type (the
+// reader, or for a piece of a part read on its own, the piece itself).
+struct ParseContext
+{
+    PartHandler *handler = nullptr;
+    std::function<void()> refuseDocumentType;
+};
+
+void connectHandler(XML_Parser parser, ParseContext &context)
+{
+    XML_SetUserData(parser, &context);
+    XML_SetElementHandler(
+        parser,
+        [](void *data, const char *element, const char **attributes) {
+            static_cast<ParseContext *>(data)->handler->start(localName(element), Attributes(attributes));
+        },
+        [](void *data, const char *element) {
+            static_cast<ParseContext *>(data)->handler->end(localName(element));
+        });
+    XML_SetCharacterDataHandler(parser, [](void *data, const char *text, int length) {
+        static_cast<ParseContext *>(data)->handler->text(std::string_view(text, size_t(length)));
+    });
+    // A workbook part declares no document type; one that does could define entities that
+    // expand a few bytes into gigabytes, so it is refused before any of them is read.
+    XML_SetStartDoctypeDeclHandler(parser, [](void *data, const char *, const char *, const char *, int) {
+        static_cast<ParseContext *>(data)->refuseDocumentType();
+    });
 }
 
 bool WorkbookReader::readPart(const QString &name, bool required, PartHandler &handler)
@@ -334,29 +380,10 @@ bool WorkbookReader::readPart(const QString &name, bool required, PartHandler &h
     const XmlParser parser(XML_ParserCreate(nullptr));
     if (!parser)
         return fail(u"na čtení části %1 sešitu nestačí paměť"_s.arg(name));
-    struct Context
-    {
-        WorkbookReader *reader;
-        PartHandler *handler;
-        const QString *name;
-    } context { this, &handler, &name };
-    XML_SetUserData(parser.get(), &context);
-    XML_SetElementHandler(
-        parser.get(),
-        [](void *data, const char *element, const char **attributes) {
-            static_cast<Context *>(data)->handler->start(localName(element), Attributes(attributes));
-        },
-        [](void *data, const char *element) { static_cast<Context *>(data)->handler->end(localName(element)); });
-    XML_SetCharacterDataHandler(parser.get(), [](void *data, const char *text, int length) {
-        static_cast<Context *>(data)->handler->text(std::string_view(text, size_t(length)));
-    });
-    // A workbook part declares no document type; one that does could define entities that
-    // expand a few bytes into gigabytes, so it is refused before any of them is read.
-    XML_SetStartDoctypeDeclHandler(parser.get(), [](void *data, const char *, const char *, const char *, int) {
-        const Context &context = *static_cast<Context *>(data);
-        context.reader->fail(
-            u"část %1 sešitu obsahuje definici typu dokumentu, kterou sešit mít nemá"_s.arg(*context.name));
-    });
+    ParseContext context { &handler, [this, &name] {
+                              fail(u"část %1 sešitu obsahuje definici typu dokumentu, kterou sešit mít nemá"_s.arg(name));
+                          } };
+    connectHandler(parser.get(), context);
     m_parser = parser.get();
     const auto done = [this](bool ok) {
         m_parser = nullptr;
@@ -533,12 +560,16 @@ QString WorkbookReader::valueText(QByteArrayView type, QByteArrayView value, int
         const bool hasTime = moment.time() != QTime(0, 0);
         return SpreadsheetNumberText(DayNumber(moment), hasTime ? NumberShape::DateTime : NumberShape::Date);
     }
+    const NumberShape shape
+        = style >= 0 && size_t(style) < m_styleShapes.size() ? m_styleShapes[size_t(style)] : NumberShape::Number;
+    // Most number cells hold short decimals: their text is their digits, without a conversion.
+    if (shape == NumberShape::Number)
+        if (QString text = FloatToStrOfDecimal(value); !text.isNull())
+            return text;
     bool ok = false;
     double number = value.trimmed().toDouble(&ok);
     if (!ok)
         return QString::fromUtf8(value);
-    const NumberShape shape
-        = style >= 0 && size_t(style) < m_styleShapes.size() ? m_styleShapes[size_t(style)] : NumberShape::Number;
     if (shape != NumberShape::Number && m_dates1904)
         number += Days1904;
     return SpreadsheetNumberText(number, shape);
@@ -588,6 +619,17 @@ class WorkbookReader::Sheet : public PartHandler
 {
 public:
     Sheet(WorkbookReader &reader, SpreadsheetContent *content) : m_reader(reader), m_content(content) {}
+    // A piece of the sheet's rows read on its own by its own parser: it stops that parser on a
+    // fault (and tells so by failed()) instead of failing the reading; a row without its number
+    // stops it too, as only the rows before it could tell which row that is.
+    Sheet(WorkbookReader &reader, SpreadsheetContent *content, XML_Parser piece, int sheetColumns)
+        : m_reader(reader), m_content(content), m_piece(piece)
+    {
+        m_cells.expectColumns(sheetColumns);
+    }
+
+    bool failed() const { return m_failed; }
+    int sheetColumns() const { return m_sheetColumns; }
 
     void start(std::string_view name, const Attributes &attributes) override
     {
@@ -601,10 +643,12 @@ public:
             startCell(attributes);
         else if (name == "sheetView")
             ++m_views;
-        else if ((name == "selection" || name == "pane") && m_views == 1)
+        else if ((name == "selection" || name == "pane") && m_views == 1 && m_content)
             m_reader.readSelection(name, attributes, m_content);
         else if (name == "row")
             startRow(attributes);
+        else if (name == "dimension")
+            takeDimension(attributes);
     }
     void end(std::string_view) override
     {
@@ -629,18 +673,47 @@ public:
     std::vector<QStringList> takeRows() { return m_cells.take(); }
 
 private:
+    void fail(const QString &reason)
+    {
+        if (!m_piece)
+            return void(m_reader.fail(reason));
+        m_failed = true;
+        XML_StopParser(m_piece, XML_FALSE);
+    }
+
+    // The used range ("A1:FD5001") before the cells: how wide the rows are.
+    void takeDimension(const Attributes &attributes)
+    {
+        const QByteArrayView range = attributes.value("ref");
+        const qsizetype colon = range.indexOf(':');
+        if (const std::optional<CellPlace> last = placeOf(colon < 0 ? range : range.sliced(colon + 1))) {
+            m_sheetColumns = last->column;
+            m_cells.expectColumns(last->column);
+        }
+    }
+
+    // The columns a row's cells span ("1:160", or several ranges "1:3 5:9"): the last one counts.
+    static int spannedColumns(QByteArrayView spans)
+    {
+        const qsizetype colon = spans.lastIndexOf(':');
+        return colon < 0 ? 0 : spans.sliced(colon + 1).toInt();
+    }
+
     void startRow(const Attributes &attributes)
     {
+        m_cells.expectRowColumns(spannedColumns(attributes.value("spans")));
         const QByteArrayView reference = attributes.value("r");
-        if (reference.isEmpty()) {
+        if (reference.isEmpty() && m_piece) {
+            fail({});
+        } else if (reference.isEmpty()) {
             ++m_row;
         } else {
             bool ok = false;
             const qint64 number = reference.toLongLong(&ok);
             if (!ok || number < 1)
-                m_reader.fail(u"řádek sešitu má neplatné číslo \"%1\""_s.arg(shownPart(reference)));
+                fail(u"řádek sešitu má neplatné číslo \"%1\""_s.arg(shownPart(reference)));
             else if (number > MaxSpreadsheetRows)
-                m_reader.fail(u"řádek %1 leží za posledním řádkem listu"_s.arg(number));
+                fail(u"řádek %1 leží za posledním řádkem listu"_s.arg(number));
             m_row = int(std::min<qint64>(number, MaxSpreadsheetRows));
         }
         m_column = 0;
@@ -653,9 +726,9 @@ private:
         if (!reference.isEmpty()) {
             const std::optional<CellPlace> given = placeOf(reference);
             if (!given)
-                return void(m_reader.fail(u"buňka má neplatný odkaz \"%1\""_s.arg(shownPart(reference))));
+                return void(fail(u"buňka má neplatný odkaz \"%1\""_s.arg(shownPart(reference))));
             if (given->row == 0)
-                return void(m_reader.fail(
+                return void(fail(
                     u"buňka %1 leží mimo list (poslední buňka je XFD1048576)"_s.arg(shownPart(reference))));
             place = *given;
         }
@@ -704,7 +777,7 @@ private:
             const int index = sharedStringIndex(m_value.bytes(), &ok);
             if (!ok || index < 0 || index >= m_reader.m_sharedStrings.size())
                 return void(
-                    m_reader.fail(u"buňka v řádku %1 odkazuje na text, který sešit nemá"_s.arg(m_place.row)));
+                    fail(u"buňka v řádku %1 odkazuje na text, který sešit nemá"_s.arg(m_place.row)));
             text = m_reader.m_sharedStrings.at(index);
         } else if (m_type == "inlineStr") {
             text = m_value.text();
@@ -712,11 +785,14 @@ private:
             text = m_reader.valueText(QByteArrayView(m_type.data(), qsizetype(m_type.size())), m_value.bytes(), m_style);
         }
         if (!m_cells.set(m_place.row, m_place.column, std::move(text)))
-            m_reader.fail(u"list má víc buněk, než program načte"_s);
+            fail(u"list má víc buněk, než program načte"_s);
     }
 
     WorkbookReader &m_reader;
     SpreadsheetContent *m_content;
+    XML_Parser m_piece = nullptr;
+    bool m_failed = false;
+    int m_sheetColumns = 0;
     SheetCells m_cells;
     int m_depth = 0;
     int m_row = 0;
@@ -736,12 +812,182 @@ private:
     StringItem m_inline;
 };
 
+// Where the rows of a sheet part lie: between the start and end tags of its sheet data, each row
+// starting with rowTag ("<row", or "<x:row" under a prefix), and the XML declaration every piece
+// of them is read under.
+struct SheetLayout
+{
+    QByteArrayView declaration;
+    QByteArray rowTag;
+    qsizetype rowsStart = 0;
+    qsizetype rowsEnd = 0;
+};
+
+std::optional<SheetLayout> sheetLayoutOf(QByteArrayView xml)
+{
+    SheetLayout layout;
+    if (xml.startsWith("<?xml")) {
+        const qsizetype end = xml.indexOf("?>");
+        if (end < 0)
+            return std::nullopt;
+        layout.declaration = xml.first(end + 2);
+    }
+    const qsizetype name = xml.indexOf("sheetData");
+    if (name < 1)
+        return std::nullopt;
+    qsizetype open = name - 1;
+    while (open > 0 && xml[open] != '<' && xml[open] != '>' && xml[open] != ' ')
+        --open;
+    if (xml[open] != '<')
+        return std::nullopt;
+    const QByteArrayView prefix = xml.sliced(open + 1, name - open - 1);
+    const qsizetype tagEnd = xml.indexOf('>', name);
+    if (tagEnd < 0 || xml[tagEnd - 1] == '/')
+        return std::nullopt;
+    layout.rowsStart = tagEnd + 1;
+    layout.rowsEnd = xml.lastIndexOf(QByteArray("</" + prefix.toByteArray() + "sheetData"));
+    if (layout.rowsEnd < layout.rowsStart)
+        return std::nullopt;
+    layout.rowTag = "<" + prefix.toByteArray() + "row";
+    return layout;
+}
+
+// The start of the first row at or after `from` (the end of the rows when there is none).
+qsizetype nextRowStart(QByteArrayView xml, const SheetLayout &layout, qsizetype from)
+{
+    while (from < layout.rowsEnd) {
+        const qsizetype at = xml.indexOf(layout.rowTag, from);
+        if (at < 0 || at >= layout.rowsEnd)
+            break;
+        const char after = xml[at + layout.rowTag.size()];
+        if (after == ' ' || after == '>' || after == '/' || after == '\t' || after == '\n' || after == '\r')
+            return at;
+        from = at + 1;
+    }
+    return layout.rowsEnd;
+}
+
+// Parses a document given in pieces, one after another; false when it is no well-formed XML or
+// the handler stopped the parser.
+bool parsePieces(XML_Parser parser, std::initializer_list<QByteArrayView> pieces)
+{
+    for (const QByteArrayView piece : pieces)
+        if (XML_Parse(parser, piece.data(), int(piece.size()), XML_FALSE) != XML_STATUS_OK)
+            return false;
+    return XML_Parse(parser, nullptr, 0, XML_TRUE) == XML_STATUS_OK;
+}
+
+bool WorkbookReader::readSheetInPieces(const QString &partName, SpreadsheetContent *content)
+{
+    qint64 size = -1;
+    const ZipFile file = openPart(partName, &size);
+    if (!file || size < MinSheetForPieces || size > MaxSheetForPieces)
+        return false;
+    QByteArray xml(size, Qt::Uninitialized);
+    // Unpacked to its end, so that the archive checks what it unpacked, and no longer than it
+    // says it is.
+    char beyond = 0;
+    if (zip_fread(file.get(), xml.data(), zip_uint64_t(size)) != size || zip_fread(file.get(), &beyond, 1) != 0)
+        return false;
+    const std::optional<SheetLayout> layout = sheetLayoutOf(xml);
+    if (!layout)
+        return false;
+    const QByteArrayView whole(xml);
+    // Reads a document made of the pieces through the handler; false on any fault.
+    const auto readDocument = [](Sheet &sheet, XML_Parser parser, std::initializer_list<QByteArrayView> pieces) {
+        bool refused = false;
+        ParseContext context { &sheet, [&] {
+                                  refused = true;
+                                  XML_StopParser(parser, XML_FALSE);
+                              } };
+        connectHandler(parser, context);
+        return parsePieces(parser, pieces) && !refused && !sheet.failed();
+    };
+
+    // What lies around the rows (the used range, the views and their selection) first, as one
+    // document without them.
+    const XmlParser outer(XML_ParserCreate(nullptr));
+    if (!outer)
+        return false;
+    Sheet around(*this, content, outer.get(), 0);
+    if (!readDocument(around, outer.get(), { whole.first(layout->rowsStart), whole.sliced(layout->rowsEnd) }))
+        return false;
+
+    // The rows in pieces of about equal size, each starting at a row, read on every core.
+    const qsizetype rows = layout->rowsEnd - layout->rowsStart;
+    const qsizetype count = std::clamp<qsizetype>(rows / PieceOfRows, 1, MaxPiecesOfRows);
+    std::vector<qsizetype> starts { layout->rowsStart };
+    for (qsizetype piece = 1; piece < count; ++piece)
+        starts.push_back(std::max(starts.back(), nextRowStart(xml, *layout, layout->rowsStart + rows * piece / count)));
+    starts.push_back(layout->rowsEnd);
+    struct Piece
+    {
+        std::vector<QStringList> rows;
+        bool read = false;
+    };
+    std::vector<Piece> pieces(starts.size() - 1);
+    const int sheetColumns = around.sheetColumns();
+    const auto readPiece = [&](qsizetype index) {
+        const XmlParser parser(XML_ParserCreate(nullptr));
+        if (!parser)
+            return;
+        Sheet sheet(*this, nullptr, parser.get(), sheetColumns);
+        const qsizetype start = starts[size_t(index)];
+        const QByteArrayView rowsOfPiece = whole.sliced(start, starts[size_t(index) + 1] - start);
+        if (readDocument(sheet, parser.get(), { layout->declaration, "<piece>", rowsOfPiece, "</piece>" }))
+            pieces[size_t(index)] = { sheet.takeRows(), true };
+    };
+    Workers workers(qsizetype(pieces.size()), [&](WorkQueue &queue) {
+        for (qsizetype index = 0; queue.take(index);)
+            readPiece(index);
+    });
+    workers.finish();
+
+    // The pieces' rows in the sheet's order; a row written twice keeps what came later, as when
+    // the part is read from its start to its end.
+    std::vector<QStringList> sheetRows;
+    qint64 stored = 0;
+    for (Piece &piece : pieces) {
+        if (!piece.read)
+            return false;
+        if (piece.rows.size() > sheetRows.size())
+            sheetRows.resize(piece.rows.size());
+        for (size_t r = 0; r < piece.rows.size(); ++r) {
+            QStringList &cells = piece.rows[r];
+            QStringList &target = sheetRows[r];
+            if (target.isEmpty()) {
+                stored += cells.size();
+                target = std::move(cells);
+                continue;
+            }
+            stored -= target.size();
+            if (cells.size() > target.size())
+                target.resize(cells.size());
+            for (qsizetype c = 0; c < cells.size(); ++c)
+                if (!cells[c].isEmpty())
+                    target[c] = std::move(cells[c]);
+            stored += target.size();
+        }
+    }
+    if (stored > SheetCells::MaxStoredCells)
+        return false;
+    content->rows = std::move(sheetRows);
+    return true;
+}
+
 bool WorkbookReader::readSheet(const QString &partName, SpreadsheetContent *content)
 {
-    Sheet sheet(*this, content);
-    if (!readPart(partName, true, sheet))
-        return false;
-    content->rows = sheet.takeRows();
+    // A large sheet is read on every core; a small one, one the pieces cannot be read for, and
+    // any fault from the part's start to its end, so that its message names what that finds.
+    if (!readSheetInPieces(partName, content)) {
+        *content = {};
+        m_activePane.clear();
+        m_selectionTaken = false;
+        Sheet sheet(*this, content);
+        if (!readPart(partName, true, sheet))
+            return false;
+        content->rows = sheet.takeRows();
+    }
     // A selection of whole columns covers the rows that hold something.
     if (content->lastSelectedRow > content->rowCount() && content->firstSelectedRow <= content->rowCount())
         content->lastSelectedRow = std::max(content->firstSelectedRow, content->rowCount());

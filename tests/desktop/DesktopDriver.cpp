@@ -192,11 +192,11 @@ ProgramUnderTest::ProgramUnderTest(const QString &name)
     QDir().mkpath(m_root.path() + u"/home"_s);
     // The program folder is the executable's folder: a hard link of the built program serves
     // (a symbolic link would be followed back to the build folder), a copy where that fails.
+    // TESSORA_PROGRAM names another build of it (the figures of a release build).
+    const QString built = qEnvironmentVariable("TESSORA_PROGRAM", QStringLiteral(TESSORA_EXECUTABLE));
     const QString program = m_programDir + u"/tessora"_s;
-    if (::link(
-            QFile::encodeName(QStringLiteral(TESSORA_EXECUTABLE)).constData(), QFile::encodeName(program).constData())
-        != 0)
-        QFile::copy(QStringLiteral(TESSORA_EXECUTABLE), program);
+    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(program).constData()) != 0)
+        QFile::copy(built, program);
     m_errorFile = m_root.path() + u"/program-stderr.txt"_s;
     // Kept for a look after a failure; removed with the folder when the test passed.
     m_root.setAutoRemove(true);
@@ -269,6 +269,11 @@ bool ProgramUnderTest::connectProbe(int timeoutMs)
 bool ProgramUnderTest::running() const
 {
     return m_process && m_process->state() == QProcess::Running;
+}
+
+qint64 ProgramUnderTest::processId() const
+{
+    return running() ? m_process->processId() : 0;
 }
 
 int ProgramUnderTest::waitForExit(int timeoutMs)

@@ -75,6 +75,8 @@ public:
 
     void start();
     bool running() const;
+    // The running program's process, 0 when it does not run.
+    qint64 processId() const;
     // Waits for the program to end; its exit code, or -1 when it did not end or crashed.
     int waitForExit(int timeoutMs);
     // What the program wrote to its standard error (the sanitizers' reports among it).

@@ -141,6 +141,26 @@ TEST_F(NumbersTest, FloatToStrIsTheShortestGeneralForm)
         EXPECT_EQ(FloatToStr(c.value), c.expected) << c.value;
 }
 
+// A number written in plain digits gets FloatToStr's text of its value without the conversion;
+// every writing it cannot take that way is left to FloatToStr.
+TEST_F(NumbersTest, FloatToStrOfDecimalDigitsIsFloatToStrOfTheirValue)
+{
+    const char *const taken[] = { "0", "-0", "0.000", "250", "-0.12", "1.50", "007", ".5", "5.", "2.675",
+        "0.0001", "-0.000123456789012345", "123456789012345", "12345678901234.5", "999999999999999",
+        "100000000000000", "0.333333333333333" };
+    for (const char *digits : taken) {
+        const QString text = FloatToStrOfDecimal(digits);
+        EXPECT_FALSE(text.isNull()) << digits;
+        EXPECT_EQ(text, FloatToStr(QByteArray(digits).toDouble())) << digits;
+    }
+    // An exponent in FloatToStr's text, more than 15 significant digits, or another writing.
+    const char *const left[] = { "", "-", ".", "0.00001", "1000000000000000", "1234567890123456",
+        "0.1234567890123456", "1.000000000000001", "1E20", "1e-7", "+5", " 12", "12 ", "1,5", "0x10", "--1",
+        "1.2.3", "inf", "nan" };
+    for (const char *digits : left)
+        EXPECT_TRUE(FloatToStrOfDecimal(digits).isNull()) << digits;
+}
+
 TEST_F(NumbersTest, StrToFloatReadsTheDecimalComma)
 {
     const struct

@@ -17,6 +17,7 @@
 #include <zip.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -281,6 +282,146 @@ TEST_F(SpreadsheetReaderTest, TheStoredSelectionGivesItsRows)
         EXPECT_EQ(content.lastSelectedRow, c.last) << c.views;
         EXPECT_EQ(content.rowCount(), 8);
     }
+}
+
+// A sheet of more than a megabyte is read in pieces on every core: it gives what a reading from its
+// start to its end gives, also where a row has no number, a row comes twice, the rows stand under
+// a prefix with a comment between them, and it is refused with the same reason where a cell is
+// damaged.
+TEST_F(SpreadsheetReaderTest, LargeSheetsReadInPiecesGiveWhatTheWholeSheetSays)
+{
+    constexpr int rows = 15000;
+    const QStringList shared = { u"nula"_s, u"jedna"_s, u"dvě"_s };
+    const auto rowXml = [](int r, bool numbered, const QByteArray &prefix = {}) {
+        const QByteArray n = QByteArray::number(r);
+        const QByteArray at = numbered ? " r=\"" : " data-r=\"";
+        return "<" + prefix + "row" + (numbered ? " r=\"" + n + "\"" : QByteArray()) + " spans=\"1:3\"><" + prefix
+            + "c" + at + "A" + n + "\" t=\"s\"><" + prefix + "v>" + QByteArray::number(r % 3) + "</" + prefix + "v></"
+            + prefix + "c><" + prefix + "c" + at + "B" + n + "\"><" + prefix + "v>" + n + ".5</" + prefix + "v></"
+            + prefix + "c><" + prefix + "c" + at + "C" + n + "\" t=\"inlineStr\"><" + prefix + "is><" + prefix
+            + "t>text " + n + "</" + prefix + "t></" + prefix + "is></" + prefix + "c></" + prefix + "row>";
+    };
+    std::vector<QStringList> expected;
+    for (int r = 1; r <= rows; ++r)
+        expected.push_back({ shared[r % 3], u"%1,5"_s.arg(r), u"text %1"_s.arg(r) });
+    const QByteArray views = "<dimension ref=\"A1:C15000\"/><sheetViews><sheetView workbookViewId=\"0\">"
+                             "<selection sqref=\"A2:C3\"/></sheetView></sheetViews>";
+    QByteArray sharedXml;
+    for (const QString &text : shared)
+        sharedXml += "<si><t>" + text.toUtf8() + "</t></si>";
+
+    struct Case
+    {
+        const char *name;
+        std::function<QByteArray(int)> row; // the XML of row r
+        QByteArray prefix;
+        QString refusal; // the reason, when the sheet is refused
+    };
+    const Case cases[] = {
+        { "every row numbered", [&](int r) { return rowXml(r, true); }, {}, {} },
+        { "a row without its number", [&](int r) { return rowXml(r, r != 9000); }, {}, {} },
+        { "a row written twice",
+            [&](int r) {
+                return rowXml(r, true)
+                    + (r == rows ? "<row r=\"5\"><c r=\"B5\" t=\"inlineStr\"><is><t>později</t></is></c></row>"
+                                 : QByteArray());
+            },
+            {}, {} },
+        { "under a prefix, with a comment",
+            [&](int r) { return rowXml(r, true, "x:") + (r == 7000 ? "<!-- <x:row r=\"1\"> -->" : QByteArray()); },
+            "x:", {} },
+        { "a damaged cell",
+            [&](int r) {
+                return r == 11000 ? QByteArray("<row r=\"11000\"><c r=\"1A\"><v>1</v></c></row>") : rowXml(r, true);
+            },
+            {}, u"buňka má neplatný odkaz \"1A\""_s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray data;
+        for (int r = 1; r <= rows; ++r)
+            data += c.row(r);
+        Workbook book;
+        book.sharedStrings = sharedXml;
+        Parts parts = partsOf(book);
+        const QByteArray p = c.prefix;
+        const QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<" + p + "worksheet "
+            + (p.isEmpty() ? QByteArray(Namespaces)
+                           : QByteArray("xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""))
+            + ">" + QByteArray(views).replace("<", "<" + p).replace("<" + p + "/", "</" + p) + "<" + p + "sheetData>"
+            + data + "</" + p + "sheetData></" + p + "worksheet>";
+        ASSERT_GT(sheet.size(), 1 << 20);
+        for (auto &[name, bytes] : parts)
+            if (name == u"xl/worksheets/sheet1.xml"_s)
+                bytes = sheet;
+        const QString path = programDir() + u"/velky.xlsx"_s;
+        ASSERT_TRUE(writeZip(path, parts));
+        if (!c.refusal.isEmpty()) {
+            expectRefused(path, c.refusal);
+            continue;
+        }
+        std::vector<QStringList> want = expected;
+        if (QByteArrayView(c.name) == "a row written twice")
+            want[4][1] = u"později"_s;
+        const SpreadsheetContent content = read(path);
+        EXPECT_EQ(content.rows, want);
+        EXPECT_EQ(content.firstSelectedRow, 2);
+        EXPECT_EQ(content.lastSelectedRow, 3);
+    }
+}
+
+// The sizes a workbook gives before its cells (the sheet's used range, a row's span) are only
+// taken as hints: right, too small, too large, damaged or missing, the rows hold what the cells say.
+TEST_F(SpreadsheetReaderTest, RowsHoldTheirCellsWhateverSizesTheWorkbookClaims)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray dimension;
+        QByteArray spans;
+    };
+    const Case cases[] = {
+        { "right", "<dimension ref=\"A1:E2\"/>", "1:5" },
+        { "too small", "<dimension ref=\"A1:B2\"/>", "1:2" },
+        { "too large", "<dimension ref=\"A1:XFD1048576\"/>", "1:16384" },
+        { "several spans", "<dimension ref=\"A1\"/>", "1:2 4:5" },
+        { "damaged", "<dimension ref=\"A1:\"/>", "x:" },
+        { "missing", "", "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray spans = c.spans.isEmpty() ? QByteArray() : " spans=\"" + c.spans + "\"";
+        Workbook book;
+        book.sheetViews = c.dimension;
+        book.sheetData = "<row r=\"1\"" + spans
+            + "><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c><c r=\"E1\"><v>5</v></c></row>"
+              "<row r=\"2\""
+            + spans + "><c r=\"C2\" t=\"inlineStr\"><is><t>c</t></is></c></row>";
+        const SpreadsheetContent content = read(write(book));
+        EXPECT_EQ(content.rows,
+            rowsOf({ { u"a"_s, QString(), QString(), QString(), u"5"_s }, { QString(), QString(), u"c"_s } }));
+    }
+}
+
+// A row claiming the whole width for one cell gets room for that cell, not for the width: two
+// thousand such rows would otherwise take about 800 MB.
+TEST_F(SpreadsheetReaderTest, RowsClaimingMoreCellsThanTheyHoldTakeNoRoomForThem)
+{
+    constexpr int rows = 2000;
+    QByteArray data;
+    for (int r = 1; r <= rows; ++r)
+        data += "<row r=\"" + QByteArray::number(r) + "\" spans=\"1:16384\"><c r=\"A" + QByteArray::number(r)
+            + "\"><v>1</v></c></row>";
+    Workbook book;
+    book.sheetViews = "<dimension ref=\"A1:XFD2000\"/>";
+    book.sheetData = data;
+    const SpreadsheetContent content = read(write(book));
+    ASSERT_EQ(content.rowCount(), rows);
+    qint64 room = 0;
+    for (const QStringList &row : content.rows)
+        room += row.capacity();
+    EXPECT_EQ(content.cell(rows, 1), u"1"_s);
+    EXPECT_LE(room, 2 * rows + SheetCells::MaxHintedRoom);
 }
 
 TEST_F(SpreadsheetReaderTest, LongTextsAndRowsBeyondTheSheetAreCut)
