@@ -11,9 +11,9 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -21,12 +21,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QScreen>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <algorithm>
@@ -230,11 +230,10 @@ public:
         later->setSingleShot(true);
         later->setInterval(0);
         QObject::connect(later, &QTimer::timeout, &view, fit);
-        QObject::connect(header, &QHeaderView::sectionResized, later,
-            [later](int logical, int, int) {
-                if (logical != TypeColumn)
-                    later->start();
-            });
+        QObject::connect(header, &QHeaderView::sectionResized, later, [later](int logical, int, int) {
+            if (logical != TypeColumn)
+                later->start();
+        });
         QObject::connect(header, &QHeaderView::geometriesChanged, later, qOverload<>(&QTimer::start));
         if (QAbstractItemModel *model = view.model()) {
             QObject::connect(model, &QAbstractItemModel::rowsInserted, later, qOverload<>(&QTimer::start));
@@ -538,9 +537,11 @@ void FitMessageBoxToCaptionAndScreen(QMessageBox &box)
     scroll->setWidget(label);
     grid->addWidget(scroll, row, column, rowSpan, columnSpan);
     const int frame = 2 * scroll->frameWidth();
-    scroll->setFixedHeight(std::max(available.height() - FrameAllowance - otherHeight, 4 * label->fontMetrics().height()));
-    scroll->setMinimumWidth(std::min(label->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + frame,
-        available.width() - FrameAllowance));
+    scroll->setFixedHeight(
+        std::max(available.height() - FrameAllowance - otherHeight, 4 * label->fontMetrics().height()));
+    scroll->setMinimumWidth(
+        std::min(label->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + frame,
+            available.width() - FrameAllowance));
 }
 
 int MessageBoxAnswer(const QMessageBox &box)

@@ -153,6 +153,6 @@ QString GetSaveFileName(
 QString GetExistingDirectory(const QString &caption, const QString &directory);
 
 // The folder browser: shows the prompt as its title, starts at `folder`, names its OK button
-// `okCaption` and offers file-system folders only, with no button for a new folder. True with the chosen path in `folder`; false
-// (and `folder` unchanged) when the user cancelled.
+// `okCaption` and offers file-system folders only, with no button for a new folder. True with the
+// chosen path in `folder`; false (and `folder` unchanged) when the user cancelled.
 bool PickFolder(const QString &prompt, const QString &okCaption, QString &folder);

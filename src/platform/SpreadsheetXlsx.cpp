@@ -670,8 +670,8 @@ private:
         } else if (place.column > MaxSpreadsheetColumns && place.row <= MaxSpreadsheetRows) {
             // A cell without its reference takes the next column: past the last one it is
             // refused as the same cell with its reference is.
-            return void(m_reader.fail(u"buňka %1 leží mimo list (poslední buňka je XFD1048576)"_s.arg(
-                cellName(place))));
+            return void(
+                m_reader.fail(u"buňka %1 leží mimo list (poslední buňka je XFD1048576)"_s.arg(cellName(place))));
         }
         m_column = place.column;
         m_cellDepth = m_depth;

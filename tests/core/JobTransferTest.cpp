@@ -486,7 +486,8 @@ TEST_F(JobTransferTest, AnOverwriteGivesTheListItsFilterBackWithTheTargetSelecte
         importThroughMenu(usb(), keepAfterImport(number),
             { { u"Tato akce už na tomto počítače existuje."_s, mrYes }, { u"Import byl dokončen."_s, mrOk } });
     };
-    const auto chooseYear = [&](int year) { window.nxcbRok->setCurrentIndex(window.nxcbRok->findText(QString::number(year))); };
+    const auto chooseYear
+        = [&](int year) { window.nxcbRok->setCurrentIndex(window.nxcbRok->findText(QString::number(year))); };
 
     struct Case
     {

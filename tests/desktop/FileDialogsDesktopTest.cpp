@@ -11,18 +11,18 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -113,8 +113,8 @@ TEST_F(FileDialogsDesktopTest, TheSaveDialogShowsPlacesWholeAndTheDateBesideALon
     writeFile(programDir() + u"/vykazy/poznámky.txt"_s, "text");
     withRealDialog(
         [&] {
-            GetSaveFileName(u"Export seznamu akcí do Excelu"_s, programDir() + u"/vykazy/nový.xlsx"_s,
-                u"Sešit Excelu (*.xlsx)"_s);
+            GetSaveFileName(
+                u"Export seznamu akcí do Excelu"_s, programDir() + u"/vykazy/nový.xlsx"_s, u"Sešit Excelu (*.xlsx)"_s);
         },
         [&](QFileDialog &dialog) {
             auto *sidebar = dialog.findChild<QListView *>(u"sidebar"_s);
@@ -213,7 +213,8 @@ TEST_F(FileDialogsDesktopTest, AMessageTallerThanTheScreenScrollsInsideABoxThatF
     QStringList files;
     for (int n = 1; n <= 116; ++n)
         files << u"/home/technik/Data/S/S-Mer/M-%1.xw"_s.arg(n, 6, 10, QChar(u'0'));
-    const QString text = u"Některé soubory měření nelze přečíst, jejich položky v plánu chybí:\n\n"_s + files.join(u'\n');
+    const QString text
+        = u"Některé soubory měření nelze přečíst, jejich položky v plánu chybí:\n\n"_s + files.join(u'\n');
     setDialogHandler(nullptr);
     QRect frame;
     QRect okButton;
@@ -246,7 +247,8 @@ TEST_F(FileDialogsDesktopTest, AMessageTallerThanTheScreenScrollsInsideABoxThatF
     });
     EXPECT_EQ(ShowMessageBox(text, mkWarning, mbOK), mrOk);
     setDialogHandler(&dialogs());
-    EXPECT_TRUE(screen.contains(frame)) << "frame " << frame.y() << "+" << frame.height() << ", screen " << screen.height();
+    EXPECT_TRUE(screen.contains(frame)) << "frame " << frame.y() << "+" << frame.height() << ", screen "
+                                        << screen.height();
     EXPECT_TRUE(screen.contains(okButton));
     EXPECT_TRUE(scrolls);
 }

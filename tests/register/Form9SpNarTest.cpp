@@ -887,7 +887,8 @@ TEST_F(Form9SpNarJobTest, ALongJobNameShowsItsBeginningWhenTheWindowOpensAndWhen
     ASSERT_TRUE(w);
     QLineEdit *edit = w->dbeAkceNazevAkce;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    ASSERT_GT(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width()) << "the name must be longer than the edit";
+    ASSERT_GT(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width())
+        << "the name must be longer than the edit";
     // The view follows the cursor: at the beginning of the text the cursor stands at the left edge.
     const auto showsBeginning = [&] {
         const QRect cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
