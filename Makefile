@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Every Debian package the build, the program, the tests and the benchmarks need.
 PACKAGES := cmake ninja-build g++ pkg-config \
 	qt6-base-dev libgl-dev \
-	libsqlite3-dev libzip-dev libexpat1-dev zlib1g-dev libxlsxwriter-dev libfreexl-dev pxlib-dev nlohmann-json3-dev libx11-dev \
+	libsqlite3-dev libzip-dev libexpat1-dev zlib1g-dev libxlsxwriter-dev libfreexl-dev pxlib-dev nlohmann-json3-dev libx11-dev libcups2-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	fonts-liberation2 fonts-dejavu-core xvfb xauth openbox x11-utils x11-xkb-utils x11-xserver-utils xdotool poppler-utils openssl unzip strace \
 	qt6-translations-l10n \

@@ -73,6 +73,10 @@ struct AppGlobals
 
     JobContext Job;
     RoleWords Roles;
+
+    // The printer chosen in a print window's printer setup: the next print windows of the
+    // session start on it. Empty: the system's default.
+    QString PrinterName;
 };
 
 extern AppGlobals Globals;

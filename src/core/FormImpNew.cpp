@@ -112,7 +112,8 @@ void TFormImpNew::CreateComponents()
     nxgAkce->addColumn({ .kind = DataGridColumn::Kind::Image,
         .fieldName = TypeField,
         .caption = {},
-        .width = 24,
+        // As wide as the job list's type column: the picture is drawn whole, not squeezed.
+        .width = 30,
         .imageProvider = [](const QVariant &value) { return JobTypePicture(value.toInt()); } });
     const auto text = [this](const QString &field, const QString &caption, int width, bool visible = true) {
         nxgAkce->addColumn({ .kind = DataGridColumn::Kind::Text,
@@ -172,7 +173,9 @@ void TFormImpNew::FillImportList(const QString &folder)
     for (const TransferListEntry &entry : ListTransferFiles(m_transferFolder)) {
         m_list->Append();
         m_list->FieldByName(TypeField).setAsInteger(entry.typAkce);
-        m_list->FieldByName(NameField).setAsString(entry.name);
+        // A file the program refused to read would be an empty row: the row says why instead.
+        m_list->FieldByName(NameField).setAsString(
+            entry.problem.isEmpty() ? entry.name : u"nelze načíst: "_s + entry.problem);
         m_list->FieldByName(CreatedField).setAsString(shownDate(u"ddd dd.mm.yyyy  "_s, entry.created));
         m_list->FieldByName(ComputerField).setAsString(entry.computerName);
         m_list->FieldByName(UserField).setAsString(entry.userName);

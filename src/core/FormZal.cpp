@@ -138,7 +138,16 @@ void TFormZal::nxbZalClick()
         return;
     }
     IniFile settings(settingsPath());
-    settings.WriteFloat(Section, u"Posledni"_s, Now());
+    // The archive is whole; a data disk that has no room left for the settings loses only the
+    // record of its time, and the user must know that the window will show an older backup.
+    if (!settings.WriteFloat(Section, u"Posledni"_s, Now())) {
+        ShowMessageBox(u"Zálohování bylo dokončeno, ale čas této zálohy se nepodařilo zaznamenat, "
+                       u"okno zálohování proto bude dál uvádět předchozí zálohu.\r\n\r\n"_s
+                + settings.lastError(),
+            mkWarning, mbOK);
+        done(mrOk);
+        return;
+    }
     // The message stands alone, the backup window is done.
     ShowMessageBox(u"Zálohování bylo dokončeno."_s, mkInformation, mbOK);
     done(mrOk);

@@ -4,6 +4,7 @@
 #include "core/FormMain.h"
 #include "core/FormObnov.h"
 #include "core/JobFiles.h"
+#include "core/JobListFilters.h"
 #include "core/JobTypes.h"
 #include "core/MainTablesWalk.h"
 #include "core/NewJob.h"
@@ -115,30 +116,6 @@ QString failureText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-// The filter boxes of the job list, to be put back after the rebuild's new jobs reset them.
-struct FilterBoxes
-{
-    int type = 0;
-    int year = 0;
-    int state = 0;
-    int series = 0;
-
-    explicit FilterBoxes(const TFormMain &window)
-        : type(window.nxcbTyp->currentIndex()), year(window.nxcbRok->currentIndex()),
-          state(window.nxcbStav->currentIndex()), series(window.nxcbSerie->currentIndex())
-    {
-    }
-
-    // Each box set as the user sets it, so that each refilters and shows itself as chosen.
-    void restore(TFormMain &window) const
-    {
-        window.nxcbTyp->setCurrentIndex(type);
-        window.nxcbRok->setCurrentIndex(year);
-        window.nxcbStav->setCurrentIndex(state);
-        window.nxcbSerie->setCurrentIndex(series);
-    }
-};
-
 // What the rebuild stops and changes in the main window, put back at its end, also when a step
 // throws: the lock flags, the job list's screen updates and its filter boxes.
 class RebuildState
@@ -169,7 +146,7 @@ public:
 
 private:
     TFormMain &m_window;
-    FilterBoxes m_filters;
+    JobFilterBoxes m_filters;
     bool m_customerLocked;
     bool m_jobLocked;
     bool m_comboLocked;

@@ -5,6 +5,7 @@
 #include "core/FormImpNew.h"
 #include "core/FormMain.h"
 #include "core/JobFiles.h"
+#include "core/JobListFilters.h"
 #include "core/JobTypes.h"
 #include "core/NewJob.h"
 #include "core/RowOperations.h"
@@ -422,6 +423,25 @@ void selectJob(TFormMain &window, qint64 customer, qint64 job)
     window.UpdateJobContext();
 }
 
+// After an import: the job list's filter boxes as the user had set them, with the target job
+// selected. Where they hide the target, the boxes open one after another (series, state, year,
+// type) until it shows: the job the import changed is shown, with as little of the user's filter
+// undone as that takes.
+void restoreFiltersAndSelect(TFormMain &window, const JobFilterBoxes &boxes, qint64 customer, qint64 job)
+{
+    window.cdsOdber->Locate(CustomerKey, customer);
+    boxes.restore(window);
+    window.ApplyJobFilter();
+    for (QComboBox *box : { window.nxcbSerie, window.nxcbStav, window.nxcbRok, window.nxcbTyp }) {
+        if (window.cdsAkce->Locate(JobKey, job))
+            break;
+        box->setCurrentIndex(0);
+        window.ApplyJobFilter();
+    }
+    window.cdsAkce->Locate(JobKey, job);
+    window.UpdateJobContext();
+}
+
 void reportBadImport(const QString &why, const QString &consequence)
 {
     ShowMessageBox(u"Import akce se nezdařil:\r\n%1\r\n\r\n%2"_s.arg(why, consequence), mkError, mbOK);
@@ -609,6 +629,7 @@ QList<TransferListEntry> ListTransferFiles(const QString &transferFolder)
         entry.userName = file.ReadString(OriginSection, u"SysUserName"_s, {});
         entry.exportTimeText = file.ReadString(OriginSection, u"CasExportu"_s, {});
         entry.exportTime = listDate(file, OriginSection, u"CasExportu"_s);
+        entry.problem = file.lastError();
         entries.append(entry);
     }
     return entries;
@@ -678,6 +699,8 @@ bool ImportJob(
     }
     const qint64 selectedCustomer
         = HasCurrentRow(*window.cdsOdber) ? window.cdsOdber->FieldByName(CustomerKey).asInteger() : -1;
+    // The look-ups below open the list's filters; the list gets the user's filter back at the end.
+    const JobFilterBoxes filters(window);
 
     // The job the import goes over, when it is here already and the user wants it overwritten.
     std::optional<FoundJob> target = findJobBySortKey(window, record->sort);
@@ -732,7 +755,7 @@ bool ImportJob(
     window.JobListUpdateLocked = true;
     FillJobRecord(jobs, *record, sort);
     window.JobListUpdateLocked = false;
-    selectJob(window, target->customer, target->number);
+    restoreFiltersAndSelect(window, filters, target->customer, target->number);
     window.SaveJobLists();
 
     if (notes) {

@@ -97,6 +97,7 @@ struct TransferListEntry
     QString userName;
     double exportTime = 0; // CasExportu; 0 when it does not parse
     QString exportTimeText; // CasExportu as stored
+    QString problem; // why the file could not be read (too large, unreadable); empty when it was
 };
 
 // The exported jobs of the transfer folder, in the order of their file names. Files whose name

@@ -46,6 +46,7 @@ TFormExpWeb *FormExpWeb = nullptr;
 namespace {
 
 const QString ProblemText = u"Problém při spojení se serverem, není možné odesílat data."_s;
+const QString CancelledText = u"Odesílání bylo přerušeno, spojení se serverem nebylo ověřeno."_s;
 
 QCheckBox *checkBox(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -322,6 +323,7 @@ void TFormExpWeb::TestWebConnection(int pause)
         WaitProcessing(pause);
 
     QString reply;
+    bool cancelled = false;
     {
         TFormPost post(this);
         post.PostRequestKind = prConnectionTest;
@@ -329,6 +331,15 @@ void TFormExpWeb::TestWebConnection(int pause)
         post.show();
         post.TestConnection(u"importInfo"_s, {}, {});
         reply = post.ReplyLine1();
+        cancelled = post.PostCancelled();
+    }
+    if (cancelled) {
+        // The user ended the wait: no word on the server, which was never heard.
+        lStatus->setStyleSheet(u"color: red; font-weight: bold;"_s);
+        lStatus->setText(CancelledText);
+        EnableSendButtons(false);
+        ShowMessageBox(CancelledText, mkInformation, mbOK);
+        return;
     }
     const QString result = ReadReplyValue(reply, u"exeRes"_s);
     const QString message = ReadReplyValue(reply, u"exeMsg"_s);

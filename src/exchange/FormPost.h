@@ -71,6 +71,8 @@ public:
     // Why the last post got no answer to go by, in Czech: nothing came back, or the server
     // answered with an error status. Empty when it answered.
     QString PostFailure() const;
+    // Whether the user ended the last post ("Přerušit" or closing the window).
+    bool PostCancelled() const { return m_reply.cancelled; }
 
     QLabel *Label1 = nullptr;
     QListWidget *lbLog = nullptr;

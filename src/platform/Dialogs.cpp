@@ -11,14 +11,22 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
+#include <QListView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <algorithm>
@@ -161,6 +169,126 @@ private:
     } };
 };
 
+// Fits the parts of Qt's own file dialog that it sizes for shorter texts: the places of the
+// sidebar ("Počítač"), a long file type that would push the date out of view, and the caption of
+// the dialog's own questions, which Qt makes narrower than the window manager's title bar needs.
+class FileDialogFit final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FileDialogFit(QFileDialog &dialog) : QObject(&dialog)
+    {
+        if (auto *sidebar = dialog.findChild<QListView *>(u"sidebar"_s)) {
+            // Qt sizes the sidebar for its first place only.
+            const int widest = sidebar->sizeHintForColumn(0);
+            // With the margins the style keeps beside the text, which the hint leaves out.
+            const int margins = 2 * (sidebar->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, sidebar) + 1);
+            if (widest > 0)
+                sidebar->setMinimumWidth(widest + margins + 2 * sidebar->frameWidth() + 2 * sidebar->spacing()
+                    + sidebar->fontMetrics().horizontalAdvance(u' '));
+        }
+    }
+
+    // The type column takes what its texts need: the dialog grows for it as far as the screen
+    // allows, and where that is not enough the type gives up its end rather than push the date
+    // out of view (the name column keeps the width the user gave it).
+    static void fitTypeColumnLater(QTreeView &view)
+    {
+        auto fit = [view = QPointer<QTreeView>(&view)] {
+            if (!view)
+                return;
+            QHeaderView *header = view->header();
+            if (header->count() <= ModifiedColumn)
+                return;
+            const int least = header->sectionSizeHint(TypeColumn);
+            // Through the item view: the tree's own override measures the rows in view.
+            const QAbstractItemView *items = view.data();
+            const int wanted = std::max(items->sizeHintForColumn(TypeColumn), least);
+            int others = 0;
+            for (int column = 0; column < header->count(); ++column)
+                if (column != TypeColumn && !header->isSectionHidden(column))
+                    others += header->sectionSize(column);
+            int room = view->viewport()->width() - others;
+            if (QWidget *dialog = view->window(); room < wanted && dialog) {
+                const QScreen *screen = dialog->screen();
+                const int most = screen ? screen->availableGeometry().width() - FrameAllowance : dialog->width();
+                const int grown = std::min(dialog->width() + wanted - room, std::max(most, dialog->width()));
+                if (grown > dialog->width()) {
+                    room += grown - dialog->width();
+                    dialog->resize(grown, dialog->height());
+                }
+            }
+            const int width = std::clamp(wanted, least, std::max(room, least));
+            if (header->sectionSize(TypeColumn) != width)
+                header->resizeSection(TypeColumn, width);
+        };
+        QHeaderView *header = view.header();
+        header->setSectionResizeMode(TypeColumn, QHeaderView::Interactive);
+        view.setTextElideMode(Qt::ElideRight);
+        auto *later = new QTimer(&view);
+        later->setSingleShot(true);
+        later->setInterval(0);
+        QObject::connect(later, &QTimer::timeout, &view, fit);
+        QObject::connect(header, &QHeaderView::sectionResized, later, [later](int logical, int, int) {
+            if (logical != TypeColumn)
+                later->start();
+        });
+        QObject::connect(header, &QHeaderView::geometriesChanged, later, qOverload<>(&QTimer::start));
+        if (QAbstractItemModel *model = view.model()) {
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, later, qOverload<>(&QTimer::start));
+            QObject::connect(model, &QAbstractItemModel::layoutChanged, later, qOverload<>(&QTimer::start));
+            QObject::connect(model, &QAbstractItemModel::dataChanged, later, qOverload<>(&QTimer::start));
+            QObject::connect(model, &QAbstractItemModel::modelReset, later, qOverload<>(&QTimer::start));
+        }
+        view.viewport()->installEventFilter(new ResizeWatch(*later, view.viewport()));
+        later->start();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Qt's own questions ("… již existuje. Chcete jej nahradit?") are boxes of the dialog,
+        // fitted before they are first sized.
+        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished) {
+            auto *box = qobject_cast<QMessageBox *>(static_cast<QChildEvent *>(event)->child());
+            if (box && !box->property(FittedProperty).toBool()) {
+                box->setProperty(FittedProperty, true);
+                box->installEventFilter(this);
+            }
+        } else if (event->type() == QEvent::Show) {
+            if (auto *box = qobject_cast<QMessageBox *>(watched))
+                FitMessageBoxToCaptionAndScreen(*box);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // Restarts the fitting when the view's viewport changes its size.
+    class ResizeWatch final : public QObject
+    {
+    public:
+        ResizeWatch(QTimer &timer, QObject *parent) : QObject(parent), m_timer(timer) { }
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Resize)
+                m_timer.start();
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        QTimer &m_timer;
+    };
+
+    static constexpr int TypeColumn = 2;
+    static constexpr int ModifiedColumn = 3;
+    // The window manager's frame and a margin to the screen's edges.
+    static constexpr int FrameAllowance = 80;
+    static constexpr char FittedProperty[] = "xwFittedToCaption";
+};
+
 // The file and folder choosers. The folder chooser stands centred on the screen's work area,
 // with the OK caption the caller names.
 QStringList runFileDialog(QWidget *parent, const FileDialogRequest &request)
@@ -183,6 +311,12 @@ QStringList runFileDialog(QWidget *parent, const FileDialogRequest &request)
         dialog.setOption(QFileDialog::ShowDirsOnly);
         if (!request.acceptLabel.isEmpty())
             dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
+        if (!request.newFolderButton) {
+            // Read-only also takes the new folder out of the view's context menu.
+            dialog.setOption(QFileDialog::ReadOnly);
+            if (auto *button = dialog.findChild<QToolButton *>(u"newFolderButton"_s))
+                button->hide();
+        }
         if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
             QRect frame = dialog.frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
@@ -358,18 +492,56 @@ std::unique_ptr<QMessageBox> CreateMessageBox(const MessageBoxRequest &request)
             first = button;
     }
     box->setDefaultButton(first);
-    // Qt makes the box as wide as its text and buttons need, and the title bar cuts a caption
-    // longer than that ("Informace" over "Hotovo."): the row of buttons takes the caption's width.
-    if (auto *row = box->findChild<QDialogButtonBox *>(); row && box->layout()) {
-        const QMargins margins = box->layout()->contentsMargins();
-        row->setMinimumWidth(CaptionFrameWidth(request.caption) - margins.left() - margins.right());
-    }
+    FitMessageBoxToCaptionAndScreen(*box);
 
     if (buttons.testFlag(mbCancel))
         box->setEscapeButton(QMessageBox::Cancel);
     else if (buttons == mbOK)
         box->setEscapeButton(QMessageBox::Ok);
     return box;
+}
+
+void FitMessageBoxToCaptionAndScreen(QMessageBox &box)
+{
+    if (!box.layout())
+        return;
+    // Qt makes the box as wide as its text and buttons need, and the title bar cuts a caption
+    // longer than that ("Informace" over "Hotovo."): the row of buttons takes the caption's width.
+    const QMargins margins = box.layout()->contentsMargins();
+    if (auto *row = box.findChild<QDialogButtonBox *>())
+        row->setMinimumWidth(CaptionFrameWidth(box.windowTitle()) - margins.left() - margins.right());
+
+    // A long list (a hundred files that cannot be read) would make the box taller than the
+    // screen, its buttons out of reach: the text then scrolls inside the box.
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    auto *label = box.findChild<QLabel *>(u"qt_msgbox_label"_s);
+    const QScreen *screen = box.screen();
+    if (!grid || !label || label->parentWidget() != &box || !screen)
+        return;
+    // The window manager's title bar and frame, and a margin to the screen's edges.
+    constexpr int FrameAllowance = 80;
+    const QRect available = screen->availableGeometry();
+    const int textHeight = label->sizeHint().height();
+    const int otherHeight = grid->sizeHint().height() - textHeight;
+    if (textHeight + otherHeight + FrameAllowance <= available.height())
+        return;
+    int row = 0;
+    int column = 0;
+    int rowSpan = 1;
+    int columnSpan = 1;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
+    grid->removeWidget(label);
+    auto *scroll = new QScrollArea(&box);
+    scroll->setObjectName(u"xwMessageScroll"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(label);
+    grid->addWidget(scroll, row, column, rowSpan, columnSpan);
+    const int frame = 2 * scroll->frameWidth();
+    scroll->setFixedHeight(
+        std::max(available.height() - FrameAllowance - otherHeight, 4 * label->fontMetrics().height()));
+    scroll->setMinimumWidth(
+        std::min(label->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + frame,
+            available.width() - FrameAllowance));
 }
 
 int MessageBoxAnswer(const QMessageBox &box)
@@ -410,6 +582,7 @@ int ShowModal(QDialog &dialog)
 void ShowFileDialogInCzech(QFileDialog &dialog)
 {
     dialog.setProxyModel(new CzechFileColumns(&dialog));
+    dialog.installEventFilter(new FileDialogFit(dialog));
     // Qt sizes the columns for English texts ("mp3Folder", "10/29/81 02:02PM"): the size, type
     // and date columns take what their Czech texts need (the last one stretched could be cut in a
     // narrow dialog), the name keeps its width.
@@ -418,6 +591,7 @@ void ShowFileDialogInCzech(QFileDialog &dialog)
         header->setStretchLastSection(false);
         for (int column = 1; column < header->count(); ++column)
             header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        FileDialogFit::fitTypeColumnLater(*view);
     }
 }
 
@@ -505,6 +679,7 @@ bool PickFolder(const QString &prompt, const QString &okCaption, QString &folder
     request.caption = prompt;
     request.directory = folder;
     request.acceptLabel = okCaption;
+    request.newFolderButton = false;
     const QString chosen = dialogHandler().chooseFile(request);
     if (chosen.isEmpty())
         return false;

@@ -63,6 +63,7 @@ struct FileDialogRequest
     QString filter;
     QString acceptLabel; // the caption of the OK button; empty for the chooser's own
     bool confirmOverwrite = true; // a save chooser asks before it names an existing file
+    bool newFolderButton = true; // a folder chooser offers to make a new folder
 };
 
 // Answers the dialogs. The default handler shows real windows.
@@ -133,8 +134,14 @@ bool HasGivenWay(const QWidget &window);
 
 // The program's file dialogs show the files' types, sizes and dates in Czech ("Složka", "14 bajtů",
 // "16.12.2026 9:05"), whatever the machine's locale, each column whole, where the dialog is Qt's
-// own (a desktop's native dialog keeps its own).
+// own (a desktop's native dialog keeps its own). The places of the sidebar show their names
+// whole, a long file type gives up its end rather than push the date out of view, and the
+// dialog's own questions (replace an existing file?) are as wide as their caption.
 void ShowFileDialogInCzech(QFileDialog &dialog);
+
+// Widens a message box so that the window's title bar shows its caption whole, and, when its
+// text is taller than the screen, shows the text scrolling inside a box that fits the screen.
+void FitMessageBoxToCaptionAndScreen(QMessageBox &box);
 
 QString GetOpenFileName(const QString &caption, const QString &directory, const QString &filter);
 // An open chooser that takes several existing files at once; none when the user cancelled.
@@ -146,6 +153,6 @@ QString GetSaveFileName(
 QString GetExistingDirectory(const QString &caption, const QString &directory);
 
 // The folder browser: shows the prompt as its title, starts at `folder`, names its OK button
-// `okCaption` and offers file-system folders only. True with the chosen path in `folder`; false
-// (and `folder` unchanged) when the user cancelled.
+// `okCaption` and offers file-system folders only, with no button for a new folder. True with the
+// chosen path in `folder`; false (and `folder` unchanged) when the user cancelled.
 bool PickFolder(const QString &prompt, const QString &okCaption, QString &folder);

@@ -183,6 +183,15 @@ std::optional<CellPlace> placeOf(QByteArrayView reference)
     return CellPlace { row, column };
 }
 
+// The reference of a place, "XFE1" for the column after the last one.
+QString cellName(CellPlace place)
+{
+    QString letters;
+    for (int column = place.column; column > 0; column = (column - 1) / 26)
+        letters.prepend(QChar(u'A' + (column - 1) % 26));
+    return letters + QString::number(place.row);
+}
+
 // The beginning of an outside text for a message, whole characters only.
 QString shownPart(QByteArrayView text)
 {
@@ -731,6 +740,11 @@ private:
                 return void(fail(
                     u"buňka %1 leží mimo list (poslední buňka je XFD1048576)"_s.arg(shownPart(reference))));
             place = *given;
+        } else if (place.column > MaxSpreadsheetColumns && place.row <= MaxSpreadsheetRows) {
+            // A cell without its reference takes the next column: past the last one it is
+            // refused as the same cell with its reference is.
+            return void(
+                m_reader.fail(u"buňka %1 leží mimo list (poslední buňka je XFD1048576)"_s.arg(cellName(place))));
         }
         m_column = place.column;
         m_cellDepth = m_depth;

@@ -17,6 +17,7 @@
 #include "platform/WaitCursor.h"
 #include "print/FormTiskD.h"
 #include "print/PainterCanvas.h"
+#include "print/PrintQueues.h"
 #include "print/RecordingCanvas.h"
 
 #include <QApplication>
@@ -37,7 +38,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -250,7 +250,7 @@ QRectF StampRect(const QSize &picture, double xCentre, double top, double height
 
 QStringList AvailablePrinterNames()
 {
-    QStringList names = QPrinterInfo::availablePrinterNames();
+    QStringList names = printQueues().names();
     names.removeAll(PdfPrinterName);
     names.append(PdfPrinterName);
     return names;
@@ -258,8 +258,16 @@ QStringList AvailablePrinterNames()
 
 QString DefaultPrinterName()
 {
-    const QString name = QPrinterInfo::defaultPrinterName();
+    const QString name = printQueues().defaultName();
     return name.isEmpty() ? PdfPrinterName : name;
+}
+
+QString SessionPrinterName()
+{
+    // A printer taken off the system meanwhile is not offered again.
+    if (!Globals.PrinterName.isEmpty() && AvailablePrinterNames().contains(Globals.PrinterName))
+        return Globals.PrinterName;
+    return DefaultPrinterName();
 }
 
 // ---- Paint box ------------------------------------------------------------------------------------
@@ -278,7 +286,7 @@ void TPreviewBox::paintEvent(QPaintEvent *event)
 
 // ---- The window -----------------------------------------------------------------------------------
 
-TFormTisk::TFormTisk(QWidget *parent) : QDialog(parent), m_dataDir(Globals.DataDir), m_printerName(DefaultPrinterName())
+TFormTisk::TFormTisk(QWidget *parent) : QDialog(parent), m_dataDir(Globals.DataDir), m_printerName(SessionPrinterName())
 {
     FormTisk = this;
     setObjectName(u"FormTisk"_s);
@@ -997,8 +1005,15 @@ bool TFormTisk::preparePrinter(QPrinter &printer)
     } else {
         // Qt quietly falls back to another device for a name it does not know; the sheets must
         // not go anywhere but to the printer the user chose.
-        if (!QPrinterInfo::availablePrinterNames().contains(m_printerName)) {
+        if (!printQueues().names().contains(m_printerName)) {
             ShowMessageBox(u"Tiskárna „%1“ není k dispozici. Vyberte jinou v nastavení tiskárny."_s.arg(m_printerName),
+                mkError, mbOK);
+            return false;
+        }
+        // A queue that rejects jobs would take the sheets and drop them without a word.
+        if (const QString refusal = printQueues().refusal(m_printerName); !refusal.isEmpty()) {
+            ShowMessageBox(u"Tisk se nezdařil: tiskárna „%1“ %2. Povolte v ní přijímání tisků, nebo vyberte "
+                           u"jinou v nastavení tiskárny."_s.arg(m_printerName, refusal),
                 mkError, mbOK);
             return false;
         }
@@ -1162,8 +1177,11 @@ void TFormTisk::nxbTiskClick()
 void TFormTisk::nxbPrnSetupClick()
 {
     TPrinterSetupDialog dialog(m_printerName, this);
-    if (ShowModal(dialog) == QDialog::Accepted)
+    if (ShowModal(dialog) == QDialog::Accepted) {
         SetPrinterName(dialog.cbPrinter->currentText());
+        // As the one printer of the session: the next print window starts on it.
+        Globals.PrinterName = m_printerName;
+    }
     // A new printer can bring the stamp in or take it out.
     pb1->update();
 }

@@ -90,6 +90,9 @@ inline const QString PdfPrinterName = QStringLiteral("PDF");
 QStringList AvailablePrinterNames();
 // The system's default printer, or "PDF" when there is none.
 QString DefaultPrinterName();
+// The printer a new print window starts on: the one chosen in printer setup earlier in the
+// session while the system still has it, else the default.
+QString SessionPrinterName();
 
 // The paint box of the preview: paints the window's current page.
 class TPreviewBox : public QWidget

@@ -258,7 +258,7 @@ void TForm9SpNar::FormCreate()
     // Register dates are shown with the full year from here on.
     FormatSettings::current().shortDateFormat = u"dd.mm.yyyy"_s;
     updateCaption();
-    dbeAkceNazevAkce->setText(m_jobName);
+    ShowJobName(m_jobName);
 
     const RegisterSettings settings = ReadRegisterSettings(m_job, customer());
     if (!settings.error.isEmpty()) {
@@ -373,8 +373,15 @@ void TForm9SpNar::setJobName(const QString &name)
             Globals.Job.CurrentJobName = name;
     }
     if (dbeAkceNazevAkce->text() != name)
-        dbeAkceNazevAkce->setText(name);
+        ShowJobName(name);
     updateCaption();
+}
+
+void TForm9SpNar::ShowJobName(const QString &name)
+{
+    dbeAkceNazevAkce->setText(name);
+    // setText leaves the cursor, and with it the view, at the end of the text.
+    dbeAkceNazevAkce->setCursorPosition(0);
 }
 
 void TForm9SpNar::updateCaption()

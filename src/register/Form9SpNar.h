@@ -405,6 +405,8 @@ public slots:
     void nxhpPomClick();
     void pPozPocSpotClick();
     void dbeAkceNazevAkceChange();
+    // Puts the job's name into "Interní název"; a name longer than the edit shows its beginning.
+    void ShowJobName(const QString &name);
     void mObjektChange();
     void nxbVykazClick();
     void nxhpAltNadpisNormaClick();

@@ -261,7 +261,7 @@ void TFormImpSpotWT2::SetJobFromWtExport()
 {
     TForm9SpNar &owner = m_first.owner();
     const OtherJobTexts texts = JobTextsOfRow(m_first.sheet(), m_rows.front());
-    owner.dbeAkceNazevAkce->setText(texts.jobName);
+    owner.ShowJobName(texts.jobName);
     owner.dbeAkceNazevAkceChange();
     owner.mObjekt->setPlainText(texts.subjectLines.join(u'\n'));
 }

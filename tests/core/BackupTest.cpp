@@ -517,6 +517,34 @@ TEST_F(BackupTest, AFailedBackupSaysSoKeepsTheLastTimeAndLeavesNoArchive)
     }
 }
 
+TEST_F(BackupTest, ABackupWhoseTimeCannotBeRecordedOnAFullDataDiskSaysSo)
+{
+    Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(14, 7)));
+    const QString folder = programDir() + u"/Zal"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    settings().WriteString(u"ZALOHOVANI"_s, u"Slozka"_s, folder);
+    settings().WriteFloat(u"ZALOHOVANI"_s, u"Posledni"_s, 46000.5);
+
+    TFormMain window;
+    clickBackupButton(window, [&](TFormZal &dialog) {
+        dialogs().expectModal(u"FormZalX"_s, [](QDialog &progress) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return progress.result() != 0; }, 60000));
+            // The archive is written; now the data disk is full.
+            WriteFaults::failAfterBytes(0);
+            return DialogScript::UseDialogResult;
+        });
+        dialogs().expectMessage(u"čas této zálohy se nepodařilo zaznamenat"_s, mrOk);
+        dialog.nxbZal->click();
+        EXPECT_EQ(dialog.result(), int(mrOk));
+    });
+    WriteFaults::clear();
+    const auto &shown = dialogs().shownMessages().last();
+    EXPECT_EQ(shown.kind, int(mkWarning));
+    EXPECT_TRUE(shown.text.contains(u"tessora.ini"_s)) << shown.text.toStdString();
+    EXPECT_EQ(settings().ReadFloat(u"ZALOHOVANI"_s, u"Posledni"_s, 0), 46000.5);
+    EXPECT_TRUE(QFile::exists(folder + u"/xwt-2026-12-15-14-07.zip"_s));
+}
+
 TEST_F(BackupTest, HostileFilesAndFoldersGiveABackupThatSaysWhyOrLeavesThemOut)
 {
     Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(14, 7)));

@@ -4,6 +4,7 @@
 #include "core/FormImpNew.h"
 #include "core/FormMain.h"
 #include "core/JobFiles.h"
+#include "core/JobTypeImages.h"
 #include "core/JobTypes.h"
 #include "core/RowOperations.h"
 #include "core/xwLabel.h"
@@ -12,6 +13,7 @@
 #include "platform/CodePages.h"
 #include "platform/DataGrid.h"
 #include "platform/DateTime.h"
+#include "platform/FileLimits.h"
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 
@@ -20,6 +22,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -465,6 +468,58 @@ TEST_F(JobTransferTest, SecondImportOfTheSameJobOverwritesOnYesAndMakesANewJobOn
     EXPECT_FALSE(IniFile(secondData(u"tessora.ini"_s)).ReadBool(u"EXP-IMP"_s, u"Mazat"_s, true));
 }
 
+TEST_F(JobTransferTest, AnOverwriteGivesTheListItsFilterBackWithTheTargetSelected)
+{
+    openHome();
+    for (int i = 0; i < 3; ++i)
+        exportThroughMenu(usb());
+    TFormMain &window = openSecond();
+    const auto keepAfterImport = [](int number) {
+        return [number](TFormImpNew &list) {
+            list.cbMazat->setChecked(false);
+            importNumber(list, number);
+        };
+    };
+    importThroughMenu(usb(), keepAfterImport(1));
+    ASSERT_EQ(jobValue(u"CisloAkce"_s), 3);
+    const auto overwrite = [&](int number) {
+        importThroughMenu(usb(), keepAfterImport(number),
+            { { u"Tato akce už na tomto počítače existuje."_s, mrYes }, { u"Import byl dokončen."_s, mrOk } });
+    };
+    const auto chooseYear
+        = [&](int year) { window.nxcbRok->setCurrentIndex(window.nxcbRok->findText(QString::number(year))); };
+
+    struct Case
+    {
+        const char *what;
+        QString localState; // Stav of job 3 here before the import
+        int stateBox; // the user's state filter (1 "aktivní")
+        int shownStateBox; // what it shows after the import
+    } cases[] = {
+        // Job 3 is hidden by the year filter until the import brings the exported year.
+        { "the filter shows the imported job", u"A"_s, 1, 1 },
+        // An archived job stays archived: the state filter opens, the year filter stays.
+        { "the state filter hides it", u"N"_s, 1, 0 },
+    };
+    int number = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        select(2, 3);
+        editJob({ { u"DatVykonanoRok"_s, 2019 }, { u"Stav"_s, c.localState } });
+        window.nxcbStav->setCurrentIndex(c.stateBox);
+        chooseYear(2024);
+        select(1, -1);
+        overwrite(++number);
+        EXPECT_EQ(jobValue(u"CisloAkce"_s), 3);
+        EXPECT_EQ(jobValue(u"DatVykonanoRok"_s), 2024);
+        EXPECT_EQ(window.cdsOdber->FieldByName(u"Firma"_s).asString(), u"Gama"_s);
+        EXPECT_EQ(window.nxcbRok->currentText(), u"2024"_s);
+        EXPECT_EQ(window.nxcbStav->currentIndex(), c.shownStateBox);
+        EXPECT_EQ(window.nxcbTyp->currentIndex(), 0);
+        EXPECT_EQ(window.nxdbgAkce->currentIndex().row(), window.cdsAkce->RecNo() - 1);
+    }
+}
+
 TEST_F(JobTransferTest, CancelOnTheOverwriteQuestionImportsNothing)
 {
     TFormMain &window = openHome();
@@ -593,6 +648,64 @@ TEST_F(JobTransferTest, ListSkipsForeignFilesLinksAndNamesWithoutNumber)
     dialogs().expectMessage(u"nebyla nalezena žádná vyexportovaná akce"_s, mrOk);
     dialogs().expectFile(QString());
     m_window->miImp->trigger();
+}
+
+TEST_F(JobTransferTest, AListRowOfATransferFileRefusedForItsSizeSaysWhy)
+{
+    openHome();
+    exportThroughMenu(usb());
+    {
+        // Sparse: the size is what counts, the file is refused before a byte of it is read.
+        QFile large(transfer(u"A-000002.xwi"_s));
+        ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(large.resize(FileLimits::TextFile + 1));
+    }
+    dialogs().expectFile(usb());
+    dialogs().expectModal(u"FormImpNew"_s, [](QDialog &dialog) {
+        auto &list = static_cast<TFormImpNew &>(dialog);
+        ClientDataSet *rows = list.nxgAkce->dataSet();
+        std::map<qint64, QString> names;
+        for (int row = 0; row < rows->visibleCount(); ++row)
+            names[rows->visibleRow(row).integer(u"CisAkce"_s)] = rows->visibleRow(row).text(u"NazevAkce"_s);
+        EXPECT_EQ(names[1], u"Výroba, hala 2"_s);
+        EXPECT_TRUE(names[2].startsWith(u"nelze načíst: "_s)) << names[2].toStdString();
+        EXPECT_TRUE(names[2].contains(u"příliš velký"_s)) << names[2].toStdString();
+        EXPECT_TRUE(names[2].contains(u"A-000002.xwi"_s)) << names[2].toStdString();
+        // The grid shows the reason in the column of the job's name.
+        QStringList shown;
+        for (int row = 0; row < list.nxgAkce->model()->rowCount(); ++row)
+            shown << list.nxgAkce->model()->index(row, 1).data().toString();
+        EXPECT_TRUE(shown.contains(names[2])) << shown.join(u" | "_s).toStdString();
+        list.nxbZpet->click();
+        return DialogScript::UseDialogResult;
+    });
+    m_window->miImp->trigger();
+    dialogs().verifyAllConsumed();
+}
+
+TEST_F(JobTransferTest, TheListDrawsEachJobTypePictureWhole)
+{
+    openHome();
+    exportThroughMenu(usb());
+    TFormImpNew list;
+    list.FillImportList(usb());
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const QPixmap picture = JobTypePicture(1);
+    const QRect cell = list.nxgAkce->visualRect(list.nxgAkce->model()->index(0, 0));
+    ASSERT_FALSE(cell.isEmpty());
+    const QImage shown = list.nxgAkce->viewport()->grab(cell).toImage();
+    // The picture's own colour fills as many columns of the cell as the picture is wide: drawn
+    // at its size, not squeezed into a narrower column.
+    const QRgb colour = picture.toImage().pixel(0, 0);
+    int widest = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < shown.width(); ++x)
+            run += shown.pixel(x, y) == colour ? 1 : 0;
+        widest = std::max(widest, run);
+    }
+    EXPECT_EQ(widest, int(picture.deviceIndependentSize().width()));
 }
 
 TEST_F(JobTransferTest, TransferFileWithBadValuesCreatesNothing)

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -197,6 +198,30 @@ TEST_F(FormExpWebTest, AFailedTestShowsTheReasonKeepsTheButtonsOffAndATestCanBeR
             EXPECT_TRUE(lightIs(window, 3));
         },
         u"Nainstalujte novou verzi"_s);
+}
+
+TEST_F(FormExpWebTest, ATestEndedByPrerusitSaysThatTheSendingWasCancelled)
+{
+    openMainWindow({ u"Škola"_s }, {});
+    server().enqueue(TestWebServer::Reply::json(TestOk));
+    throughMainWindow([&](TFormExpWeb &window) {
+        // A byte a second: the server would answer within every time limit, but late.
+        server().enqueue(TestWebServer::Reply::trickle(QByteArray(120, 'x'), 1000));
+        bool clicked = false;
+        QTimer::singleShot(1000, &window, [&] {
+            if (FormPost && FormPost->nxbPrerusit->isVisible()) {
+                FormPost->nxbPrerusit->click();
+                clicked = true;
+            }
+        });
+        dialogs().expectMessage(u"Odesílání bylo přerušeno, spojení se serverem nebylo ověřeno."_s, mrOk);
+        window.TestWebConnection(0);
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(dialogs().shownMessages().last().text.contains(u"Problém při spojení"_s), false);
+        EXPECT_EQ(window.lStatus->text(), u"Odesílání bylo přerušeno, spojení se serverem nebylo ověřeno."_s);
+        EXPECT_FALSE(window.nxbOdeslatAkciAOdberatele->isEnabled());
+        EXPECT_TRUE(lightIs(window, 1));
+    });
 }
 
 TEST_F(FormExpWebTest, WithoutConnectionSettingsTheMessageNamesTheirFile)

@@ -528,6 +528,13 @@ TEST_F(SpreadsheetReaderTest, BadWorkbooksAreRefusedWithAReason)
         { "za-radkem.xlsx", withSheet("<row r=\"1\"><c r=\"A1048577\"><v>1</v></c></row>"), u"mimo list"_s },
         { "dlouhy-odkaz.xlsx", withSheet("<row r=\"1\"><c r=\"A99999999999\"><v>1</v></c></row>"), u"mimo list"_s },
         { "radek-za.xlsx", withSheet("<row r=\"1048577\"><c><v>1</v></c></row>"), u"za posledním řádkem"_s },
+        // Cells without references are counted on, and refused past the last column as those
+        // with references are.
+        { "za-sloupcem-bez-odkazu.xlsx",
+            withSheet("<row r=\"1\">" + QByteArray("<c><v>1</v></c>").repeated(MaxSpreadsheetColumns + 1) + "</row>"),
+            u"buňka XFE1 leží mimo list (poslední buňka je XFD1048576)"_s },
+        { "za-sloupcem-od-odkazu.xlsx", withSheet("<row r=\"3\"><c r=\"XFD3\"><v>1</v></c><c><v>2</v></c></row>"),
+            u"buňka XFE3 leží mimo list"_s },
         { "spatny-odkaz.xlsx", withSheet("<row r=\"1\"><c r=\"1A\"><v>1</v></c></row>"), u"neplatný odkaz"_s },
         { "pismeno-odkaz.xlsx", withSheet("<row r=\"1\"><c r=\"Ž1\"><v>1</v></c></row>"), u"neplatný odkaz"_s },
         { "text-mimo.xlsx",

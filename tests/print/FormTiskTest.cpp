@@ -14,6 +14,7 @@
 #include "print/FormTiskD.h"
 #include "print/PainterCanvas.h"
 #include "print/PrintPainters.h"
+#include "print/PrintQueues.h"
 #include "print/PrintRegistration.h"
 #include "print/RecordingCanvas.h"
 
@@ -32,6 +33,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -562,6 +564,71 @@ TEST_F(FormTiskTest, APrinterThatIsNotTherePrintsNothing)
     })) << "no page was painted for the printer";
     EXPECT_TRUE(form().isVisible());
     EXPECT_TRUE(form().nxbTisk->isEnabled());
+}
+
+namespace {
+
+// Two printers of the system: the default "Tiskárna v kanceláři" and "Tiskárna v dílně", whose
+// queue may reject jobs (cupsreject).
+class TestPrintQueues final : public PrintQueues
+{
+public:
+    QStringList names() const override { return { u"Tiskárna v kanceláři"_s, u"Tiskárna v dílně"_s }; }
+    QString defaultName() const override { return u"Tiskárna v kanceláři"_s; }
+    QString refusal(const QString &name) const override
+    {
+        return name == u"Tiskárna v dílně"_s && workshopRejects ? u"nepřijímá tisky"_s : QString();
+    }
+    bool workshopRejects = true;
+};
+
+} // namespace
+
+TEST_F(FormTiskTest, AQueueThatRejectsJobsPrintsNothingAndTheWindowStays)
+{
+    TestPrintQueues queues;
+    setPrintQueues(&queues);
+    const auto back = qScopeGuard([] { setPrintQueues(nullptr); });
+    open(2);
+    form().SetPrinterName(u"Tiskárna v dílně"_s);
+    form().show();
+    dialogs().expectMessage(u"Tisk se nezdařil: tiskárna „Tiskárna v dílně“ nepřijímá tisky."_s, mrOk);
+    form().nxbTisk->click();
+    dialogs().verifyAllConsumed();
+    EXPECT_EQ(dialogs().shownMessages().last().kind, int(mkError));
+    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const PainterCall &call) { return call.printing; }))
+        << "no page was painted for the printer";
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_TRUE(form().nxbTisk->isEnabled());
+}
+
+TEST_F(FormTiskTest, ThePrinterChosenInSetupIsWhereTheNextPrintWindowsOfTheSessionStart)
+{
+    TestPrintQueues queues;
+    setPrintQueues(&queues);
+    const auto back = qScopeGuard([] { setPrintQueues(nullptr); });
+    EXPECT_EQ(open(1).PrinterName(), u"Tiskárna v kanceláři"_s);
+    const auto choose = [&](const QString &printer, int result) {
+        dialogs().expectModal(u"PrinterSetupDialog"_s, [printer, result](QDialog &dialog) {
+            auto *printers = dialog.findChild<QComboBox *>(u"cbPrinter"_s);
+            printers->setCurrentIndex(printers->findText(printer));
+            return result;
+        });
+        form().nxbPrnSetup->click();
+    };
+    choose(u"Tiskárna v dílně"_s, QDialog::Accepted);
+    EXPECT_EQ(open(1).PrinterName(), u"Tiskárna v dílně"_s);
+    // The next setup dialog starts on it; a cancelled setup changes nothing.
+    dialogs().expectModal(u"PrinterSetupDialog"_s, [](QDialog &dialog) {
+        EXPECT_EQ(dialog.findChild<QComboBox *>(u"cbPrinter"_s)->currentText(), u"Tiskárna v dílně"_s);
+        return int(QDialog::Rejected);
+    });
+    form().nxbPrnSetup->click();
+    choose(PdfPrinterName, QDialog::Rejected);
+    EXPECT_EQ(open(2).PrinterName(), u"Tiskárna v dílně"_s);
+    // A printer a window chooses for itself (a PDF by the program) is no choice of the user's.
+    form().SetPrinterName(PdfPrinterName);
+    EXPECT_EQ(open(1).PrinterName(), u"Tiskárna v dílně"_s);
 }
 
 TEST_F(FormTiskTest, StampIsDrawnOnlyForPdfPrinters)

@@ -878,6 +878,33 @@ TEST_F(Form9SpNarJobTest, ARegisterJobOpensItsWindowAndBackReturnsToTheJobList)
     EXPECT_EQ(IniFile(job.settingsFile()).ReadString(u"NazevObjektu"_s, u"r3"_s, {}), u"Dílna s.r.o."_s);
 }
 
+TEST_F(Form9SpNarJobTest, ALongJobNameShowsItsBeginningWhenTheWindowOpensAndWhenItChanges)
+{
+    const QString longName = u"Začátek názvu: revize spotřebičů v dílně, skladu, kancelářích a kuchyňce"_s;
+    openMainWindow(longName);
+    openJob();
+    TForm9SpNar *w = shownRegister();
+    ASSERT_TRUE(w);
+    QLineEdit *edit = w->dbeAkceNazevAkce;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_GT(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width())
+        << "the name must be longer than the edit";
+    // The view follows the cursor: at the beginning of the text the cursor stands at the left edge.
+    const auto showsBeginning = [&] {
+        const QRect cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        return edit->cursorPosition() == 0 && cursor.left() < edit->width() / 4;
+    };
+    EXPECT_TRUE(showsBeginning());
+
+    // A name the register's subject gives it (Alt+digit) is shown from its beginning too.
+    const QString subjectLine = u"Druhý řádek předmětu: dílna, sklad, kanceláře, kuchyňka a chodby"_s;
+    w->mObjekt->setPlainText(u"první\n"_s + subjectLine);
+    QTest::keyClick(w->nxdbSpot, Qt::Key_2, Qt::AltModifier);
+    ASSERT_EQ(edit->text(), subjectLine.left(edit->maxLength()));
+    EXPECT_TRUE(showsBeginning());
+    w->nxbAkce->click();
+}
+
 TEST_F(Form9SpNarJobTest, AnExportOnlyWindowReadsTheRegisterAndTouchesNothing)
 {
     writeRegister();
