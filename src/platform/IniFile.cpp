@@ -63,7 +63,7 @@ QString normalizedName(const QString &name)
 // A hash that names equal without regard to case share. It folds each character as
 // QString::compare(…, Qt::CaseInsensitive) does: a character of the basic plane by itself, the low
 // half of a surrogate pair together with its high half, which is taken as it is.
-size_t foldedHash(QStringView name)
+quint32 foldedHash(QStringView name)
 {
     quint64 hash = 14695981039346656037ull;
     for (qsizetype i = 0; i < name.size(); ++i) {
@@ -78,11 +78,13 @@ size_t foldedHash(QStringView name)
         }
         hash = (hash ^ c) * 1099511628211ull;
     }
-    // The table takes the low bits: mix the high ones into them.
+    // The table takes the low bits: every bit of the hash goes into them.
     hash ^= hash >> 33;
     hash *= 0xff51afd7ed558ccdull;
     hash ^= hash >> 33;
-    return size_t(hash);
+    hash *= 0xc4ceb9fe1a85ec53ull;
+    hash ^= hash >> 33;
+    return quint32(hash);
 }
 
 QString unquoted(QStringView value)
@@ -185,48 +187,63 @@ QString dateText(double day)
 
 // ---- NameTable ------------------------------------------------------------------------------
 
+// Each slot keeps the hash of its name, so that a look-up reads a name from the text only when the
+// hashes match, and the table grows without reading a name at all.
 template<typename NameOf> std::optional<qint32> IniFile::NameTable::find(QStringView name, NameOf nameOf) const
 {
     if (m_slots.empty())
         return std::nullopt;
+    const quint32 hash = foldedHash(name);
     const size_t mask = m_slots.size() - 1;
-    for (size_t slot = foldedHash(name) & mask;; slot = (slot + 1) & mask) {
-        const qint32 entry = m_slots[slot];
-        if (entry < 0)
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const Slot &held = m_slots[slot];
+        if (held.entry < 0)
             return std::nullopt;
-        if (nameOf(entry).compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
+        if (held.hash == hash && nameOf(held.entry).compare(name, Qt::CaseInsensitive) == 0)
+            return held.entry;
     }
 }
 
-template<typename NameOf> void IniFile::NameTable::insert(qint32 entry, NameOf nameOf)
+template<typename NameOf> qint32 IniFile::NameTable::add(qint32 entry, QStringView name, NameOf nameOf)
 {
-    if (2 * (m_count + 1) > qsizetype(m_slots.size())) {
-        std::vector<qint32> old(std::max<size_t>(16, 2 * m_slots.size()), -1);
-        old.swap(m_slots);
-        for (const qint32 kept : old) {
-            if (kept >= 0)
-                place(kept, nameOf(kept));
-        }
-    }
-    place(entry, nameOf(entry));
-    ++m_count;
-}
-
-void IniFile::NameTable::place(qint32 entry, QStringView name)
-{
+    if (2 * (m_count + 1) > qsizetype(m_slots.size()))
+        grow();
+    const quint32 hash = foldedHash(name);
     const size_t mask = m_slots.size() - 1;
-    size_t slot = foldedHash(name) & mask;
-    while (m_slots[slot] >= 0)
-        slot = (slot + 1) & mask;
-    m_slots[slot] = entry;
+    size_t slot = hash & mask;
+    for (; m_slots[slot].entry >= 0; slot = (slot + 1) & mask) {
+        const Slot &held = m_slots[slot];
+        if (held.hash == hash && nameOf(held.entry).compare(name, Qt::CaseInsensitive) == 0)
+            return held.entry;
+    }
+    m_slots[slot] = {hash, entry};
+    ++m_count;
+    return entry;
+}
+
+void IniFile::NameTable::grow()
+{
+    std::vector<Slot> old(std::max<size_t>(16, 2 * m_slots.size()));
+    old.swap(m_slots);
+    const size_t mask = m_slots.size() - 1;
+    for (const Slot &held : old) {
+        if (held.entry < 0)
+            continue;
+        size_t slot = held.hash & mask;
+        while (m_slots[slot].entry >= 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = held;
+    }
 }
 
 std::vector<qint32> IniFile::NameTable::entries() const
 {
     std::vector<qint32> entries;
     entries.reserve(size_t(m_count));
-    std::copy_if(m_slots.cbegin(), m_slots.cend(), std::back_inserter(entries), [](qint32 entry) { return entry >= 0; });
+    for (const Slot &held : m_slots) {
+        if (held.entry >= 0)
+            entries.push_back(held.entry);
+    }
     std::sort(entries.begin(), entries.end());
     return entries;
 }
@@ -332,8 +349,8 @@ void IniFile::Document::indexKeys(qsizetype index)
     const Section &section = m_sections[size_t(index)];
     for (qint32 i = section.header + 1; i < section.end; ++i) {
         const QStringView key = keyAt(i);
-        if (!key.isEmpty() && !keys.find(key, keyOf))
-            keys.insert(i, keyOf);
+        if (!key.isEmpty())
+            keys.add(i, key, keyOf);
     }
 }
 
@@ -352,8 +369,7 @@ void IniFile::Document::reindex()
             if (!m_sections.empty())
                 m_sections.back().end = qint32(i);
             m_sections.push_back({qint32(i), qint32(i + 1), -1});
-            if (!m_firstSection.find(*name, nameOf))
-                m_firstSection.insert(qint32(m_sections.size() - 1), nameOf);
+            m_firstSection.add(qint32(m_sections.size() - 1), *name, nameOf);
             continue;
         }
         if (!m_sections.empty() && !keyOfLine(text).isEmpty())
@@ -408,9 +424,14 @@ QStringList IniFile::Document::sectionNames() const
 {
     QStringList names;
     names.reserve(m_firstSection.size());
-    for (const qint32 index : m_firstSection.entries())
-        names.append(sectionName(index).toString());
+    forEachSectionName([&names](QStringView name) { names.append(name.toString()); });
     return names;
+}
+
+void IniFile::Document::forEachSectionName(const std::function<void(QStringView name)> &visit) const
+{
+    for (const qint32 index : m_firstSection.entries())
+        visit(sectionName(index));
 }
 
 QStringList IniFile::Document::keyNames(const QString &section) const
@@ -454,7 +475,7 @@ void IniFile::Document::appendSection(const QString &section, const QString &key
     if (!m_sections.empty())
         m_sections.back().end = header;
     m_sections.push_back({header, header + 2, header + 1});
-    m_firstSection.insert(qint32(m_sections.size() - 1), [this](qint32 index) { return sectionName(index); });
+    m_firstSection.add(qint32(m_sections.size() - 1), section, [this](qint32 index) { return sectionName(index); });
 }
 
 bool IniFile::Document::setValue(const QString &section, const QString &key, const QString &value)
@@ -495,7 +516,7 @@ bool IniFile::Document::setValue(const QString &section, const QString &key, con
     if (last.end - last.header == UnindexedSectionLines + 1)
         indexKeys(index);
     else
-        m_keyLines[qint32(index)].insert(at, [this](qint32 line) { return keyAt(line); });
+        m_keyLines[qint32(index)].add(at, key, [this](qint32 line) { return keyAt(line); });
     return true;
 }
 
@@ -721,6 +742,12 @@ QStringList IniFile::ReadSections() const
 {
     ensureFresh();
     return m_document.sectionNames();
+}
+
+void IniFile::ForEachSection(const std::function<void(QStringView name)> &visit) const
+{
+    ensureFresh();
+    m_document.forEachSectionName(visit);
 }
 
 QList<QPair<QString, QString>> IniFile::ReadSectionValues(const QString &section) const

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -68,6 +69,9 @@ public:
     QStringList ReadSection(const QString &section) const;
     // Section names in file order, each once in its first spelling.
     QStringList ReadSections() const;
+    // Hands the names of ReadSections to the function one by one, without a list of them all,
+    // for a file that may hold millions. The function must not use this object.
+    void ForEachSection(const std::function<void(QStringView name)> &visit) const;
     // Keys and their values as ReadString gives them, in file order, each key once.
     QList<QPair<QString, QString>> ReadSectionValues(const QString &section) const;
 
@@ -117,16 +121,21 @@ private:
     {
     public:
         template<typename NameOf> std::optional<qint32> find(QStringView name, NameOf nameOf) const;
-        // Adds an entry whose name is not in the table yet.
-        template<typename NameOf> void insert(qint32 entry, NameOf nameOf);
+        // Adds the entry unless its name is there already; the entry that holds the name.
+        template<typename NameOf> qint32 add(qint32 entry, QStringView name, NameOf nameOf);
         qsizetype size() const { return m_count; }
         // The entries in ascending order.
         std::vector<qint32> entries() const;
 
     private:
-        void place(qint32 entry, QStringView name);
+        struct Slot
+        {
+            quint32 hash = 0;
+            qint32 entry = -1; // -1 where free
+        };
+        void grow();
 
-        std::vector<qint32> m_slots; // -1 where free; a power of two, at most half full
+        std::vector<Slot> m_slots; // a power of two, at most half full
         qsizetype m_count = 0;
     };
 
@@ -141,6 +150,7 @@ private:
         std::optional<QString> value(const QString &section, const QString &key) const;
         bool hasSection(const QString &section) const;
         QStringList sectionNames() const;
+        void forEachSectionName(const std::function<void(QStringView name)> &visit) const;
         QStringList keyNames(const QString &section) const;
 
         // Each returns whether the lines changed.
