@@ -238,13 +238,28 @@ void IniFile::NameTable::grow()
 
 std::vector<qint32> IniFile::NameTable::entries() const
 {
+    // Marked in a bitmap over their range and read out in order: no sort of millions of entries.
+    qint32 low = std::numeric_limits<qint32>::max();
+    qint32 high = -1;
+    for (const Slot &held : m_slots) {
+        if (held.entry >= 0) {
+            low = std::min(low, held.entry);
+            high = std::max(high, held.entry);
+        }
+    }
     std::vector<qint32> entries;
-    entries.reserve(size_t(m_count));
+    if (high < 0)
+        return entries;
+    std::vector<bool> present(size_t(high - low) + 1);
     for (const Slot &held : m_slots) {
         if (held.entry >= 0)
-            entries.push_back(held.entry);
+            present[size_t(held.entry - low)] = true;
     }
-    std::sort(entries.begin(), entries.end());
+    entries.reserve(size_t(m_count));
+    for (size_t i = 0; i < present.size(); ++i) {
+        if (present[i])
+            entries.push_back(low + qint32(i));
+    }
     return entries;
 }
 
