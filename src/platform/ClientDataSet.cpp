@@ -1118,9 +1118,16 @@ void ClientDataSet::rebuildVisible()
             m_isVisible[row] = 1;
         return;
     }
+    // The filter reads the stored rows in their stored order, where their values lie side by side;
+    // in the index's order a large table would be read all over its columns, a cache miss a row.
+    std::vector<char> passes(m_isVisible.size(), 0);
+    for (int row = 0; row < int(passes.size()); ++row) {
+        if (!m_storage->deleted[row] && m_filter(RowView(*this, row)))
+            passes[row] = 1;
+    }
     m_visible.reserve(m_order.size());
     for (int row : m_order) {
-        if (m_filter(RowView(*this, row))) {
+        if (passes[row]) {
             m_visible.push_back(row);
             m_isVisible[row] = 1;
         }
