@@ -1163,16 +1163,20 @@ void ClientDataSet::rebuildVisible()
             m_isVisible[row] = 1;
         return;
     }
-    // The filter reads the stored rows in their stored order, where their values lie side by side;
-    // in the index's order a large table would be read all over its columns, a cache miss a row.
-    std::vector<char> passes(m_isVisible.size(), 0);
-    for (int row = 0; row < int(passes.size()); ++row) {
-        if (!m_storage->deleted[row] && m_filter(RowView(*this, row)))
-            passes[row] = 1;
+    // An index's order goes all over the stored rows: the filter then reads them in their stored
+    // order, where their values lie side by side, instead of taking a cache miss a row.
+    const bool indexed = !m_indexFields.isEmpty();
+    std::vector<char> passes;
+    if (indexed) {
+        passes.assign(m_isVisible.size(), 0);
+        for (int row = 0; row < int(passes.size()); ++row) {
+            if (!m_storage->deleted[row] && m_filter(RowView(*this, row)))
+                passes[row] = 1;
+        }
     }
     m_visible.reserve(m_order.size());
     for (int row : m_order) {
-        if (passes[row]) {
+        if (indexed ? passes[row] != 0 : m_filter(RowView(*this, row))) {
             m_visible.push_back(row);
             m_isVisible[row] = 1;
         }
