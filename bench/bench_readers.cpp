@@ -12,7 +12,8 @@
 // each read one byte under their limit and at four times it, where they are refused before they
 // are read. Arguments: the kind of file and the size in percent of the limit (a smoke run takes
 // 1 %). The post window takes a reply of line feeds of 256 kB, 1 MB and 4 MB (one byte under the
-// reply limit) and is shown with it; the argument is the size in kB.
+// reply limit) and is shown with it; the argument is the size in kB. The two transfer files are
+// also read made of millions of tiny sections or keys, up to 63 MB (BM_FileOfTinyPieces).
 
 #include "core/AppGlobals.h"
 #include "core/JobTransfer.h"
@@ -405,6 +406,63 @@ void BM_FileAtItsLimit(benchmark::State &state)
     state.SetLabel(taken ? "read" : "refused");
 }
 
+// ---- Files of millions of tiny pieces ------------------------------------------------------------
+
+// The switchboard transfer file and a job transfer folder's transfer file made of millions of
+// lines of a few bytes each, the largest just under their size limit: sections of one name without
+// keys, sections of one name with one key, sections of names all different, and one section of
+// keys all different without values. Each must be read or refused within seconds and a few times
+// its size of memory. Arguments: the file, the shape and the size in kilobytes.
+enum TinyPieces { SameEmptySections, SameOneKeySections, DistinctSections, DistinctEmptyKeys };
+
+// 16 times this is 63 MB, one MB under the limit of text files.
+constexpr std::int64_t TinyPiecesBaseKb = 4032;
+
+QByteArray tinyPieces(BoundedFile kind, TinyPieces shape, qint64 bytes)
+{
+    QByteArray out = kind == SwitchboardTransfer
+        ? QByteArray("[ID]\nCislo=000001\n[Poc]\ncdsRozv1=1\ncdsRozv2=0\n")
+        : QByteArray("[RUZNE]\nExpVerze=1\nCasExportu=45432.5\n[AKCE]\nTypAkce=1\nNazevAkce=Rozvodna\n");
+    out.reserve(bytes + 32);
+    if (shape == DistinctEmptyKeys)
+        out += "[cdsRozv1-1]\nCisloMista=1\n";
+    for (qint64 n = 1; out.size() < bytes; ++n) {
+        switch (shape) {
+        case SameEmptySections:
+            out += "[a1]\n";
+            break;
+        case SameOneKeySections:
+            out += "[x]\nk=v\n";
+            break;
+        case DistinctSections:
+            out += "[a" + QByteArray::number(n) + "]\n";
+            break;
+        case DistinctEmptyKeys:
+            out += "k" + QByteArray::number(n) + "=\n";
+            break;
+        }
+    }
+    out.truncate(bytes);
+    return out;
+}
+
+void BM_FileOfTinyPieces(benchmark::State &state)
+{
+    const auto kind = BoundedFile(state.range(0));
+    const auto shape = TinyPieces(state.range(1));
+    const qint64 bytes = std::min<qint64>(state.range(2) * 1024, FileLimits::TextFile - 1);
+    const QString name = kind == SwitchboardTransfer ? u"Elektro/rozv.exp"_s : u"xwt-exp/A-000001.xwi"_s;
+    QDir().mkpath(BenchSupport::programFolder().filePath(u"xwt-exp"_s));
+    QDir().mkpath(BenchSupport::programFolder().filePath(u"Elektro"_s));
+    bool taken = false;
+    // Refused or read, both are answers; only the time and the memory count.
+    measure(state, name, tinyPieces(kind, shape, bytes), [&](const QString &path) {
+        readBounded(kind, path, true, &taken);
+        return QString();
+    });
+    state.SetLabel(taken ? "read" : "refused");
+}
+
 // The post window given a reply of line feeds of the size: the post, the reply taken and the
 // window painted with it. The largest lies one byte under the reply limit.
 void BM_PostReplyOfLineFeeds(benchmark::State &state)
@@ -462,6 +520,14 @@ void registerAll()
     benchmark::RegisterBenchmark("BM_FileAtItsLimit", BM_FileAtItsLimit)
         ->ArgsProduct({ { SwitchboardTransfer, JobTransferList, PageTextFile, StampPicture }, percents })
         ->ArgNames({ "file", "percent" })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_FileOfTinyPieces", BM_FileOfTinyPieces)
+        ->ArgsProduct({ { SwitchboardTransfer, JobTransferList },
+            { SameEmptySections, SameOneKeySections, DistinctSections, DistinctEmptyKeys },
+            BenchSupport::SmokeRun() ? std::vector<std::int64_t> { 640 } : BenchSupport::BenchSizes(TinyPiecesBaseKb) })
+        ->ArgNames({ "file", "shape", "kB" })
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

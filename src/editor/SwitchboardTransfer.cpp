@@ -83,14 +83,15 @@ std::map<qint64, QString> presentSections(const IniFile &ini, const QString &nam
     const int count = ini.ReadInteger(CountSection, name, 0);
     const QString prefix = name + u'-';
     std::map<qint64, QString> sections;
-    for (const QString &section : ini.ReadSections()) {
+    // Name by name: a damaged file may hold millions of sections that are no rows.
+    ini.ForEachSection([&](QStringView section) {
         if (!section.startsWith(prefix, Qt::CaseInsensitive))
-            continue;
-        const QString suffix = section.mid(prefix.size());
+            return;
+        const QString suffix = section.mid(prefix.size()).toString();
         const std::optional<qint64> number = TryStrToInt(suffix);
         if (number && suffix == QString::number(*number) && *number >= 1 && *number <= count)
-            sections.emplace(*number, section);
-    }
+            sections.emplace(*number, section.toString());
+    });
     return sections;
 }
 
@@ -216,7 +217,7 @@ std::optional<SwitchboardTransferContents> ReadSwitchboardTransferFile(
     const QString &path, ClientDataSet &boards, ClientDataSet &circuits, QString *error)
 {
     const IniFile ini(path);
-    ini.ReadSections();
+    ini.SectionExists(CountSection);
     if (!ini.lastError().isEmpty()) {
         if (error)
             *error = ini.lastError();
@@ -312,13 +313,22 @@ void ImportSwitchboardTransfer(TForm3rozv &page)
     }
     QString error;
     bool imported = false;
+    bool empty = false;
     {
         const WaitCursor wait;
         ClientDataSet &boards = *FormDB->cdsRozv1;
         ClientDataSet &circuits = *FormDB->cdsRozv2;
         const std::optional<SwitchboardTransferContents> contents
             = ReadSwitchboardTransferFile(path, boards, circuits, &error);
-        imported = contents && AppendSwitchboardTransfer(*contents, boards, circuits, &error);
+        // A file without a switchboard has nothing to import: the import must not say it is done.
+        empty = contents && contents->boards.isEmpty();
+        imported = contents && !empty && AppendSwitchboardTransfer(*contents, boards, circuits, &error);
+    }
+    if (empty) {
+        ShowMessageBox(u"Soubor %1 neobsahuje žádný rozváděč.\r\nNic nebylo importováno."_s.arg(
+                           QDir::toNativeSeparators(path)),
+            mkWarning, mbOK);
+        return;
     }
     if (!imported) {
         ShowMessageBox(error, mkError, mbOK);

@@ -65,6 +65,6 @@ bool AppendSwitchboardTransfer(
 
 // The page's buttons: "exp.ozn.>" (currentOnly) and "exp.vše >" write the file of the job's type
 // folder, " import <" appends what it holds to the page's tables. Each tells the technician how
-// it ended.
+// it ended; a file without a switchboard is said to hold none.
 void ExportSwitchboardTransfer(TForm3rozv &page, bool currentOnly);
 void ImportSwitchboardTransfer(TForm3rozv &page);

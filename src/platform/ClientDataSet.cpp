@@ -1052,10 +1052,14 @@ void ClientDataSet::sortOrder()
     // A text key is sorted as views of the texts beside their rows, so a comparison reads the two
     // texts and nothing on the way to them; so is a second text key, which decides wherever the
     // first has only a few values (a year, a month). Equal keys go on as the index says.
+    // Each key also carries the first four code units of its text after the part that all texts
+    // share (a "Revize č. " in front of every job name): most comparisons are decided by them, without
+    // reading the texts, which lie all over the memory of a large table.
     struct Key
     {
         QStringView text;
         QStringView second;
+        quint64 head;
         bool null;
         bool secondNull;
         int row;
@@ -1063,10 +1067,37 @@ void ClientDataSet::sortOrder()
     const Column *second = m_indexFields.size() > 1 && m_storage->columns[m_indexFields[1]].kind == Kind::Text
         ? &m_storage->columns[m_indexFields[1]]
         : nullptr;
+    qsizetype shared = -1;
+    QStringView firstText;
+    for (const int row : m_order) {
+        if (first.nulls[row])
+            continue;
+        const QStringView text = first.texts.view(row);
+        if (shared < 0) {
+            firstText = text;
+            shared = text.size();
+        }
+        qsizetype same = 0;
+        const qsizetype most = std::min(shared, text.size());
+        while (same < most && text[same] == firstText[same])
+            ++same;
+        shared = same;
+    }
+    shared = std::max<qsizetype>(shared, 0);
+    // The units packed so that the numbers order as the texts do; a text that ends within them
+    // counts as zeros, so equal heads say nothing and the texts decide.
+    const auto headOf = [shared](QStringView text) {
+        quint64 head = 0;
+        for (qsizetype i = 0; i < 4; ++i)
+            head = head << 16 | (shared + i < text.size() ? quint64(text[shared + i].unicode()) : 0);
+        return head;
+    };
     std::vector<Key> keys;
     keys.reserve(m_order.size());
     for (const int row : m_order) {
-        Key key { first.texts.view(row), {}, first.nulls[row] != 0, true, row };
+        const bool null = first.nulls[row] != 0;
+        const QStringView text = first.texts.view(row);
+        Key key { text, {}, null ? 0 : headOf(text), null, true, row };
         if (second) {
             key.second = second->texts.view(row);
             key.secondNull = second->nulls[row] != 0;
@@ -1088,8 +1119,12 @@ void ClientDataSet::sortOrder()
                 return x[i] < y[i] ? -1 : 1;
         return compareValues(false, false, a.size(), b.size());
     };
-    std::stable_sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
-        int c = compareText(a.text, a.null, b.text, b.null);
+    const auto before = [&](const Key &a, const Key &b) {
+        int c = 0;
+        if (!a.null && !b.null && a.head != b.head)
+            c = a.head < b.head ? -1 : 1;
+        else
+            c = compareText(a.text, a.null, b.text, b.null);
         if (c != 0)
             return descending ? c > 0 : c < 0;
         if (second) {
@@ -1098,7 +1133,17 @@ void ClientDataSet::sortOrder()
                 return secondDescending ? c > 0 : c < 0;
         }
         return lessInIndex(a.row, b.row);
-    });
+    };
+    // Rows of equal keys go by their row number, so the order is total and any sort gives the same
+    // one; the sort in place keeps the keys it works on within the cache, where the merge of the
+    // stable sort moves all of them at every pass. A float key (NaN equals everything) leaves the
+    // order partial: the stable sort then.
+    const bool total = std::none_of(m_indexFields.begin(), m_indexFields.end(),
+        [this](int field) { return m_storage->columns[field].kind == Kind::Real; });
+    if (total)
+        std::sort(keys.begin(), keys.end(), before);
+    else
+        std::stable_sort(keys.begin(), keys.end(), before);
     for (size_t i = 0; i < keys.size(); ++i)
         m_order[i] = keys[i].row;
 }
@@ -1118,9 +1163,20 @@ void ClientDataSet::rebuildVisible()
             m_isVisible[row] = 1;
         return;
     }
+    // An index's order goes all over the stored rows: the filter then reads them in their stored
+    // order, where their values lie side by side, instead of taking a cache miss a row.
+    const bool indexed = !m_indexFields.isEmpty();
+    std::vector<char> passes;
+    if (indexed) {
+        passes.assign(m_isVisible.size(), 0);
+        for (int row = 0; row < int(passes.size()); ++row) {
+            if (!m_storage->deleted[row] && m_filter(RowView(*this, row)))
+                passes[row] = 1;
+        }
+    }
     m_visible.reserve(m_order.size());
     for (int row : m_order) {
-        if (m_filter(RowView(*this, row))) {
+        if (indexed ? passes[row] != 0 : m_filter(RowView(*this, row))) {
             m_visible.push_back(row);
             m_isVisible[row] = 1;
         }

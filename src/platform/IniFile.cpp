@@ -13,7 +13,9 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <utility>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -58,11 +60,31 @@ QString normalizedName(const QString &name)
     return trimBlanks(singleLine(name)).toString();
 }
 
-// Names are compared with QString::compare(…, Qt::CaseInsensitive); its case folding is the one
-// of toCaseFolded(), so folded names serve as hash keys of the same relation.
-QString folded(QStringView name)
+// A hash that names equal without regard to case share. It folds each character as
+// QString::compare(…, Qt::CaseInsensitive) does: a character of the basic plane by itself, the low
+// half of a surrogate pair together with its high half, which is taken as it is.
+quint32 foldedHash(QStringView name)
 {
-    return name.toString().toCaseFolded();
+    quint64 hash = 14695981039346656037ull;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name.at(i).unicode();
+        if (c < 0x80) {
+            if (c >= u'A' && c <= u'Z')
+                c += u'a' - u'A';
+        } else if (QChar::isLowSurrogate(c) && i > 0 && name.at(i - 1).isHighSurrogate()) {
+            c = QChar::lowSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(name.at(i - 1), name.at(i))));
+        } else if (!QChar::isSurrogate(c)) {
+            c = QChar::toCaseFolded(c);
+        }
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    // The table takes the low bits: every bit of the hash goes into them.
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53ull;
+    hash ^= hash >> 33;
+    return quint32(hash);
 }
 
 QString unquoted(QStringView value)
@@ -93,23 +115,6 @@ QStringView keyOfLine(QStringView line)
 QStringView valueOfLine(QStringView line)
 {
     return trimBlanks(line.mid(line.indexOf(u'=') + 1));
-}
-
-QStringList splitLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!isLineBreak(text.at(i)))
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
 }
 
 QString decodeFile(const QByteArray &bytes)
@@ -180,33 +185,168 @@ QString dateText(double day)
 
 } // namespace
 
+// ---- NameTable ------------------------------------------------------------------------------
+
+// Each slot keeps the hash of its name, so that a look-up reads a name from the text only when the
+// hashes match, and the table grows without reading a name at all.
+template<typename NameOf> std::optional<qint32> IniFile::NameTable::find(QStringView name, NameOf nameOf) const
+{
+    if (m_slots.empty())
+        return std::nullopt;
+    const quint32 hash = foldedHash(name);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const Slot &held = m_slots[slot];
+        if (held.entry < 0)
+            return std::nullopt;
+        if (held.hash == hash && nameOf(held.entry).compare(name, Qt::CaseInsensitive) == 0)
+            return held.entry;
+    }
+}
+
+template<typename NameOf> qint32 IniFile::NameTable::add(qint32 entry, QStringView name, NameOf nameOf)
+{
+    if (2 * (m_count + 1) > qsizetype(m_slots.size()))
+        grow();
+    const quint32 hash = foldedHash(name);
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = hash & mask;
+    for (; m_slots[slot].entry >= 0; slot = (slot + 1) & mask) {
+        const Slot &held = m_slots[slot];
+        if (held.hash == hash && nameOf(held.entry).compare(name, Qt::CaseInsensitive) == 0)
+            return held.entry;
+    }
+    m_slots[slot] = {hash, entry};
+    ++m_count;
+    return entry;
+}
+
+void IniFile::NameTable::grow()
+{
+    std::vector<Slot> old(std::max<size_t>(16, 2 * m_slots.size()));
+    old.swap(m_slots);
+    const size_t mask = m_slots.size() - 1;
+    for (const Slot &held : old) {
+        if (held.entry < 0)
+            continue;
+        size_t slot = held.hash & mask;
+        while (m_slots[slot].entry >= 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = held;
+    }
+}
+
+std::vector<qint32> IniFile::NameTable::entries() const
+{
+    // Marked in a bitmap over their range and read out in order: no sort of millions of entries.
+    qint32 low = std::numeric_limits<qint32>::max();
+    qint32 high = -1;
+    for (const Slot &held : m_slots) {
+        if (held.entry >= 0) {
+            low = std::min(low, held.entry);
+            high = std::max(high, held.entry);
+        }
+    }
+    std::vector<qint32> entries;
+    if (high < 0)
+        return entries;
+    std::vector<bool> present(size_t(high - low) + 1);
+    for (const Slot &held : m_slots) {
+        if (held.entry >= 0)
+            present[size_t(held.entry - low)] = true;
+    }
+    entries.reserve(size_t(m_count));
+    for (size_t i = 0; i < present.size(); ++i) {
+        if (present[i])
+            entries.push_back(low + qint32(i));
+    }
+    return entries;
+}
+
 // ---- Document -------------------------------------------------------------------------------
 
 void IniFile::Document::setText(const QString &text)
 {
-    m_lines = splitLines(text);
+    m_text = text;
+    m_unusedText = 0;
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'\n' || (text.at(i) == u'\r' && (i + 1 == text.size() || text.at(i + 1) != u'\n')))
+            ++count;
+    }
+    m_lines = {};
+    m_lines.reserve(size_t(count + 1));
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isLineBreak(text.at(i)))
+            continue;
+        m_lines.push_back({quint32(start), quint32(i - start)});
+        if (text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        m_lines.push_back({quint32(start), quint32(text.size() - start)});
     reindex();
 }
 
 QString IniFile::Document::text() const
 {
     qsizetype size = 0;
-    for (const QString &line : m_lines)
-        size += line.size() + 2;
+    for (const Line &each : m_lines)
+        size += each.length + 2;
     QString text;
     text.reserve(size);
-    for (const QString &line : m_lines) {
-        text += line;
+    for (qsizetype i = 0; i < qsizetype(m_lines.size()); ++i) {
+        text += line(i);
         text += u"\r\n";
     }
     return text;
+}
+
+QStringView IniFile::Document::line(qsizetype index) const
+{
+    const Line &span = m_lines[size_t(index)];
+    return QStringView(m_text).sliced(span.start, span.length);
+}
+
+QStringView IniFile::Document::sectionName(qsizetype index) const
+{
+    return headerName(line(m_sections[size_t(index)].header)).value_or(QStringView());
+}
+
+QStringView IniFile::Document::keyAt(qint32 line) const
+{
+    return keyOfLine(this->line(line));
+}
+
+IniFile::Document::Line IniFile::Document::store(const QString &text)
+{
+    if (quint64(m_text.size()) + quint64(text.size()) > std::numeric_limits<quint32>::max())
+        compact();
+    const Line span {quint32(m_text.size()), quint32(text.size())};
+    m_text += text;
+    return span;
+}
+
+void IniFile::Document::compact()
+{
+    QString text;
+    text.reserve(m_text.size() - m_unusedText);
+    for (Line &span : m_lines) {
+        const QStringView kept = QStringView(m_text).sliced(span.start, span.length);
+        span.start = quint32(text.size());
+        text += kept;
+    }
+    m_text = text;
+    m_unusedText = 0;
 }
 
 namespace {
 
 // A section of no more lines than this keeps no index of its keys: its lines are looked through
 // instead, which costs a few comparisons, where an index would take several times the memory of
-// the section's text (a file of sections of a few keys each took some 25 times its size).
+// the section's text.
 constexpr qsizetype UnindexedSectionLines = 32;
 
 template<typename Section> bool isIndexed(const Section &section)
@@ -214,55 +354,54 @@ template<typename Section> bool isIndexed(const Section &section)
     return section.end - section.header > UnindexedSectionLines;
 }
 
-// Builds the index of the section's keys from its lines.
-template<typename Section> void indexKeys(Section &section, const QStringList &lines)
+} // namespace
+
+void IniFile::Document::indexKeys(qsizetype index)
 {
-    section.keyLines.clear();
-    section.keyNames.clear();
-    for (qsizetype i = section.header + 1; i < section.end; ++i) {
-        const QStringView key = keyOfLine(lines.at(i));
-        if (key.isEmpty())
-            continue;
-        const QString foldedKey = folded(key);
-        if (!section.keyLines.contains(foldedKey)) {
-            section.keyLines.insert(foldedKey, i);
-            section.keyNames.append(key.toString());
-        }
+    NameTable &keys = m_keyLines[qint32(index)];
+    keys = {};
+    const auto keyOf = [this](qint32 line) { return keyAt(line); };
+    const Section &section = m_sections[size_t(index)];
+    for (qint32 i = section.header + 1; i < section.end; ++i) {
+        const QStringView key = keyAt(i);
+        if (!key.isEmpty())
+            keys.add(i, key, keyOf);
     }
 }
 
-} // namespace
-
 void IniFile::Document::reindex()
 {
-    m_sections.clear();
-    m_firstSection.clear();
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const QStringView line = m_lines.at(i);
-        if (const auto name = headerName(line)) {
+    const auto headers = std::count_if(m_lines.cbegin(), m_lines.cend(),
+        [this](const Line &span) { return headerName(QStringView(m_text).sliced(span.start, span.length)).has_value(); });
+    m_sections = {};
+    m_sections.reserve(size_t(headers));
+    m_firstSection = {};
+    m_keyLines.clear();
+    const auto nameOf = [this](qint32 index) { return sectionName(index); };
+    for (qsizetype i = 0; i < qsizetype(m_lines.size()); ++i) {
+        const QStringView text = line(i);
+        if (const auto name = headerName(text)) {
             if (!m_sections.empty())
-                m_sections.back().end = i;
-            const QString foldedName = folded(*name);
-            if (!m_firstSection.contains(foldedName))
-                m_firstSection.insert(foldedName, qsizetype(m_sections.size()));
-            m_sections.push_back({name->toString(), i, i + 1, -1, {}, {}});
+                m_sections.back().end = qint32(i);
+            m_sections.push_back({qint32(i), qint32(i + 1), -1});
+            m_firstSection.add(qint32(m_sections.size() - 1), *name, nameOf);
             continue;
         }
-        if (!m_sections.empty() && !keyOfLine(line).isEmpty())
-            m_sections.back().lastKeyLine = i;
+        if (!m_sections.empty() && !keyOfLine(text).isEmpty())
+            m_sections.back().lastKeyLine = qint32(i);
     }
     if (!m_sections.empty())
-        m_sections.back().end = m_lines.size();
-    for (Section &section : m_sections) {
-        if (isIndexed(section))
-            indexKeys(section, m_lines);
+        m_sections.back().end = qint32(m_lines.size());
+    for (qsizetype index = 0; index < qsizetype(m_sections.size()); ++index) {
+        if (isIndexed(m_sections[size_t(index)]))
+            indexKeys(index);
     }
 }
 
 const IniFile::Document::Section *IniFile::Document::find(const QString &section) const
 {
-    const auto found = m_firstSection.constFind(folded(normalizedName(section)));
-    return found == m_firstSection.constEnd() ? nullptr : &m_sections[*found];
+    const auto found = m_firstSection.find(normalizedName(section), [this](qint32 index) { return sectionName(index); });
+    return found ? &m_sections[size_t(*found)] : nullptr;
 }
 
 std::optional<qsizetype> IniFile::Document::keyLine(const QString &section, const QString &key) const
@@ -272,25 +411,23 @@ std::optional<qsizetype> IniFile::Document::keyLine(const QString &section, cons
         return std::nullopt;
     const QString name = normalizedName(key);
     if (!isIndexed(*found)) {
-        for (qsizetype i = found->header + 1; i < found->end; ++i) {
-            const QStringView lineKey = keyOfLine(m_lines.at(i));
+        for (qint32 i = found->header + 1; i < found->end; ++i) {
+            const QStringView lineKey = keyAt(i);
             if (!lineKey.isEmpty() && lineKey.compare(name, Qt::CaseInsensitive) == 0)
                 return i;
         }
         return std::nullopt;
     }
-    const auto line = found->keyLines.constFind(folded(name));
-    if (line == found->keyLines.constEnd())
-        return std::nullopt;
-    return *line;
+    const NameTable &keys = m_keyLines.at(qint32(found - m_sections.data()));
+    return keys.find(name, [this](qint32 line) { return keyAt(line); });
 }
 
 std::optional<QString> IniFile::Document::value(const QString &section, const QString &key) const
 {
-    const auto line = keyLine(section, key);
-    if (!line)
+    const auto found = keyLine(section, key);
+    if (!found)
         return std::nullopt;
-    return unquoted(valueOfLine(m_lines.at(*line)));
+    return unquoted(valueOfLine(line(*found)));
 }
 
 bool IniFile::Document::hasSection(const QString &section) const
@@ -302,11 +439,14 @@ QStringList IniFile::Document::sectionNames() const
 {
     QStringList names;
     names.reserve(m_firstSection.size());
-    for (const Section &section : m_sections) {
-        if (&m_sections[m_firstSection.value(folded(section.name))] == &section)
-            names.append(section.name);
-    }
+    forEachSectionName([&names](QStringView name) { names.append(name.toString()); });
     return names;
+}
+
+void IniFile::Document::forEachSectionName(const std::function<void(QStringView name)> &visit) const
+{
+    for (const qint32 index : m_firstSection.entries())
+        visit(sectionName(index));
 }
 
 QStringList IniFile::Document::keyNames(const QString &section) const
@@ -314,11 +454,14 @@ QStringList IniFile::Document::keyNames(const QString &section) const
     const Section *found = find(section);
     if (!found)
         return {};
-    if (isIndexed(*found))
-        return found->keyNames;
     QStringList names;
-    for (qsizetype i = found->header + 1; i < found->end; ++i) {
-        const QStringView key = keyOfLine(m_lines.at(i));
+    if (isIndexed(*found)) {
+        for (const qint32 line : m_keyLines.at(qint32(found - m_sections.data())).entries())
+            names.append(keyAt(line).toString());
+        return names;
+    }
+    for (qint32 i = found->header + 1; i < found->end; ++i) {
+        const QStringView key = keyAt(i);
         const auto same = [key](const QString &name) { return key.compare(name, Qt::CaseInsensitive) == 0; };
         if (!key.isEmpty() && std::none_of(names.cbegin(), names.cend(), same))
             names.append(key.toString());
@@ -326,28 +469,28 @@ QStringList IniFile::Document::keyNames(const QString &section) const
     return names;
 }
 
-bool IniFile::Document::isKeyLine(const QString &line, const QString &key)
+bool IniFile::Document::isKeyLine(QStringView line, const QString &key)
 {
     return !headerName(line) && keyOfLine(line) == key;
 }
 
 void IniFile::Document::appendSection(const QString &section, const QString &key, const QString &value)
 {
-    if (!m_lines.isEmpty() && !trimBlanks(m_lines.last()).isEmpty())
-        m_lines.append(QString());
-    const qsizetype header = m_lines.size();
-    m_lines.append(u'[' + section + u']');
-    m_lines.append(key + u'=' + value);
+    if (!m_lines.empty() && !trimBlanks(line(qsizetype(m_lines.size()) - 1)).isEmpty())
+        m_lines.push_back(store(QString()));
+    const auto header = qint32(m_lines.size());
+    m_lines.push_back(store(u'[' + section + u']'));
+    m_lines.push_back(store(key + u'=' + value));
     // A file written section by section grows at its end: the index grows with it rather than
     // being built anew for every section, unless the names would read otherwise.
-    if (headerName(m_lines.at(header)) != QStringView(section) || !isKeyLine(m_lines.last(), key)) {
+    if (headerName(line(header)) != QStringView(section) || !isKeyLine(line(header + 1), key)) {
         reindex();
         return;
     }
     if (!m_sections.empty())
         m_sections.back().end = header;
-    m_firstSection.insert(folded(section), qsizetype(m_sections.size()));
-    m_sections.push_back({ section, header, header + 2, header + 1, {}, {} });
+    m_sections.push_back({header, header + 2, header + 1});
+    m_firstSection.add(qint32(m_sections.size() - 1), section, [this](qint32 index) { return sectionName(index); });
 }
 
 bool IniFile::Document::setValue(const QString &section, const QString &key, const QString &value)
@@ -357,19 +500,24 @@ bool IniFile::Document::setValue(const QString &section, const QString &key, con
         appendSection(section, key, value);
         return true;
     }
-    if (const auto line = keyLine(section, key)) {
+    if (const auto at = keyLine(section, key)) {
         // The key keeps its spelling and place; only the text after "=" is new.
-        const QString replaced = keyOfLine(m_lines.at(*line)).toString() + u'=' + value;
-        if (replaced == m_lines.at(*line))
+        const QString replaced = keyAt(qint32(*at)).toString() + u'=' + value;
+        if (replaced == line(*at))
             return false;
-        m_lines[*line] = replaced;
+        const quint32 oldLength = m_lines[size_t(*at)].length;
+        m_lines[size_t(*at)] = store(replaced);
+        m_unusedText += oldLength;
+        // Text rewritten again and again is let go of once it outweighs what is kept.
+        if (m_unusedText > 4096 && m_unusedText > m_text.size() / 2)
+            compact();
         return true;
     }
-    const qsizetype at = found->lastKeyLine >= 0 ? found->lastKeyLine + 1 : found->header + 1;
-    m_lines.insert(at, key + u'=' + value);
+    const qint32 at = found->lastKeyLine >= 0 ? found->lastKeyLine + 1 : found->header + 1;
+    m_lines.insert(m_lines.begin() + at, store(key + u'=' + value));
     // A new key of the last section moves no indexed line: the index takes it as it is, so that
     // writing a long section key by key does not rebuild the index at every key.
-    if (found != &m_sections.back() || !isKeyLine(m_lines.at(at), key)) {
+    if (found != &m_sections.back() || !isKeyLine(line(at), key)) {
         reindex();
         return true;
     }
@@ -379,12 +527,11 @@ bool IniFile::Document::setValue(const QString &section, const QString &key, con
     if (!isIndexed(last))
         return true;
     // The section has just grown past the size that keeps no index, or has one to add the key to.
-    if (last.end - last.header == UnindexedSectionLines + 1) {
-        indexKeys(last, m_lines);
-    } else {
-        last.keyLines.insert(folded(key), at);
-        last.keyNames.append(key);
-    }
+    const auto index = qsizetype(m_sections.size()) - 1;
+    if (last.end - last.header == UnindexedSectionLines + 1)
+        indexKeys(index);
+    else
+        m_keyLines[qint32(index)].add(at, key, [this](qint32 line) { return keyAt(line); });
     return true;
 }
 
@@ -393,12 +540,13 @@ bool IniFile::Document::removeKey(const QString &section, const QString &key)
     const Section *found = find(section);
     if (!found)
         return false;
-    const QString foldedKey = folded(normalizedName(key));
+    const QString name = normalizedName(key);
     bool removed = false;
-    for (qsizetype i = found->end - 1; i > found->header; --i) {
-        const QStringView lineKey = keyOfLine(m_lines.at(i));
-        if (!lineKey.isEmpty() && folded(lineKey) == foldedKey) {
-            m_lines.removeAt(i);
+    for (qint32 i = found->end - 1; i > found->header; --i) {
+        const QStringView lineKey = keyAt(i);
+        if (!lineKey.isEmpty() && lineKey.compare(name, Qt::CaseInsensitive) == 0) {
+            m_unusedText += m_lines[size_t(i)].length;
+            m_lines.erase(m_lines.begin() + i);
             removed = true;
         }
     }
@@ -409,14 +557,17 @@ bool IniFile::Document::removeKey(const QString &section, const QString &key)
 
 bool IniFile::Document::removeSection(const QString &section)
 {
-    const QString foldedName = folded(normalizedName(section));
+    const QString name = normalizedName(section);
     bool removed = false;
     // From the end, so the line numbers of the sections still to remove stay valid.
-    for (auto it = m_sections.crbegin(); it != m_sections.crend(); ++it) {
-        if (folded(it->name) == foldedName) {
-            m_lines.remove(it->header, it->end - it->header);
-            removed = true;
-        }
+    for (auto index = qsizetype(m_sections.size()) - 1; index >= 0; --index) {
+        if (sectionName(index).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const Section &gone = m_sections[size_t(index)];
+        for (qint32 i = gone.header; i < gone.end; ++i)
+            m_unusedText += m_lines[size_t(i)].length;
+        m_lines.erase(m_lines.begin() + gone.header, m_lines.begin() + gone.end);
+        removed = true;
     }
     if (removed)
         reindex();
@@ -481,7 +632,9 @@ void IniFile::load() const
     }
     // The stamp of the opened file, so that it belongs to exactly these bytes.
     m_stamp = stamp;
-    m_document.setText(decodeFile(bytes));
+    // The bytes go before the lines are indexed: a large file is not held twice over.
+    const QString text = decodeFile(std::exchange(bytes, {}));
+    m_document.setText(text);
 }
 
 void IniFile::ensureFresh() const
@@ -604,6 +757,12 @@ QStringList IniFile::ReadSections() const
 {
     ensureFresh();
     return m_document.sectionNames();
+}
+
+void IniFile::ForEachSection(const std::function<void(QStringView name)> &visit) const
+{
+    ensureFresh();
+    m_document.forEachSectionName(visit);
 }
 
 QList<QPair<QString, QString>> IniFile::ReadSectionValues(const QString &section) const

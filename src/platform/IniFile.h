@@ -1,12 +1,14 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // An ini file of the program (the program-wide "tessora.ini", the settings of a job, presets),
@@ -67,6 +69,9 @@ public:
     QStringList ReadSection(const QString &section) const;
     // Section names in file order, each once in its first spelling.
     QStringList ReadSections() const;
+    // Hands the names of ReadSections to the function one by one, without a list of them all,
+    // for a file that may hold millions. The function must not use this object.
+    void ForEachSection(const std::function<void(QStringView name)> &visit) const;
     // Keys and their values as ReadString gives them, in file order, each key once.
     QList<QPair<QString, QString>> ReadSectionValues(const QString &section) const;
 
@@ -109,7 +114,33 @@ private:
         QString value;
     };
 
-    // The lines of the file with an index of sections and keys over them.
+    // An index of names without regard to case over numbered entries (sections or lines). It
+    // holds only the numbers: a name is looked up through nameOf(entry), in the document's text,
+    // so a file of millions of small sections costs a few bytes a section.
+    class NameTable
+    {
+    public:
+        template<typename NameOf> std::optional<qint32> find(QStringView name, NameOf nameOf) const;
+        // Adds the entry unless its name is there already; the entry that holds the name.
+        template<typename NameOf> qint32 add(qint32 entry, QStringView name, NameOf nameOf);
+        qsizetype size() const { return m_count; }
+        // The entries in ascending order.
+        std::vector<qint32> entries() const;
+
+    private:
+        struct Slot
+        {
+            quint32 hash = 0;
+            qint32 entry = -1; // -1 where free
+        };
+        void grow();
+
+        std::vector<Slot> m_slots; // a power of two, at most half full
+        qsizetype m_count = 0;
+    };
+
+    // The lines of the file with an index of sections and keys over them. The lines are spans of
+    // one text: the file's own, and after it the lines written since.
     class Document
     {
     public:
@@ -119,6 +150,7 @@ private:
         std::optional<QString> value(const QString &section, const QString &key) const;
         bool hasSection(const QString &section) const;
         QStringList sectionNames() const;
+        void forEachSectionName(const std::function<void(QStringView name)> &visit) const;
         QStringList keyNames(const QString &section) const;
 
         // Each returns whether the lines changed.
@@ -127,27 +159,42 @@ private:
         bool removeSection(const QString &section);
 
     private:
+        struct Line
+        {
+            quint32 start;
+            quint32 length;
+        };
         struct Section
         {
-            QString name;
-            qsizetype header = 0;
-            qsizetype end = 0; // one past its last line
-            qsizetype lastKeyLine = -1;
-            // Both only for a section of many lines; the lines of a small one are looked through.
-            QHash<QString, qsizetype> keyLines; // case-folded key -> its first line
-            QStringList keyNames;
+            qint32 header = 0;
+            qint32 end = 0; // one past its last line
+            qint32 lastKeyLine = -1;
         };
 
+        QStringView line(qsizetype index) const;
+        QStringView sectionName(qsizetype index) const;
+        QStringView keyAt(qint32 line) const;
+        // The span of a new line's text, added after the text there is.
+        Line store(const QString &text);
+        // Drops the text of lines no longer there once it outweighs the rest.
+        void compact();
         void reindex();
+        // Builds the index of the keys of the section with that number.
+        void indexKeys(qsizetype index);
         // Whether the line reads as a line of that key.
-        static bool isKeyLine(const QString &line, const QString &key);
+        static bool isKeyLine(QStringView line, const QString &key);
         const Section *find(const QString &section) const;
         std::optional<qsizetype> keyLine(const QString &section, const QString &key) const;
         void appendSection(const QString &section, const QString &key, const QString &value);
 
-        QStringList m_lines;
+        QString m_text;
+        qsizetype m_unusedText = 0; // characters of m_text that belong to no line
+        std::vector<Line> m_lines;
         std::vector<Section> m_sections;
-        QHash<QString, qsizetype> m_firstSection; // case-folded name -> index in m_sections
+        NameTable m_firstSection; // the first section of each name
+        // The first line of each key, only for a section of many lines (by its number); the lines
+        // of a small one are looked through.
+        std::unordered_map<qint32, NameTable> m_keyLines;
     };
 
     // What identifies one version of the file on the disk.

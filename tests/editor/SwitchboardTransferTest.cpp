@@ -334,3 +334,31 @@ TEST_F(SwitchboardTransferPageTest, ABrokenFileChangesNothingAndSaysWhy)
     EXPECT_EQ(dialogs().shownMessages().at(0).kind, mkError);
     EXPECT_EQ(values(*FormDB->cdsRozv1, u"MistoMereni"_s), (QStringList { u"RH1"_s, u"RS2"_s, u"RS3"_s }));
 }
+
+TEST_F(SwitchboardTransferPageTest, AFileWithoutASwitchboardSaysSoAndAddsNothing)
+{
+    TForm3rozv *page = openFilledPage();
+    ASSERT_NE(page, nullptr);
+    const QString shown = QDir::toNativeSeparators(transferFile());
+    const struct
+    {
+        const char *what;
+        QString text;
+    } cases[] = {
+        { "counts of nothing", counts(0, 0) },
+        { "tiny sections only", QString(u"[a1]\n"_s).repeated(2000) },
+        { "a switchboard section without its key", counts(1, 0) + u"[cdsRozv1-1]\r\nMistoMereni=X\r\n"_s },
+        { "a switchboard past the count", counts(0, 0) + board(1, u"3"_s, u"X"_s) },
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.what);
+        writeFile(transferFile(), EncodeCp1250(each.text));
+        dialogs().expectMessage(u"Soubor %1 neobsahuje žádný rozváděč.\r\nNic nebylo importováno."_s.arg(shown), mrOk);
+        page->nxbImp->click();
+        dialogs().verifyAllConsumed();
+        ASSERT_FALSE(dialogs().shownMessages().isEmpty());
+        EXPECT_EQ(dialogs().shownMessages().last().kind, mkWarning);
+        EXPECT_EQ(values(*FormDB->cdsRozv1, u"MistoMereni"_s), (QStringList { u"RH1"_s, u"RS2"_s, u"RS3"_s }));
+        EXPECT_EQ(values(*FormDB->cdsRozv2, u"JmenoPopisObvodu"_s).size(), 3);
+    }
+}

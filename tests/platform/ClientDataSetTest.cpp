@@ -845,6 +845,84 @@ TEST_F(ClientDataSetTest, IndexedLocateAgreesWithAWalk)
     }
 }
 
+TEST_F(ClientDataSetTest, TextIndexesOrderAsAPlainComparisonOfTheTexts)
+{
+    // Texts sharing a long beginning, texts ending inside it or just after it, NUL characters,
+    // equal texts and nulls: the order of each index must be the one a plain comparison gives,
+    // equal keys in the order of adding.
+    QRandomGenerator random(11);
+    const QString shared = u"Revize č. "_s;
+    struct Row
+    {
+        std::optional<QString> sort;
+        std::optional<QString> firma;
+        int pocet;
+        int added;
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < 400; ++i) {
+        const auto someText = [&](int most) -> std::optional<QString> {
+            if (random.bounded(12) == 0)
+                return std::nullopt;
+            QString text = random.bounded(8) == 0 ? shared.left(random.bounded(int(shared.size()))) : shared;
+            const int more = random.bounded(most);
+            for (int c = 0; c < more; ++c)
+                text += QChar(u"\0001aB"[random.bounded(4)]);
+            return text;
+        };
+        rows.push_back({ someText(6), someText(3), random.bounded(3), i });
+        ds.Append();
+        if (rows.back().sort)
+            ds.FieldByName(u"Sort"_s).setAsString(*rows.back().sort);
+        if (rows.back().firma)
+            ds.FieldByName(u"Poznamka"_s).setAsString(*rows.back().firma);
+        ds.FieldByName(u"Pocet"_s).setAsInteger(rows.back().pocet);
+        ds.Post();
+    }
+    const auto compare = [](const std::optional<QString> &a, const std::optional<QString> &b) {
+        if (!a || !b)
+            return int(bool(a)) - int(bool(b));
+        return QStringView(*a).compare(QStringView(*b));
+    };
+    const auto shownOrder = [&] {
+        std::vector<int> order;
+        for (int i = 0; i < ds.visibleCount(); ++i)
+            order.push_back(int(ds.visibleRow(i).integer(u"Cislo"_s)) - 1);
+        return order;
+    };
+    const struct
+    {
+        QStringList fields;
+        QStringList descending;
+    } indexes[] = {
+        { { u"Sort"_s }, {} },
+        { { u"Sort"_s }, { u"Sort"_s } },
+        { { u"Sort"_s, u"Poznamka"_s }, { u"Poznamka"_s } },
+        { { u"Poznamka"_s, u"Pocet"_s }, { u"Poznamka"_s } },
+    };
+    for (const auto &index : indexes) {
+        SCOPED_TRACE(index.fields.join(u';').toStdString());
+        ds.setIndex(index.fields, index.descending);
+        std::vector<Row> expected = rows;
+        std::stable_sort(expected.begin(), expected.end(), [&](const Row &a, const Row &b) {
+            for (const QString &field : index.fields) {
+                int c = field == u"Pocet"_s ? a.pocet - b.pocet
+                    : field == u"Sort"_s    ? compare(a.sort, b.sort)
+                                            : compare(a.firma, b.firma);
+                if (index.descending.contains(field))
+                    c = -c;
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
+        });
+        std::vector<int> expectedOrder;
+        for (const Row &row : expected)
+            expectedOrder.push_back(row.added);
+        EXPECT_EQ(shownOrder(), expectedOrder);
+    }
+}
+
 TEST_F(ClientDataSetTest, BookmarksSurviveIndexAndFilterChangesButNotDeletion)
 {
     for (int i = 1; i <= 5; ++i)

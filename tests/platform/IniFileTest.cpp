@@ -199,6 +199,30 @@ TEST_F(IniFileTest, LongSectionsReadAndGrowAsShortOnes)
     EXPECT_EQ(ini.ReadInteger(u"A"_s, u"klic1"_s, 0), -3);
 }
 
+TEST_F(IniFileTest, KeysRewrittenManyTimesLeaveTheOtherLinesAsTheyWere)
+{
+    // Each rewrite leaves the old text of its line behind; once that outweighs the rest the text is
+    // gathered anew, which must move no line.
+    writeIni(EncodeCp1250(u"[A]\r\nstálý=první\r\n; poznámka\r\n[B]\r\nk=0\r\n\r\n[C]\r\nposlední=ano\r\n"_s));
+    IniFile ini(iniPath());
+    const auto before = contents(ini);
+    {
+        IniFile::Batch batch(ini);
+        for (int i = 1; i <= 3000; ++i)
+            ASSERT_TRUE(ini.WriteString(u"B"_s, u"K"_s, QString(i % 97, u'ř') + QString::number(i)));
+        ASSERT_TRUE(ini.WriteString(u"c"_s, u"nový"_s, u"1"_s));
+        ASSERT_TRUE(batch.flush());
+    }
+    auto expected = before;
+    expected[1].second[0].second = QString(3000 % 97, u'ř') + u"3000"_s;
+    expected[2].second.append({u"nový"_s, u"1"_s});
+    EXPECT_EQ(contents(ini), expected);
+    EXPECT_EQ(contents(IniFile(iniPath())), expected);
+    EXPECT_EQ(DecodeCp1250(iniBytes()),
+        u"[A]\r\nstálý=první\r\n; poznámka\r\n[B]\r\nk=%1\r\n\r\n[C]\r\nposlední=ano\r\nnový=1\r\n"_s.arg(
+            expected[1].second[0].second));
+}
+
 TEST_F(IniFileTest, MissingFileReadsEmptyAndIsCreatedByAWrite)
 {
     const QString path = dataPath(u"nová složka/a další/nastavení.ini"_s);
