@@ -380,6 +380,12 @@ int DataGrid::positionOfStoredRow(int storedRow) const
     return -1;
 }
 
+void DataGrid::setEnterMovesOn(bool on)
+{
+    if (auto *delegate = qobject_cast<CellDelegate *>(itemDelegate()))
+        delegate->setEnterMovesOn(on);
+}
+
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {

@@ -120,6 +120,9 @@ public:
     void setProgressMax(int column, double max);
 
     void setRowSelect(bool wholeRow);
+    // Enter in a cell's editor writes it and goes on to edit the next cell, as Tab does (the
+    // walk of a form whose fields are the grid's cells); else the edit ends on the cell.
+    void setEnterMovesOn(bool on);
     bool rowSelect() const;
     void setHeaderVisible(bool visible);
     bool isHeaderVisible() const;
