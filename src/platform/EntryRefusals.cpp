@@ -31,6 +31,12 @@ QString BadDateMessage()
     return u"Neplatné datum. Zadejte datum ve tvaru d.m.rrrr."_s;
 }
 
+QString BadNumberMessage(bool decimals)
+{
+    return decimals ? u"Neplatné číslo. Zadejte číslo, desetinná místa za desetinnou čárkou, např. 12,5."_s
+                    : u"Neplatné číslo. Zadejte celé číslo, např. 12."_s;
+}
+
 QString DateTextRefusal(const QString &text)
 {
     if (text.trimmed().isEmpty() || TryStrToDate(text))
@@ -55,7 +61,7 @@ QString NumberTextRefusal(FieldType type, const QString &text, int digits)
             plain.replace(FormatSettings::current().decimalSeparator, u',');
             return huge.match(plain).hasMatch()
                 ? tooLargeMessage(true, room)
-                : u"Neplatné číslo. Zadejte číslo, desetinná místa za desetinnou čárkou, např. 12,5."_s;
+                : BadNumberMessage(true);
         }
         if (!std::isfinite(*number) || std::fabs(*number) >= std::pow(10.0, room))
             return tooLargeMessage(true, room);
@@ -73,7 +79,7 @@ QString NumberTextRefusal(FieldType type, const QString &text, int digits)
             const bool digitsOnly = !plain.isEmpty() && std::all_of(plain.cbegin(), plain.cend(), [](QChar c) {
                 return c >= u'0' && c <= u'9';
             });
-            return digitsOnly ? tooLargeMessage(false, room) : u"Neplatné číslo. Zadejte celé číslo, např. 12."_s;
+            return digitsOnly ? tooLargeMessage(false, room) : BadNumberMessage(false);
         }
         if (std::fabs(double(*number)) >= std::pow(10.0, room))
             return tooLargeMessage(false, room);
