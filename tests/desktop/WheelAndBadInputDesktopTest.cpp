@@ -166,6 +166,20 @@ TEST_F(WheelAndBadInputDesktopTest, BadValuesInTheMeasurementsAreRefusedWithAMes
         QString typed;
         QString message;
     };
+    // A click into the cell; a click on the cell that is selected already opens its editor,
+    // whose text is then selected whole.
+    const auto typeIntoCell = [&](const QModelIndex &cell, const QString &typed) {
+        ClickOnDisplay(*grid.viewport(), grid.visualRect(cell).center());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return grid.currentIndex() == cell
+                    && (grid.hasFocus() || grid.isAncestorOf(QApplication::focusWidget()));
+            },
+            2000));
+        if (grid.indexWidget(cell))
+            PressKeysOnDisplay({ u"ctrl+a"_s });
+        TypeOnDisplay(typed, 100);
+    };
     const Case cases[] = {
         { u"OdporOV"_s, u"abc"_s, u"Neplatné číslo"_s },
         { u"OdporOV"_s, u"1e308"_s, u"Příliš velké číslo"_s },
@@ -177,12 +191,7 @@ TEST_F(WheelAndBadInputDesktopTest, BadValuesInTheMeasurementsAreRefusedWithAMes
         const int row = measurements.currentPosition();
         const QVariant before = measurements.FieldByName(c.field).value();
         const QModelIndex cell = grid.model()->index(row, grid.columnIndex(c.field));
-        ClickOnDisplay(*grid.viewport(), grid.visualRect(cell).center());
-        // A click on the cell that is selected already opens its editor.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.currentIndex() == cell && (grid.isAncestorOf(QApplication::focusWidget()) || grid.hasFocus()); }, 2000));
-        if (grid.indexWidget(cell))
-            PressKeysOnDisplay({ u"ctrl+a"_s });
-        TypeOnDisplay(c.typed, 100);
+        typeIntoCell(cell, c.typed);
         dialogs().expectMessage(c.message, mrOk);
         const qsizetype shown = dialogs().shownMessages().size();
         PressKeysOnDisplay({ u"Return"_s });
@@ -198,11 +207,7 @@ TEST_F(WheelAndBadInputDesktopTest, BadValuesInTheMeasurementsAreRefusedWithAMes
     }
     // A valid value is taken as before.
     const QModelIndex cell = grid.model()->index(measurements.currentPosition(), grid.columnIndex(u"OdporOV"_s));
-    ClickOnDisplay(*grid.viewport(), grid.visualRect(cell).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.currentIndex() == cell && (grid.isAncestorOf(QApplication::focusWidget()) || grid.hasFocus()); }, 2000));
-    if (grid.indexWidget(cell))
-        PressKeysOnDisplay({ u"ctrl+a"_s });
-    TypeOnDisplay(u"0,35"_s, 100);
+    typeIntoCell(cell, u"0,35"_s);
     PressKeysOnDisplay({ u"Return"_s });
     QTest::qWait(200);
     EXPECT_DOUBLE_EQ(measurements.FieldByName(u"OdporOV"_s).asFloat(), 0.35);

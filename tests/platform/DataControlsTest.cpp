@@ -184,8 +184,8 @@ TEST_F(DataControlsTest, TypingEditsTheRowAndLeavingPostsIt)
 }
 
 // A number too large for its field (one a double does not hold digit for digit), typed into its
-// editor, is not written while it is typed nor when the editor is left: a message says how large it may be, the text stays for correction and
-// the field holds what it held.
+// editor, is not written while it is typed nor when the editor is left: a message says how large it may be, the text
+// stays for correction and the field holds what it held.
 TEST_F(DataControlsTest, ANumberTooLargeForItsFieldIsRefusedWithAMessage)
 {
     struct Case
