@@ -6,12 +6,14 @@
 #include "platform/ClientDataSet.h"
 #include "platform/ColumnFitHints.h"
 #include "platform/Dialogs.h"
+#include "platform/EntryRefusals.h"
 #include "platform/Errors.h"
 #include "platform/GridDelegates.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 
@@ -361,6 +363,26 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
 void DataGrid::setPendingEdit(const QModelIndex &index, const QVariant &value)
 {
     m_pendingEdit = { QPersistentModelIndex(index), value };
+}
+
+void DataGrid::refuseEdit(const QModelIndex &index, const QString &typed, const QString &message)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, index = QPersistentModelIndex(index), typed, message] {
+            if (!message.isEmpty())
+                ShowRefusal(message);
+            if (!index.isValid() || !isVisible())
+                return;
+            // A walk on by Enter or Tab may have opened the next cell meanwhile; nothing is typed
+            // there yet.
+            cancelEditing();
+            setCurrentIndex(index);
+            edit(index);
+            if (auto *editor = qobject_cast<QLineEdit *>(indexWidget(index)))
+                editor->setText(typed);
+        },
+        Qt::QueuedConnection);
 }
 
 void DataGrid::writePendingEdit()
