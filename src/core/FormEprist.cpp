@@ -53,6 +53,8 @@ void TFormEprist::CreateComponents()
     nxdbgMerPrist = new DataGrid(this);
     nxdbgMerPrist->setObjectName(u"nxdbgMerPrist"_s);
     nxdbgMerPrist->setRowSelect(true);
+    // Enter goes on to the next field, as in the program's other forms.
+    nxdbgMerPrist->setEnterMovesOn(true);
     nxdbgMerPrist->addColumn(
         { .kind = Kind::Text, .fieldName = u"PopisPrn"_s, .caption = {}, .width = 105, .editable = true });
     nxdbgMerPrist->addColumn({ .kind = Kind::Text,

@@ -136,6 +136,8 @@ void TFormEtechnik::CreateInspector()
 {
     ndbiTechnik = new PropertyList(this);
     ndbiTechnik->setObjectName(u"ndbiTechnik"_s);
+    // Enter goes on to the next field, as in the program's other forms.
+    ndbiTechnik->setEnterMovesOn(true);
     for (const GroupDef &group : technicianGroups()) {
         QTreeWidgetItem *groupItem = ndbiTechnik->addGroup(TranslateUiText(group.caption));
         for (const ItemDef &item : group.items)

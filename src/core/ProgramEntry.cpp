@@ -8,6 +8,7 @@
 #include "core/xwMax.h"
 #include "platform/Dialogs.h"
 #include "platform/HeapSettings.h"
+#include "platform/WheelRule.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +33,8 @@ void SetUpApplication()
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     InstallQtTranslation();
     KeepFreedHeap();
+    // Scrolling a page with the wheel must not change the fields that pass under the pointer.
+    InstallWheelRule();
 }
 
 QTranslator *InstallQtTranslation()

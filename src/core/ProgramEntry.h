@@ -7,7 +7,8 @@ class QTranslator;
 
 // The application object before the first window: its name, and Qt's own texts (file dialogs,
 // the context menus of edits, standard buttons) in Czech. Window titles are the program's own:
-// no application name is added to them. The program ends only with its main window.
+// no application name is added to them. The program ends only with its main window. The wheel
+// scrolls over fields that do not have the focus instead of changing them.
 void SetUpApplication();
 
 // Loads Qt's Czech translation (Debian package qt6-translations-l10n) into the application;

@@ -3,6 +3,7 @@
 #include "core/EditColor.h"
 #include "core/WindowPlacement.h"
 #include "editor/TitlePageGrid.h"
+#include "platform/CellComboBox.h"
 #include "platform/ClickToEdit.h"
 #include "platform/Dialogs.h"
 
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -25,8 +27,11 @@ constexpr int RowHeight = 20;
 constexpr int LabelWidth = 120;
 
 // The in-place editors of the value column: a right-aligned edit "nxe", or the editable
-// drop-down "nxcb" where the row offers items. Enter in a closed drop-down opens it; an item
-// picked from it is taken into the cell at once.
+// drop-down "nxcb" where the row offers items. The drop-down keeps the text as typed (no
+// completion, letter case kept), and typing over a cell replaces its value. Enter in a closed
+// drop-down keeps the cell in edit and opens the list, the keys still going to the text; Enter in
+// the open list writes the cell (the item chosen there with the arrows, else the typed text). An
+// item picked from the list is taken into the cell at once.
 class CalculatorDelegate : public QStyledItemDelegate
 {
 public:
@@ -44,19 +49,23 @@ public:
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             editor = edit;
         } else {
-            auto *box = new QComboBox(parent);
+            auto *box = new CellComboBox(parent);
             box->setObjectName(u"nxcb"_s);
             box->setEditable(true);
-            box->setInsertPolicy(QComboBox::NoInsert);
+            KeepTypedText(*box);
             box->setMaxVisibleItems(20);
             box->addItems(items);
             box->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            box->installEventFilter(const_cast<CalculatorDelegate *>(this));
-            box->lineEdit()->installEventFilter(const_cast<CalculatorDelegate *>(this));
-            connect(box, &QComboBox::activated, this, [this, box] {
-                auto *self = const_cast<CalculatorDelegate *>(this);
-                emit self->commitData(box);
-                emit self->closeEditor(box, QAbstractItemDelegate::NoHint);
+            auto *self = const_cast<CalculatorDelegate *>(this);
+            box->installEventFilter(self);
+            box->lineEdit()->installEventFilter(self);
+            // After the box's own filters of its list, so this one sees the list's keys first.
+            box->view()->installEventFilter(self);
+            connect(box, &QComboBox::activated, this, [self, box] {
+                // The box also takes an item equal to its text when its edit loses the focus,
+                // as it does to the list opening: only a pick from the list writes the cell.
+                if (!box->view()->isVisible())
+                    self->writeAndClose(box);
             });
             editor = box;
         }
@@ -71,10 +80,13 @@ public:
     {
         const QString text = index.data(Qt::EditRole).toString();
         if (auto *box = qobject_cast<QComboBox *>(editor)) {
-            box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
+            box->setCurrentIndex(text.isEmpty() ? -1 : box->findText(text, Qt::MatchExactly));
             box->setEditText(text);
+            // Typing over the cell replaces its value, as in the cells of the other pages.
+            box->lineEdit()->selectAll();
         } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
             edit->setText(text);
+            edit->selectAll();
         }
     }
 
@@ -88,22 +100,53 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            QComboBox *box = qobject_cast<QComboBox *>(watched);
-            if (!box && watched->parent())
-                box = qobject_cast<QComboBox *>(watched->parent());
-            // Enter in a closed list keeps the cell in edit and opens the list.
-            if (box && (key == Qt::Key_Return || key == Qt::Key_Enter) && !box->view()->isVisible()) {
-                box->showPopup();
-                return true;
-            }
+        if (event->type() != QEvent::KeyPress)
+            return QStyledItemDelegate::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (auto *list = qobject_cast<QAbstractItemView *>(watched)) {
+            // Enter in the open list: the list closes and hands the Enter on to the box, which
+            // then writes the cell instead of opening the list again.
+            if (enter && list->isVisible())
+                m_listEnter = boxOfList(list);
+            return false;
         }
-        return QStyledItemDelegate::eventFilter(watched, event);
+        QComboBox *box = qobject_cast<QComboBox *>(watched);
+        if (!box && watched->parent())
+            box = qobject_cast<QComboBox *>(watched->parent());
+        if (!box || !enter)
+            return QStyledItemDelegate::eventFilter(watched, event);
+        if (box->view()->isVisible())
+            return false;
+        if (m_listEnter == box) {
+            m_listEnter = nullptr;
+            writeAndClose(box);
+            return true;
+        }
+        // Enter in a closed list keeps the cell in edit and opens the list.
+        m_listEnter = nullptr;
+        DropDownForTyping(*box);
+        return true;
     }
 
 private:
+    // The box whose list this is (the list lives in a popup container of the box).
+    static QComboBox *boxOfList(QAbstractItemView *list)
+    {
+        for (QObject *up = list->parent(); up; up = up->parent())
+            if (auto *box = qobject_cast<QComboBox *>(up))
+                return box;
+        return nullptr;
+    }
+
+    void writeAndClose(QComboBox *box)
+    {
+        emit commitData(box);
+        emit closeEditor(box, QAbstractItemDelegate::NoHint);
+    }
+
     const CalculatorLayout &m_layout;
+    mutable QPointer<QComboBox> m_listEnter; // the box whose open list took an Enter
 };
 
 QTableWidgetItem *fixedItem(const QString &text, const QColor &background)

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
@@ -40,6 +41,43 @@ QColor TitleEditColor()
     return FromWindowsColor(0xCAFFFF);
 }
 
+namespace {
+
+// The drop-down of a cell. A list opened while the box has no item of its own chooses none,
+// though its list, taking the focus, would make its first item current; Enter there closes the
+// list and leaves the cell as it is.
+class TitleCellComboBox : public QComboBox
+{
+public:
+    explicit TitleCellComboBox(QWidget *parent) : QComboBox(parent)
+    {
+        // After the box's own filter of its list, so this one sees the list's keys first.
+        view()->installEventFilter(this);
+    }
+
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        if (currentIndex() < 0)
+            view()->setCurrentIndex({});
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == view() && event->type() == QEvent::KeyPress && !view()->currentIndex().isValid()) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                hidePopup();
+                return true;
+            }
+        }
+        return QComboBox::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
 TitleGridDelegate::TitleGridDelegate(QTableWidget *grid) : CellDelegate(grid), m_grid(grid) { }
 
 QWidget *TitleGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
@@ -50,7 +88,7 @@ QWidget *TitleGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
     const QStringList list = items ? items(row, column) : QStringList();
     QWidget *editor = nullptr;
     if (!list.isEmpty()) {
-        auto *combo = new QComboBox(parent);
+        auto *combo = new TitleCellComboBox(parent);
         combo->setEditable(true);
         KeepTypedText(*combo);
         combo->addItems(list);

@@ -77,5 +77,6 @@ void CellDelegate::finishEnter(QWidget *editor)
     if (editor->isHidden())
         return;
     emit commitData(editor);
-    emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    emit closeEditor(
+        editor, m_enterMovesOn ? QAbstractItemDelegate::EditNextItem : QAbstractItemDelegate::SubmitModelCache);
 }

@@ -15,6 +15,10 @@ class CellDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // After Enter has written the cell, the edit goes on in the next cell as it does after Tab
+    // (the walk of a form's fields), instead of ending on the cell.
+    void setEnterMovesOn(bool on) { m_enterMovesOn = on; }
+
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
@@ -22,4 +26,5 @@ private:
     void finishEnter(QWidget *editor);
 
     QPointer<QWidget> m_entered; // the editor Enter was pressed in, until its edit ends
+    bool m_enterMovesOn = false;
 };

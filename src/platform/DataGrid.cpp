@@ -6,12 +6,14 @@
 #include "platform/ClientDataSet.h"
 #include "platform/ColumnFitHints.h"
 #include "platform/Dialogs.h"
+#include "platform/EntryRefusals.h"
 #include "platform/Errors.h"
 #include "platform/GridDelegates.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 
@@ -363,6 +365,22 @@ void DataGrid::setPendingEdit(const QModelIndex &index, const QVariant &value)
     m_pendingEdit = { QPersistentModelIndex(index), value };
 }
 
+void DataGrid::refuseEdit(const QModelIndex &index, const QString &typed, const QString &message)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, index = QPersistentModelIndex(index), typed, message] {
+            ShowRefusal(message);
+            if (!index.isValid() || !isVisible() || state() == EditingState)
+                return;
+            setCurrentIndex(index);
+            edit(index);
+            if (auto *editor = qobject_cast<QLineEdit *>(indexWidget(index)))
+                editor->setText(typed);
+        },
+        Qt::QueuedConnection);
+}
+
 void DataGrid::writePendingEdit()
 {
     const PendingEdit pending = std::exchange(m_pendingEdit, {});
@@ -378,6 +396,12 @@ int DataGrid::positionOfStoredRow(int storedRow) const
         if (m_dataSet->storedRow(position) == storedRow)
             return position;
     return -1;
+}
+
+void DataGrid::setEnterMovesOn(bool on)
+{
+    if (auto *delegate = qobject_cast<CellDelegate *>(itemDelegate()))
+        delegate->setEnterMovesOn(on);
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)

@@ -120,6 +120,9 @@ public:
     void setProgressMax(int column, double max);
 
     void setRowSelect(bool wholeRow);
+    // Enter in a cell's editor writes it and goes on to edit the next cell, as Tab does (the
+    // walk of a form whose fields are the grid's cells); else the edit ends on the cell.
+    void setEnterMovesOn(bool on);
     bool rowSelect() const;
     void setHeaderVisible(bool visible);
     bool isHeaderVisible() const;
@@ -181,6 +184,9 @@ private:
     };
     void setPendingEdit(const QModelIndex &index, const QVariant &value);
     void writePendingEdit();
+    // Says why the cell refused the typed text and opens the cell again with it, once the view
+    // has closed the editor.
+    void refuseEdit(const QModelIndex &index, const QString &typed, const QString &message);
     int positionOfStoredRow(int storedRow) const;
 
     void followDataSet();

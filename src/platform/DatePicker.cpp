@@ -1,9 +1,17 @@
 #include "platform/DatePicker.h"
 
+#include "platform/EntryRefusals.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QTimer>
 
 #include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -65,8 +73,82 @@ void DatePicker::showLongFormat()
     setDate(typed);
 }
 
+// The digit groups of a date's text.
+static QStringList digitGroups(const QString &text)
+{
+    static const QRegularExpression nonDigits(u"\\D+"_s);
+    return text.split(nonDigits, Qt::SkipEmptyParts);
+}
+
+bool DatePicker::completionChangesTypedParts() const
+{
+    QString text = lineEdit()->text();
+    int position = lineEdit()->cursorPosition();
+    if (validate(text, position) == QValidator::Acceptable)
+        return false;
+    // The date edit completes a short year ("26" is 2026), which is no change of what was typed;
+    // a day it puts right to fit the month is.
+    QString completed = text;
+    fixup(completed);
+    const QStringList typed = digitGroups(text);
+    const QStringList fixed = digitGroups(completed);
+    if (typed.size() != fixed.size() || typed.size() != sectionCount())
+        return false;
+    for (int i = 0; i < sectionCount(); ++i)
+        if (sectionAt(i) != YearSection && typed[i].toInt() != fixed[i].toInt())
+            return true;
+    return false;
+}
+
+bool DatePicker::refuseTyped()
+{
+    if (!m_keyRefused && !completionChangesTypedParts())
+        return false;
+    m_keyRefused = false;
+    const QString typed = lineEdit()->text();
+    const int cursor = lineEdit()->cursorPosition();
+    {
+        const QScopedValueRollback refusing(m_refusing, true);
+        ShowRefusal(BadDateMessage());
+    }
+    // The date goes back to what it was; the typed text stays shown for correction.
+    if (m_dateBefore.isValid() && date() != m_dateBefore)
+        setDate(m_dateBefore);
+    const QSignalBlocker blocker(lineEdit());
+    lineEdit()->setText(typed);
+    lineEdit()->setCursorPosition(cursor);
+    return true;
+}
+
+void DatePicker::focusOutEvent(QFocusEvent *event)
+{
+    // A message box or the calendar taking the focus is no leaving; the text stays as typed for
+    // when the focus comes back (the date edit would put it right without a word).
+    const Qt::FocusReason reason = event->reason();
+    if (m_refusing || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+        if (m_refusing || completionChangesTypedParts())
+            return;
+        QDateEdit::focusOutEvent(event);
+        return;
+    }
+    if (refuseTyped()) {
+        // Back into the picker, with the typed text that taking the focus would show over.
+        QTimer::singleShot(0, this, [this, typed = lineEdit()->text()] {
+            setFocus(Qt::OtherFocusReason);
+            const QSignalBlocker blocker(lineEdit());
+            lineEdit()->setText(typed);
+        });
+        return;
+    }
+    QDateEdit::focusOutEvent(event);
+}
+
 void DatePicker::focusInEvent(QFocusEvent *event)
 {
+    if (!m_refusing && event->reason() != Qt::PopupFocusReason) {
+        m_dateBefore = date();
+        m_keyRefused = false;
+    }
     QDateEdit::focusInEvent(event);
     m_freshEntry = true;
     m_movedOn = false;
@@ -86,6 +168,11 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
     // Shift before a digit of a Czech keyboard is no typing of its own.
     if (isModifierKey(event->key())) {
         QDateEdit::keyPressEvent(event);
+        return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && refuseTyped()) {
+        event->accept();
         return;
     }
     const QChar typed = typedCharacter(*event);
@@ -113,7 +200,20 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
         return;
     }
     const int before = currentSectionIndex();
+    const QString textBefore = edit->text();
+    QStringList partsBefore;
+    for (int i = 0; i < sectionCount(); ++i)
+        partsBefore.append(sectionText(sectionAt(i)));
     QDateEdit::keyPressEvent(event);
+    if (typed.isLetterOrNumber()) {
+        // A letter or a digit that changed nothing was dropped by the date edit ("99999999" ends
+        // in 09.09.9999 with two digits dropped); a part other than the typed one that changed
+        // was put right by it (the day 31 becomes 28 when the month 02 is typed).
+        bool refused = edit->text() == textBefore && currentSectionIndex() == before;
+        for (int i = 0; i < sectionCount() && i < partsBefore.size(); ++i)
+            refused = refused || (i != before && sectionText(sectionAt(i)) != partsBefore[i]);
+        m_keyRefused = m_keyRefused || refused;
+    }
     m_movedOn = digit && currentSectionIndex() != before;
     const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
     m_editedSection = (digit && !m_movedOn) || deleting ? currentSectionIndex() : -1;

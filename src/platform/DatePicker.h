@@ -13,6 +13,12 @@
 // takes a date typed in digits too: the first digit typed into it starts a whole date, shown in
 // digits while it is typed, and the long format comes back when the picker is left or Enter is
 // pressed.
+//
+// A date that cannot be (31.02.2026) or a key the picker cannot take (a letter, a digit past the
+// year) is refused when the picker is left or Enter is pressed: a message says how a date is
+// typed, the picker keeps the typed text and the focus, and its date is the one it held before the
+// typing, so nothing typed is stored. Enter or leaving again then takes the date shown, if it is
+// one.
 class DatePicker : public QDateEdit
 {
     Q_OBJECT
@@ -24,8 +30,14 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // True when what was typed is refused (the message shown, the date as before the typing).
+    bool refuseTyped();
+    // True when the date edit would complete the text by changing a part typed other than the
+    // year (an impossible day).
+    bool completionChangesTypedParts() const;
     // A digit typed into a long format: the date is typed in digits from its first part.
     void startTypingDigits();
     void showLongFormat();
@@ -39,4 +51,9 @@ private:
     // The part whose digits are being typed or deleted, -1 for none: the next digit goes on
     // there instead of replacing the part.
     int m_editedSection = -1;
+    // The date when the picker got the focus: what a refused typing leaves it at.
+    QDate m_dateBefore;
+    // A key typed since then was refused.
+    bool m_keyRefused = false;
+    bool m_refusing = false;
 };

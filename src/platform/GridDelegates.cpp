@@ -4,7 +4,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DataGrid.h"
 #include "platform/DateTime.h"
-#include "platform/FormatSettings.h"
+#include "platform/EntryRefusals.h"
 #include "platform/Numbers.h"
 
 #include <QAbstractItemView>
@@ -484,10 +484,12 @@ void DataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
 {
     QString text;
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        // A date that is not one yet keeps the stored value.
-        if (!edit->hasAcceptableInput())
-            return;
         text = edit->text();
+        // A value the field cannot take is stored not at all: the cell opens again with it.
+        if (const QString refusal = refusalOf(text, index); !refusal.isEmpty()) {
+            m_grid->refuseEdit(index, text, refusal);
+            return;
+        }
     } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         text = combo->currentText();
     } else {
@@ -500,6 +502,40 @@ void DataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
         m_grid->setPendingEdit(index, text);
     else
         model->setData(index, text, Qt::EditRole);
+}
+
+QString DataGridDelegate::refusalOf(const QString &text, const QModelIndex &index) const
+{
+    if (index.column() >= m_grid->columnCount())
+        return {};
+    const DataGridColumn &column = m_grid->column(index.column());
+    if (column.kind == Kind::Date)
+        return DateTextRefusal(text);
+    if (column.kind != Kind::Number)
+        return {};
+    const auto *model = qobject_cast<const DataSetModel *>(index.model());
+    const int field = model && model->dataSet() ? model->fieldOfColumn(index.column()) : -1;
+    if (field < 0)
+        return {};
+    // The column's input limit is the room of its numbers too: "1e308" fits five characters.
+    return NumberTextRefusal(model->dataSet()->fieldDefs()[field].type, text, std::max(column.tag, 0));
+}
+
+bool DataGridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    // Enter and Tab on a value the field cannot take say so and leave the text for correction.
+    auto *edit = qobject_cast<QLineEdit *>(object);
+    if (edit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool ends = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+        const QModelIndex index = m_grid->indexAt(edit->geometry().center());
+        if (const QString refusal = ends ? refusalOf(edit->text(), index) : QString(); !refusal.isEmpty()) {
+            ShowRefusal(refusal);
+            event->accept();
+            return true;
+        }
+    }
+    return CellDelegate::eventFilter(object, event);
 }
 
 bool DataGridDelegate::editorEvent(
@@ -541,10 +577,6 @@ QValidator::State ShortDateValidator::validate(QString &input, int &) const
     const QString text = input.trimmed();
     if (text.isEmpty() || TryStrToDate(text))
         return Acceptable;
-    // Digits and separators may still become a date.
-    const QChar separator = FormatSettings::current().dateSeparator;
-    for (const QChar c : text)
-        if (!c.isDigit() && c != separator)
-            return Invalid;
+    // Anything else is kept as typed: the cell refuses it with a message when it is left.
     return Intermediate;
 }

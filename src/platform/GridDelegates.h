@@ -54,8 +54,12 @@ public:
 protected:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
         const QModelIndex &index) override;
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
+    // Why the cell refuses the typed text (an impossible date, no number, a number too large
+    // for its field or its column's input limit), or empty.
+    QString refusalOf(const QString &text, const QModelIndex &index) const;
     void applyFormatting(QStyleOptionViewItem &option, const QModelIndex &index) const;
     void paintBackground(QPainter *painter, const QStyleOptionViewItem &option) const;
     void paintCheck(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
@@ -67,7 +71,8 @@ private:
     DataGrid *m_grid;
 };
 
-// Accepts a date typed in the short date format ("5.3.24", "05.03.2024") or nothing at all.
+// Accepts a date typed in the short date format ("5.3.24", "05.03.2024") or nothing at all; any
+// other text is intermediate, for the cell to refuse with a message.
 class ShortDateValidator : public QValidator
 {
     Q_OBJECT

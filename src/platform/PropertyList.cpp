@@ -1,12 +1,12 @@
 #include "platform/PropertyList.h"
 
+#include "platform/CellDelegate.h"
 #include "platform/ClickToEdit.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Errors.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
 
 namespace {
 
@@ -22,12 +22,12 @@ QString nameOfIndex(const QModelIndex &index)
 
 // Edits the value column with a line edit limited to the item's field and hands the text to the
 // inspector, which writes it where the item belongs.
-class InspectorDelegate : public QStyledItemDelegate
+class InspectorDelegate : public CellDelegate
 {
     Q_OBJECT
 
 public:
-    explicit InspectorDelegate(PropertyList *inspector) : QStyledItemDelegate(inspector), m_inspector(inspector) { }
+    explicit InspectorDelegate(PropertyList *inspector) : CellDelegate(inspector), m_inspector(inspector) { }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
@@ -80,6 +80,12 @@ PropertyList::PropertyList(QWidget *parent) : QTreeWidget(parent)
     setItemDelegate(new InspectorDelegate(this));
     header()->setStretchLastSection(true);
     header()->setSectionResizeMode(CaptionColumn, QHeaderView::ResizeToContents);
+}
+
+void PropertyList::setEnterMovesOn(bool on)
+{
+    if (auto *delegate = qobject_cast<CellDelegate *>(itemDelegate()))
+        delegate->setEnterMovesOn(on);
 }
 
 void PropertyList::setDataSet(ClientDataSet *dataSet)

@@ -25,6 +25,10 @@ public:
     void setDataSet(ClientDataSet *dataSet);
     ClientDataSet *dataSet() const { return m_dataSet; }
 
+    // Enter in an item's editor writes it and goes on to edit the next item, as Tab does (the
+    // walk of a form's fields); else the edit ends on the item.
+    void setEnterMovesOn(bool on);
+
     QTreeWidgetItem *addGroup(const QString &caption);
     // `name` is the field of a bound inspector and any unique key of an unbound one; names compare
     // without regard to case. A null group puts the item at the top level.

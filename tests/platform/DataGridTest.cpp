@@ -398,7 +398,7 @@ TEST_F(DataGridTest, DateCellsTakeShortDatesOnly)
     const double before = ds.FieldByName(u"Datum"_s).asDateTime();
     const std::vector<Case> cases = {
         { u"6.4.24"_s, DayNumber(QDate(2024, 4, 6)) },
-        { u"31.2.24"_s, DayNumber(QDate(2024, 4, 6)) }, // no such day: the date stays
+        { u"31.2.24"_s, DayNumber(QDate(2024, 4, 6)) }, // no such day: refused, the date stays
         { u"01.01.2025"_s, DayNumber(QDate(2025, 1, 1)) },
     };
     ASSERT_NE(before, cases[0].stored);
@@ -411,13 +411,105 @@ TEST_F(DataGridTest, DateCellsTakeShortDatesOnly)
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
         typeText(editor, c.typed);
+        const bool refused = !TryStrToDate(c.typed);
+        if (refused)
+            dialogs().expectMessage(u"Neplatné datum"_s, mrOk);
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
+        dialogs().verifyAllConsumed();
         // Enter does not take a text that is no date; Esc gives up.
         if (grid->indexWidget(grid->model()->index(0, Created)))
             QTest::keyClick(editor, Qt::Key_Escape);
         EXPECT_EQ(grid->indexWidget(grid->model()->index(0, Created)), nullptr);
         EXPECT_EQ(ds.FieldByName(u"Datum"_s).asDateTime(), c.stored);
+    }
+}
+
+// A cell refuses a value its field cannot take, however its edit ends (Enter, Tab, a click on
+// another cell): a message says what may be typed, the cell keeps the typed text for correction
+// and nothing is stored. A number must fit the column's input limit also in the exponent form.
+TEST_F(DataGridTest, ACellRefusesWhatItsFieldCannotTakeWithAMessage)
+{
+    ClientDataSet measured;
+    measured.addFieldDef(u"Odpor"_s, FieldType::Float);
+    measured.addFieldDef(u"Dat"_s, FieldType::Date);
+    measured.addFieldDef(u"Pocet"_s, FieldType::Integer);
+    measured.CreateDataSet();
+    measured.Append();
+    measured.FieldByName(u"Odpor"_s).setAsFloat(0.5);
+    measured.FieldByName(u"Dat"_s).setAsDateTime(DayNumber(QDate(2026, 1, 5)));
+    measured.FieldByName(u"Pocet"_s).setAsInteger(3);
+    measured.Post();
+    DataGrid cells;
+    cells.addColumn({ .kind = Kind::Number, .fieldName = u"Odpor"_s, .width = 80, .editable = true, .mask = u"0.00"_s,
+        .tag = 5 });
+    cells.addColumn({ .kind = Kind::Date, .fieldName = u"Dat"_s, .width = 80, .editable = true, .mask = u"dd.mm.yyyy"_s });
+    cells.addColumn({ .kind = Kind::Number, .fieldName = u"Pocet"_s, .width = 80, .editable = true });
+    cells.setDataSet(&measured);
+    cells.resize(400, 200);
+    cells.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cells));
+
+    enum class End { Enter, Tab, ClickElsewhere };
+    struct Case
+    {
+        int column;
+        QString typed;
+        End end;
+        QString message; // empty: taken
+        QVariant stored;
+    };
+    const Case cases[] = {
+        { 0, u"abc"_s, End::Enter, u"Neplatné číslo. Zadejte číslo"_s, 0.5 },
+        { 0, u"1e308"_s, End::Tab, u"Příliš velké číslo. Zadejte číslo s nejvýše 5 číslicemi"_s, 0.5 },
+        { 0, u"1e309"_s, End::ClickElsewhere, u"Příliš velké číslo"_s, 0.5 },
+        { 0, u"99999"_s, End::Enter, {}, 99999.0 },
+        { 0, u"1e3"_s, End::Enter, {}, 1000.0 },
+        { 0, u"0,25"_s, End::ClickElsewhere, {}, 0.25 },
+        { 1, u"31.02.2026"_s, End::Enter, u"Neplatné datum. Zadejte datum ve tvaru d.m.rrrr."_s,
+            DayNumber(QDate(2026, 1, 5)) },
+        { 1, u"5.ab.2026"_s, End::ClickElsewhere, u"Neplatné datum"_s, DayNumber(QDate(2026, 1, 5)) },
+        { 1, u"1.2.26"_s, End::Tab, {}, DayNumber(QDate(2026, 2, 1)) },
+        { 2, u"12,5"_s, End::Enter, u"Neplatné číslo. Zadejte celé číslo"_s, 3 },
+        { 2, u"9999999999999999999"_s, End::Enter, u"Příliš velké číslo. Zadejte celé číslo s nejvýše 18"_s, 3 },
+        { 2, u"42"_s, End::Enter, {}, 42 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const QModelIndex index = cells.model()->index(0, c.column);
+        cells.setCurrentIndex(index);
+        cells.edit(index);
+        auto *editor = qobject_cast<QLineEdit *>(cells.indexWidget(index));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        typeText(editor, c.typed);
+        if (!c.message.isEmpty())
+            dialogs().expectMessage(c.message, mrOk);
+        switch (c.end) {
+        case End::Enter:
+            QTest::keyClick(editor, Qt::Key_Return);
+            break;
+        case End::Tab:
+            QTest::keyClick(editor, Qt::Key_Tab);
+            break;
+        case End::ClickElsewhere:
+            cells.setCurrentIndex(cells.model()->index(0, (c.column + 1) % 3));
+            break;
+        }
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        dialogs().verifyAllConsumed();
+        measured.First();
+        const QVariant stored = measured.fieldAt(c.column).value();
+        EXPECT_EQ(stored.toDouble(), c.stored.toDouble());
+        if (!c.message.isEmpty()) {
+            auto *kept = qobject_cast<QLineEdit *>(cells.indexWidget(index));
+            ASSERT_NE(kept, nullptr);
+            EXPECT_EQ(kept->text(), c.typed);
+        }
+        if (QWidget *open = cells.indexWidget(cells.currentIndex()))
+            QTest::keyClick(open, Qt::Key_Escape);
+        QCoreApplication::processEvents();
     }
 }
 

@@ -167,3 +167,70 @@ TEST(DatePickerTest, ALongFormatComesBackWhenTheTypedDateIsLeft)
         EXPECT_EQ(picker->text(), QLocale().toString(QDate(2026, 12, 24), LongFormat));
     }
 }
+
+namespace {
+
+class DatePickerRefusalTest : public TessoraTest
+{
+};
+
+} // namespace
+
+// A date that cannot be, or digits the picker cannot take, are refused when Enter is pressed or
+// the picker is left: the message says how a date is typed, the picker keeps the typed text and
+// the focus, and its date stays the one it held. Leaving again takes the date shown; a date that
+// can be is taken without a word.
+TEST_F(DatePickerRefusalTest, AnImpossibleDateIsRefusedWithAMessageAndNothingIsTaken)
+{
+    enum class Leave { Enter, Tab };
+    struct Case
+    {
+        QString typed;
+        Leave leave;
+        bool refused;
+        QString shown; // the text after the refusal
+        QDate takenAfter; // by Enter once more
+    };
+    const Case cases[] = {
+        // The date edit makes the day fit the month as the month is typed.
+        { u"31.02.2026"_s, Leave::Enter, true, u"28.02.2026"_s, QDate(2026, 2, 28) },
+        { u"31022026"_s, Leave::Tab, true, u"28.02.2026"_s, QDate(2026, 2, 28) },
+        { u"99999999"_s, Leave::Enter, true, u"09.09.9999"_s, QDate(9999, 9, 9) },
+        { u"1.2.2026"_s, Leave::Tab, false, u"01.02.2026"_s, QDate(2026, 2, 1) },
+        { u"010226"_s, Leave::Enter, false, u"01.02.2026"_s, QDate(2026, 2, 1) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QWidget window;
+        auto *picker = new DatePicker(&window);
+        auto *next = new QLineEdit(&window);
+        next->move(0, 40);
+        picker->setDisplayFormat(u"dd.MM.yyyy"_s);
+        picker->setDate(QDate(2026, 12, 16));
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        picker->setFocus(Qt::TabFocusReason);
+        const QDate valid = c.takenAfter;
+        QTest::keyClicks(picker, c.typed);
+        if (c.refused)
+            dialogs().expectMessage(u"Neplatné datum. Zadejte datum ve tvaru d.m.rrrr."_s, mrOk);
+        if (c.leave == Leave::Enter)
+            QTest::keyClick(picker, Qt::Key_Return);
+        else
+            next->setFocus(Qt::TabFocusReason);
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        dialogs().verifyAllConsumed();
+        EXPECT_EQ(picker->text(), c.shown);
+        if (!c.refused) {
+            EXPECT_EQ(picker->date(), valid);
+            continue;
+        }
+        EXPECT_EQ(picker->date(), QDate(2026, 12, 16));
+        EXPECT_TRUE(picker->hasFocus());
+        // The message was given: Enter once more takes what is shown when it is a date.
+        QTest::keyClick(picker, Qt::Key_Return);
+        EXPECT_EQ(picker->date(), valid);
+    }
+}

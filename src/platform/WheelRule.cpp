@@ -1,0 +1,101 @@
+#include "platform/WheelRule.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QWheelEvent>
+#include <QWindow>
+
+namespace {
+
+// The combo box or spin box (a date picker is one) that the widget is or belongs to, within its
+// window: a dropped list or a calendar is a window of its own and keeps its wheel.
+QWidget *wheelField(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w))
+            return w;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+bool holdsFocus(const QWidget &field, const QWidget *focus)
+{
+    return focus && (focus == &field || field.isAncestorOf(focus));
+}
+
+class WheelRule : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel || m_passing)
+            return false;
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (watched->isWindowType()) {
+            // A field that takes the focus by the wheel gets it before the turn reaches it: whether
+            // it had the focus is seen here, as the turn comes to its window.
+            m_focusBefore = QApplication::focusWidget();
+            m_turnTimestamp = wheel->timestamp();
+            m_turnSeen = true;
+            return false;
+        }
+        auto *widget = qobject_cast<QWidget *>(watched);
+        QWidget *field = widget ? wheelField(widget) : nullptr;
+        if (!field)
+            return false;
+        const bool sameTurn = m_turnSeen && wheel->spontaneous() && wheel->timestamp() == m_turnTimestamp;
+        const QWidget *focus = sameTurn ? m_focusBefore.data() : QApplication::focusWidget();
+        if (holdsFocus(*field, focus))
+            return false;
+        passToHolders(*field, *wheel);
+        return true;
+    }
+
+private:
+    // The turn goes to what holds the field, from the nearest up, until one takes it (a scroll
+    // area that can still scroll that way).
+    void passToHolders(QWidget &field, QWheelEvent &wheel)
+    {
+        const QScopedValueRollback passing(m_passing, true);
+        wheel.accept();
+        if (field.isWindow())
+            return;
+        for (QWidget *holder = field.parentWidget(); holder; holder = holder->parentWidget()) {
+            QWheelEvent passed(holder->mapFromGlobal(wheel.globalPosition()), wheel.globalPosition(),
+                wheel.pixelDelta(), wheel.angleDelta(), wheel.buttons(), wheel.modifiers(), wheel.phase(),
+                wheel.inverted(), wheel.source(), wheel.pointingDevice());
+            passed.setTimestamp(wheel.timestamp());
+            passed.ignore();
+            QCoreApplication::sendEvent(holder, &passed);
+            if (passed.isAccepted() || holder->isWindow() || holder->testAttribute(Qt::WA_NoMousePropagation))
+                return;
+        }
+    }
+
+    QPointer<QWidget> m_focusBefore;
+    quint64 m_turnTimestamp = 0;
+    bool m_turnSeen = false;
+    bool m_passing = false;
+};
+
+} // namespace
+
+void InstallWheelRule()
+{
+    auto *app = QCoreApplication::instance();
+    if (!app || app->findChild<WheelRule *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    app->installEventFilter(new WheelRule(app));
+}
+
+#include "WheelRule.moc"

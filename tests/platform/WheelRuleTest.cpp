@@ -1,0 +1,113 @@
+#include "platform/DatePicker.h"
+#include "platform/WheelRule.h"
+
+#include "support/TessoraTest.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A page taller than its scroll area, with a combo box, a spin box and a date picker on it.
+struct ScrolledPage
+{
+    QScrollArea area;
+    QWidget *page = new QWidget;
+    QLineEdit *other = new QLineEdit(page);
+    QComboBox *combo = new QComboBox(page);
+    QSpinBox *spin = new QSpinBox(page);
+    DatePicker *picker = new DatePicker(page);
+
+    ScrolledPage()
+    {
+        auto *layout = new QVBoxLayout(page);
+        layout->addWidget(other);
+        layout->addWidget(combo);
+        layout->addWidget(spin);
+        layout->addWidget(picker);
+        layout->addSpacing(2000);
+        combo->addItems({ u"TN-C"_s, u"TN-S"_s, u"TT"_s });
+        combo->setCurrentIndex(1);
+        spin->setValue(5);
+        picker->setDate(QDate(2026, 2, 10));
+        area.setWidget(page);
+        area.resize(300, 200);
+        area.show();
+    }
+};
+
+// One notch of the wheel towards the user over the middle of the widget.
+void turnWheelOver(QWidget &widget)
+{
+    const QPointF local = QRectF(widget.rect()).center();
+    QWheelEvent wheel(local, widget.mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &wheel);
+}
+
+} // namespace
+
+// The wheel over a field without the focus scrolls the page and leaves the field as it was; over
+// the field that has the focus it steps the field's value, as it always did.
+TEST(WheelRuleTest, TheWheelScrollsOverFieldsWithoutTheFocusAndStepsTheFocusedOne)
+{
+    InstallWheelRule();
+    InstallWheelRule();
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget &(ScrolledPage &)> field;
+        std::function<QString(ScrolledPage &)> value;
+    };
+    const Case cases[] = {
+        { "combo box", [](ScrolledPage &p) -> QWidget & { return *p.combo; },
+            [](ScrolledPage &p) { return p.combo->currentText(); } },
+        { "spin box", [](ScrolledPage &p) -> QWidget & { return *p.spin; },
+            [](ScrolledPage &p) { return p.spin->text(); } },
+        { "date picker", [](ScrolledPage &p) -> QWidget & { return *p.picker; },
+            [](ScrolledPage &p) { return p.picker->text(); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrolledPage p;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.area));
+        QWidget &field = c.field(p);
+        const QString before = c.value(p);
+        p.other->setFocus();
+
+        turnWheelOver(field);
+        EXPECT_EQ(c.value(p), before);
+        EXPECT_GT(p.area.verticalScrollBar()->value(), 0);
+
+        field.setFocus();
+        turnWheelOver(field);
+        EXPECT_NE(c.value(p), before);
+    }
+}
+
+// With nothing around it to scroll, the wheel over a field without the focus changes nothing.
+TEST(WheelRuleTest, AFieldOutsideAnyScrollAreaStaysAsItWas)
+{
+    InstallWheelRule();
+    QWidget window;
+    auto *other = new QLineEdit(&window);
+    auto *combo = new QComboBox(&window);
+    combo->move(0, 40);
+    combo->addItems({ u"a"_s, u"b"_s });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    other->setFocus();
+    turnWheelOver(*combo);
+    EXPECT_EQ(combo->currentText(), u"a"_s);
+}
