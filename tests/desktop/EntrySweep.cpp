@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/WheelRule.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -366,6 +367,8 @@ QWidget *EntrySweepTest::widgetOf(QWidget &window, const QString &name)
 void EntrySweepTest::SetUp()
 {
     CzechKeyboardPageTest::SetUp();
+    // As the program sets its application up: the wheel over a field without the focus scrolls.
+    InstallWheelRule();
     Clock::setFixed(QDateTime(QDate(2024, 6, 20), QTime(9, 0)));
 }
 
@@ -577,7 +580,7 @@ bool EntrySweepTest::enterTable(QTableView &table, const EntryField &field)
 namespace {
 
 // The kind of a field, which tells the checks that fit it.
-enum class FieldKind { Text, Combo, DateOrNumber, GridText, GridCombo, GridDateOrNumber, TableCell };
+enum class FieldKind { Text, Combo, DateOrNumber, GridText, GridCombo, GridFixedList, GridDateOrNumber, TableCell };
 
 FieldKind KindOf(const QWidget &widget, const QString &column)
 {
@@ -585,7 +588,7 @@ FieldKind KindOf(const QWidget &widget, const QString &column)
         const int index = grid->columnIndex(column);
         const Kind kind = index >= 0 ? grid->column(index).kind : Kind::Text;
         if (kind == Kind::Combo)
-            return FieldKind::GridCombo;
+            return grid->column(index).comboFreeText ? FieldKind::GridCombo : FieldKind::GridFixedList;
         return kind == Kind::Number || kind == Kind::Date ? FieldKind::GridDateOrNumber : FieldKind::GridText;
     }
     if (qobject_cast<const QTableView *>(&widget))
@@ -627,7 +630,7 @@ QString FieldValue(const QWidget &widget)
 // The shown text is the held value typed: the same text, the same number, the same day.
 bool ShowsHeld(const QString &shown, const QString &held)
 {
-    static const QRegularExpression date(u"(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})"_s);
+    static const QRegularExpression date(u"(\\d{1,2})\\. ?(\\d{1,2})\\. ?(\\d{4})"_s);
     if (const QRegularExpressionMatch heldDate = date.match(held); heldDate.hasMatch()) {
         const QRegularExpressionMatch shownDate = date.match(shown);
         return shownDate.hasMatch() && shownDate.captured(1).toInt() == heldDate.captured(1).toInt()
@@ -635,7 +638,9 @@ bool ShowsHeld(const QString &shown, const QString &held)
             && shownDate.captured(3) == heldDate.captured(3);
     }
     if (bool isNumber = false; held.toDouble(&isNumber), isNumber) {
-        QString digits = shown;
+        // The number, its blanks between thousands left out, before a unit the field shows after it.
+        static const QRegularExpression number(u"^-?[\\d \\x{A0}]+([,.]\\d+)?"_s);
+        QString digits = number.match(shown.trimmed()).captured();
         digits.remove(u' ').remove(QChar(0xA0)).replace(u',', u'.');
         bool ok = false;
         return digits.toDouble(&ok) == held.toDouble() && ok;
@@ -692,6 +697,9 @@ QList<EntryCheck> ChecksOfKind(FieldKind kind, bool hasList)
         if (hasList)
             return { C::Click, C::F2, C::DoubleClick, C::ListCase, C::ListBeginning, C::ListItem, C::EmptyListLeft };
         return { C::Click, C::F2, C::DoubleClick, C::EmptyListLeft };
+    case FieldKind::GridFixedList:
+        // Its keys search the list: only its items are typed into it.
+        return { C::Click, C::ListItem };
     case FieldKind::TableCell:
         return { C::Click, C::F2, C::DoubleClick };
     }
@@ -732,22 +740,58 @@ QStringList BadValues(const QWidget &widget, const QString &column)
 
 bool EntrySweepTest::enterBad(QWidget &window, const EntryField &field, const QString &bad)
 {
-    EntryField entry = field;
-    entry.typed = bad;
-    entry.before = {};
+    QWidget *widget = widgetOf(window, field.widget);
+    if (!widget)
+        return false;
+    auto *grid = qobject_cast<DataGrid *>(widget);
+    auto *table = grid ? nullptr : qobject_cast<QTableView *>(widget);
+    // Into the field, as the way of typing over a held value opens it, without the key that leaves.
+    if (grid) {
+        if (!OpenSelectedCell(*grid, field.row, grid->columnIndex(field.column), EntryWay::TypeOver)) {
+            ADD_FAILURE() << "the cell opens no editor";
+            return false;
+        }
+    } else if (table) {
+        ADD_FAILURE() << "a table's cell has no bad input";
+        return false;
+    } else {
+        ScrollIntoView(*widget, ClickPoint(*widget));
+        ClickOnDisplay(*widget, ClickPoint(*widget));
+        if (!QTest::qWaitFor([&] { return HasFocusWithin(*widget); }, 2000)) {
+            ADD_FAILURE() << "the click gave the focus to " << FocusName().toStdString();
+            return false;
+        }
+        PressKeysOnDisplay({ u"ctrl+a"_s });
+    }
+    TypeOnDisplay(bad, KeyDelay);
+    QTest::qWait(100);
+    // A field whose keys refuse the characters as they are typed holds no bad value to leave.
+    QWidget *editor = grid ? grid->cellEditor() : widget;
+    QString inField = editor ? ShownText(*editor) : QString();
+    inField.remove(u' ');
+    if (inField != bad) {
+        PressKeysOnDisplay({ u"Escape"_s });
+        QTest::qWait(100);
+        return true;
+    }
     const qsizetype shownBefore = script().shownMessages().size();
     script().expectMessage(QString(), mrOk);
-    if (!enter(window, entry))
-        return false;
+    PressKeysOnDisplay({ grid ? u"Return"_s : LeavingKey(*widget) });
     if (!QTest::qWaitFor([&] { return script().shownMessages().size() > shownBefore; }, 2000)) {
-        ADD_FAILURE() << "\"" << bad.toStdString() << "\" brought no message";
+        ADD_FAILURE() << "\"" << bad.toStdString() << "\" was left with no message";
         script().verifyAllConsumed();
-        return false;
+        return true;
     }
     const int kind = script().shownMessages().last().kind;
     EXPECT_TRUE(kind == mkError || kind == mkWarning)
         << "the message on \"" << bad.toStdString() << "\" is of kind " << kind << ": "
         << script().shownMessages().last().text.toStdString();
+    QTest::qWait(100);
+    // The typed text stays for correction; Esc gives it up in a cell.
+    if (grid && grid->cellEditor()) {
+        PressKeysOnDisplay({ u"Escape"_s });
+        QTest::qWait(100);
+    }
     return true;
 }
 
@@ -765,6 +809,7 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
     auto *grid = qobject_cast<DataGrid *>(widget);
     auto *table = grid ? nullptr : qobject_cast<QTableView *>(widget);
     const FieldKind kind = KindOf(*widget, field.column);
+    const bool cell = grid || table;
     const int row = m_enteredRow;
     const int column = grid ? grid->columnIndex(field.column)
         : table             ? field.column.section(u':', -1).toInt()
@@ -798,12 +843,18 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
             other.before = {};
         return other;
     };
+    // A cell that the case's way left in edit (with its list open) is written first.
+    if (cell && (QApplication::activePopupWidget() || (grid && grid->cellEditor())
+                    || (table && QApplication::focusWidget() && table->isAncestorOf(QApplication::focusWidget())
+                        && QApplication::focusWidget() != table))) {
+        PressKeysOnDisplay({ u"Return"_s });
+        QTest::qWait(150);
+    }
     const QString wanted = shown();
     const QString typed = field.typed;
-    const bool cell = grid || table;
     // The list of a combo field or column.
     QStringList items;
-    if (grid && kind == FieldKind::GridCombo)
+    if (grid && (kind == FieldKind::GridCombo || kind == FieldKind::GridFixedList))
         items = grid->column(column).comboItems;
     if (const auto *box = qobject_cast<QComboBox *>(widget))
         for (int i = 0; i < box->count(); ++i)
@@ -884,7 +935,10 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
         // Where F2 is a page key, the cell is opened by a click on it instead.
         const W reopen = pageKeys ? W::TypeOver : W::F2;
         const C reopened = pageKeys ? C::Click : C::F2;
-        if (listWays) {
+        if (kind == FieldKind::GridFixedList) {
+            if (!item.isEmpty() && due({ C::Click, C::ListItem }))
+                tryWay({ C::Click, C::ListItem }, W::TypeOver, item, item);
+        } else if (listWays) {
             if (due({ reopened, C::ListCase }))
                 tryWay({ reopened, C::ListCase }, reopen, OtherCaseOfFirst(item), OtherCaseOfFirst(item));
             if (due({ C::DoubleClick, C::ListBeginning }))
@@ -928,7 +982,7 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
             }
         }
         if (ranAny && shown() != wanted)
-            tryWay({}, reopen, typed, QString());
+            tryWay({}, W::TypeOver, typed, QString());
     }
 
     const QList<EntryCheck> &checks = fitting;
@@ -940,8 +994,6 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
             if (!enterBad(window, entry(cell ? W::TypeOver : W::TabOut, QString()), bad))
                 continue;
             if (cell) {
-                PressKeysOnDisplay({ u"Escape"_s });
-                QTest::qWait(100);
                 EXPECT_EQ(shown().toStdString(), wanted.toStdString())
                     << entryCase.name << ": " << key.toStdString() << " changed on \"" << bad.toStdString() << "\"";
             } else {

@@ -68,7 +68,7 @@ std::vector<EntryField> InspectorFields(
             .way = way,
             .typed = typed,
             .expected = expected,
-            .before = EditItem(inspector, item) });
+            .before = way == EntryWay::EnterWalk ? ReachedItem(inspector, item) : EditItem(inspector, item) });
     return fields;
 }
 
@@ -140,12 +140,13 @@ EntryCase TechnicianCase()
         },
         .fields = InspectorFields(u"ndbiTechnik"_s,
             {
-                // Longer than the 35 characters the name holds.
-                { u"Jmeno"_s, W::TabOut, u"Ing. Jaroslav Dvořáček z Havlíčkova Brodu"_s,
+                // Longer than the 35 characters the name holds. Enter goes on to the next field,
+                // over the address group's row to the street.
+                { u"Jmeno"_s, W::TypeOver, u"Ing. Jaroslav Dvořáček z Havlíčkova Brodu"_s,
                     u"Ing. Jaroslav Dvořáček z Havlíčkova"_s },
-                { u"Firma"_s, W::TabOut, u"Elektro-revize Dvořáček s.r.o."_s, {} },
-                { u"Ulice"_s, W::TabOut, u"Havlíčkova 1234/56"_s, {} },
-                { u"Mesto"_s, W::TabOut, u"Havlíčkův Brod"_s, {} },
+                { u"Firma"_s, W::EnterWalk, u"Elektro-revize Dvořáček s.r.o."_s, {} },
+                { u"Ulice"_s, W::EnterWalk, u"Havlíčkova 1234/56"_s, {} },
+                { u"Mesto"_s, W::EnterWalk, u"Havlíčkův Brod"_s, {} },
                 // Six characters: the postcode with its blank.
                 { u"PSC"_s, W::TabOut, u"580 01 2"_s, u"580 01"_s },
                 { u"EvidencniCislo"_s, W::TabOut, u"RT-0042"_s, {} },
@@ -249,6 +250,18 @@ std::vector<EntryCase> InstrumentCases()
                 cell(W::TypeOver, u"VyrCislo"_s, u"21430815"_s),
                 cell(W::TypeOver, u"DatKalibrace"_s, u"14.11.2025"_s),
                 cell(W::TypeOver, u"Poznamka"_s, u"kalibrace v Brně"_s),
+            }),
+        // Row 3, the protection testers, walked by Enter from the name on.
+        InstrumentCase("core_FormEprist_enter", u"Ochr"_s,
+            {
+                { .widget = u"nxdbgMerPrist"_s,
+                    .column = u"Nazev"_s,
+                    .way = W::TypeOver,
+                    .typed = u"Revex 2051"_s,
+                    .row = 2 },
+                cell(W::EnterWalk, u"VyrCislo"_s, u"12345"_s),
+                cell(W::EnterWalk, u"DatKalibrace"_s, u"01.02.2026"_s),
+                cell(W::EnterWalk, u"Poznamka"_s, u"v kufru s kabely"_s),
             }),
         // Row 2, the earth testers, each cell typed into at once: the first selected by a click,
         // the next ones by the arrow key.
