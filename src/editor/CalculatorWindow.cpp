@@ -62,9 +62,10 @@ public:
             // After the box's own filters of its list, so this one sees the list's keys first.
             box->view()->installEventFilter(self);
             connect(box, &QComboBox::activated, this, [self, box] {
-                // The box also takes an item equal to its text when its edit loses the focus,
-                // as it does to the list opening: only a pick from the list writes the cell.
-                if (!box->view()->isVisible())
+                // The box also takes an item equal to its text when its edit loses the focus, as
+                // it does to the list opening and to the editor closing: only a pick from the
+                // list writes the cell.
+                if (box->isVisible() && !box->view()->isVisible())
                     self->writeAndClose(box);
             });
             editor = box;

@@ -3,16 +3,19 @@
 #include "platform/CellComboBox.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
+#include "platform/EntryRefusals.h"
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QValidator>
 #include <QVariant>
 
@@ -31,6 +34,20 @@ bool isEditing(const ClientDataSet &dataSet)
 
 // The value a typed text gives a field of the type; no value when the text is no such value.
 // An empty text (or only blanks) is the null value.
+bool isNumberType(FieldType type)
+{
+    return type == FieldType::Integer || type == FieldType::Float || type == FieldType::Currency;
+}
+
+// The text of a number as a field reads it: without blanks, a point as the decimal comma.
+QString numberText(FieldType type, QString text)
+{
+    text.remove(u' ');
+    if (type != FieldType::Integer)
+        text.replace(u'.', u',');
+    return text;
+}
+
 std::optional<QVariant> valueOfText(FieldType type, QString text)
 {
     switch (type) {
@@ -50,7 +67,8 @@ std::optional<QVariant> valueOfText(FieldType type, QString text)
         if (text.isEmpty())
             return QVariant();
         const std::optional<double> number = TryStrToFloat(text);
-        if (!number)
+        // A number the field cannot show as typed ("1e30") is none either.
+        if (!number || !NumberTextRefusal(type, text).isEmpty())
             return std::nullopt;
         return QVariant(*number);
     }
@@ -309,8 +327,48 @@ void FieldLink::post()
     }
 }
 
+bool FieldLink::refusesTyped(Qt::FocusReason reason)
+{
+    const int field = m_dataSet ? m_dataSet->fieldIndex(m_fieldName) : -1;
+    if (field < 0 || !isNumberType(m_dataSet->fieldDefs()[field].type))
+        return false;
+    const FieldType type = m_dataSet->fieldDefs()[field].type;
+    const QString text = static_cast<QLineEdit *>(m_editor.data())->text();
+    if (valueOfText(type, text))
+        return false;
+    // The focus gone to a message box or another window comes back to the text as typed.
+    if (m_refusing || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return true;
+    QString message = NumberTextRefusal(type, numberText(type, text));
+    if (message.isEmpty())
+        message = BadNumberMessage(type != FieldType::Integer);
+    {
+        const QScopedValueRollback refusing(m_refusing, true);
+        ShowRefusal(message);
+    }
+    // What was written while it was typed goes: the field holds what it held before.
+    if (hasRow() && isEditing(*m_dataSet)) {
+        try {
+            m_dataSet->fieldAt(field).setValue(m_valueBefore);
+        } catch (const TessoraError &) {
+        }
+    }
+    QTimer::singleShot(0, m_editor, [editor = m_editor] {
+        if (editor)
+            editor->setFocus(Qt::OtherFocusReason);
+    });
+    return true;
+}
+
 bool FieldLink::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_kind == Kind::LineEdit && watched == m_editor) {
+        if (event->type() == QEvent::FocusIn && !m_refusing && hasRow())
+            m_valueBefore = m_dataSet->FieldByName(m_fieldName).value();
+        // A number the field cannot take is refused: nothing is posted, the typed text stays.
+        if (event->type() == QEvent::FocusOut && refusesTyped(static_cast<QFocusEvent *>(event)->reason()))
+            return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::FocusOut) {
         post();
         // What was left half-typed shows the stored value again.

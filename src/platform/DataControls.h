@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 class ClientDataSet;
 class QCheckBox;
@@ -23,8 +24,10 @@ void UseNumberInput(QLineEdit &edit, bool decimals);
 //
 // Numbers are typed as the program shows them: an integer field takes digits (blanks between
 // them are dropped), a floating-point field a decimal comma, a point counting as one. Text that
-// is no number yet leaves the field as it was, and the editor shows the field again when it is
-// left. Text fields limit the editor to their size.
+// is no number yet leaves the field as it was; left so, it is refused with a message, the editor
+// keeps the text and the focus, and the field holds what it held before the typing. A decimal
+// number takes at most 15 digits before its comma, an integer 18. Text fields limit the editor to
+// their size.
 class FieldLink : public QObject
 {
     Q_OBJECT
@@ -67,10 +70,15 @@ private:
     QString fieldText() const;
     void showText(const QString &text);
     void updateEditable();
+    // A number editor left with a text the field cannot take: says so and keeps the text.
+    bool refusesTyped(Qt::FocusReason reason);
 
     Kind m_kind;
     QPointer<QWidget> m_editor;
     QPointer<ClientDataSet> m_dataSet;
     QString m_fieldName;
     bool m_showing = false;
+    bool m_refusing = false;
+    // The field's value when the editor got the focus.
+    QVariant m_valueBefore;
 };

@@ -370,9 +370,13 @@ void DataGrid::refuseEdit(const QModelIndex &index, const QString &typed, const 
     QMetaObject::invokeMethod(
         this,
         [this, index = QPersistentModelIndex(index), typed, message] {
-            ShowRefusal(message);
-            if (!index.isValid() || !isVisible() || state() == EditingState)
+            if (!message.isEmpty())
+                ShowRefusal(message);
+            if (!index.isValid() || !isVisible())
                 return;
+            // A walk on by Enter or Tab may have opened the next cell meanwhile; nothing is typed
+            // there yet.
+            cancelEditing();
             setCurrentIndex(index);
             edit(index);
             if (auto *editor = qobject_cast<QLineEdit *>(indexWidget(index)))

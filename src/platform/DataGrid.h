@@ -184,8 +184,8 @@ private:
     };
     void setPendingEdit(const QModelIndex &index, const QVariant &value);
     void writePendingEdit();
-    // Says why the cell refused the typed text and opens the cell again with it, once the view
-    // has closed the editor.
+    // Says why the cell refused the typed text (unless the message is empty: it was said) and
+    // opens the cell again with it, once the view has closed the editor.
     void refuseEdit(const QModelIndex &index, const QString &typed, const QString &message);
     int positionOfStoredRow(int storedRow) const;
 

@@ -31,6 +31,12 @@ QString BadDateMessage()
     return u"Neplatné datum. Zadejte datum ve tvaru d.m.rrrr."_s;
 }
 
+QString BadNumberMessage(bool decimals)
+{
+    return decimals ? u"Neplatné číslo. Zadejte číslo, desetinná místa za desetinnou čárkou, např. 12,5."_s
+                    : u"Neplatné číslo. Zadejte celé číslo, např. 12."_s;
+}
+
 QString DateTextRefusal(const QString &text)
 {
     if (text.trimmed().isEmpty() || TryStrToDate(text))
@@ -53,9 +59,7 @@ QString NumberTextRefusal(FieldType type, const QString &text, int digits)
             static const QRegularExpression huge(u"^[+-]?(\\d+(,\\d*)?|,\\d+)[eE]\\+?\\d+$"_s);
             QString plain = text.trimmed();
             plain.replace(FormatSettings::current().decimalSeparator, u',');
-            return huge.match(plain).hasMatch()
-                ? tooLargeMessage(true, room)
-                : u"Neplatné číslo. Zadejte číslo, desetinná místa za desetinnou čárkou, např. 12,5."_s;
+            return huge.match(plain).hasMatch() ? tooLargeMessage(true, room) : BadNumberMessage(true);
         }
         if (!std::isfinite(*number) || std::fabs(*number) >= std::pow(10.0, room))
             return tooLargeMessage(true, room);
@@ -70,10 +74,9 @@ QString NumberTextRefusal(FieldType type, const QString &text, int digits)
             QString plain = text.trimmed();
             if (plain.startsWith(u'-') || plain.startsWith(u'+'))
                 plain.remove(0, 1);
-            const bool digitsOnly = !plain.isEmpty() && std::all_of(plain.cbegin(), plain.cend(), [](QChar c) {
-                return c >= u'0' && c <= u'9';
-            });
-            return digitsOnly ? tooLargeMessage(false, room) : u"Neplatné číslo. Zadejte celé číslo, např. 12."_s;
+            const bool digitsOnly = !plain.isEmpty()
+                && std::all_of(plain.cbegin(), plain.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+            return digitsOnly ? tooLargeMessage(false, room) : BadNumberMessage(false);
         }
         if (std::fabs(double(*number)) >= std::pow(10.0, room))
             return tooLargeMessage(false, room);

@@ -10,6 +10,9 @@
 // The message of a date that is no date ("31.02.2026", letters).
 QString BadDateMessage();
 
+// The message of a text that is no number, for an integer or a decimal field.
+QString BadNumberMessage(bool decimals);
+
 // Why a date typed in the short date format is refused, or empty when it is taken (an empty text
 // is no date and is taken).
 QString DateTextRefusal(const QString &text);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 #include <algorithm>
@@ -487,7 +488,9 @@ void DataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
         text = edit->text();
         // A value the field cannot take is stored not at all: the cell opens again with it.
         if (const QString refusal = refusalOf(text, index); !refusal.isEmpty()) {
-            m_grid->refuseEdit(index, text, refusal);
+            // Enter said it already when a window writes the cell after it.
+            const bool told = editor == m_toldEditor && text == m_toldText;
+            m_grid->refuseEdit(index, text, told ? QString() : refusal);
             return;
         }
     } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
@@ -524,12 +527,19 @@ QString DataGridDelegate::refusalOf(const QString &text, const QModelIndex &inde
 bool DataGridDelegate::eventFilter(QObject *object, QEvent *event)
 {
     // Enter and Tab on a value the field cannot take say so and leave the text for correction.
+    // The message box takes the focus for a while: the editor stays open under it.
+    if (m_refusing && event->type() == QEvent::FocusOut)
+        return true;
+    // An editor the view has closed already (hidden, to go later) refuses nothing again.
     auto *edit = qobject_cast<QLineEdit *>(object);
-    if (edit && event->type() == QEvent::KeyPress) {
+    if (edit && edit->isVisible() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool ends = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
         const QModelIndex index = m_grid->indexAt(edit->geometry().center());
         if (const QString refusal = ends ? refusalOf(edit->text(), index) : QString(); !refusal.isEmpty()) {
+            const QScopedValueRollback refusing(m_refusing, true);
+            m_toldEditor = edit;
+            m_toldText = edit->text();
             ShowRefusal(refusal);
             event->accept();
             return true;

@@ -69,6 +69,10 @@ private:
     QString editText(const QModelIndex &index) const;
 
     DataGrid *m_grid;
+    bool m_refusing = false;
+    // The editor and text a refusal was last said for.
+    QPointer<QWidget> m_toldEditor;
+    QString m_toldText;
 };
 
 // Accepts a date typed in the short date format ("5.3.24", "05.03.2024") or nothing at all; any

@@ -47,6 +47,14 @@ protected:
             m_focusBefore = QApplication::focusWidget();
             m_turnTimestamp = wheel->timestamp();
             m_turnSeen = true;
+            // A spin box or date picker does not even take the focus: entering a date field may
+            // fill it (an empty date shows today's). A combo box does, as a click would.
+            QWidget *under = QApplication::widgetAt(wheel->globalPosition().toPoint());
+            QWidget *field = under ? wheelField(under) : nullptr;
+            if (qobject_cast<QAbstractSpinBox *>(field) && !holdsFocus(*field, m_focusBefore)) {
+                passToHolders(*field, *wheel);
+                return true;
+            }
             return false;
         }
         auto *widget = qobject_cast<QWidget *>(watched);

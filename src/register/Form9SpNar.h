@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QHash>
 #include <QLabel>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -588,6 +589,10 @@ private:
     void focusNextCardControl(QWidget *from);
     bool nxdbXKeyDown(DataGrid *grid);
     bool nxdbXKeyPress(DataGrid *grid, QKeyEvent *event);
+    // The 1-based choice a typed character makes in a coded column of the item grid, 0 none.
+    int gridColumnChoice(const DataGridColumn &col, QChar key) const;
+    // Sets the current item's field of the column to the choice and goes on as Enter does.
+    bool takeGridColumnChoice(const DataGridColumn &col, int choice);
     void nxdbSpotMouseUp(QMouseEvent *event);
     void nxdbMerMouseUp(QMouseEvent *event);
     void dbePrikonProudKeyDown(QLineEdit *edit);
@@ -598,6 +603,8 @@ private:
     void setItemFields(const QList<std::pair<QString, QString>> &values);
     void chooseKind(const QString &kind);
     void presetBoxActivated(QComboBox *box, int index);
+    // After the editor of the box's list has closed.
+    void clearBoxAfterListEditor(QComboBox *box);
     void instrumentChosen(int index);
     QString presetField(QComboBox *box) const;
     QList<QComboBox *> presetBoxes() const;
@@ -656,6 +663,8 @@ private:
     bool m_roomComboPending = false;
     // The item-grid column the shared editor nxcbX or nxe edits, -1 while neither is open.
     int m_listEditorColumn = -1;
+    // The preset box left empty by its list's editor: left untouched, it keeps the item's value.
+    QPointer<QComboBox> m_presetBoxCleared;
     QList<QWidget *> m_cardOrder;
 };
 

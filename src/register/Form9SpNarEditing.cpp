@@ -631,6 +631,17 @@ bool TForm9SpNar::droppedListKeyPress(QWidget *widget, QKeyEvent *event)
 {
     // The list of a box is a popup window whose parent is the box.
     auto *box = qobject_cast<QComboBox *>(widget->window()->parentWidget());
+    if (box && box == nxcbX && m_listEditorColumn >= 0 && box->view()->isVisible()) {
+        // The shared list of an item-grid cell takes the column's single keys as the cell does.
+        const DataGridColumn col = nxdbSpot->column(m_listEditorColumn);
+        const int choice = gridColumnChoice(col, typedCharacter(event));
+        if (choice == 0)
+            return false;
+        closeListEditors();
+        nxdbSpot->setFocus();
+        takeGridColumnChoice(col, choice);
+        return true;
+    }
     if (!box || box->window() != this || box->isEditable() || !m_cardOrder.contains(box) || !box->view()->isVisible())
         return false;
     // A key without a choice is the list's own (arrows, Enter, Esc, its search).
@@ -740,15 +751,25 @@ bool TForm9SpNar::nxdbXKeyPress(DataGrid *grid, QKeyEvent *event)
         return false;
     if (col.fieldName == u"Skupina"_s && ItemGroupCodes(m_job.kind).size() == 1)
         return true;
-    if (const int choice = coded ? QuickKeyItemIndex(m_job.kind, col.fieldName, key) : 0) {
-        const QString value
-            = col.fieldName == u"TridaOchr"_s ? u"III"_s.first(choice) : col.comboItems.value(choice - 1);
-        setItemFields({ { col.fieldName, value } });
-        StoreItemInterval(false);
-        return nxdbXKeyDown(grid);
-    }
+    if (const int choice = coded ? gridColumnChoice(col, key) : 0)
+        return takeGridColumnChoice(col, choice);
     openListEditor(current.column(), QString(key));
     return true;
+}
+
+int TForm9SpNar::gridColumnChoice(const DataGridColumn &col, QChar key) const
+{
+    const bool coded
+        = col.fieldName == u"TridaOchr"_s || col.fieldName == u"Skupina"_s || col.fieldName == u"DruhSpot"_s;
+    return coded && !key.isNull() ? QuickKeyItemIndex(m_job.kind, col.fieldName, key) : 0;
+}
+
+bool TForm9SpNar::takeGridColumnChoice(const DataGridColumn &col, int choice)
+{
+    const QString value = col.fieldName == u"TridaOchr"_s ? u"III"_s.first(choice) : col.comboItems.value(choice - 1);
+    setItemFields({ { col.fieldName, value } });
+    StoreItemInterval(false);
+    return nxdbXKeyDown(nxdbSpot);
 }
 
 void TForm9SpNar::nxdbSpotMouseUp(QMouseEvent *event)
@@ -995,11 +1016,22 @@ void TForm9SpNar::presetBoxActivated(QComboBox *box, int index)
         // value, and the box's text is written into the item when the focus leaves it.
         showCurrentItem();
         LoadPresetCombo(box, 1);
-        // The item keeps its value: the list was edited, not the item.
-        showCurrentItem();
+        clearBoxAfterListEditor(box);
         return;
     }
     writeCardField(field, box->itemText(index));
+}
+
+void TForm9SpNar::clearBoxAfterListEditor(QComboBox *box)
+{
+    // Empty with nothing chosen, for a choice from the edited list; the item keeps its value until
+    // the user types or picks one (the box's editingFinished).
+    {
+        const QSignalBlocker blocker(box);
+        box->setCurrentIndex(-1);
+        box->setEditText(QString());
+    }
+    m_presetBoxCleared = box;
 }
 
 void TForm9SpNar::FillInstrumentCombo(int mode)
@@ -1030,7 +1062,7 @@ void TForm9SpNar::instrumentChosen(int index)
         dbcbMpNazev->hidePopup();
         showCurrentItem();
         FillInstrumentCombo(1);
-        showCurrentItem();
+        clearBoxAfterListEditor(dbcbMpNazev);
         return;
     }
     QString number, calibration;

@@ -127,8 +127,18 @@ void TForm9SpNar::connectTables()
         { dbcbMpNazev, u"mpNazev"_s },
     };
     for (const auto &[box, field] : boxes)
-        connect(box->lineEdit(), &QLineEdit::editingFinished, this,
-            [this, box = box, field = field] { writeCardField(field, box->currentText()); });
+        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box = box, field = field] {
+            // Left empty by the list's editor and not typed into: nothing to store, and the box
+            // shows the item's value again.
+            if (m_presetBoxCleared == box) {
+                m_presetBoxCleared = nullptr;
+                if (!box->lineEdit()->isModified()) {
+                    showCurrentItem();
+                    return;
+                }
+            }
+            writeCardField(field, box->currentText());
+        });
     connect(dbcbPrivodTyp, &QComboBox::activated, this,
         [this] { writeCardField(u"PrivodTyp"_s, dbcbPrivodTyp->currentText()); });
     connect(pOK, &RegisterPanel::clicked, this, &TForm9SpNar::ToggleLastMeasurementState);

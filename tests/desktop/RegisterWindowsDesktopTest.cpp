@@ -710,8 +710,9 @@ TEST_F(RegisterCardDesktopTest, TypingReplacesTheTextOfTheFieldTheProgramPutsThe
     EXPECT_EQ(saved[4].at(u"Nazev"_s), u"Lednice Gorenje"_s);
 }
 
-// "- nastavení -" opens the list's editor; whether the list is saved there or left, the item keeps
-// its name and maker, the box shows them, and its arrow opens the list again, not the editor.
+// "- nastavení -" opens the list's editor; whether the list is saved there or left, the box is then
+// empty with nothing chosen, the item keeps its name and maker, the box left untouched shows them
+// again, and its arrow opens the list again, not the editor.
 TEST_F(RegisterCardDesktopTest, TheSettingsEntryOpensTheListEditorAndIsNeverTheItemsValue)
 {
     InstallPresetEditor();
@@ -731,8 +732,9 @@ TEST_F(RegisterCardDesktopTest, TheSettingsEntryOpensTheListEditorAndIsNeverTheI
         pickOnDisplay(*c.box, PresetSettingsEntry);
         dialogs().verifyAllConsumed();
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.isActiveWindow(); }, 3000));
-        EXPECT_EQ(c.box->currentText(), c.value);
-        // Left by Tab, the box stores its value; its arrow drops the list down.
+        EXPECT_EQ(c.box->currentText(), QString());
+        EXPECT_EQ(c.box->currentIndex(), -1);
+        // Left by Tab untouched, the box shows the item's value again; its arrow drops the list down.
         ClickOnDisplay(*c.box->lineEdit());
         waitForFocus(*c.box);
         PressKeysOnDisplay({ u"Tab"_s });
@@ -812,5 +814,43 @@ TEST_F(RegisterCardDesktopTest, EnterInTheWideListPassesOverTheGroupOfWeldersAnd
         PressKeysOnDisplay({ u"Return"_s });
         QTest::qWait(200);
         EXPECT_EQ(grid.currentIndex().column(), grid.columnIndex(c.next));
+    }
+}
+
+// A single key typed while the shared list of a wide-list cell is open chooses as it does on the
+// card: "x" has no choice and opens the list, the next key makes its choice, and Enter's walk goes
+// on from the cell.
+TEST_F(RegisterCardDesktopTest, SingleKeysChooseInTheOpenListOfTheWideList)
+{
+    struct Case
+    {
+        int typAkce;
+        QString column;
+        QString key;
+        QString stored;
+    };
+    const Case cases[] = {
+        { 7, u"DruhSpot"_s, u"c"_s, u" CF"_s },
+        { 4, u"TridaOchr"_s, u"2"_s, u"II"_s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column.toStdString());
+        TForm9SpNar &w = openRegister(c.typAkce);
+        PressKeysOnDisplay({ u"F4"_s });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.CardView; }, 3000));
+        DataGrid &grid = *w.nxdbSpot;
+        const QModelIndex cell = grid.model()->index(0, grid.columnIndex(c.column));
+        grid.scrollTo(cell);
+        ClickOnDisplay(*grid.viewport(), grid.visualRect(cell).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.currentIndex() == cell && grid.hasFocus(); }, 3000));
+        TypeOnDisplay(u"x"_s, 90);
+        waitForList(*w.nxcbX);
+        QTest::qWait(100);
+        TypeOnDisplay(c.key, 90);
+        waitForList(*w.nxcbX, false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return grid.currentIndex().column() > cell.column(); }, 3000))
+            << "the grid stays on column " << grid.currentIndex().column();
+        const std::vector<SavedRow> saved = savedItems(w, { c.column });
+        EXPECT_EQ(saved[0].at(c.column), c.stored);
     }
 }

@@ -183,6 +183,44 @@ TEST_F(DataControlsTest, TypingEditsTheRowAndLeavingPostsIt)
     EXPECT_EQ(table.visibleRow(0).text(u"Jednotka"_s), u"Ohm"_s);
 }
 
+// A number too large for its field (one a double does not hold digit for digit), typed into its
+// editor, is not written while it is typed nor when the editor is left: a message says how large it may be, the text
+// stays for correction and the field holds what it held.
+TEST_F(DataControlsTest, ANumberTooLargeForItsFieldIsRefusedWithAMessage)
+{
+    struct Case
+    {
+        QLineEdit *edit;
+        QString typed;
+        QString message;
+    };
+    const double resistanceBefore = table.FieldByName(u"Odpor"_s).asFloat();
+    const Case cases[] = {
+        { resistance, u"1234567890123456"_s, u"Příliš velké číslo. Zadejte číslo s nejvýše 15 číslicemi"_s },
+        { count, u"9999999999999999999"_s, u"Příliš velké číslo. Zadejte celé číslo s nejvýše 18"_s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QLineEdit *edit = c.edit;
+        edit->setFocus();
+        edit->selectAll();
+        typeText(edit, c.typed);
+        dialogs().expectMessage(c.message, mrOk);
+        name->setFocus();
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        dialogs().verifyAllConsumed();
+        EXPECT_EQ(edit->text(), c.typed);
+        EXPECT_TRUE(edit->hasFocus());
+        EXPECT_EQ(table.FieldByName(u"Odpor"_s).asFloat(), resistanceBefore);
+        EXPECT_EQ(table.FieldByName(u"Pocet"_s).asInteger(), 3);
+        edit->setText(QString());
+        name->setFocus();
+        QCoreApplication::processEvents();
+        table.Cancel();
+    }
+}
+
 TEST_F(DataControlsTest, NumbersTakeACommaOrAPointAndNothingElse)
 {
     struct Case
@@ -211,15 +249,19 @@ TEST_F(DataControlsTest, NumbersTakeACommaOrAPointAndNothingElse)
         EXPECT_EQ(table.visibleRow(0).text(u"Odpor"_s), c.stored);
     }
 
-    // An integer field without a validator keeps what it had for text that is no number, and its
-    // editor shows the stored value again once it is left.
+    // An integer field without a validator keeps what it had for text that is no number; left,
+    // its editor says so and keeps the text and the focus for correction.
     count->setFocus();
     count->selectAll();
     typeText(count, u"x2"_s);
+    dialogs().expectMessage(u"Neplatné číslo. Zadejte celé číslo"_s, mrOk);
     name->setFocus();
+    QTest::qWait(1);
     QCoreApplication::processEvents();
+    dialogs().verifyAllConsumed();
     EXPECT_EQ(table.visibleRow(0).text(u"Pocet"_s), u"3"_s);
-    EXPECT_EQ(count->text(), u"3"_s);
+    EXPECT_EQ(count->text(), u"x2"_s);
+    EXPECT_TRUE(count->hasFocus());
     count->setFocus();
     count->selectAll();
     typeText(count, u"1 2"_s);

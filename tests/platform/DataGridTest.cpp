@@ -441,9 +441,10 @@ TEST_F(DataGridTest, ACellRefusesWhatItsFieldCannotTakeWithAMessage)
     measured.FieldByName(u"Pocet"_s).setAsInteger(3);
     measured.Post();
     DataGrid cells;
-    cells.addColumn({ .kind = Kind::Number, .fieldName = u"Odpor"_s, .width = 80, .editable = true, .mask = u"0.00"_s,
-        .tag = 5 });
-    cells.addColumn({ .kind = Kind::Date, .fieldName = u"Dat"_s, .width = 80, .editable = true, .mask = u"dd.mm.yyyy"_s });
+    cells.addColumn(
+        { .kind = Kind::Number, .fieldName = u"Odpor"_s, .width = 80, .editable = true, .mask = u"0.00"_s, .tag = 5 });
+    cells.addColumn(
+        { .kind = Kind::Date, .fieldName = u"Dat"_s, .width = 80, .editable = true, .mask = u"dd.mm.yyyy"_s });
     cells.addColumn({ .kind = Kind::Number, .fieldName = u"Pocet"_s, .width = 80, .editable = true });
     cells.setDataSet(&measured);
     cells.resize(400, 200);

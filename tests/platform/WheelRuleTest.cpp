@@ -1,5 +1,5 @@
-#include "platform/DatePicker.h"
 #include "platform/WheelRule.h"
+#include "platform/DatePicker.h"
 
 #include "support/TessoraTest.h"
 

@@ -754,7 +754,8 @@ TEST_F(Form9SpNarEditingTest, PresetBoxesTakeNewTextsAndTheirListIsEdited)
     EXPECT_EQ(presets.ReadString(u"Def-Vyrobce"_s, u"4"_s, {}), u"Philips"_s);
     EXPECT_EQ(w.cdsSpot->FieldByName(u"Nazev"_s).asString(), u"konvice"_s);
 
-    // "- nastavení -" opens the list in the preset editor; the item keeps its name.
+    // "- nastavení -" opens the list in the preset editor; the box is then empty with nothing
+    // chosen, and the item keeps its name.
     PresetEditorRequest asked;
     PresetEditor = [&asked](const PresetEditorRequest &request, QStringList &lines) {
         asked = request;
@@ -770,7 +771,8 @@ TEST_F(Form9SpNarEditingTest, PresetBoxesTakeNewTextsAndTheirListIsEdited)
     EXPECT_EQ(asked.presetCode, 500);
     EXPECT_EQ(presets.ReadInteger(u"Def-Nazev"_s, u"Pocet"_s, 0), 1);
     EXPECT_EQ(w.dbcbNazev->count(), 3);
-    EXPECT_EQ(w.dbcbNazev->currentText(), u"konvice"_s);
+    EXPECT_EQ(w.dbcbNazev->currentText(), QString());
+    EXPECT_EQ(w.dbcbNazev->currentIndex(), -1);
     EXPECT_EQ(w.cdsSpot->FieldByName(u"Nazev"_s).asString(), u"konvice"_s);
 
     // Choosing an entry writes it into the item.
@@ -824,6 +826,7 @@ TEST_F(Form9SpNarEditingTest, AnInstrumentChosenByNameBringsItsNumberAndCalibrat
     EXPECT_EQ(w.dbeMpCislo->text(), u"A-77"_s);
 
     // "- nastavení -" opens the instrument register; an instrument added there is offered next.
+    // The box is then empty, and the item keeps its instrument.
     dialogs().expectModal(u"FormEprist"_s, [this](QDialog &) {
         append(*FormMain->cdsMerPrist, { { u"Kod"_s, u"Zemni"_s }, { u"Nazev"_s, u"Metrel"_s } });
         return int(mrOk);
@@ -833,7 +836,8 @@ TEST_F(Form9SpNarEditingTest, AnInstrumentChosenByNameBringsItsNumberAndCalibrat
     emit w.dbcbMpNazev->activated(settings);
     dialogs().verifyAllConsumed();
     EXPECT_EQ(w.dbcbMpNazev->itemText(1), u"Metrel"_s);
-    EXPECT_EQ(w.dbcbMpNazev->currentText(), u"Revex 2051"_s);
+    EXPECT_EQ(w.dbcbMpNazev->currentText(), QString());
+    EXPECT_EQ(w.cdsSpot->FieldByName(u"mpNazev"_s).asString(), u"Revex 2051"_s);
 
     // A new item takes the instrument remembered from the item before it.
     w.nxbSpotNew->click();

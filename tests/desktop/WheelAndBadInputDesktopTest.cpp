@@ -1,0 +1,214 @@
+#include "core/AppGlobals.h"
+#include "core/JobTypes.h"
+#include "core/PageFactory.h"
+#include "core/ProgramEntry.h"
+#include "editor/Form0titul.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Clock.h"
+#include "platform/DataGrid.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "register/Form9SpNar.h"
+#include "register/RegisterPages.h"
+
+#include "desktop/FramedWindows.h"
+#include "support/DesktopInput.h"
+#include "support/RegisterFixtures.h"
+#include "support/TessoraTest.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// The wheel and bad input on the title page and in the register's measurements, by real X
+// events under a window manager, in windows made as the program makes them at its start.
+
+namespace {
+
+class WheelAndBadInputDesktopTest : public TessoraTest
+{
+protected:
+    void SetUp() override
+    {
+        TessoraTest::SetUp();
+        if (const QString reason = DesktopTestSkipReason({ u"xdotool"_s }); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        SetUpApplication();
+        Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    }
+
+    void TearDown() override
+    {
+        m_page.reset();
+        m_register.reset();
+        TessoraTest::TearDown();
+    }
+
+    TForm0titul &openTitlePage()
+    {
+        EXPECT_TRUE(SetJobContext(1, 7, u"Zkouška"_s));
+        m_page = std::make_unique<TForm0titul>(PageWindow { u"TForm0titul"_s, 0, 0 });
+        m_page->resize(m_page->width(), 600);
+        m_page->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_page.get()));
+        (void)QTest::qWaitFor([&] { return m_page->frameGeometry() != m_page->geometry(); }, 2000);
+        QTest::qWait(200);
+        return *m_page;
+    }
+
+    TForm9SpNar &openRegister()
+    {
+        RegisterRegisterWindow();
+        EXPECT_TRUE(SetJobContext(4, 7, u"Dílna"_s));
+        WriteRegisterFiles(SampleRegister());
+        m_register = std::make_unique<TForm9SpNar>();
+        m_register->show();
+        WaitFramed(*m_register);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_register.get()));
+        return *m_register;
+    }
+
+private:
+    std::unique_ptr<TForm0titul> m_page;
+    std::unique_ptr<TForm9SpNar> m_register;
+};
+
+} // namespace
+
+// Scrolling the title page with the wheel over a combo box and a date field that do not have the
+// focus scrolls the page and leaves both as they were.
+TEST_F(WheelAndBadInputDesktopTest, TheWheelOverTitlePageFieldsScrollsThePageAndChangesNothing)
+{
+    TForm0titul &page = openTitlePage();
+    auto *scroll = page.findChild<QScrollArea *>(u"sbMain"_s);
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar &pageBar = *scroll->verticalScrollBar();
+    page.nxcbSitD[0]->setCurrentIndex(page.nxcbSitD[0]->findText(u"TN-C-S"_s));
+    page.dtpDatOd->setDate(QDate(2026, 3, 10));
+    const std::pair<QWidget *, std::function<QString()>> fields[] = {
+        { page.nxcbSitD[0], [&] { return page.nxcbSitD[0]->currentText(); } },
+        { page.dtpDatOd, [&] { return page.dtpDatOd->date().toString(Qt::ISODate); } },
+        { page.dtpDatVyhotoveni, [&] { return page.dtpDatVyhotoveni->text(); } },
+    };
+    for (const auto &[field, value] : fields) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        page.eNazevAkce->setFocus();
+        scroll->ensureWidgetVisible(field);
+        QTest::qWait(100);
+        const QString before = value();
+        const int position = pageBar.value();
+        // Down, or up where the page is at its end.
+        const int button = position < pageBar.maximum() ? 5 : 4;
+        ClickOnDisplay(*field, button);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pageBar.value() != position; }, 2000));
+        QTest::qWait(100);
+        EXPECT_EQ(value(), before);
+    }
+    EXPECT_EQ(page.dtpDatOd->dayNumber(), DayNumber(QDate(2026, 3, 10)));
+}
+
+// A date that cannot be, typed into "Datum provedení od", is refused with a message: the picker
+// keeps the focus and the date it held, which the page then stores.
+TEST_F(WheelAndBadInputDesktopTest, AnImpossibleDateTypedOnTheTitlePageIsRefusedWithAMessage)
+{
+    TForm0titul &page = openTitlePage();
+    auto *scroll = page.findChild<QScrollArea *>(u"sbMain"_s);
+    ASSERT_NE(scroll, nullptr);
+    TitleDatePicker &picker = *page.dtpDatOd;
+    picker.setDate(QDate(2026, 3, 10));
+    scroll->ensureWidgetVisible(&picker);
+    QTest::qWait(100);
+    const std::pair<QString, QString> cases[] = {
+        { u"31.02.2026"_s, u"Tab"_s },
+        { u"31022026"_s, u"Return"_s },
+        { u"99999999"_s, u"Tab"_s },
+    };
+    for (const auto &[typed, leave] : cases) {
+        SCOPED_TRACE(typed.toStdString());
+        ClickOnDisplay(picker, QPoint(picker.width() / 3, picker.height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picker.hasFocus(); }, 2000));
+        PressKeysOnDisplay({ u"ctrl+a"_s });
+        TypeOnDisplay(typed, 100);
+        dialogs().expectMessage(u"Neplatné datum. Zadejte datum ve tvaru d.m.rrrr."_s, mrOk);
+        const qsizetype shown = dialogs().shownMessages().size();
+        PressKeysOnDisplay({ leave });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs().shownMessages().size() > shown; }, 2000));
+        QTest::qWait(200);
+        dialogs().verifyAllConsumed();
+        EXPECT_TRUE(picker.hasFocus());
+        EXPECT_EQ(picker.dayNumber(), DayNumber(QDate(2026, 3, 10))) << picker.text().toStdString();
+        page.eNazevAkce->setFocus();
+        picker.setDate(QDate(2026, 3, 10));
+        QTest::qWait(100);
+    }
+}
+
+// Letters, a number beyond the column and a date that cannot be, typed into the register's
+// measurements, are refused with a message, and the cell keeps them for correction; a valid
+// value typed over them then is stored.
+TEST_F(WheelAndBadInputDesktopTest, BadValuesInTheMeasurementsAreRefusedWithAMessage)
+{
+    TForm9SpNar &w = openRegister();
+    DataGrid &grid = *w.nxdbMer;
+    ClientDataSet &measurements = *w.cdsMer;
+    ASSERT_FALSE(measurements.IsEmpty());
+    struct Case
+    {
+        QString field;
+        QString typed;
+        QString message;
+    };
+    // A click into the cell; a click on the cell that is selected already opens its editor,
+    // whose text is then selected whole.
+    const auto typeIntoCell = [&](const QModelIndex &cell, const QString &typed) {
+        ClickOnDisplay(*grid.viewport(), grid.visualRect(cell).center());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return grid.currentIndex() == cell
+                    && (grid.hasFocus() || grid.isAncestorOf(QApplication::focusWidget()));
+            },
+            2000));
+        if (grid.indexWidget(cell))
+            PressKeysOnDisplay({ u"ctrl+a"_s });
+        TypeOnDisplay(typed, 100);
+    };
+    const Case cases[] = {
+        { u"OdporOV"_s, u"abc"_s, u"Neplatné číslo"_s },
+        { u"OdporOV"_s, u"1e308"_s, u"Příliš velké číslo"_s },
+        { u"IzolOdpor"_s, u"1e309"_s, u"Příliš velké číslo"_s },
+        { u"DatMer"_s, u"31.02.2026"_s, u"Neplatné datum"_s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const int row = measurements.currentPosition();
+        const QVariant before = measurements.FieldByName(c.field).value();
+        const QModelIndex cell = grid.model()->index(row, grid.columnIndex(c.field));
+        typeIntoCell(cell, c.typed);
+        dialogs().expectMessage(c.message, mrOk);
+        const qsizetype shown = dialogs().shownMessages().size();
+        PressKeysOnDisplay({ u"Return"_s });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs().shownMessages().size() > shown; }, 2000));
+        QTest::qWait(200);
+        dialogs().verifyAllConsumed();
+        EXPECT_EQ(measurements.FieldByName(c.field).value(), before);
+        auto *editor = qobject_cast<QLineEdit *>(grid.indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), c.typed);
+        PressKeysOnDisplay({ u"Escape"_s });
+        QTest::qWait(100);
+    }
+    // A valid value is taken as before.
+    const QModelIndex cell = grid.model()->index(measurements.currentPosition(), grid.columnIndex(u"OdporOV"_s));
+    typeIntoCell(cell, u"0,35"_s);
+    PressKeysOnDisplay({ u"Return"_s });
+    QTest::qWait(200);
+    EXPECT_DOUBLE_EQ(measurements.FieldByName(u"OdporOV"_s).asFloat(), 0.35);
+}
