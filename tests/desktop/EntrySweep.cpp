@@ -532,6 +532,11 @@ bool EntrySweepTest::enterTable(QTableView &table, const EntryField &field)
         const QWidget *focus = QApplication::focusWidget();
         return focus && focus != &table && table.isAncestorOf(focus);
     };
+    // An editor that Enter opened on the next cell, with nothing typed, is closed first.
+    if (field.way != EntryWay::EnterWalk && editing()) {
+        PressKeysOnDisplay({ u"Escape"_s });
+        QTest::qWait(100);
+    }
     switch (field.way) {
     case EntryWay::TypeOver:
     case EntryWay::DroppedList:
@@ -765,11 +770,12 @@ bool EntrySweepTest::enterBad(QWidget &window, const EntryField &field, const QS
     }
     TypeOnDisplay(bad, KeyDelay);
     QTest::qWait(100);
-    // A field whose keys refuse the characters as they are typed holds no bad value to leave.
+    // A field whose keys refuse the characters as they are typed holds no bad value to leave. A
+    // date picker takes every digit, and its sections the separators.
     QWidget *editor = grid ? grid->cellEditor() : widget;
     QString inField = editor ? ShownText(*editor) : QString();
     inField.remove(u' ');
-    if (inField != bad) {
+    if (inField != bad && !qobject_cast<QDateEdit *>(widget)) {
         PressKeysOnDisplay({ u"Escape"_s });
         QTest::qWait(100);
         return true;
@@ -941,19 +947,22 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
         } else if (listWays) {
             if (due({ reopened, C::ListCase }))
                 tryWay({ reopened, C::ListCase }, reopen, OtherCaseOfFirst(item), OtherCaseOfFirst(item));
-            if (due({ C::DoubleClick, C::ListBeginning }))
-                tryWay({ C::DoubleClick, C::ListBeginning }, W::DoubleClick, beginning, beginning);
             if (due({ C::Click, C::ListItem }))
                 tryWay({ C::Click, C::ListItem }, W::TypeOver, item, item);
+            if (due({ C::DoubleClick, C::ListBeginning }))
+                tryWay({ C::DoubleClick, C::ListBeginning }, W::DoubleClick, beginning, beginning);
         } else {
-            if (due({ reopened }))
-                tryWay({ reopened }, reopen, held, held);
-            if (due({ C::DoubleClick }))
-                tryWay({ C::DoubleClick }, W::DoubleClick, typed, QString());
+            // Each over another value: held, another held one, then the case's value again.
             if (field.way == W::TypeOver)
                 ran({ C::Click });
             else if (due({ C::Click }))
                 tryWay({ C::Click }, W::TypeOver, held, held);
+            if (reopened != C::Click && due({ reopened })) {
+                const QString other = HeldValueFor(held);
+                tryWay({ reopened }, reopen, other, other);
+            }
+            if (due({ C::DoubleClick }))
+                tryWay({ C::DoubleClick }, W::DoubleClick, typed, QString());
         }
         if (grid && kind == FieldKind::GridCombo && due({ C::EmptyListLeft })) {
             // Emptied, then its list dropped and left by Enter without a choice.
@@ -982,7 +991,7 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
             }
         }
         if (ranAny && shown() != wanted)
-            tryWay({}, W::TypeOver, typed, QString());
+            tryWay({}, kind == FieldKind::GridFixedList ? W::TypeOver : W::DoubleClick, typed, QString());
     }
 
     const QList<EntryCheck> &checks = fitting;
