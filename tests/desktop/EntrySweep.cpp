@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/TestProbe.h"
 #include "platform/WheelRule.h"
 
 #include <QAbstractItemView>
@@ -605,21 +606,6 @@ FieldKind KindOf(const QWidget &widget, const QString &column)
     return FieldKind::Text;
 }
 
-QString ShownText(const QWidget &widget)
-{
-    if (const auto *box = qobject_cast<const QComboBox *>(&widget))
-        return box->currentText();
-    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(&widget))
-        return spin->text();
-    if (const auto *edit = qobject_cast<const QLineEdit *>(&widget))
-        return edit->text();
-    if (const auto *memo = qobject_cast<const QTextEdit *>(&widget))
-        return memo->toPlainText();
-    if (const auto *memo = qobject_cast<const QPlainTextEdit *>(&widget))
-        return memo->toPlainText();
-    return {};
-}
-
 // What a date or number field holds as its value, apart from the text it shows.
 QString FieldValue(const QWidget &widget)
 {
@@ -810,8 +796,10 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
         QTest::qWait(100);
         widget = widgetOf(window, field.widget);
     }
-    if (!widget)
+    if (!widget || !widget->isVisible()) {
+        ADD_FAILURE() << key.toStdString() << " is not shown for its other ways";
         return;
+    }
     auto *grid = qobject_cast<DataGrid *>(widget);
     auto *table = grid ? nullptr : qobject_cast<QTableView *>(widget);
     const FieldKind kind = KindOf(*widget, field.column);
@@ -1055,6 +1043,7 @@ void EntrySweepTest::runCase(const EntryCase &entryCase)
             << entryCase.windowClass << ": " << control.toStdString() << " is not an editable control of the window";
 
     std::vector<int> enteredRows(entryCase.fields.size(), -1);
+    std::vector<size_t> deferred;
     for (size_t i = 0; i < entryCase.fields.size(); ++i) {
         const EntryField &field = entryCase.fields[i];
         SCOPED_TRACE(
@@ -1065,18 +1054,25 @@ void EntrySweepTest::runCase(const EntryCase &entryCase)
         if (!enter(*window, field))
             return;
         enteredRows[i] = m_enteredRow;
+        // The other ways that fit a field, after its last entry, while its view is shown; where the
+        // case walks on from it to the next field, once the case's own ways are done.
+        const bool last = std::none_of(entryCase.fields.begin() + qsizetype(i) + 1, entryCase.fields.end(),
+            [&](const EntryField &later) { return FieldKey(later) == FieldKey(field); });
+        const bool walksOn = i + 1 < entryCase.fields.size()
+            && (entryCase.fields[i + 1].way == EntryWay::EnterWalk
+                || entryCase.fields[i + 1].way == EntryWay::DroppedList);
+        if (last && walksOn) {
+            deferred.push_back(i);
+        } else if (last) {
+            SCOPED_TRACE("the other ways");
+            tryChecks(*window, entryCase, field);
+        }
     }
-    // The other ways that fit each field, once the case's own ways are done (they walk from one
-    // field to the next), on the row its last entry was on.
-    for (size_t i = 0; i < entryCase.fields.size(); ++i) {
-        const EntryField &field = entryCase.fields[i];
-        if (std::any_of(entryCase.fields.begin() + qsizetype(i) + 1, entryCase.fields.end(),
-                [&](const EntryField &later) { return FieldKey(later) == FieldKey(field); }))
-            continue;
-        SCOPED_TRACE(u"%1, the other ways"_s.arg(FieldKey(field)).toStdString());
+    for (const size_t i : deferred) {
+        SCOPED_TRACE(u"%1, the other ways"_s.arg(FieldKey(entryCase.fields[i])).toStdString());
         ASSERT_TRUE(window) << "the window closed";
         m_enteredRow = enteredRows[i];
-        tryChecks(*window, entryCase, field);
+        tryChecks(*window, entryCase, entryCase.fields[i]);
     }
     ASSERT_TRUE(window) << "the window closed";
 
