@@ -47,6 +47,13 @@ bool isLongFormat(const QString &format)
     return format.contains(u"ddd") || format.contains(u"MMM");
 }
 
+// The digit groups of a date's text.
+QStringList digitGroups(const QString &text)
+{
+    static const QRegularExpression nonDigits(u"\\D+"_s);
+    return text.split(nonDigits, Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 DatePicker::DatePicker(QWidget *parent) : QDateEdit(parent)
@@ -71,13 +78,6 @@ void DatePicker::showLongFormat()
     const QDate typed = date();
     setDisplayFormat(std::exchange(m_longFormat, QString()));
     setDate(typed);
-}
-
-// The digit groups of a date's text.
-static QStringList digitGroups(const QString &text)
-{
-    static const QRegularExpression nonDigits(u"\\D+"_s);
-    return text.split(nonDigits, Qt::SkipEmptyParts);
 }
 
 bool DatePicker::completionChangesTypedParts() const
@@ -207,10 +207,11 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
     QDateEdit::keyPressEvent(event);
     if (typed.isLetterOrNumber()) {
         // A letter or a digit that changed nothing was dropped by the date edit ("99999999" ends
-        // in 09.09.9999 with two digits dropped); a part other than the typed one that changed
-        // was put right by it (the day 31 becomes 28 when the month 02 is typed).
+        // in 09.09.9999 with two digits dropped); a part other than the one a digit was typed
+        // into that changed was put right by it (the day 31 becomes 28 when the month 02 is
+        // typed).
         bool refused = edit->text() == textBefore && currentSectionIndex() == before;
-        for (int i = 0; i < sectionCount() && i < partsBefore.size(); ++i)
+        for (int i = 0; digit && i < sectionCount() && i < partsBefore.size(); ++i)
             refused = refused || (i != before && sectionText(sectionAt(i)) != partsBefore[i]);
         m_keyRefused = m_keyRefused || refused;
     }
