@@ -1043,7 +1043,7 @@ void EntrySweepTest::runCase(const EntryCase &entryCase)
             << entryCase.windowClass << ": " << control.toStdString() << " is not an editable control of the window";
 
     std::vector<int> enteredRows(entryCase.fields.size(), -1);
-    std::vector<size_t> deferred;
+    std::vector<size_t> walk; // the fields of the walk by Enter that goes on
     for (size_t i = 0; i < entryCase.fields.size(); ++i) {
         const EntryField &field = entryCase.fields[i];
         SCOPED_TRACE(
@@ -1055,24 +1055,24 @@ void EntrySweepTest::runCase(const EntryCase &entryCase)
             return;
         enteredRows[i] = m_enteredRow;
         // The other ways that fit a field, after its last entry, while its view is shown; where the
-        // case walks on from it to the next field, once the case's own ways are done.
+        // case walks on from it to the next field, once that walk has ended.
         const bool last = std::none_of(entryCase.fields.begin() + qsizetype(i) + 1, entryCase.fields.end(),
             [&](const EntryField &later) { return FieldKey(later) == FieldKey(field); });
         const bool walksOn = i + 1 < entryCase.fields.size()
             && (entryCase.fields[i + 1].way == EntryWay::EnterWalk
                 || entryCase.fields[i + 1].way == EntryWay::DroppedList);
-        if (last && walksOn) {
-            deferred.push_back(i);
-        } else if (last) {
-            SCOPED_TRACE("the other ways");
-            tryChecks(*window, entryCase, field);
+        if (last)
+            walk.push_back(i);
+        if (walksOn)
+            continue;
+        // The walk has ended here: the other ways of its fields.
+        for (const size_t walked : walk) {
+            SCOPED_TRACE(u"%1, the other ways"_s.arg(FieldKey(entryCase.fields[walked])).toStdString());
+            ASSERT_TRUE(window) << "the window closed";
+            m_enteredRow = enteredRows[walked];
+            tryChecks(*window, entryCase, entryCase.fields[walked]);
         }
-    }
-    for (const size_t i : deferred) {
-        SCOPED_TRACE(u"%1, the other ways"_s.arg(FieldKey(entryCase.fields[i])).toStdString());
-        ASSERT_TRUE(window) << "the window closed";
-        m_enteredRow = enteredRows[i];
-        tryChecks(*window, entryCase, entryCase.fields[i]);
+        walk.clear();
     }
     ASSERT_TRUE(window) << "the window closed";
 
