@@ -822,6 +822,9 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
             QTest::qWait(100);
             now = widgetOf(window, field.widget);
         }
+        // A date picker by its day, whatever its format shows.
+        if (const auto *date = qobject_cast<const QDateEdit *>(now))
+            return date->date().toString(u"dd.MM.yyyy"_s);
         return now ? ShownText(*now) : u"(no control)"_s;
     };
     // The same field in another way and with another value; its step only where it is needed.
