@@ -101,17 +101,19 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress)
-            return QStyledItemDelegate::eventFilter(watched, event);
-        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool keyPress = event->type() == QEvent::KeyPress;
+        const int key = keyPress ? static_cast<QKeyEvent *>(event)->key() : 0;
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         if (auto *list = qobject_cast<QAbstractItemView *>(watched)) {
             // Enter in the open list: the list closes and hands the Enter on to the box, which
-            // then writes the cell instead of opening the list again.
+            // then writes the cell instead of opening the list again. The list is no editor: its
+            // other events are its own.
             if (enter && list->isVisible())
                 m_listEnter = boxOfList(list);
             return false;
         }
+        if (!keyPress)
+            return QStyledItemDelegate::eventFilter(watched, event);
         QComboBox *box = qobject_cast<QComboBox *>(watched);
         if (!box && watched->parent())
             box = qobject_cast<QComboBox *>(watched->parent());
@@ -147,7 +149,7 @@ private:
     }
 
     const CalculatorLayout &m_layout;
-    mutable QPointer<QComboBox> m_listEnter; // the box whose open list took an Enter
+    QPointer<QComboBox> m_listEnter; // the box whose open list took an Enter
 };
 
 QTableWidgetItem *fixedItem(const QString &text, const QColor &background)

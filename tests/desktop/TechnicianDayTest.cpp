@@ -209,9 +209,13 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         p.expectWindow(u"xw Tessora - Elektrická instalace: (nová akce) [000001]"_s, u"TForm0titul"_s);
 
         p.step(u"title page: the wheel over \"Norma:\""_s);
+        // The wheel over a box without the focus scrolls the page and changes nothing there; the
+        // norm is picked from the box's list.
         const Shown norm = p.reveal(u"cbAltNorma"_s);
         RealInput::wheel(norm.center(), 1);
         p.expectWindow(jobTitle, u"TForm0titul"_s);
+        p.expectText(u"cbAltNorma"_s, QString());
+        p.pick(u"cbAltNorma"_s, u"provedené dle ČSN 33 1500 a ČSN 33 2000-6 ed. 2"_s);
         p.expectText(u"cbAltNorma"_s, u"provedené dle ČSN 33 1500 a ČSN 33 2000-6 ed. 2"_s);
 
         p.step(u"title page: a click into \"Nadpis:\""_s);
@@ -235,6 +239,8 @@ TEST_F(TechnicianDayTest, FirstStartToAnElectricalReportStatementAndInvoice)
         p.expectText(u"cbAltNorma"_s, u"provedené dle ČSN 33 1500 a ČSN 33 2000-6 ed. 2"_s);
 
         p.step(u"title page: \"TN-C-S\" picked in \"Síť\""_s);
+        // The wheel over "Nadpis:" scrolled the page.
+        p.reveal(u"nxcbSit1d"_s);
         p.pick(u"nxcbSit1d"_s, u"TN-C-S"_s);
         p.pick(u"nxcbSit1n"_s, u"3x230V/400V/50Hz AC"_s);
         p.expectWindow(jobTitle, u"TForm0titul"_s);
