@@ -986,6 +986,11 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
     }
 
     const QList<EntryCheck> &checks = fitting;
+    // The field as it is now: a form may have made its controls anew.
+    if (!cell)
+        widget = widgetOf(window, field.widget);
+    if (!widget)
+        return;
     // A bad value refused with a message, and what the field held kept.
     if (checks.contains(C::BadInput) && due({ C::BadInput })) {
         const QString value = cell ? QString() : FieldValue(*widget);
@@ -997,7 +1002,8 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
                 EXPECT_EQ(shown().toStdString(), wanted.toStdString())
                     << entryCase.name << ": " << key.toStdString() << " changed on \"" << bad.toStdString() << "\"";
             } else {
-                EXPECT_EQ(FieldValue(*widget).toStdString(), value.toStdString())
+                const QWidget *now = widgetOf(window, field.widget);
+                EXPECT_EQ(now ? FieldValue(*now).toStdString() : "(no control)", value.toStdString())
                     << entryCase.name << ": " << key.toStdString() << " took \"" << bad.toStdString() << "\"";
                 tryWay({}, W::TabOut, typed, QString());
             }
@@ -1006,7 +1012,9 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
     }
 
     // A wheel turn over the field, which has not the focus, changes nothing.
-    if (checks.contains(C::Wheel) && due({ C::Wheel }) && widget->isVisible()
+    if (!cell)
+        widget = widgetOf(window, field.widget);
+    if (checks.contains(C::Wheel) && due({ C::Wheel }) && widget && widget->isVisible()
         && !HasFocusWithin(*widget)) {
         ScrollIntoView(*widget, ClickPoint(*widget));
         ClickOnDisplay(*widget, ClickPoint(*widget), 5);
