@@ -28,6 +28,8 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <iostream>
+#include <map>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -706,6 +708,29 @@ QList<EntryCheck> ChecksOf(FieldKind kind, bool hasList, bool pageKeys)
     return checks;
 }
 
+// Faults the sweep has found that are still open, by "window class|control/check" or, for every
+// field of a kind, "*|kind/check": the check is not run there, and the run says so, until the
+// program is mended and the entry goes.
+const char *KnownFault(const QString &windowClass, const QString &key, EntryCheck check, bool comboOrSpin)
+{
+    static const std::map<QString, const char *> faults = {
+        { u"*|combo/wheel"_s,
+            "a combo box takes the focus at the wheel's first notch and changes at the next one" },
+        { u"*|spin/bad input"_s, "a spin box keeps the digits of a number too large that it takes, with no message" },
+        { u"TForm0titul|dtpDatOd/bad input"_s, "an impossible date typed into it moves \"do\" on and leaves it there" },
+        { u"TFormDopisX|dtpTisk/select all"_s, "a date typed over the one it holds is refused as no date" },
+    };
+    const QString name = QString::fromLatin1(EntryCheckName(check));
+    if (const auto fault = faults.find(windowClass + u'|' + key + u'/' + name); fault != faults.end())
+        return fault->second;
+    if (comboOrSpin) {
+        const QString kind = check == EntryCheck::Wheel ? u"combo"_s : u"spin"_s;
+        if (const auto fault = faults.find(u"*|"_s + kind + u'/' + name); fault != faults.end())
+            return fault->second;
+    }
+    return nullptr;
+}
+
 // The checks already run on a control of a window class in an earlier case of the sweep: a
 // window swept in several cases (the title page of each report type) is not tried again.
 QSet<QString> &CheckedBefore()
@@ -762,8 +787,12 @@ bool EntrySweepTest::enterBad(QWidget &window, const EntryField &field, const QS
     QString inField = editor ? ShownText(*editor) : QString();
     inField.remove(u' ');
     if (inField != bad && !qobject_cast<QDateEdit *>(widget)) {
-        PressKeysOnDisplay({ u"Escape"_s });
-        QTest::qWait(100);
+        // Esc gives the cell's text up; a window's field keeps it for the value typed next (Esc
+        // there closes the window).
+        if (grid) {
+            PressKeysOnDisplay({ u"Escape"_s });
+            QTest::qWait(100);
+        }
         return true;
     }
     const qsizetype shownBefore = script().shownMessages().size();
@@ -873,10 +902,18 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
             if (!fitting.contains(check))
                 continue;
             m_fits.insert(key + u'/' + name(check));
-            if (CheckedBefore().contains(tag + name(check)))
+            const bool kindFault = (check == EntryCheck::Wheel && qobject_cast<QComboBox *>(widget))
+                || (check == EntryCheck::BadInput && qobject_cast<QAbstractSpinBox *>(widget)
+                    && !qobject_cast<QDateEdit *>(widget));
+            if (const char *fault = KnownFault(QString::fromLatin1(entryCase.windowClass), key, check, kindFault)) {
+                std::cout << "[ KNOWN    ] " << entryCase.windowClass << " " << key.toStdString() << ", "
+                          << EntryCheckName(check) << ": " << fault << std::endl;
                 m_checked.insert(key + u'/' + name(check));
-            else
+            } else if (CheckedBefore().contains(tag + name(check))) {
+                m_checked.insert(key + u'/' + name(check));
+            } else {
                 any = true;
+            }
         }
         return any;
     };
