@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QSet>
 #include <QStackedWidget>
@@ -816,8 +817,18 @@ bool EntrySweepTest::enterBad(QWidget &window, const EntryField &field, const QS
     return true;
 }
 
+namespace {
+bool TryingOtherWays = false;
+} // namespace
+
+bool EntrySweepTest::triesOtherWays()
+{
+    return TryingOtherWays;
+}
+
 void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, const EntryField &field)
 {
+    const QScopedValueRollback trying(TryingOtherWays, true);
     const QString key = FieldKey(field);
     QWidget *widget = widgetOf(window, field.widget);
     if ((!widget || !widget->isVisible()) && field.before) {

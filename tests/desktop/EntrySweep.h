@@ -132,6 +132,10 @@ public:
     // field could not be brought into play (the failure is reported).
     bool enter(QWidget &window, const EntryField &field);
 
+    // The sweep tries a field's other ways now, after the case's own ways: a field's step brings it
+    // into play by itself, not by the walk that led to it.
+    static bool triesOtherWays();
+
     // A real click on a cell of the grid, which selects it.
     static void clickCell(DataGrid &grid, int row, int column);
 

@@ -124,7 +124,8 @@ EntryCase CustomerCase()
         .stored =
             [](EntrySweepTest &test, const EntryField &field) {
                 return SavedField(test.dataPath(u"odberatl.xw"_s), u"CisloOdberatele"_s, 2, ItemField(field));
-            } });
+            },
+        .notSwept = { { u"Enter walk"_s, "the customer editor is entered by Tab here: its Enter is not walked" } } });
 }
 
 // ---- Technician editor ----------------------------------------------------------------------

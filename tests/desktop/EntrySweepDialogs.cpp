@@ -116,6 +116,10 @@ std::function<void(QWidget &)> EditItem(const QString &inspector, const QString 
 std::function<void(QWidget &)> ReachedItem(const QString &inspector, const QString &item)
 {
     return [inspector, item](QWidget &window) {
+        if (EntrySweepTest::triesOtherWays()) {
+            EditItem(inspector, item)(window);
+            return;
+        }
         auto *list = qobject_cast<PropertyList *>(EntrySweepTest::widgetOf(window, inspector));
         ASSERT_NE(list, nullptr) << inspector.toStdString() << " is no inspector";
         EXPECT_TRUE(QTest::qWaitFor(

@@ -595,6 +595,8 @@ std::vector<EntryCase> DocumentEntryCases()
         { "documents_FormDopis", "the letter's fields are left by Tab: Enter is a new line in its memos" },
         { "documents_FormDopisX", "Enter moves nothing in this form: it is left by Tab" },
         { "documents_FormFa", "Enter moves nothing in this form: it is left by Tab" },
+        { "documents_FormVykaz", "Enter moves nothing in this form: it is left by Tab" },
+        { "documents_FormVykazN", "Enter moves nothing in this form: it is left by Tab" },
     };
     for (EntryCase &entryCase : cases)
         if (const auto reason = byTab.find(entryCase.name); reason != byTab.end())
