@@ -829,6 +829,9 @@ bool EntrySweepTest::triesOtherWays()
 void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, const EntryField &field)
 {
     const QScopedValueRollback trying(TryingOtherWays, true);
+    // A window that its field's Enter has ended (a dialog's OK) has no other ways to try.
+    if (!window.isVisible())
+        return;
     const QString key = FieldKey(field);
     QWidget *widget = widgetOf(window, field.widget);
     if ((!widget || !widget->isVisible()) && field.before) {

@@ -210,7 +210,7 @@ std::function<void(QWidget &)> SelectCell(int row, const QString &column, bool b
     };
 }
 
-EntryCase InstrumentCase(const char *name, const QString &kind, std::vector<EntryField> fields)
+EntryCase InstrumentCase(const char *name, const QString &kind, std::vector<EntryField> fields, bool walked = true)
 {
     return { .name = name,
         .windowClass = "TFormEprist",
@@ -228,7 +228,10 @@ EntryCase InstrumentCase(const char *name, const QString &kind, std::vector<Entr
             },
         .stored
         = [kind](EntrySweepTest &,
-              const EntryField &field) { return SavedField(InstrumentsFilePath(), u"Kod"_s, kind, field.column); } };
+              const EntryField &field) { return SavedField(InstrumentsFilePath(), u"Kod"_s, kind, field.column); },
+        .notSwept = walked ? std::vector<std::pair<QString, const char *>> {}
+                           : std::vector<std::pair<QString, const char *>> {
+                                 { u"Enter walk"_s, "walked by Enter in the cases of the other rows" } } };
 }
 
 std::vector<EntryCase> InstrumentCases()
@@ -251,7 +254,8 @@ std::vector<EntryCase> InstrumentCases()
                 cell(W::TypeOver, u"VyrCislo"_s, u"21430815"_s),
                 cell(W::TypeOver, u"DatKalibrace"_s, u"14.11.2025"_s),
                 cell(W::TypeOver, u"Poznamka"_s, u"kalibrace v Brně"_s),
-            }),
+            },
+            false),
         // Row 3, the protection testers, walked by Enter from the name on.
         InstrumentCase("core_FormEprist_enter", u"Ochr"_s,
             {
@@ -265,15 +269,14 @@ std::vector<EntryCase> InstrumentCases()
                 cell(W::EnterWalk, u"Poznamka"_s, u"v kufru s kabely"_s),
             }),
         // Row 2, the earth testers, each cell typed into at once: the first selected by a click,
-        // the next ones by the arrow key.
+        // the next ones reached by Enter.
         InstrumentCase("core_FormEprist_typed", u"Zemni"_s,
             {
                 cell(W::EnterWalk, u"PopisPrn"_s, u"zemní odpor"_s, {}, SelectCell(1, u"PopisPrn"_s, false)),
-                cell(W::EnterWalk, u"Nazev"_s, u"Sonel MRU-200"_s, {}, SelectCell(1, u"Nazev"_s, true)),
-                cell(W::EnterWalk, u"VyrCislo"_s, u"ZE1234567890X"_s, u"ZE1234567890"_s,
-                    SelectCell(1, u"VyrCislo"_s, true)),
-                cell(W::EnterWalk, u"DatKalibrace"_s, u"3.2.2025"_s, {}, SelectCell(1, u"DatKalibrace"_s, true)),
-                cell(W::EnterWalk, u"Poznamka"_s, u"sondy v kufru"_s, {}, SelectCell(1, u"Poznamka"_s, true)),
+                cell(W::EnterWalk, u"Nazev"_s, u"Sonel MRU-200"_s),
+                cell(W::EnterWalk, u"VyrCislo"_s, u"ZE1234567890X"_s, u"ZE1234567890"_s),
+                cell(W::EnterWalk, u"DatKalibrace"_s, u"3.2.2025"_s),
+                cell(W::EnterWalk, u"Poznamka"_s, u"sondy v kufru"_s),
             }),
     };
 }
