@@ -720,6 +720,7 @@ const char *KnownFault(const QString &windowClass, const QString &key, EntryChec
         { u"*|spin/bad input"_s, "a spin box keeps the digits of a number too large that it takes, with no message" },
         { u"TForm0titul|dtpDatOd/bad input"_s, "an impossible date typed into it moves \"do\" on and leaves it there" },
         { u"TFormDopisX|dtpTisk/select all"_s, "a date typed over the one it holds is refused as no date" },
+        { u"TForm0titul|dtpDatOd/select all"_s, "a date typed over the one it holds is shown, the held one stored" },
     };
     const QString name = QString::fromLatin1(EntryCheckName(check));
     if (const auto fault = faults.find(windowClass + u'|' + key + u'/' + name); fault != faults.end())

@@ -234,6 +234,15 @@ EntryCase InstrumentCase(const char *name, const QString &kind, std::vector<Entr
                                  { u"Enter walk"_s, "walked by Enter in the cases of the other rows" } } };
 }
 
+// The row of the protection testers from its name on: the description is typed over in the
+// case of the first row.
+EntryCase InstrumentWalkCase(const char *name, const QString &kind, std::vector<EntryField> fields)
+{
+    EntryCase entryCase = InstrumentCase(name, kind, std::move(fields));
+    entryCase.notSwept.emplace_back(u"nxdbgMerPrist.PopisPrn"_s, "typed over in case core_FormEprist");
+    return entryCase;
+}
+
 std::vector<EntryCase> InstrumentCases()
 {
     const auto cell = [](EntryWay way, const QString &column, const QString &typed, const QString &expected = {},
@@ -257,7 +266,7 @@ std::vector<EntryCase> InstrumentCases()
             },
             false),
         // Row 3, the protection testers, walked by Enter from the name on.
-        InstrumentCase("core_FormEprist_enter", u"Ochr"_s,
+        InstrumentWalkCase("core_FormEprist_enter", u"Ochr"_s,
             {
                 { .widget = u"nxdbgMerPrist"_s,
                     .column = u"Nazev"_s,
