@@ -245,8 +245,9 @@ QString HeldValueFor(const QString &typed)
 {
     static const QRegularExpression date(u"^\\d{1,2}\\.\\d{1,2}\\.\\d{4}$"_s);
     static const QRegularExpression number(u"^-?[\\d ]+([,.]\\d+)?$"_s);
+    // The day after: a later "to" date moves no "from" date before it.
     if (date.match(typed).hasMatch())
-        return typed == u"01.01.2020"_s ? u"02.01.2020"_s : u"01.01.2020"_s;
+        return QDate::fromString(typed, u"d.M.yyyy"_s).addDays(1).toString(u"dd.MM.yyyy"_s);
     if (number.match(typed).hasMatch())
         return typed == u"7"_s ? u"8"_s : u"7"_s;
     if (typed.size() < 2)
@@ -719,8 +720,8 @@ const char *KnownFault(const QString &windowClass, const QString &key, EntryChec
             "a combo box takes the focus at the wheel's first notch and changes at the next one" },
         { u"*|spin/bad input"_s, "a spin box keeps the digits of a number too large that it takes, with no message" },
         { u"TForm0titul|dtpDatOd/bad input"_s, "an impossible date typed into it moves \"do\" on and leaves it there" },
+        { u"TForm0titul|dtpDatDo/bad input"_s, "an impossible date typed into it moves \"od\" back and leaves it there" },
         { u"TFormDopisX|dtpTisk/select all"_s, "a date typed over the one it holds is refused as no date" },
-        { u"TForm0titul|dtpDatOd/select all"_s, "a date typed over the one it holds is shown, the held one stored" },
     };
     const QString name = QString::fromLatin1(EntryCheckName(check));
     if (const auto fault = faults.find(windowClass + u'|' + key + u'/' + name); fault != faults.end())
