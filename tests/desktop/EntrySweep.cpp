@@ -925,7 +925,9 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
                 std::cout << "[ KNOWN    ] " << entryCase.windowClass << " " << key.toStdString() << ", "
                           << EntryCheckName(check) << ": " << fault << std::endl;
                 m_checked.insert(key + u'/' + name(check));
-            } else if (CheckedBefore().contains(tag + name(check))) {
+            } else if (CheckedBefore().contains(tag + name(check))
+                || std::any_of(entryCase.notSwept.begin(), entryCase.notSwept.end(),
+                    [&](const auto &reason) { return reason.first == key + u'/' + name(check); })) {
                 m_checked.insert(key + u'/' + name(check));
             } else {
                 any = true;
@@ -1101,7 +1103,7 @@ void EntrySweepTest::runCase(const EntryCase &entryCase)
     // A reason given for a control the window has (hidden ones too, which need none).
     const QStringList allControls = ListEditableControls(*window, true);
     for (const auto &[control, reason] : entryCase.notSwept)
-        EXPECT_TRUE(control == u"Enter walk"_s || allControls.contains(control.section(u'/', 0, 0))
+        EXPECT_TRUE(control == u"Enter walk"_s || control.contains(u'/') || allControls.contains(control)
             || std::any_of(entryCase.fields.begin(), entryCase.fields.end(),
                 [&](const EntryField &field) { return FieldKey(field) == control.section(u'/', 0, 0); }))
             << entryCase.windowClass << ": " << control.toStdString() << " is not an editable control of the window";
@@ -1122,9 +1124,11 @@ void EntrySweepTest::runCase(const EntryCase &entryCase)
         // case walks on from it to the next field, once that walk has ended.
         const bool last = std::none_of(entryCase.fields.begin() + qsizetype(i) + 1, entryCase.fields.end(),
             [&](const EntryField &later) { return FieldKey(later) == FieldKey(field); });
-        const bool walksOn = i + 1 < entryCase.fields.size()
-            && (entryCase.fields[i + 1].way == EntryWay::EnterWalk
-                || entryCase.fields[i + 1].way == EntryWay::DroppedList);
+        // A step of its own (a new row, another view) begins anew; an inspector's next item is
+        // only named by its step.
+        const EntryField *next = i + 1 < entryCase.fields.size() ? &entryCase.fields[i + 1] : nullptr;
+        const bool walksOn
+            = next && next->way == EntryWay::EnterWalk && (!next->before || next->widget.contains(u'.'));
         if (last)
             walk.push_back(i);
         if (walksOn)

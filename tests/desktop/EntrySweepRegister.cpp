@@ -347,6 +347,7 @@ void AddSharedListReasons(std::vector<std::pair<QString, const char *>> &notSwep
     for (const QString &column : { u"TridaOchr"_s, u"Skupina"_s, u"DruhSpot"_s })
         for (const QString &way : { u"click"_s, u"list item"_s })
             notSwept.emplace_back(u"nxdbSpot."_s + column + u'/' + way, "edited through the shared drop-down");
+    notSwept.emplace_back(u"nxe/select all"_s, "the wide list's kind editor opens on a typed letter, with it");
 }
 
 std::vector<std::pair<QString, const char *>> NotSweptBesides(
@@ -368,6 +369,10 @@ std::vector<std::pair<QString, const char *>> NotSweptBesides(
         if (!swept(u"nxdbMer."_s + column))
             notSwept.emplace_back(u"nxdbMer."_s + column, "as for appliances: case register_Form9SpNar");
     AddSharedListReasons(notSwept);
+    // The kind box of these registers goes on to the wide list's kind editor in the case: its
+    // other ways are tried in the appliances' case.
+    for (const QString &way : { u"select all"_s, u"list case"_s, u"list beginning"_s, u"list item"_s, u"wheel"_s })
+        notSwept.emplace_back(u"dbcbDruhSpot/"_s + way, "as for appliances: case register_Form9SpNar");
     return notSwept;
 }
 
