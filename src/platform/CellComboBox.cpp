@@ -91,6 +91,10 @@ void CellComboBox::showPopup()
         list.setMinimumWidth(width);
     }
     QComboBox::showPopup();
+    // The list takes the focus and makes its first item current when the box has none; a box
+    // without an item of its own (an empty cell) has nothing chosen in its list.
+    if (currentIndex() < 0)
+        view()->setCurrentIndex({});
 }
 
 void CellComboBox::dropDownForTyping()
@@ -121,6 +125,12 @@ void CellComboBox::mousePressEvent(QMouseEvent *event)
 
 bool CellComboBox::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == view() && !typesThroughList() && event->type() == QEvent::KeyPress
+        && isEnter(*static_cast<QKeyEvent *>(event)) && !view()->currentIndex().isValid()) {
+        // Enter in a list where nothing is chosen closes it and leaves the cell as it is.
+        listEnter(*static_cast<QKeyEvent *>(event));
+        return true;
+    }
     if (watched != view() || !typesThroughList())
         return QComboBox::eventFilter(watched, event);
     if (event->type() == QEvent::ShortcutOverride) {

@@ -18,7 +18,8 @@ void KeepTypedText(QComboBox &box);
 // begins with it. Enter closes the list and goes on to the window as it does without a list
 // (the grid walks on); it takes an item only when one was chosen in the list with the arrow keys.
 // A list without an edit is searched by the letters typed, and Enter takes the item found. A list
-// the user opens himself (the arrow, F4, Alt+Down) is the box's own.
+// the user opens himself (the arrow, F4, Alt+Down) is the box's own; on a box without an item of
+// its own (an empty cell) it has none chosen, and Enter there chooses none.
 class CellComboBox : public QComboBox
 {
     Q_OBJECT

@@ -1,7 +1,13 @@
 #include "platform/ClickToEdit.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyleHints>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
@@ -20,6 +26,8 @@ protected:
     {
         // Compared with the viewport it was installed on: while the view goes away, its viewport
         // still has events and the view must not be asked.
+        if (watched == m_openedEditor && event->type() == QEvent::MouseButtonDblClick)
+            return doubleClickedInEditor();
         if (watched != m_viewport)
             return false;
         if (event->type() == QEvent::MouseButtonPress)
@@ -74,12 +82,46 @@ private:
         // After the view has handled the release itself; before any key typed after it.
         QMetaObject::invokeMethod(
             &m_view,
-            [view = &m_view] {
-                const QModelIndex current = view->currentIndex();
-                if (current.isValid() && current.flags().testFlag(Qt::ItemIsEditable))
-                    view->edit(current);
+            [this] {
+                const QModelIndex current = m_view.currentIndex();
+                if (!current.isValid() || !current.flags().testFlag(Qt::ItemIsEditable))
+                    return;
+                m_view.edit(current);
+                watchOpenedEditor();
             },
             Qt::QueuedConnection);
+    }
+
+    // The second click of a double click on the selected cell lands in the editor its first click
+    // has opened, where it would select one word and typing would replace only that: a double
+    // click on a cell types over all it holds, as on a cell not selected before.
+    void watchOpenedEditor()
+    {
+        if (m_openedEditor)
+            m_openedEditor->removeEventFilter(this);
+        QWidget *focus = QApplication::focusWidget();
+        m_openedEditor = focus && m_view.viewport()->isAncestorOf(focus) ? focus : nullptr;
+        // The mouse of an editable combo goes to its line.
+        if (const auto *box = qobject_cast<QComboBox *>(m_openedEditor.data()); box && box->lineEdit())
+            m_openedEditor = box->lineEdit();
+        if (!m_openedEditor)
+            return;
+        m_openedEditor->installEventFilter(this);
+        m_openedAt.start();
+    }
+
+    bool doubleClickedInEditor()
+    {
+        QPointer<QWidget> editor = m_openedEditor;
+        m_openedEditor->removeEventFilter(this);
+        m_openedEditor = nullptr;
+        if (m_openedAt.elapsed() > QGuiApplication::styleHints()->mouseDoubleClickInterval())
+            return false;
+        auto *line = qobject_cast<QLineEdit *>(editor.data());
+        if (!line)
+            return false;
+        line->selectAll();
+        return true;
     }
 
     QAbstractItemView &m_view;
@@ -88,6 +130,8 @@ private:
     bool m_pressedSelected = false;
     bool m_opensOnClick = false;
     QAbstractItemView::EditTriggers m_ownTriggers;
+    QPointer<QWidget> m_openedEditor; // opened by a click on the selected cell, until a double click
+    QElapsedTimer m_openedAt;
 };
 
 } // namespace

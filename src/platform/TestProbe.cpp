@@ -38,26 +38,6 @@ QRect globalRect(const QWidget &widget, const QRect &local)
     return QRect(widget.mapToGlobal(local.topLeft()), local.size());
 }
 
-// What the widget shows as its text, as far as a kind of widget has one.
-QString shownText(const QWidget &widget)
-{
-    if (const auto *edit = qobject_cast<const QLineEdit *>(&widget))
-        return edit->text();
-    if (const auto *combo = qobject_cast<const QComboBox *>(&widget))
-        return combo->currentText();
-    if (const auto *button = qobject_cast<const QAbstractButton *>(&widget))
-        return button->text();
-    if (const auto *label = qobject_cast<const QLabel *>(&widget))
-        return label->text();
-    if (const auto *memo = qobject_cast<const QTextEdit *>(&widget))
-        return memo->toPlainText();
-    if (const auto *memo = qobject_cast<const QPlainTextEdit *>(&widget))
-        return memo->toPlainText();
-    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(&widget))
-        return spin->text();
-    return {};
-}
-
 // The part of the widget that its ancestors leave on the screen: a scrolled page shows only part
 // of what it holds, and only that part can be clicked.
 QRect shownPart(const QWidget &widget)
@@ -104,7 +84,7 @@ QJsonObject widgetJson(const QWidget &widget)
     json.insert(u"visible"_s, widget.isVisible());
     json.insert(u"enabled"_s, widget.isEnabled());
     json.insert(u"focus"_s, widget.hasFocus());
-    json.insert(u"text"_s, shownText(widget));
+    json.insert(u"text"_s, ShownText(widget));
     if (const auto *button = qobject_cast<const QAbstractButton *>(&widget))
         json.insert(u"checked"_s, button->isChecked());
     if (const auto *combo = qobject_cast<const QComboBox *>(&widget)) {
@@ -346,4 +326,23 @@ void TestProbe::readRequests(QLocalSocket *socket)
     }
     if (socket->bytesAvailable() > MaxRequestLength)
         socket->abort();
+}
+
+QString ShownText(const QWidget &widget)
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(&widget))
+        return edit->text();
+    if (const auto *combo = qobject_cast<const QComboBox *>(&widget))
+        return combo->currentText();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(&widget))
+        return button->text();
+    if (const auto *label = qobject_cast<const QLabel *>(&widget))
+        return label->text();
+    if (const auto *memo = qobject_cast<const QTextEdit *>(&widget))
+        return memo->toPlainText();
+    if (const auto *memo = qobject_cast<const QPlainTextEdit *>(&widget))
+        return memo->toPlainText();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(&widget))
+        return spin->text();
+    return {};
 }

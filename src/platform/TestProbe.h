@@ -46,5 +46,11 @@ private:
     QLocalServer m_server;
 };
 
+class QWidget;
+
+// What the widget shows as its text, as far as a kind of widget has one (an edit, a combo box, a
+// button, a label, a memo, a spin box or date picker); empty for another kind.
+QString ShownText(const QWidget &widget);
+
 // True when the folder is a real folder (no link), belongs to the user and only the user may use it.
 bool IsPrivateFolder(const QString &folder);

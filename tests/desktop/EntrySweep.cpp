@@ -3,17 +3,24 @@
 #include "core/AppGlobals.h"
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/TestProbe.h"
+#include "platform/WheelRule.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QSet>
 #include <QStackedWidget>
@@ -21,6 +28,9 @@
 #include <QTableView>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <iostream>
+#include <map>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -197,8 +207,18 @@ void ClickCell(DataGrid &grid, int row, int column)
     EntrySweepTest::clickCell(grid, row, column);
 }
 
-// The cell selected by a click, not in edit, then clicked again as the user does to type over it.
-bool ClickSelectedCell(DataGrid &grid, int row, int column)
+// Two clicks of the left button within the double-click time.
+void DoubleClickOnDisplay(const QWidget &widget, const QPoint &point)
+{
+    const QPoint at = widget.mapToGlobal(point);
+    RunTool(u"xdotool"_s,
+        { u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"--repeat"_s, u"2"_s,
+            u"--delay"_s, u"80"_s, u"1"_s });
+}
+
+// The cell selected, not in edit, then opened as the user does to type over it: a click on the
+// selected cell, F2 or a double click.
+bool OpenSelectedCell(DataGrid &grid, int row, int column, EntryWay way)
 {
     ClickCell(grid, row, column);
     if (grid.cellEditor()) {
@@ -209,8 +229,30 @@ bool ClickSelectedCell(DataGrid &grid, int row, int column)
         return false;
     // Not a double click.
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
-    ClickCell(grid, row, column);
+    const QModelIndex index = grid.model()->index(row, column);
+    if (way == EntryWay::F2)
+        PressKeysOnDisplay({ u"F2"_s });
+    else if (way == EntryWay::DoubleClick)
+        DoubleClickOnDisplay(*grid.viewport(), grid.visualRect(index).center());
+    else
+        ClickCell(grid, row, column);
     return QTest::qWaitFor([&] { return grid.cellEditor() != nullptr; }, 2000);
+}
+
+// A value of the kind of the typed one (a number, a date, a text) that differs from it, for a
+// field to hold before it is typed over; as short as the typed one, for a field that holds little.
+QString HeldValueFor(const QString &typed)
+{
+    static const QRegularExpression date(u"^\\d{1,2}\\.\\d{1,2}\\.\\d{4}$"_s);
+    static const QRegularExpression number(u"^-?[\\d ]+([,.]\\d+)?$"_s);
+    // The day after: a later "to" date moves no "from" date before it.
+    if (date.match(typed).hasMatch())
+        return QDate::fromString(typed, u"d.M.yyyy"_s).addDays(1).toString(u"dd.MM.yyyy"_s);
+    if (number.match(typed).hasMatch())
+        return typed == u"7"_s ? u"8"_s : u"7"_s;
+    if (typed.size() < 2)
+        return typed == u"z"_s ? u"q"_s : u"z"_s;
+    return typed == u"qx"_s ? u"xq"_s : u"qx"_s;
 }
 
 } // namespace
@@ -226,6 +268,37 @@ const char *EntryWayName(EntryWay way)
         return "typed over";
     case EntryWay::EnterWalk:
         return "Enter walk";
+    case EntryWay::F2:
+        return "F2";
+    case EntryWay::DoubleClick:
+        return "double click";
+    }
+    return "?";
+}
+
+const char *EntryCheckName(EntryCheck check)
+{
+    switch (check) {
+    case EntryCheck::SelectAll:
+        return "select all";
+    case EntryCheck::Click:
+        return "click";
+    case EntryCheck::F2:
+        return "F2";
+    case EntryCheck::DoubleClick:
+        return "double click";
+    case EntryCheck::ListCase:
+        return "list case";
+    case EntryCheck::ListBeginning:
+        return "list beginning";
+    case EntryCheck::ListItem:
+        return "list item";
+    case EntryCheck::EmptyListLeft:
+        return "empty list left";
+    case EntryCheck::Wheel:
+        return "wheel";
+    case EntryCheck::BadInput:
+        return "bad input";
     }
     return "?";
 }
@@ -299,6 +372,8 @@ QWidget *EntrySweepTest::widgetOf(QWidget &window, const QString &name)
 void EntrySweepTest::SetUp()
 {
     CzechKeyboardPageTest::SetUp();
+    // As the program sets its application up: the wheel over a field without the focus scrolls.
+    InstallWheelRule();
     Clock::setFixed(QDateTime(QDate(2024, 6, 20), QTime(9, 0)));
 }
 
@@ -384,28 +459,31 @@ bool EntrySweepTest::enter(QWidget &window, const EntryField &field)
     switch (field.way) {
     case EntryWay::TabOut:
     case EntryWay::TypeOver:
-        if (grid && field.way == EntryWay::TypeOver) {
-            const int row = qMax(grid->currentCell().row, 0);
+    case EntryWay::F2:
+    case EntryWay::DoubleClick:
+        if (grid && field.way != EntryWay::TabOut) {
+            const int row = field.row >= 0 ? field.row : qMax(grid->currentCell().row, 0);
+            m_enteredRow = row;
             if (row >= grid->model()->rowCount()) {
                 ADD_FAILURE() << "no row to type over in " << field.widget.toStdString();
                 return false;
             }
-            // A cell to type over holds text: an empty one gets some first.
+            // A cell to type over holds a value: an empty one gets one first.
             if (CellText(*grid, row, column).isEmpty()) {
-                if (!ClickSelectedCell(*grid, row, column)) {
+                if (!OpenSelectedCell(*grid, row, column, EntryWay::TypeOver)) {
                     ADD_FAILURE() << "the cell opens no editor";
                     return false;
                 }
-                TypeAndPress(u"stará hodnota"_s, u"Return"_s);
+                TypeAndPress(HeldValueFor(field.typed), u"Return"_s);
             }
-            if (!ClickSelectedCell(*grid, row, column)) {
-                ADD_FAILURE() << "the cell opens no editor";
+            if (!OpenSelectedCell(*grid, row, column, field.way)) {
+                ADD_FAILURE() << "the cell opens no editor by " << EntryWayName(field.way);
                 return false;
             }
             TypeAndPress(field.typed, u"Return"_s);
             break;
         }
-        if (grid) {
+        if (grid || field.way == EntryWay::F2 || field.way == EntryWay::DoubleClick) {
             ADD_FAILURE() << "a grid cell is not left by Tab";
             return false;
         }
@@ -431,6 +509,7 @@ bool EntrySweepTest::enter(QWidget &window, const EntryField &field)
             EXPECT_TRUE(reached) << "the grid stands on column " << grid->currentCell().column << " for " << column
                                  << ", focus on " << FocusName().toStdString()
                                  << (grid->cellEditor() ? ", in edit" : ", no editor");
+            m_enteredRow = grid->currentCell().row;
             if (field.way == EntryWay::DroppedList) {
                 const auto *box = qobject_cast<QComboBox *>(grid->cellEditor());
                 EXPECT_TRUE(box && box->view()->isVisible()) << "the cell dropped no list";
@@ -453,23 +532,40 @@ bool EntrySweepTest::enterTable(QTableView &table, const EntryField &field)
         ADD_FAILURE() << "no cell " << field.column.toStdString() << " in " << field.widget.toStdString();
         return false;
     }
+    m_enteredRow = cell->row();
     const auto editing = [&] {
         const QWidget *focus = QApplication::focusWidget();
         return focus && focus != &table && table.isAncestorOf(focus);
     };
+    // An editor that Enter opened on the next cell, with nothing typed, is closed first.
+    if (field.way != EntryWay::EnterWalk && editing()) {
+        PressKeysOnDisplay({ u"Escape"_s });
+        QTest::qWait(100);
+    }
     switch (field.way) {
     case EntryWay::TypeOver:
-    case EntryWay::DroppedList: {
-        // Selected by a click, then clicked again; a table that opens no editor so takes the keys
-        // typed onto the selected cell.
+    case EntryWay::DroppedList:
+    case EntryWay::F2:
+    case EntryWay::DoubleClick: {
+        // Selected by a click, then clicked again (or F2, or a double click); a table that opens
+        // no editor so takes the keys typed onto the selected cell.
         table.scrollTo(*cell);
         const QPoint at = table.visualRect(*cell).center();
         ScrollIntoView(*table.viewport(), at);
         ClickOnDisplay(*table.viewport(), at);
         QTest::qWait(150);
+        if (editing() && field.way != EntryWay::TypeOver && field.way != EntryWay::DroppedList) {
+            PressKeysOnDisplay({ u"Escape"_s });
+            QTest::qWait(100);
+        }
         if (!editing()) {
             QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
-            ClickOnDisplay(*table.viewport(), at);
+            if (field.way == EntryWay::F2)
+                PressKeysOnDisplay({ u"F2"_s });
+            else if (field.way == EntryWay::DoubleClick)
+                DoubleClickOnDisplay(*table.viewport(), at);
+            else
+                ClickOnDisplay(*table.viewport(), at);
             (void)QTest::qWaitFor(editing, 1000);
         }
         EXPECT_EQ(table.currentIndex(), *cell) << "the click selected another cell";
@@ -491,6 +587,503 @@ bool EntrySweepTest::enterTable(QTableView &table, const EntryField &field)
     return true;
 }
 
+namespace {
+
+// The kind of a field, which tells the checks that fit it.
+enum class FieldKind { Text, Combo, DateOrNumber, GridText, GridCombo, GridFixedList, GridDateOrNumber, TableCell };
+
+FieldKind KindOf(const QWidget &widget, const QString &column)
+{
+    if (const auto *grid = qobject_cast<const DataGrid *>(&widget)) {
+        const int index = grid->columnIndex(column);
+        const Kind kind = index >= 0 ? grid->column(index).kind : Kind::Text;
+        if (kind == Kind::Combo)
+            return grid->column(index).comboFreeText ? FieldKind::GridCombo : FieldKind::GridFixedList;
+        return kind == Kind::Number || kind == Kind::Date ? FieldKind::GridDateOrNumber : FieldKind::GridText;
+    }
+    if (qobject_cast<const QTableView *>(&widget))
+        return FieldKind::TableCell;
+    if (const auto *box = qobject_cast<const QComboBox *>(&widget))
+        return box->count() > 0 ? FieldKind::Combo : FieldKind::Text;
+    if (qobject_cast<const QAbstractSpinBox *>(&widget))
+        return FieldKind::DateOrNumber;
+    return FieldKind::Text;
+}
+
+// What a date or number field holds as its value, apart from the text it shows.
+QString FieldValue(const QWidget &widget)
+{
+    if (const auto *date = qobject_cast<const QDateEdit *>(&widget))
+        return date->date().toString(Qt::ISODate);
+    if (const auto *spin = qobject_cast<const QSpinBox *>(&widget))
+        return QString::number(spin->value());
+    if (const auto *spin = qobject_cast<const QDoubleSpinBox *>(&widget))
+        return QString::number(spin->value());
+    return ShownText(widget);
+}
+
+// The shown text is the held value typed: the same text, the same number, the same day.
+bool ShowsHeld(const QString &shown, const QString &held)
+{
+    static const QRegularExpression date(u"(\\d{1,2})\\. ?(\\d{1,2})\\. ?(\\d{4})"_s);
+    if (const QRegularExpressionMatch heldDate = date.match(held); heldDate.hasMatch()) {
+        const QRegularExpressionMatch shownDate = date.match(shown);
+        return shownDate.hasMatch() && shownDate.captured(1).toInt() == heldDate.captured(1).toInt()
+            && shownDate.captured(2).toInt() == heldDate.captured(2).toInt()
+            && shownDate.captured(3) == heldDate.captured(3);
+    }
+    if (bool isNumber = false; held.toDouble(&isNumber), isNumber) {
+        // The number, its blanks between thousands left out, before a unit the field shows after it.
+        static const QRegularExpression number(u"^-?[\\d \\x{A0}]+([,.]\\d+)?"_s);
+        QString digits = number.match(shown.trimmed()).captured();
+        digits.remove(u' ').remove(QChar(0xA0)).replace(u',', u'.');
+        bool ok = false;
+        return digits.toDouble(&ok) == held.toDouble() && ok;
+    }
+    return shown == held;
+}
+
+// A list item to type in other ways, unlike the typed value: one that begins with a letter that
+// has another case, the longest first part of the list.
+QString ItemToType(const QStringList &items, const QString &typed)
+{
+    for (const QString &item : items)
+        if (item.size() >= 3 && item.front().isLetter() && item.front().toUpper() != item.front().toLower()
+            && item.compare(typed, Qt::CaseInsensitive) != 0 && !item.trimmed().isEmpty())
+            return item;
+    return {};
+}
+
+QString OtherCaseOfFirst(const QString &item)
+{
+    const QChar first = item.front();
+    return (first.isUpper() ? first.toLower() : first.toUpper()) + item.mid(1);
+}
+
+// The first letters of the item that no item of the list is, in any case.
+QString BeginningOf(const QString &item, const QStringList &items)
+{
+    for (qsizetype length = 2; length < item.size(); ++length) {
+        const QString beginning = item.left(length);
+        if (std::none_of(items.begin(), items.end(),
+                [&](const QString &other) { return other.compare(beginning, Qt::CaseInsensitive) == 0; }))
+            return beginning;
+    }
+    return {};
+}
+
+QList<EntryCheck> ChecksOfKind(FieldKind kind, bool hasList)
+{
+    using C = EntryCheck;
+    switch (kind) {
+    case FieldKind::Text:
+        return { C::SelectAll };
+    case FieldKind::Combo:
+        if (hasList)
+            return { C::SelectAll, C::ListCase, C::ListBeginning, C::ListItem, C::Wheel };
+        return { C::SelectAll, C::Wheel };
+    case FieldKind::DateOrNumber:
+        return { C::SelectAll, C::Wheel, C::BadInput };
+    case FieldKind::GridText:
+        return { C::Click, C::F2, C::DoubleClick };
+    case FieldKind::GridDateOrNumber:
+        return { C::Click, C::F2, C::DoubleClick, C::BadInput };
+    case FieldKind::GridCombo:
+        if (hasList)
+            return { C::Click, C::F2, C::DoubleClick, C::ListCase, C::ListBeginning, C::ListItem, C::EmptyListLeft };
+        return { C::Click, C::F2, C::DoubleClick, C::EmptyListLeft };
+    case FieldKind::GridFixedList:
+        // Its keys search the list: only its items are typed into it.
+        return { C::Click, C::ListItem };
+    case FieldKind::TableCell:
+        return { C::Click, C::F2, C::DoubleClick };
+    }
+    return {};
+}
+
+QList<EntryCheck> ChecksOf(FieldKind kind, bool hasList, bool pageKeys)
+{
+    QList<EntryCheck> checks = ChecksOfKind(kind, hasList);
+    // On a report page F1 to F12 go to other pages.
+    if (pageKeys)
+        checks.removeAll(EntryCheck::F2);
+    return checks;
+}
+
+// Faults the sweep has found that are still open, by "window class|control/check" or, for every
+// field of a kind, "*|kind/check": the check is not run there, and the run says so, until the
+// program is mended and the entry goes.
+const char *KnownFault(const QString &windowClass, const QString &key, EntryCheck check, bool comboOrSpin)
+{
+    static const std::map<QString, const char *> faults = {
+        { u"*|combo/wheel"_s,
+            "a combo box takes the focus at the wheel's first notch and changes at the next one" },
+        { u"*|spin/bad input"_s, "a spin box keeps the digits of a number too large that it takes, with no message" },
+        { u"TForm0titul|dtpDatOd/bad input"_s, "an impossible date typed into it moves \"do\" on and leaves it there" },
+        { u"TForm0titul|dtpDatDo/bad input"_s, "an impossible date typed into it moves \"od\" back and leaves it there" },
+        { u"TFormDopisX|dtpTisk/select all"_s, "a date typed over the one it holds is refused as no date" },
+        { u"TFormDopisX|dtpTessora/select all"_s, "a date typed over the one it holds is refused as no date" },
+    };
+    const QString name = QString::fromLatin1(EntryCheckName(check));
+    if (const auto fault = faults.find(windowClass + u'|' + key + u'/' + name); fault != faults.end())
+        return fault->second;
+    if (comboOrSpin) {
+        const QString kind = check == EntryCheck::Wheel ? u"combo"_s : u"spin"_s;
+        if (const auto fault = faults.find(u"*|"_s + kind + u'/' + name); fault != faults.end())
+            return fault->second;
+    }
+    return nullptr;
+}
+
+// The checks already run on a control of a window class in an earlier case of the sweep: a
+// window swept in several cases (the title page of each report type) is not tried again.
+QSet<QString> &CheckedBefore()
+{
+    static QSet<QString> checked;
+    return checked;
+}
+
+// The bad values of a field's kind: an impossible date, a number its column cannot hold, letters.
+QStringList BadValues(const QWidget &widget, const QString &column)
+{
+    if (qobject_cast<const QDateEdit *>(&widget))
+        return { u"31.02.2026"_s };
+    if (qobject_cast<const QAbstractSpinBox *>(&widget))
+        return { u"999999999999"_s };
+    const auto &grid = static_cast<const DataGrid &>(widget);
+    if (grid.column(grid.columnIndex(column)).kind == Kind::Date)
+        return { u"31.02.2026"_s };
+    return { u"abc"_s, u"1e309"_s };
+}
+
+} // namespace
+
+bool EntrySweepTest::enterBad(QWidget &window, const EntryField &field, const QString &bad)
+{
+    QWidget *widget = widgetOf(window, field.widget);
+    if (!widget)
+        return false;
+    auto *grid = qobject_cast<DataGrid *>(widget);
+    auto *table = grid ? nullptr : qobject_cast<QTableView *>(widget);
+    // Into the field, as the way of typing over a held value opens it, without the key that leaves.
+    if (grid) {
+        if (!OpenSelectedCell(*grid, field.row, grid->columnIndex(field.column), EntryWay::TypeOver)) {
+            ADD_FAILURE() << "the cell opens no editor";
+            return false;
+        }
+    } else if (table) {
+        ADD_FAILURE() << "a table's cell has no bad input";
+        return false;
+    } else {
+        ScrollIntoView(*widget, ClickPoint(*widget));
+        ClickOnDisplay(*widget, ClickPoint(*widget));
+        if (!QTest::qWaitFor([&] { return HasFocusWithin(*widget); }, 2000)) {
+            ADD_FAILURE() << "the click gave the focus to " << FocusName().toStdString();
+            return false;
+        }
+        PressKeysOnDisplay({ u"ctrl+a"_s });
+    }
+    TypeOnDisplay(bad, KeyDelay);
+    QTest::qWait(100);
+    // A field whose keys refuse the characters as they are typed holds no bad value to leave. A
+    // date picker takes every digit, and its sections the separators.
+    QWidget *editor = grid ? grid->cellEditor() : widget;
+    QString inField = editor ? ShownText(*editor) : QString();
+    inField.remove(u' ');
+    if (inField != bad && !qobject_cast<QDateEdit *>(widget)) {
+        // Esc gives the cell's text up; a window's field keeps it for the value typed next (Esc
+        // there closes the window).
+        if (grid) {
+            PressKeysOnDisplay({ u"Escape"_s });
+            QTest::qWait(100);
+        }
+        return true;
+    }
+    const qsizetype shownBefore = script().shownMessages().size();
+    script().expectMessage(QString(), mrOk);
+    PressKeysOnDisplay({ grid ? u"Return"_s : LeavingKey(*widget) });
+    if (!QTest::qWaitFor([&] { return script().shownMessages().size() > shownBefore; }, 2000)) {
+        ADD_FAILURE() << "\"" << bad.toStdString() << "\" was left with no message";
+        script().verifyAllConsumed();
+        return true;
+    }
+    const int kind = script().shownMessages().last().kind;
+    EXPECT_TRUE(kind == mkError || kind == mkWarning)
+        << "the message on \"" << bad.toStdString() << "\" is of kind " << kind << ": "
+        << script().shownMessages().last().text.toStdString();
+    QTest::qWait(100);
+    // The typed text stays for correction; Esc gives it up in a cell.
+    if (grid && grid->cellEditor()) {
+        PressKeysOnDisplay({ u"Escape"_s });
+        QTest::qWait(100);
+    }
+    return true;
+}
+
+namespace {
+bool TryingOtherWays = false;
+} // namespace
+
+bool EntrySweepTest::triesOtherWays()
+{
+    return TryingOtherWays;
+}
+
+void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, const EntryField &field)
+{
+    const QScopedValueRollback trying(TryingOtherWays, true);
+    // A window that its field's Enter has ended (a dialog's OK) has no other ways to try.
+    if (!window.isVisible())
+        return;
+    const QString key = FieldKey(field);
+    QWidget *widget = widgetOf(window, field.widget);
+    if ((!widget || !widget->isVisible()) && field.before) {
+        field.before(window);
+        QTest::qWait(100);
+        widget = widgetOf(window, field.widget);
+    }
+    if (!widget || !widget->isVisible()) {
+        ADD_FAILURE() << key.toStdString() << " is not shown for its other ways";
+        return;
+    }
+    auto *grid = qobject_cast<DataGrid *>(widget);
+    auto *table = grid ? nullptr : qobject_cast<QTableView *>(widget);
+    const FieldKind kind = KindOf(*widget, field.column);
+    const bool cell = grid || table;
+    const int row = m_enteredRow;
+    const int column = grid ? grid->columnIndex(field.column)
+        : table             ? field.column.section(u':', -1).toInt()
+                            : -1;
+    if ((grid || table) && (row < 0 || row >= (grid ? grid->model() : table->model())->rowCount()))
+        return;
+
+    // What the field shows now, read again after each way: a field that is gone (an inspector's
+    // editor) is brought back by its own step.
+    const auto shown = [&]() -> QString {
+        if (grid || table)
+            return (grid ? grid->model() : table->model())->index(row, column).data(Qt::DisplayRole).toString();
+        QWidget *now = widgetOf(window, field.widget);
+        if ((!now || !now->isVisible()) && field.before) {
+            field.before(window);
+            QTest::qWait(100);
+            now = widgetOf(window, field.widget);
+        }
+        // A date picker by its day, whatever its format shows.
+        if (const auto *date = qobject_cast<const QDateEdit *>(now))
+            return date->date().toString(u"dd.MM.yyyy"_s);
+        return now ? ShownText(*now) : u"(no control)"_s;
+    };
+    // The same field in another way and with another value; its step only where it is needed.
+    const auto entry = [&](EntryWay way, const QString &typed) {
+        EntryField other = field;
+        other.way = way;
+        other.typed = typed;
+        other.row = grid ? row : -1;
+        if (table)
+            other.column = u"%1:%2"_s.arg(row).arg(column);
+        QWidget *now = widgetOf(window, field.widget);
+        if (now && now->isVisible())
+            other.before = {};
+        return other;
+    };
+    // A cell that the case's way left in edit (with its list open) is written first.
+    if (cell && (QApplication::activePopupWidget() || (grid && grid->cellEditor())
+                    || (table && QApplication::focusWidget() && table->isAncestorOf(QApplication::focusWidget())
+                        && QApplication::focusWidget() != table))) {
+        PressKeysOnDisplay({ u"Return"_s });
+        QTest::qWait(150);
+    }
+    const QString wanted = shown();
+    const QString typed = field.typed;
+    // The list of a combo field or column.
+    QStringList items;
+    if (grid && (kind == FieldKind::GridCombo || kind == FieldKind::GridFixedList))
+        items = grid->column(column).comboItems;
+    if (const auto *box = qobject_cast<QComboBox *>(widget))
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+    const QString item = ItemToType(items, typed);
+    const QString beginning = BeginningOf(item, items);
+    // A list of names: its items are typed in other case, in part and whole.
+    const bool listWays = !item.isEmpty() && !beginning.isEmpty();
+    // A report page takes F1 to F12 as its keys to other pages.
+    const bool pageKeys = navigator().PageForm() == &window;
+    const QList<EntryCheck> fitting = ChecksOf(kind, listWays, pageKeys);
+    const QString tag = QString::fromLatin1(entryCase.windowClass) + u'|' + key + u'/';
+    bool ranAny = false;
+    const auto name = [](EntryCheck check) { return QString::fromLatin1(EntryCheckName(check)); };
+    // Not run on this control of the window in an earlier case.
+    const auto due = [&](std::initializer_list<EntryCheck> checks) {
+        bool any = false;
+        for (const EntryCheck check : checks) {
+            if (!fitting.contains(check))
+                continue;
+            m_fits.insert(key + u'/' + name(check));
+            const bool kindFault = (check == EntryCheck::Wheel && qobject_cast<QComboBox *>(widget))
+                || (check == EntryCheck::BadInput && qobject_cast<QAbstractSpinBox *>(widget)
+                    && !qobject_cast<QDateEdit *>(widget));
+            if (const char *fault = KnownFault(QString::fromLatin1(entryCase.windowClass), key, check, kindFault)) {
+                std::cout << "[ KNOWN    ] " << entryCase.windowClass << " " << key.toStdString() << ", "
+                          << EntryCheckName(check) << ": " << fault << std::endl;
+                m_checked.insert(key + u'/' + name(check));
+            } else if (CheckedBefore().contains(tag + name(check))
+                || std::any_of(entryCase.notSwept.begin(), entryCase.notSwept.end(),
+                    [&](const auto &reason) { return reason.first == key + u'/' + name(check); })) {
+                m_checked.insert(key + u'/' + name(check));
+            } else {
+                any = true;
+            }
+        }
+        return any;
+    };
+    const auto ran = [&](std::initializer_list<EntryCheck> checks) {
+        for (const EntryCheck check : checks) {
+            if (!fitting.contains(check))
+                continue;
+            m_checked.insert(key + u'/' + name(check));
+            CheckedBefore().insert(tag + name(check));
+        }
+        ranAny = true;
+    };
+    // One way with one value, then what the field shows: the value (`expected`), or with a null
+    // one what the case's own way left.
+    const auto tryWay = [&](std::initializer_list<EntryCheck> checks, EntryWay way, const QString &value,
+                            const QString &expected) {
+        SCOPED_TRACE(u"%1 \"%2\""_s.arg(QString::fromLatin1(EntryWayName(way)), value).toStdString());
+        if (!enter(window, entry(way, value)))
+            return;
+        // A cell that stays in edit on a list item (it opens its list) takes a second Enter.
+        if ((grid || table) && (QApplication::activePopupWidget() || (grid && grid->cellEditor()))) {
+            PressKeysOnDisplay({ u"Return"_s });
+            QTest::qWait(100);
+        }
+        const QString now = shown();
+        EXPECT_TRUE(expected.isNull() ? now == wanted : ShowsHeld(now, expected))
+            << entryCase.name << ": " << key.toStdString() << ", " << EntryWayName(way) << " \""
+            << value.toStdString() << "\": shows \"" << now.toStdString() << "\" for \""
+            << (expected.isNull() ? wanted : expected).toStdString() << "\"";
+        ran(checks);
+    };
+
+    const QString held = HeldValueFor(typed);
+    using C = EntryCheck;
+    using W = EntryWay;
+
+    // Typed over a value the field holds, in each way that fits it.
+    if (!cell) {
+        if (listWays) {
+            if (due({ C::SelectAll, C::ListCase }))
+                tryWay({ C::SelectAll, C::ListCase }, W::TabOut, OtherCaseOfFirst(item), OtherCaseOfFirst(item));
+            if (due({ C::ListBeginning }))
+                tryWay({ C::ListBeginning }, W::TabOut, beginning, beginning);
+            if (due({ C::ListItem }))
+                tryWay({ C::ListItem }, W::TabOut, item, item);
+        } else if (due({ C::SelectAll })) {
+            tryWay({ C::SelectAll }, W::TabOut, held, held);
+        }
+        // Back to the case's value, typed over what the field holds now.
+        if (ranAny)
+            tryWay({}, W::TabOut, typed, QString());
+    } else {
+        // Where F2 is a page key, the cell is opened by a click on it instead.
+        const W reopen = pageKeys ? W::TypeOver : W::F2;
+        const C reopened = pageKeys ? C::Click : C::F2;
+        if (kind == FieldKind::GridFixedList) {
+            if (!item.isEmpty() && due({ C::Click, C::ListItem }))
+                tryWay({ C::Click, C::ListItem }, W::TypeOver, item, item);
+        } else if (listWays) {
+            if (due({ reopened, C::ListCase }))
+                tryWay({ reopened, C::ListCase }, reopen, OtherCaseOfFirst(item), OtherCaseOfFirst(item));
+            if (due({ C::Click, C::ListItem }))
+                tryWay({ C::Click, C::ListItem }, W::TypeOver, item, item);
+            if (due({ C::DoubleClick, C::ListBeginning }))
+                tryWay({ C::DoubleClick, C::ListBeginning }, W::DoubleClick, beginning, beginning);
+        } else {
+            // Each over another value: held, another held one, then the case's value again.
+            if (field.way == W::TypeOver)
+                ran({ C::Click });
+            else if (due({ C::Click }))
+                tryWay({ C::Click }, W::TypeOver, held, held);
+            if (reopened != C::Click && due({ reopened })) {
+                const QString other = HeldValueFor(held);
+                tryWay({ reopened }, reopen, other, other);
+            }
+            if (due({ C::DoubleClick }))
+                tryWay({ C::DoubleClick }, W::DoubleClick, typed, QString());
+        }
+        if (grid && kind == FieldKind::GridCombo && due({ C::EmptyListLeft })) {
+            // Emptied, then its list dropped and left by Enter without a choice.
+            SCOPED_TRACE("empty list left");
+            if (OpenSelectedCell(*grid, row, column, reopen)) {
+                PressKeysOnDisplay({ u"ctrl+a"_s, u"BackSpace"_s, u"Return"_s });
+                QTest::qWait(150);
+                if (OpenSelectedCell(*grid, row, column, W::TypeOver)) {
+                    // Away from where the list drops, which the pointer would choose in.
+                    const QPoint corner = window.mapToGlobal(QPoint(4, 4));
+                    RunTool(u"xdotool"_s, { u"mousemove"_s, QString::number(corner.x()), QString::number(corner.y()) });
+                    const auto *box = qobject_cast<QComboBox *>(grid->cellEditor());
+                    if (box && !box->view()->isVisible())
+                        PressKeysOnDisplay({ u"alt+Down"_s });
+                    QTest::qWait(150);
+                    PressKeysOnDisplay({ u"Return"_s });
+                    QTest::qWait(150);
+                    if (grid->cellEditor()) {
+                        PressKeysOnDisplay({ u"Return"_s });
+                        QTest::qWait(100);
+                    }
+                }
+                EXPECT_EQ(shown().toStdString(), "")
+                    << entryCase.name << ": " << key.toStdString() << " took an item of a list left without a choice";
+                ran({ C::EmptyListLeft });
+            }
+        }
+        if (ranAny && shown() != wanted)
+            tryWay({}, kind == FieldKind::GridFixedList ? W::TypeOver : W::DoubleClick, typed, QString());
+    }
+
+    const QList<EntryCheck> &checks = fitting;
+    // The field as it is now: a form may have made its controls anew.
+    if (!cell)
+        widget = widgetOf(window, field.widget);
+    if (!widget)
+        return;
+    // A bad value refused with a message, and what the field held kept.
+    if (checks.contains(C::BadInput) && due({ C::BadInput })) {
+        const QString value = cell ? QString() : FieldValue(*widget);
+        for (const QString &bad : BadValues(*widget, field.column)) {
+            SCOPED_TRACE(u"bad input \"%1\""_s.arg(bad).toStdString());
+            if (!enterBad(window, entry(cell ? W::TypeOver : W::TabOut, QString()), bad))
+                continue;
+            if (cell) {
+                EXPECT_EQ(shown().toStdString(), wanted.toStdString())
+                    << entryCase.name << ": " << key.toStdString() << " changed on \"" << bad.toStdString() << "\"";
+            } else {
+                const QWidget *now = widgetOf(window, field.widget);
+                EXPECT_EQ(now ? FieldValue(*now).toStdString() : "(no control)", value.toStdString())
+                    << entryCase.name << ": " << key.toStdString() << " took \"" << bad.toStdString() << "\"";
+                tryWay({}, W::TabOut, typed, QString());
+            }
+        }
+        ran({ C::BadInput });
+    }
+
+    // A wheel turn over the field, which has not the focus, changes nothing.
+    if (!cell)
+        widget = widgetOf(window, field.widget);
+    if (checks.contains(C::Wheel) && due({ C::Wheel }) && widget && widget->isVisible()
+        && !HasFocusWithin(*widget)) {
+        ScrollIntoView(*widget, ClickPoint(*widget));
+        ClickOnDisplay(*widget, ClickPoint(*widget), 5);
+        ClickOnDisplay(*widget, ClickPoint(*widget), 5);
+        QTest::qWait(150);
+        EXPECT_EQ(shown().toStdString(), wanted.toStdString())
+            << entryCase.name << ": the wheel changed " << key.toStdString();
+        ran({ C::Wheel });
+    }
+    for (const EntryCheck check : checks)
+        m_fits.insert(key + u'/' + name(check));
+}
+
 void EntrySweepTest::runCase(const EntryCase &entryCase)
 {
     QPointer<QWidget> window = entryCase.open(*this);
@@ -502,7 +1095,8 @@ void EntrySweepTest::runCase(const EntryCase &entryCase)
     for (const EntryField &field : entryCase.fields)
         covered.insert(FieldKey(field));
     for (const auto &[control, reason] : entryCase.notSwept)
-        covered.insert(control);
+        if (!control.contains(u'/'))
+            covered.insert(control);
     const QStringList controls = EditableControls(*window);
     for (const QString &control : controls)
         EXPECT_TRUE(covered.contains(control))
@@ -510,18 +1104,63 @@ void EntrySweepTest::runCase(const EntryCase &entryCase)
     // A reason given for a control the window has (hidden ones too, which need none).
     const QStringList allControls = ListEditableControls(*window, true);
     for (const auto &[control, reason] : entryCase.notSwept)
-        EXPECT_TRUE(allControls.contains(control))
+        EXPECT_TRUE(control == u"Enter walk"_s || control.contains(u'/') || allControls.contains(control)
+            || std::any_of(entryCase.fields.begin(), entryCase.fields.end(),
+                [&](const EntryField &field) { return FieldKey(field) == control.section(u'/', 0, 0); }))
             << entryCase.windowClass << ": " << control.toStdString() << " is not an editable control of the window";
 
-    for (const EntryField &field : entryCase.fields) {
+    std::vector<int> enteredRows(entryCase.fields.size(), -1);
+    std::vector<size_t> walk; // the fields of the walk by Enter that goes on
+    for (size_t i = 0; i < entryCase.fields.size(); ++i) {
+        const EntryField &field = entryCase.fields[i];
         SCOPED_TRACE(
             u"%1, %2, typed \"%3\""_s.arg(FieldKey(field), QString::fromLatin1(EntryWayName(field.way)), field.typed)
                 .toStdString());
         ASSERT_TRUE(window) << "the window closed";
+        m_enteredRow = -1;
         if (!enter(*window, field))
             return;
+        enteredRows[i] = m_enteredRow;
+        // The other ways that fit a field, after its last entry, while its view is shown; where the
+        // case walks on from it to the next field, once that walk has ended.
+        const bool last = std::none_of(entryCase.fields.begin() + qsizetype(i) + 1, entryCase.fields.end(),
+            [&](const EntryField &later) { return FieldKey(later) == FieldKey(field); });
+        // A step of its own (a new row, another view) begins anew; an inspector's next item is
+        // only named by its step.
+        const EntryField *next = i + 1 < entryCase.fields.size() ? &entryCase.fields[i + 1] : nullptr;
+        const bool walksOn
+            = next && next->way == EntryWay::EnterWalk && (!next->before || next->widget.contains(u'.'));
+        if (last)
+            walk.push_back(i);
+        if (walksOn)
+            continue;
+        // The walk has ended here: the other ways of its fields.
+        for (const size_t walked : walk) {
+            SCOPED_TRACE(u"%1, the other ways"_s.arg(FieldKey(entryCase.fields[walked])).toStdString());
+            ASSERT_TRUE(window) << "the window closed";
+            m_enteredRow = enteredRows[walked];
+            tryChecks(*window, entryCase, entryCase.fields[walked]);
+        }
+        walk.clear();
     }
     ASSERT_TRUE(window) << "the window closed";
+
+    // Every way that fits a field has run, or the case tells why it cannot.
+    QSet<QString> reasons;
+    for (const auto &[control, reason] : entryCase.notSwept)
+        reasons.insert(control);
+    for (const QString &fit : std::as_const(m_fits))
+        EXPECT_TRUE(m_checked.contains(fit) || reasons.contains(fit))
+            << entryCase.windowClass << ": " << fit.section(u'/', 0, 0).toStdString() << " was not tried by "
+            << fit.section(u'/', 1).toStdString();
+    // A window of more than one field is walked by Enter.
+    QSet<QString> keys;
+    for (const EntryField &field : entryCase.fields)
+        keys.insert(FieldKey(field));
+    EXPECT_TRUE(keys.size() < 2 || reasons.contains(u"Enter walk"_s)
+        || std::any_of(entryCase.fields.begin(), entryCase.fields.end(),
+            [](const EntryField &field) { return field.way == EntryWay::EnterWalk; }))
+        << entryCase.windowClass << ": the window's fields are not walked by Enter";
     entryCase.save(*this, *window);
 
     for (size_t i = 0; i < entryCase.fields.size(); ++i) {

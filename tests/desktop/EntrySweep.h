@@ -5,6 +5,7 @@
 #include "desktop/CzechKeyboardPageTest.h"
 #include "support/DialogScript.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -30,9 +31,32 @@ enum class EntryWay {
     DroppedList, // a new row whose cell drops its list by itself: type at once, Enter
     TypeOver, // a click on the selected cell that holds text (not in edit), type over it, Enter
     EnterWalk, // the cell reached by Enter from the previous field of the case's list: type, Enter
+    F2, // a grid's or table's cell selected by a click, F2, type over what it holds, Enter
+    DoubleClick, // a double click on the cell, type over what it holds, Enter
 };
 
 const char *EntryWayName(EntryWay way);
+
+// What the sweep tries on every field of a kind it fits, after the case's own ways: the runner
+// applies each one by itself (the kind comes from the control: a line edit, a memo, an editable
+// combo with a list, a date or number field, a grid's text, number, date or combo column, a
+// table's cell), and the coverage check fails when one that fits a field did not run, unless the
+// case gives the reason ("widget/name" or "grid.column/name" in notSwept, the name as
+// EntryCheckName gives it; "Enter walk" for the window's Enter walk).
+enum class EntryCheck {
+    SelectAll, // a field that holds another value: click, select all, type, Tab
+    Click, // a cell that holds another value: a click on the selected cell, type, Enter
+    F2, // the same opened by F2
+    DoubleClick, // the same opened by a double click
+    ListCase, // a list item typed in another case of its first letter: stored as typed
+    ListBeginning, // the beginning of a list item: stored as typed, not completed
+    ListItem, // a list item typed whole (Enter in a cell): the item
+    EmptyListLeft, // an empty cell's list dropped and left by Enter without a choice: stays empty
+    Wheel, // a wheel turn over the field while another one has the focus: nothing changes
+    BadInput, // an impossible date, letters, a number out of range: a message, nothing stored
+};
+
+const char *EntryCheckName(EntryCheck check);
 
 struct EntryField
 {
@@ -44,6 +68,7 @@ struct EntryField
     QString typed;
     QString expected = {}; // empty: what was typed
     std::function<void(QWidget &window)> before = {}; // bring the field into play (tab page, "new row" button...)
+    int row = -1; // for a grid's cell typed over: its row (from 0); -1 the current one
 };
 
 class EntrySweepTest;
@@ -107,6 +132,10 @@ public:
     // field could not be brought into play (the failure is reported).
     bool enter(QWidget &window, const EntryField &field);
 
+    // The sweep tries a field's other ways now, after the case's own ways: a field's step brings it
+    // into play by itself, not by the walk that led to it.
+    static bool triesOtherWays();
+
     // A real click on a cell of the grid, which selects it.
     static void clickCell(DataGrid &grid, int row, int column);
 
@@ -137,8 +166,16 @@ protected:
     void TearDown() override;
     void runCase(const EntryCase &entryCase);
     bool enterTable(QTableView &table, const EntryField &field);
+    // The checks that fit the field, applied after its last entry of the case; each one that ran
+    // is noted as "control/check".
+    void tryChecks(QWidget &window, const EntryCase &entryCase, const EntryField &field);
+    // A bad value typed into the field and left: the box it must bring, answered.
+    bool enterBad(QWidget &window, const EntryField &field, const QString &bad);
 
 private:
     JobContext m_closedJob;
+    QSet<QString> m_fits; // "control/check" that fit a field of this case
+    QSet<QString> m_checked; // "control/check" run in this case
+    int m_enteredRow = -1; // the row of the grid's or table's cell entered last
     std::vector<std::unique_ptr<QWidget>> m_owned;
 };

@@ -68,7 +68,7 @@ std::vector<EntryField> InspectorFields(
             .way = way,
             .typed = typed,
             .expected = expected,
-            .before = EditItem(inspector, item) });
+            .before = way == EntryWay::EnterWalk ? ReachedItem(inspector, item) : EditItem(inspector, item) });
     return fields;
 }
 
@@ -124,7 +124,8 @@ EntryCase CustomerCase()
         .stored =
             [](EntrySweepTest &test, const EntryField &field) {
                 return SavedField(test.dataPath(u"odberatl.xw"_s), u"CisloOdberatele"_s, 2, ItemField(field));
-            } });
+            },
+        .notSwept = { { u"Enter walk"_s, "the customer editor is entered by Tab here: its Enter is not walked" } } });
 }
 
 // ---- Technician editor ----------------------------------------------------------------------
@@ -140,12 +141,13 @@ EntryCase TechnicianCase()
         },
         .fields = InspectorFields(u"ndbiTechnik"_s,
             {
-                // Longer than the 35 characters the name holds.
-                { u"Jmeno"_s, W::TabOut, u"Ing. Jaroslav Dvořáček z Havlíčkova Brodu"_s,
+                // Longer than the 35 characters the name holds. Enter goes on to the next field,
+                // over the address group's row to the street.
+                { u"Jmeno"_s, W::TypeOver, u"Ing. Jaroslav Dvořáček z Havlíčkova Brodu"_s,
                     u"Ing. Jaroslav Dvořáček z Havlíčkova"_s },
-                { u"Firma"_s, W::TabOut, u"Elektro-revize Dvořáček s.r.o."_s, {} },
-                { u"Ulice"_s, W::TabOut, u"Havlíčkova 1234/56"_s, {} },
-                { u"Mesto"_s, W::TabOut, u"Havlíčkův Brod"_s, {} },
+                { u"Firma"_s, W::EnterWalk, u"Elektro-revize Dvořáček s.r.o."_s, {} },
+                { u"Ulice"_s, W::EnterWalk, u"Havlíčkova 1234/56"_s, {} },
+                { u"Mesto"_s, W::EnterWalk, u"Havlíčkův Brod"_s, {} },
                 // Six characters: the postcode with its blank.
                 { u"PSC"_s, W::TabOut, u"580 01 2"_s, u"580 01"_s },
                 { u"EvidencniCislo"_s, W::TabOut, u"RT-0042"_s, {} },
@@ -208,7 +210,7 @@ std::function<void(QWidget &)> SelectCell(int row, const QString &column, bool b
     };
 }
 
-EntryCase InstrumentCase(const char *name, const QString &kind, std::vector<EntryField> fields)
+EntryCase InstrumentCase(const char *name, const QString &kind, std::vector<EntryField> fields, bool walked = true)
 {
     return { .name = name,
         .windowClass = "TFormEprist",
@@ -226,7 +228,19 @@ EntryCase InstrumentCase(const char *name, const QString &kind, std::vector<Entr
             },
         .stored
         = [kind](EntrySweepTest &,
-              const EntryField &field) { return SavedField(InstrumentsFilePath(), u"Kod"_s, kind, field.column); } };
+              const EntryField &field) { return SavedField(InstrumentsFilePath(), u"Kod"_s, kind, field.column); },
+        .notSwept = walked ? std::vector<std::pair<QString, const char *>> {}
+                           : std::vector<std::pair<QString, const char *>> {
+                                 { u"Enter walk"_s, "walked by Enter in the cases of the other rows" } } };
+}
+
+// The row of the protection testers from its name on: the description is typed over in the
+// case of the first row.
+EntryCase InstrumentWalkCase(const char *name, const QString &kind, std::vector<EntryField> fields)
+{
+    EntryCase entryCase = InstrumentCase(name, kind, std::move(fields));
+    entryCase.notSwept.emplace_back(u"nxdbgMerPrist.PopisPrn"_s, "typed over in case core_FormEprist");
+    return entryCase;
 }
 
 std::vector<EntryCase> InstrumentCases()
@@ -249,17 +263,29 @@ std::vector<EntryCase> InstrumentCases()
                 cell(W::TypeOver, u"VyrCislo"_s, u"21430815"_s),
                 cell(W::TypeOver, u"DatKalibrace"_s, u"14.11.2025"_s),
                 cell(W::TypeOver, u"Poznamka"_s, u"kalibrace v Brně"_s),
+            },
+            false),
+        // Row 3, the protection testers, walked by Enter from the name on.
+        InstrumentWalkCase("core_FormEprist_enter", u"Ochr"_s,
+            {
+                { .widget = u"nxdbgMerPrist"_s,
+                    .column = u"Nazev"_s,
+                    .way = W::TypeOver,
+                    .typed = u"Revex 2051"_s,
+                    .row = 2 },
+                cell(W::EnterWalk, u"VyrCislo"_s, u"12345"_s),
+                cell(W::EnterWalk, u"DatKalibrace"_s, u"01.02.2026"_s),
+                cell(W::EnterWalk, u"Poznamka"_s, u"v kufru s kabely"_s),
             }),
         // Row 2, the earth testers, each cell typed into at once: the first selected by a click,
-        // the next ones by the arrow key.
+        // the next ones reached by Enter.
         InstrumentCase("core_FormEprist_typed", u"Zemni"_s,
             {
                 cell(W::EnterWalk, u"PopisPrn"_s, u"zemní odpor"_s, {}, SelectCell(1, u"PopisPrn"_s, false)),
-                cell(W::EnterWalk, u"Nazev"_s, u"Sonel MRU-200"_s, {}, SelectCell(1, u"Nazev"_s, true)),
-                cell(W::EnterWalk, u"VyrCislo"_s, u"ZE1234567890X"_s, u"ZE1234567890"_s,
-                    SelectCell(1, u"VyrCislo"_s, true)),
-                cell(W::EnterWalk, u"DatKalibrace"_s, u"3.2.2025"_s, {}, SelectCell(1, u"DatKalibrace"_s, true)),
-                cell(W::EnterWalk, u"Poznamka"_s, u"sondy v kufru"_s, {}, SelectCell(1, u"Poznamka"_s, true)),
+                cell(W::EnterWalk, u"Nazev"_s, u"Sonel MRU-200"_s),
+                cell(W::EnterWalk, u"VyrCislo"_s, u"ZE1234567890X"_s, u"ZE1234567890"_s),
+                cell(W::EnterWalk, u"DatKalibrace"_s, u"3.2.2025"_s),
+                cell(W::EnterWalk, u"Poznamka"_s, u"sondy v kufru"_s),
             }),
     };
 }

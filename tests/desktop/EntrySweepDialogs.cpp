@@ -113,6 +113,28 @@ std::function<void(QWidget &)> EditItem(const QString &inspector, const QString 
     };
 }
 
+std::function<void(QWidget &)> ReachedItem(const QString &inspector, const QString &item)
+{
+    return [inspector, item](QWidget &window) {
+        if (EntrySweepTest::triesOtherWays()) {
+            EditItem(inspector, item)(window);
+            return;
+        }
+        auto *list = qobject_cast<PropertyList *>(EntrySweepTest::widgetOf(window, inspector));
+        ASSERT_NE(list, nullptr) << inspector.toStdString() << " is no inspector";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return list->selectedItemName().compare(item, Qt::CaseInsensitive) == 0 && OpenEditor(*list)
+                    && OpenEditor(*list)->hasFocus();
+            },
+            3000))
+            << "Enter went to " << list->selectedItemName().toStdString() << " for " << item.toStdString()
+            << (OpenEditor(*list) ? ", in edit" : ", no editor");
+        if (QLineEdit *editor = OpenEditor(*list))
+            editor->setObjectName(inspector + u'.' + item);
+    };
+}
+
 QStringList InspectorItems(const QWidget &window)
 {
     QStringList items;

@@ -37,6 +37,8 @@ QWidget *ShownOver(QWidget *window, const QWidget &opener);
 // edits it) and gives the editor that name, so that the case's way reaches it.
 
 std::function<void(QWidget &)> EditItem(const QString &inspector, const QString &item);
+// The item reached by Enter from the one before it, its editor open: given that name.
+std::function<void(QWidget &)> ReachedItem(const QString &inspector, const QString &item);
 
 // The items of the window's inspectors, as "inspector.item".
 QStringList InspectorItems(const QWidget &window);

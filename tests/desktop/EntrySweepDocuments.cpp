@@ -171,7 +171,8 @@ std::vector<EntryCase> ConnectionCases()
                       })
                 + AppliancePowerFields(),
             .save = CloseJob,
-            .stored = SavedRequest(u"EON"_s) },
+            .stored = SavedRequest(u"EON"_s),
+            .notSwept = { { u"Enter walk"_s, "Enter moves nothing in this form: it is left by Tab" } } },
         { .name = "documents_FormPripojC",
             .windowClass = "TFormPripojC",
             .open = OpenConnectionForm<TFormPripojC>(107),
@@ -210,7 +211,8 @@ std::vector<EntryCase> ConnectionCases()
                 { "nxeuVykon", u"5,5"_s },
             }),
             .save = CloseJob,
-            .stored = SavedRequest(u"CEZ"_s) },
+            .stored = SavedRequest(u"CEZ"_s),
+            .notSwept = { { u"Enter walk"_s, "Enter moves nothing in this form: it is left by Tab" } } },
         { .name = "documents_FormPripojG",
             .windowClass = "TFormPripojG",
             .open = OpenConnectionForm<TFormPripojG>(108),
@@ -587,5 +589,17 @@ std::vector<EntryCase> DocumentEntryCases()
     cases.push_back(InvoiceCase());
     cases.push_back(StatementCase());
     cases.push_back(PriceSettingsCase());
+    // Forms that Enter does not move on: left by Tab, Enter in their memos a new line.
+    const std::map<std::string, const char *> byTab = {
+        { "documents_FormPripojG", "Enter moves nothing in this form: it is left by Tab" },
+        { "documents_FormDopis", "the letter's fields are left by Tab: Enter is a new line in its memos" },
+        { "documents_FormDopisX", "Enter moves nothing in this form: it is left by Tab" },
+        { "documents_FormFa", "Enter moves nothing in this form: it is left by Tab" },
+        { "documents_FormVykaz", "Enter moves nothing in this form: it is left by Tab" },
+        { "documents_FormVykazN", "Enter moves nothing in this form: it is left by Tab" },
+    };
+    for (EntryCase &entryCase : cases)
+        if (const auto reason = byTab.find(entryCase.name); reason != byTab.end())
+            entryCase.notSwept.emplace_back(u"Enter walk"_s, reason->second);
     return cases;
 }

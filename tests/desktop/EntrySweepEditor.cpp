@@ -331,7 +331,8 @@ std::vector<EntryCase> MachineCases()
                 { u"nxdbgM.Hodnota"_s, { Table::Mereni, u"Hodnota"_s } },
                 { u"nxdbgM.Jednotka"_s, { Table::Mereni, u"Jednotka"_s } },
                 { u"nxdbgM.Poznamka"_s, { Table::Mereni, u"Poznamka"_s } },
-            }) },
+            }),
+            .notSwept = { { u"Enter walk"_s, "the machine grids take Enter in the cell" } } },
         // "vyhovuje" and "nevyhovuje" are listed: a capital keeps its case.
         { .name = "editor_Form8stroj_checks",
             .windowClass = "TForm8stroj",
@@ -350,7 +351,8 @@ std::vector<EntryCase> MachineCases()
                 { u"nxdbgK.Polozka"_s, { Table::Kontroly, u"Polozka"_s } },
                 { u"nxdbgK.Hodnota"_s, { Table::Kontroly, u"Hodnota"_s } },
                 { u"nxdbgK.Poznamka"_s, { Table::Kontroly, u"Poznamka"_s } },
-            }) },
+            }),
+            .notSwept = { { u"Enter walk"_s, "the machine grids take Enter in the cell" } } },
     };
 }
 
@@ -522,6 +524,7 @@ EntryCase TitleCase(const char *name, int type, std::vector<EntryField> fields)
         .save = CloseJob,
         .stored
         = [letter](EntrySweepTest &test, const EntryField &field) { return SavedTitleValue(test, letter, field); },
+        .notSwept = { { u"Enter walk"_s, "the title page moves on by Tab: Enter is a new line in its memos" } },
     };
 }
 
@@ -650,7 +653,8 @@ std::vector<EntryCase> TextCases()
                     if (field.widget == u"mKontakt2"_s)
                         return contacts.Kontakt2;
                     return pageText(test, field);
-                } },
+                },
+            .notSwept = { { u"Enter walk"_s, "three memos: Enter is a new line in each" } } },
         // The text library: the text of a new paragraph, typed after "Opravit" and saved by
         // "ULOŽIT". (Its chapters and paragraphs are named in the program's input window.)
         { .name = "editor_FormTexty",
@@ -715,7 +719,8 @@ std::vector<EntryCase> TextCases()
                 { .widget = u"ePozn"_s, .way = EntryWay::TabOut, .typed = u"odpory v MOhm"_s },
                 { .widget = u"nxg"_s, .column = u"2:0"_s, .way = EntryWay::TypeOver, .typed = u"obvod 1"_s },
                 // The number column of one decimal formats what it takes.
-                { .widget = u"nxg"_s, .column = u"2:1"_s, .way = EntryWay::TypeOver, .typed = u"250"_s, .expected = u"250,0"_s },
+                // Reached by Enter, which goes to the right in a new table.
+                { .widget = u"nxg"_s, .column = u"2:1"_s, .way = EntryWay::EnterWalk, .typed = u"250"_s, .expected = u"250,0"_s },
             },
             .save = PressThenClose(u"nxbUlozit"_s),
             .stored =

@@ -339,6 +339,17 @@ std::function<void(EntrySweepTest &, QWidget &)> PressThenLeaveRegister(const QS
 
 // The controls of the register window that a case of another kind leaves to the appliances'
 // case: all but the case's own fields and the named widgets.
+// The wide list's class, group and kind cells edit through the list's shared drop-down: a key
+// typed on the selected cell chooses the item of its quick key or opens the list, and no click
+// opens an editor of the cell to type over.
+void AddSharedListReasons(std::vector<std::pair<QString, const char *>> &notSwept)
+{
+    for (const QString &column : { u"TridaOchr"_s, u"Skupina"_s, u"DruhSpot"_s })
+        for (const QString &way : { u"click"_s, u"list item"_s })
+            notSwept.emplace_back(u"nxdbSpot."_s + column + u'/' + way, "edited through the shared drop-down");
+    notSwept.emplace_back(u"nxe/select all"_s, "the wide list's kind editor opens on a typed letter, with it");
+}
+
 std::vector<std::pair<QString, const char *>> NotSweptBesides(
     const std::vector<EntryField> &fields, const QStringList &otherwise)
 {
@@ -357,6 +368,11 @@ std::vector<std::pair<QString, const char *>> NotSweptBesides(
              u"Zjisteno"_s, u"DatPristi"_s })
         if (!swept(u"nxdbMer."_s + column))
             notSwept.emplace_back(u"nxdbMer."_s + column, "as for appliances: case register_Form9SpNar");
+    AddSharedListReasons(notSwept);
+    // The kind box of these registers goes on to the wide list's kind editor in the case: its
+    // other ways are tried in the appliances' case.
+    for (const QString &way : { u"select all"_s, u"list case"_s, u"list beginning"_s, u"list item"_s, u"wheel"_s })
+        notSwept.emplace_back(u"dbcbDruhSpot/"_s + way, "as for appliances: case register_Form9SpNar");
     return notSwept;
 }
 
@@ -401,9 +417,13 @@ std::vector<EntryCase> RegisterEntryCases()
             .fields = appliances,
             .save = LeaveRegister,
             .stored = SavedRegister(),
-            .notSwept = {
-                { u"cbFiltrText"_s, "the name filter of the list: nothing is stored" },
-            } },
+            .notSwept = [] {
+                std::vector<std::pair<QString, const char *>> reasons = {
+                    { u"cbFiltrText"_s, "the name filter of the list: nothing is stored" },
+                };
+                AddSharedListReasons(reasons);
+                return reasons;
+            }() },
         // The heading and the norm begin like entries of their lists, the heading in other case.
         { .name = "register_Form9spAlt",
             .windowClass = "TForm9spAlt",
@@ -418,6 +438,7 @@ std::vector<EntryCase> RegisterEntryCases()
                     return IniFile(Swept().job.settingsFile())
                         .ReadString(u"1153"_s, field.widget == u"cbAltNadpis"_s ? u"Nadpis"_s : u"Norma"_s, u"(none)"_s);
                 },
+            .notSwept = { { u"Enter walk"_s, "Enter moves nothing in this dialog: it is left by Tab" } },
         },
         // The date of the measurements added to every listed item.
         { .name = "register_Form9spAuto",
