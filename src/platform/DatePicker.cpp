@@ -54,6 +54,20 @@ QStringList digitGroups(const QString &text)
     return text.split(nonDigits, Qt::SkipEmptyParts);
 }
 
+// Where the digit group numbered `index` stands in a date's text: its start and length, or
+// {-1, 0}.
+std::pair<int, int> digitGroupAt(const QString &text, int index)
+{
+    static const QRegularExpression digits(u"\\d+"_s);
+    QRegularExpressionMatchIterator groups = digits.globalMatch(text);
+    for (int i = 0; i < index && groups.hasNext(); ++i)
+        groups.next();
+    if (!groups.hasNext())
+        return { -1, 0 };
+    const QRegularExpressionMatch group = groups.next();
+    return { int(group.capturedStart()), int(group.capturedLength()) };
+}
+
 } // namespace
 
 DatePicker::DatePicker(QWidget *parent) : QDateEdit(parent)
@@ -80,6 +94,18 @@ void DatePicker::showLongFormat()
     setDate(typed);
 }
 
+bool DatePicker::changesTypedParts(const QString &typed, const QString &changed) const
+{
+    const QStringList typedGroups = digitGroups(typed);
+    const QStringList changedGroups = digitGroups(changed);
+    if (typedGroups.size() != changedGroups.size() || typedGroups.size() != sectionCount())
+        return false;
+    for (int i = 0; i < sectionCount(); ++i)
+        if (sectionAt(i) != YearSection && typedGroups[i].toInt() != changedGroups[i].toInt())
+            return true;
+    return false;
+}
+
 bool DatePicker::completionChangesTypedParts() const
 {
     QString text = lineEdit()->text();
@@ -90,14 +116,92 @@ bool DatePicker::completionChangesTypedParts() const
     // a day it puts right to fit the month is.
     QString completed = text;
     fixup(completed);
-    const QStringList typed = digitGroups(text);
-    const QStringList fixed = digitGroups(completed);
-    if (typed.size() != fixed.size() || typed.size() != sectionCount())
-        return false;
-    for (int i = 0; i < sectionCount(); ++i)
-        if (sectionAt(i) != YearSection && typed[i].toInt() != fixed[i].toInt())
-            return true;
-    return false;
+    return changesTypedParts(text, completed);
+}
+
+bool DatePicker::holdsTypedText(const QString &text) const
+{
+    QString read = text;
+    int position = int(text.size());
+    return QDateEdit::validate(read, position) == QValidator::Acceptable && changesTypedParts(text, read);
+}
+
+void DatePicker::restoreHeldText(const QString &held)
+{
+    QLineEdit *edit = lineEdit();
+    if (held.isEmpty() || edit->text() == held)
+        return;
+    const int start = edit->hasSelectedText() ? int(edit->selectionStart()) : edit->cursorPosition();
+    const int length = int(edit->selectedText().size());
+    const QSignalBlocker blocker(edit);
+    edit->setText(held);
+    if (length > 0)
+        edit->setSelection(start, length);
+    else
+        edit->setCursorPosition(start);
+}
+
+QValidator::State DatePicker::validate(QString &input, int &pos) const
+{
+    // The date edit would end the open day again ("3" shown as "03").
+    if (!m_openDayText.isEmpty() && input == m_openDayText)
+        return QValidator::Intermediate;
+    QString read = input;
+    int readPos = pos;
+    const QValidator::State state = QDateEdit::validate(read, readPos);
+    // The date edit cuts a day the month lacks to the month's last day ("31.02." becomes "28.02.");
+    // the typed text stays, as a date not yet whole, until the picker judges it.
+    m_textHeld = state == QValidator::Acceptable && changesTypedParts(input, read);
+    if (m_textHeld)
+        return QValidator::Intermediate;
+    input = read;
+    pos = readPos;
+    return state;
+}
+
+void DatePicker::moveOnFromFilledPart(int section)
+{
+    if (section < 0 || section + 1 >= sectionCount() || currentSectionIndex() != section)
+        return;
+    const Section type = sectionAt(section);
+    const QString digits = sectionText(type);
+    const int largest = type == DaySection ? 31 : type == MonthSection ? 12 : 9999;
+    const int room = type == YearSection ? 4 : 2;
+    if (digits.size() < room && digits.toInt() * 10 <= largest)
+        return;
+    selectPartKeepingText(section + 1);
+}
+
+void DatePicker::keepDayOpen(int section, QChar digit)
+{
+    if (sectionAt(section) != DaySection || digit > u'3' || sectionText(DaySection).toInt() != digit.digitValue())
+        return;
+    // The date edit ends the day after a "3" typed while February is shown; the day's second digit
+    // may still follow ("30.03.").
+    QString text = lineEdit()->text();
+    const auto [start, length] = digitGroupAt(text, section);
+    if (start < 0)
+        return;
+    text.replace(start, length, digit);
+    setCurrentSectionIndex(section);
+    m_openDayText = text;
+    const QSignalBlocker blocker(lineEdit());
+    lineEdit()->setText(text);
+    lineEdit()->setCursorPosition(start + 1);
+}
+
+void DatePicker::selectPartKeepingText(int section)
+{
+    // Moving to another part makes the date edit read the text and put it right: the text as
+    // typed comes back, with the part selected for the digits that follow.
+    const QString held = lineEdit()->text();
+    setCurrentSectionIndex(section);
+    const auto [start, length] = digitGroupAt(held, section);
+    if (start < 0)
+        return;
+    const QSignalBlocker blocker(lineEdit());
+    lineEdit()->setText(held);
+    lineEdit()->setSelection(start, length);
 }
 
 bool DatePicker::refuseTyped()
@@ -157,7 +261,10 @@ void DatePicker::focusInEvent(QFocusEvent *event)
 
 void DatePicker::mousePressEvent(QMouseEvent *event)
 {
+    // A click into another part makes the date edit put a held text right.
+    const QString held = holdsTypedText(lineEdit()->text()) ? lineEdit()->text() : QString();
     QDateEdit::mousePressEvent(event);
+    restoreHeldText(held);
     m_freshEntry = true;
     m_movedOn = false;
     m_editedSection = -1;
@@ -177,6 +284,11 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
     }
     const QChar typed = typedCharacter(*event);
     const bool digit = typed.isDigit();
+    // Moving the caret into another part (Home, the arrows) makes the date edit put a held text
+    // right; it stays as typed for its correction.
+    const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+    const QString held
+        = !typed.isLetterOrNumber() && !deleting && holdsTypedText(lineEdit()->text()) ? lineEdit()->text() : QString();
     const bool separator = typed == u'.' || typed == u',' || typed == u'/';
     // Over a text selected whole the date edit would put the digits into its last part alone.
     const QLineEdit *edit = lineEdit();
@@ -194,7 +306,9 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
         const bool step = !m_movedOn && currentSectionIndex() + 1 < sectionCount();
         m_movedOn = false;
         m_editedSection = -1;
-        if (step)
+        if (step && m_textHeld)
+            selectPartKeepingText(currentSectionIndex() + 1);
+        else if (step)
             setSelectedSection(sectionAt(currentSectionIndex() + 1));
         event->accept();
         return;
@@ -204,8 +318,12 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
     QStringList partsBefore;
     for (int i = 0; i < sectionCount(); ++i)
         partsBefore.append(sectionText(sectionAt(i)));
+    const bool replacesPart = edit->hasSelectedText();
+    const bool dayWasOpen = !std::exchange(m_openDayText, QString()).isEmpty();
+    m_textHeld = false;
     QDateEdit::keyPressEvent(event);
-    if (typed.isLetterOrNumber()) {
+    // A text held as typed, or a day left open, is judged whole when the picker is left.
+    if (typed.isLetterOrNumber() && !(digit && (m_textHeld || dayWasOpen))) {
         // A letter or a digit that changed nothing was dropped by the date edit ("99999999" ends
         // in 09.09.9999 with two digits dropped); a part other than the one a digit was typed
         // into that changed was put right by it (the day 31 becomes 28 when the month 02 is
@@ -215,7 +333,11 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
             refused = refused || (i != before && sectionText(sectionAt(i)) != partsBefore[i]);
         m_keyRefused = m_keyRefused || refused;
     }
+    if (digit && m_textHeld)
+        moveOnFromFilledPart(before);
+    else if (digit && replacesPart && currentSectionIndex() != before)
+        keepDayOpen(before, typed);
+    restoreHeldText(held);
     m_movedOn = digit && currentSectionIndex() != before;
-    const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
     m_editedSection = (digit && !m_movedOn) || deleting ? currentSectionIndex() : -1;
 }

@@ -14,6 +14,11 @@
 // digits while it is typed, and the long format comes back when the picker is left or Enter is
 // pressed.
 //
+// While a date is typed, its day may be up to 31 whatever month is shown: the date edit would cut
+// "31" to the days of the month as soon as the month is typed, or end the day after its "3" while
+// February is shown, so the typed text is kept as it is, and the whole date is judged when the
+// picker is left or Enter is pressed ("30.03.2026" typed over a February date is taken whole).
+//
 // A date that cannot be (31.02.2026) or a key the picker cannot take (a letter, a digit past the
 // year) is refused when the picker is left or Enter is pressed: a message says how a date is
 // typed, the picker keeps the typed text and the focus, and its date is the one it held before the
@@ -25,6 +30,8 @@ class DatePicker : public QDateEdit
 
 public:
     explicit DatePicker(QWidget *parent = nullptr);
+
+    QValidator::State validate(QString &input, int &pos) const override;
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -38,6 +45,21 @@ private:
     // True when the date edit would complete the text by changing a part typed other than the
     // year (an impossible day).
     bool completionChangesTypedParts() const;
+    // True when `changed`, the date edit's reading of `typed`, changes a part of it other than the
+    // year.
+    bool changesTypedParts(const QString &typed, const QString &changed) const;
+    // A digit filled the part it was typed into, which the date edit did not leave because the
+    // text is held as typed: the next part is selected.
+    void moveOnFromFilledPart(int section);
+    // True when the date edit would put the text right (a day the month lacks).
+    bool holdsTypedText(const QString &text) const;
+    // Shows `held` again, with the caret or selection the date edit left, when it put it right.
+    void restoreHeldText(const QString &held);
+    // A first digit of the day that the date edit ended because the month shown lacks the days it
+    // begins: the day stays open for its second digit.
+    void keepDayOpen(int section, QChar digit);
+    // Selects the part numbered `section`, the text staying as typed.
+    void selectPartKeepingText(int section);
     // A digit typed into a long format: the date is typed in digits from its first part.
     void startTypingDigits();
     void showLongFormat();
@@ -56,4 +78,8 @@ private:
     // A key typed since then was refused.
     bool m_keyRefused = false;
     bool m_refusing = false;
+    // Set by the last reading of the text when it was kept as typed instead of being put right.
+    mutable bool m_textHeld = false;
+    // The text with a day left open by keepDayOpen(), until the next key.
+    QString m_openDayText;
 };

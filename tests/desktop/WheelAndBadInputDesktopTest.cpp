@@ -116,37 +116,54 @@ TEST_F(WheelAndBadInputDesktopTest, TheWheelOverTitlePageFieldsScrollsThePageAnd
 }
 
 // A date that cannot be, typed into "Datum provedení od", is refused with a message: the picker
-// keeps the focus and the date it held, which the page then stores.
+// keeps the focus, the typed text for its correction and the date it held, which the page then
+// stores. A date that can be is taken whole, whatever month the picker showed as its day was typed.
 TEST_F(WheelAndBadInputDesktopTest, AnImpossibleDateTypedOnTheTitlePageIsRefusedWithAMessage)
 {
     TForm0titul &page = openTitlePage();
     auto *scroll = page.findChild<QScrollArea *>(u"sbMain"_s);
     ASSERT_NE(scroll, nullptr);
     TitleDatePicker &picker = *page.dtpDatOd;
-    picker.setDate(QDate(2026, 3, 10));
     scroll->ensureWidgetVisible(&picker);
     QTest::qWait(100);
-    const std::pair<QString, QString> cases[] = {
-        { u"31.02.2026"_s, u"Tab"_s },
-        { u"31022026"_s, u"Return"_s },
-        { u"99999999"_s, u"Tab"_s },
+    struct Case
+    {
+        QString typed;
+        QString leave;
+        QDate held; // the date before the typing
+        QString shown; // the text after Enter or leaving
+        QDate stored;
     };
-    for (const auto &[typed, leave] : cases) {
-        SCOPED_TRACE(typed.toStdString());
+    const Case cases[] = {
+        { u"31.02.2026"_s, u"Tab"_s, QDate(2026, 3, 10), u"31. 02. 2026"_s, QDate(2026, 3, 10) },
+        { u"31022026"_s, u"Return"_s, QDate(2026, 3, 10), u"31. 02. 2026"_s, QDate(2026, 3, 10) },
+        { u"99999999"_s, u"Tab"_s, QDate(2026, 3, 10), u"09. 09. 9999"_s, QDate(2026, 3, 10) },
+        { u"30.03.2026"_s, u"Return"_s, QDate(2026, 2, 15), u"30. 03. 2026"_s, QDate(2026, 3, 30) },
+        { u"31122025"_s, u"Return"_s, QDate(2026, 2, 15), u"31. 12. 2025"_s, QDate(2025, 12, 31) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        picker.setDate(c.held);
         ClickOnDisplay(picker, QPoint(picker.width() / 3, picker.height() / 2));
         ASSERT_TRUE(QTest::qWaitFor([&] { return picker.hasFocus(); }, 2000));
         PressKeysOnDisplay({ u"ctrl+a"_s });
-        TypeOnDisplay(typed, 100);
-        dialogs().expectMessage(u"Neplatné datum. Zadejte datum ve tvaru d.m.rrrr."_s, mrOk);
+        TypeOnDisplay(c.typed, 100);
+        const bool refused = c.stored == c.held;
+        if (refused)
+            dialogs().expectMessage(u"Neplatné datum. Zadejte datum ve tvaru d.m.rrrr."_s, mrOk);
         const qsizetype shown = dialogs().shownMessages().size();
-        PressKeysOnDisplay({ leave });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs().shownMessages().size() > shown; }, 2000));
+        PressKeysOnDisplay({ c.leave });
+        if (refused) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs().shownMessages().size() > shown; }, 2000));
+        }
         QTest::qWait(200);
         dialogs().verifyAllConsumed();
-        EXPECT_TRUE(picker.hasFocus());
-        EXPECT_EQ(picker.dayNumber(), DayNumber(QDate(2026, 3, 10))) << picker.text().toStdString();
+        EXPECT_EQ(picker.text(), c.shown);
+        EXPECT_EQ(picker.hasFocus(), refused || c.leave == u"Return"_s);
+        EXPECT_EQ(picker.dayNumber(), DayNumber(c.stored)) << picker.text().toStdString();
+        // A date put in, so that leaving the picker is no refusal of the kept text again.
+        picker.setDate(c.held);
         page.eNazevAkce->setFocus();
-        picker.setDate(QDate(2026, 3, 10));
         QTest::qWait(100);
     }
 }

@@ -178,8 +178,9 @@ class DatePickerRefusalTest : public TessoraTest
 
 // A date that cannot be, or digits the picker cannot take, are refused when Enter is pressed or
 // the picker is left: the message says how a date is typed, the picker keeps the typed text and
-// the focus, and its date stays the one it held. Leaving again takes the date shown; a date that
-// can be is taken without a word.
+// the focus, and its date stays the one it held. Leaving again takes the date shown, or refuses it
+// again while it cannot be, until it is put right; a date that can be is taken without a word,
+// whatever month the picker showed while its day was typed.
 TEST_F(DatePickerRefusalTest, AnImpossibleDateIsRefusedWithAMessageAndNothingIsTaken)
 {
     enum class Leave { Enter, Tab };
@@ -189,15 +190,21 @@ TEST_F(DatePickerRefusalTest, AnImpossibleDateIsRefusedWithAMessageAndNothingIsT
         Leave leave;
         bool refused;
         QString shown; // the text after the refusal
-        QDate takenAfter; // by Enter once more
+        QDate takenAfter; // by Enter once more, after the correction
+        QString correction = {}; // typed after Home, before that Enter
+        QDate before = QDate(2026, 12, 16);
     };
     const Case cases[] = {
-        // The date edit makes the day fit the month as the month is typed.
-        { u"31.02.2026"_s, Leave::Enter, true, u"28.02.2026"_s, QDate(2026, 2, 28) },
-        { u"31022026"_s, Leave::Tab, true, u"28.02.2026"_s, QDate(2026, 2, 28) },
+        // The day stays as typed when the month that lacks it is typed.
+        { u"31.02.2026"_s, Leave::Enter, true, u"31.02.2026"_s, QDate(2026, 2, 28), u"28"_s },
+        { u"31022026"_s, Leave::Tab, true, u"31.02.2026"_s, QDate(2026, 2, 27), u"27"_s },
         { u"99999999"_s, Leave::Enter, true, u"09.09.9999"_s, QDate(9999, 9, 9) },
         { u"1.2.2026"_s, Leave::Tab, false, u"01.02.2026"_s, QDate(2026, 2, 1) },
         { u"010226"_s, Leave::Enter, false, u"01.02.2026"_s, QDate(2026, 2, 1) },
+        // A day that the month shown lacks, typed before the month that has it.
+        { u"30.03.2026"_s, Leave::Enter, false, u"30.03.2026"_s, QDate(2026, 3, 30), {}, QDate(2026, 2, 15) },
+        { u"31122025"_s, Leave::Tab, false, u"31.12.2025"_s, QDate(2025, 12, 31), {}, QDate(2026, 2, 15) },
+        { u"29.02.2024"_s, Leave::Enter, false, u"29.02.2024"_s, QDate(2024, 2, 29), {}, QDate(2026, 4, 15) },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -206,7 +213,7 @@ TEST_F(DatePickerRefusalTest, AnImpossibleDateIsRefusedWithAMessageAndNothingIsT
         auto *next = new QLineEdit(&window);
         next->move(0, 40);
         picker->setDisplayFormat(u"dd.MM.yyyy"_s);
-        picker->setDate(QDate(2026, 12, 16));
+        picker->setDate(c.before);
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -227,9 +234,19 @@ TEST_F(DatePickerRefusalTest, AnImpossibleDateIsRefusedWithAMessageAndNothingIsT
             EXPECT_EQ(picker->date(), valid);
             continue;
         }
-        EXPECT_EQ(picker->date(), QDate(2026, 12, 16));
+        EXPECT_EQ(picker->date(), c.before);
         EXPECT_TRUE(picker->hasFocus());
-        // The message was given: Enter once more takes what is shown when it is a date.
+        if (!c.correction.isEmpty()) {
+            // Still a date that cannot be: refused again, the text kept for its correction.
+            dialogs().expectMessage(u"Neplatné datum. Zadejte datum ve tvaru d.m.rrrr."_s, mrOk);
+            QTest::keyClick(picker, Qt::Key_Return);
+            dialogs().verifyAllConsumed();
+            EXPECT_EQ(picker->text(), c.shown);
+            EXPECT_EQ(picker->date(), c.before);
+            QTest::keyClick(picker, Qt::Key_Home);
+            QTest::keyClicks(picker, c.correction);
+        }
+        // Enter once more takes what is shown when it is a date.
         QTest::keyClick(picker, Qt::Key_Return);
         EXPECT_EQ(picker->date(), valid);
     }
