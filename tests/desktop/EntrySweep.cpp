@@ -721,8 +721,6 @@ const char *KnownFault(const QString &windowClass, const QString &key, EntryChec
         { u"*|spin/bad input"_s, "a spin box keeps the digits of a number too large that it takes, with no message" },
         { u"TForm0titul|dtpDatOd/bad input"_s, "an impossible date typed into it moves \"do\" on and leaves it there" },
         { u"TForm0titul|dtpDatDo/bad input"_s, "an impossible date typed into it moves \"od\" back and leaves it there" },
-        { u"TFormDopisX|dtpTisk/select all"_s, "a date typed over the one it holds is refused as no date" },
-        { u"TFormDopisX|dtpTessora/select all"_s, "a date typed over the one it holds is refused as no date" },
     };
     const QString name = QString::fromLatin1(EntryCheckName(check));
     if (const auto fault = faults.find(windowClass + u'|' + key + u'/' + name); fault != faults.end())
