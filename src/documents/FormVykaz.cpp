@@ -15,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/SpinEdit.h"
 #include "print/FormTisk.h"
 #include "print/PrintRegistration.h"
 
@@ -154,7 +155,7 @@ void TFormVykaz::buildWindow()
     lPrirazka = new QLabel(u"Procentní přirážka k přednastaveným cenám:"_s, pNahore);
     lPrirazka->setObjectName(u"lPrirazka"_s);
     lPrirazka->setGeometry(0, 8, LabelWidth, 24);
-    nxseKc1 = new QSpinBox(pNahore);
+    nxseKc1 = new SpinEdit(pNahore);
     nxseKc1->setObjectName(u"nxseKc1"_s);
     nxseKc1->setRange(-100, 999);
     nxseKc1->setValue(0);

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -131,7 +132,7 @@ void TFormVykazN::buildWindow()
     cbDPH->setGeometry(SideLeft, vatTop, 80, 24);
     auto *vatCaption = new QLabel(u"DPH:"_s, this);
     vatCaption->setGeometry(SideLeft, vatTop - 20, 80, 20);
-    nxseDPH = new QSpinBox(this);
+    nxseDPH = new SpinEdit(this);
     nxseDPH->setObjectName(u"nxseDPH"_s);
     nxseDPH->setRange(0, 99);
     nxseDPH->setSuffix(u"%"_s);

@@ -2,6 +2,7 @@
 
 #include "core/ReportText.h"
 #include "editor/TextWizards.h"
+#include "platform/SpinEdit.h"
 
 #include <QSpinBox>
 #include <QTableWidget>
@@ -50,7 +51,7 @@ void TFormMagic1::addDocumentRow(const QString &text)
 {
     addRow(text, -1, true, false);
     const int row = nxg->rowCount() - 1;
-    auto *count = new QSpinBox(nxg);
+    auto *count = new SpinEdit(nxg);
     count->setObjectName(u"nxseCount"_s);
     count->setRange(0, 999);
     count->setSuffix(u" x"_s);

@@ -3,6 +3,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QWheelEvent>
@@ -38,7 +39,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Wheel || m_passing)
+        if (event->type() != QEvent::Wheel) {
+            forgetWheelFocus(watched, *event);
+            return false;
+        }
+        if (m_passing)
             return false;
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (watched->isWindowType()) {
@@ -55,6 +60,10 @@ protected:
                 passToHolders(*field, *wheel);
                 return true;
             }
+            // The combo box about to take the focus by this turn stays unfocused for the wheel.
+            if (field && (field->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus
+                && !holdsFocus(*field, m_focusBefore))
+                m_wheelFocused = field;
             return false;
         }
         auto *widget = qobject_cast<QWidget *>(watched);
@@ -63,13 +72,43 @@ protected:
             return false;
         const bool sameTurn = m_turnSeen && wheel->spontaneous() && wheel->timestamp() == m_turnTimestamp;
         const QWidget *focus = sameTurn ? m_focusBefore.data() : QApplication::focusWidget();
-        if (holdsFocus(*field, focus))
+        if (holdsFocus(*field, focus) && field != m_wheelFocused)
             return false;
         passToHolders(*field, *wheel);
         return true;
     }
 
 private:
+    // A field that got the focus from the wheel counts as focused for the wheel once the
+    // technician clicks it or types into it; leaving it (not for a moment to another window or
+    // its own list) or entering it by the keyboard ends the wheel's focus too.
+    void forgetWheelFocus(QObject *watched, const QEvent &event)
+    {
+        if (!m_wheelFocused)
+            return;
+        switch (event.type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+            break;
+        case QEvent::FocusIn:
+            if (static_cast<const QFocusEvent &>(event).reason() == Qt::MouseFocusReason)
+                return;
+            break;
+        case QEvent::FocusOut: {
+            const Qt::FocusReason reason = static_cast<const QFocusEvent &>(event).reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+                return;
+            break;
+        }
+        default:
+            return;
+        }
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && (widget == m_wheelFocused || m_wheelFocused->isAncestorOf(widget)))
+            m_wheelFocused.clear();
+    }
+
     // The turn goes to what holds the field, from the nearest up, until one takes it (a scroll
     // area that can still scroll that way).
     void passToHolders(QWidget &field, QWheelEvent &wheel)
@@ -91,6 +130,7 @@ private:
     }
 
     QPointer<QWidget> m_focusBefore;
+    QPointer<QWidget> m_wheelFocused;
     quint64 m_turnTimestamp = 0;
     bool m_turnSeen = false;
     bool m_passing = false;

@@ -115,6 +115,36 @@ TEST_F(WheelAndBadInputDesktopTest, TheWheelOverTitlePageFieldsScrollsThePageAnd
     EXPECT_EQ(page.dtpDatOd->dayNumber(), DayNumber(QDate(2026, 3, 10)));
 }
 
+// A combo box that the wheel's first notch gave the focus keeps its value under the next notches,
+// each turned over it where the page has moved it; the page scrolls on.
+TEST_F(WheelAndBadInputDesktopTest, AComboBoxFocusedByTheWheelKeepsItsValueUnderMoreNotches)
+{
+    TForm0titul &page = openTitlePage();
+    auto *scroll = page.findChild<QScrollArea *>(u"sbMain"_s);
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar &pageBar = *scroll->verticalScrollBar();
+    QComboBox *const boxes[] = { page.nxcbSitD[0], page.nxcbSitN[0] };
+    for (QComboBox *box : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->setCurrentIndex(1);
+        const QString before = box->currentText();
+        page.eNazevAkce->setFocus();
+        for (int notch = 0; notch < 3; ++notch) {
+            SCOPED_TRACE(notch);
+            pageBar.setValue(0);
+            scroll->ensureWidgetVisible(box);
+            QTest::qWait(100);
+            const int position = pageBar.value();
+            const int button = position < pageBar.maximum() ? 5 : 4;
+            ClickOnDisplay(*box, button);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pageBar.value() != position; }, 2000));
+            QTest::qWait(100);
+            EXPECT_EQ(box->currentText(), before);
+        }
+        EXPECT_TRUE(box->hasFocus());
+    }
+}
+
 // A date that cannot be, typed into "Datum provedení od", is refused with a message: the picker
 // keeps the focus, the typed text for its correction and the date it held, which the page then
 // stores. A date that can be is taken whole, whatever month the picker showed as its day was typed.

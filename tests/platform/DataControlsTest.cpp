@@ -1,4 +1,5 @@
 #include "platform/DataControls.h"
+#include "platform/SpinEdit.h"
 
 #include "platform/ClientDataSet.h"
 #include "platform/VirtualKeys.h"
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -267,4 +269,51 @@ TEST_F(DataControlsTest, NumbersTakeACommaOrAPointAndNothingElse)
     typeText(count, u"1 2"_s);
     name->setFocus();
     EXPECT_EQ(table.visibleRow(0).text(u"Pocet"_s), u"12"_s);
+}
+
+// A number typed into a spin box beyond what it holds is refused with a message when it is
+// entered or left: the box keeps the typed text and the focus, and no value is taken; a number
+// that fits typed over it is taken.
+TEST_F(DataControlsTest, ASpinBoxRefusesANumberBeyondItsRange)
+{
+    QWidget page;
+    auto *layout = new QVBoxLayout(&page);
+    auto *beside = new QLineEdit(&page);
+    auto *spin = new SpinEdit(&page);
+    layout->addWidget(beside);
+    layout->addWidget(spin);
+    spin->setRange(0, 999);
+    spin->setSuffix(u" x"_s);
+    spin->setValue(4);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    int changes = 0;
+    QObject::connect(spin, &QSpinBox::valueChanged, &page, [&changes] { ++changes; });
+
+    const QString typed = u"999999999999"_s;
+    const std::function<void()> leaves[] = {
+        [&] { QTest::keyClick(spin, Qt::Key_Return); },
+        [&] { beside->setFocus(Qt::TabFocusReason); },
+    };
+    for (const auto &leave : leaves) {
+        spin->setFocus(Qt::TabFocusReason);
+        spin->selectAll();
+        QTest::keyClicks(spin, typed);
+        EXPECT_EQ(spin->text(), typed + u" x"_s);
+        dialogs().expectMessage(u"Příliš velké číslo. Zadejte celé číslo s nejvýše 3 číslicemi."_s, mrOk);
+        leave();
+        QCoreApplication::processEvents();
+        dialogs().verifyAllConsumed();
+        EXPECT_EQ(spin->text(), typed + u" x"_s);
+        EXPECT_TRUE(spin->hasFocus());
+        EXPECT_EQ(spin->value(), 4);
+        EXPECT_EQ(changes, 0);
+    }
+
+    spin->selectAll();
+    QTest::keyClicks(spin, u"12"_s);
+    beside->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(spin->value(), 12);
+    EXPECT_EQ(spin->text(), u"12 x"_s);
 }

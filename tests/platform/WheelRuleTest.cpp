@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
 
@@ -56,7 +57,50 @@ void turnWheelOver(QWidget &widget)
     QApplication::sendEvent(&widget, &wheel);
 }
 
+// One notch of the wheel over the middle of the widget as the window system delivers it: to the
+// window first, which hands it to the widget under the pointer, and Qt gives the focus by it.
+void turnWheelFromTheSystem(QWidget &widget, quint64 timestamp)
+{
+    QWidget &window = *widget.window();
+    const QPointF local = QRectF(widget.rect()).center();
+    const QPointF inWindow = widget.mapTo(&window, local);
+    QWheelEvent wheel(inWindow, widget.mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    wheel.setTimestamp(timestamp);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    // notify() keeps the event spontaneous, as sendEvent() would not.
+    qApp->notify(window.windowHandle(), &wheel);
+}
+
 } // namespace
+
+// A combo box that the wheel gave the focus stays as it was under any number of notches, while
+// the page scrolls; entered by the keyboard, it steps its value by the wheel again.
+TEST(WheelRuleTest, AComboBoxFocusedByTheWheelKeepsItsValueUntilEntered)
+{
+    InstallWheelRule();
+    ScrolledPage p;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.area));
+    p.area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p.area));
+    p.other->setFocus();
+    p.combo->setFocusPolicy(Qt::WheelFocus);
+    quint64 timestamp = 1000;
+    for (int notch = 0; notch < 4; ++notch) {
+        SCOPED_TRACE(notch);
+        p.area.verticalScrollBar()->setValue(0);
+        turnWheelFromTheSystem(*p.combo, ++timestamp);
+        EXPECT_EQ(p.combo->currentText(), u"TN-S"_s);
+        EXPECT_GT(p.area.verticalScrollBar()->value(), 0);
+    }
+    EXPECT_TRUE(p.combo->hasFocus());
+
+    p.other->setFocus(Qt::TabFocusReason);
+    p.combo->setFocus(Qt::TabFocusReason);
+    p.area.verticalScrollBar()->setValue(0);
+    turnWheelFromTheSystem(*p.combo, ++timestamp);
+    EXPECT_EQ(p.combo->currentText(), u"TT"_s);
+}
 
 // The wheel over a field without the focus scrolls the page and leaves the field as it was; over
 // the field that has the focus it steps the field's value, as it always did.
