@@ -716,9 +716,6 @@ QList<EntryCheck> ChecksOf(FieldKind kind, bool hasList, bool pageKeys)
 const char *KnownFault(const QString &windowClass, const QString &key, EntryCheck check, bool comboOrSpin)
 {
     static const std::map<QString, const char *> faults = {
-        { u"*|combo/wheel"_s,
-            "a combo box takes the focus at the wheel's first notch and changes at the next one" },
-        { u"*|spin/bad input"_s, "a spin box keeps the digits of a number too large that it takes, with no message" },
         { u"TForm0titul|dtpDatOd/bad input"_s, "an impossible date typed into it moves \"do\" on and leaves it there" },
         { u"TForm0titul|dtpDatDo/bad input"_s, "an impossible date typed into it moves \"od\" back and leaves it there" },
     };
