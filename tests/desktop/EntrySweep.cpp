@@ -832,12 +832,15 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
         return;
     const QString key = FieldKey(field);
     QWidget *widget = widgetOf(window, field.widget);
-    if ((!widget || !widget->isVisible()) && field.before) {
+    // A field that its step brings back (a step may type into it) that is hidden now is brought
+    // back only once a way is still to run on it: the step alone would leave its keys stored.
+    const bool broughtBackLater = widget && !widget->isVisible() && field.before;
+    if (!widget && field.before) {
         field.before(window);
         QTest::qWait(100);
         widget = widgetOf(window, field.widget);
     }
-    if (!widget || !widget->isVisible()) {
+    if (!widget || (!widget->isVisible() && !broughtBackLater)) {
         ADD_FAILURE() << key.toStdString() << " is not shown for its other ways";
         return;
     }
@@ -881,14 +884,6 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
             other.before = {};
         return other;
     };
-    // A cell that the case's way left in edit (with its list open) is written first.
-    if (cell && (QApplication::activePopupWidget() || (grid && grid->cellEditor())
-                    || (table && QApplication::focusWidget() && table->isAncestorOf(QApplication::focusWidget())
-                        && QApplication::focusWidget() != table))) {
-        PressKeysOnDisplay({ u"Return"_s });
-        QTest::qWait(150);
-    }
-    const QString wanted = shown();
     const QString typed = field.typed;
     // The list of a combo field or column.
     QStringList items;
@@ -931,6 +926,26 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
         }
         return any;
     };
+    if (broughtBackLater) {
+        const bool anyDue = std::ranges::any_of(fitting, [&](EntryCheck check) { return due({ check }); });
+        if (!anyDue)
+            return;
+        field.before(window);
+        QTest::qWait(100);
+        widget = widgetOf(window, field.widget);
+        if (!widget || !widget->isVisible()) {
+            ADD_FAILURE() << key.toStdString() << " is not shown for its other ways";
+            return;
+        }
+    }
+    // A cell that the case's way left in edit (with its list open) is written first.
+    if (cell && (QApplication::activePopupWidget() || (grid && grid->cellEditor())
+                    || (table && QApplication::focusWidget() && table->isAncestorOf(QApplication::focusWidget())
+                        && QApplication::focusWidget() != table))) {
+        PressKeysOnDisplay({ u"Return"_s });
+        QTest::qWait(150);
+    }
+    const QString wanted = shown();
     const auto ran = [&](std::initializer_list<EntryCheck> checks) {
         for (const EntryCheck check : checks) {
             if (!fitting.contains(check))
