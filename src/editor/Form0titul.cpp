@@ -393,8 +393,9 @@ QWidget *TForm0titul::buildDates()
         nxgDat->setCellWidget(row, 1, pickers[row]);
         connect(pickers[row], &TitleDatePicker::cleared, this, &TForm0titul::focusNext);
     }
-    connect(dtpDatOd, &QDateEdit::dateChanged, this, &TForm0titul::dtpDatOdChange);
-    connect(dtpDatDo, &QDateEdit::dateChanged, this, &TForm0titul::dtpDatDoChange);
+    // The range follows a date once it is entered, not the dates on the way while it is typed.
+    connect(dtpDatOd, &DatePicker::dateEntered, this, &TForm0titul::dtpDatOdChange);
+    connect(dtpDatDo, &DatePicker::dateEntered, this, &TForm0titul::dtpDatDoChange);
 
     auto *next = new QWidget(nxgDat);
     auto *nextLayout = new QHBoxLayout(next);

@@ -73,7 +73,39 @@ std::pair<int, int> digitGroupAt(const QString &text, int index)
 DatePicker::DatePicker(QWidget *parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
-    connect(this, &QAbstractSpinBox::editingFinished, this, &DatePicker::showLongFormat);
+    connect(this, &QDateEdit::dateChanged, this, &DatePicker::noteDateChanged);
+    connect(this, &QAbstractSpinBox::editingFinished, this, &DatePicker::finishTyping);
+}
+
+void DatePicker::noteDateChanged(QDate date)
+{
+    if (m_typingKey) {
+        m_entryPending = true;
+        return;
+    }
+    m_entryPending = false;
+    emit dateEntered(date);
+}
+
+void DatePicker::finishTyping()
+{
+    showLongFormat();
+    // Focus gone to another window leaves a date to be refused as typed, for when it comes back.
+    if (!m_entryPending || m_keyRefused || completionChangesTypedParts())
+        return;
+    m_entryPending = false;
+    emit dateEntered(date());
+}
+
+void DatePicker::stepBy(int steps)
+{
+    // A step takes the date shown and enters the stepped one; a typed date it leaves as it was is
+    // entered as it stands.
+    const QDate before = date();
+    const bool pending = std::exchange(m_entryPending, false);
+    QDateEdit::stepBy(steps);
+    if (pending && date() == before)
+        emit dateEntered(date());
 }
 
 void DatePicker::startTypingDigits()
@@ -209,6 +241,8 @@ bool DatePicker::refuseTyped()
     if (!m_keyRefused && !completionChangesTypedParts())
         return false;
     m_keyRefused = false;
+    // Nothing typed is entered: the date goes back to the one entered before.
+    m_entryPending = false;
     const QString typed = lineEdit()->text();
     const int cursor = lineEdit()->cursorPosition();
     {
@@ -261,7 +295,8 @@ void DatePicker::focusInEvent(QFocusEvent *event)
 
 void DatePicker::mousePressEvent(QMouseEvent *event)
 {
-    // A click into another part makes the date edit put a held text right.
+    // A click into another part makes the date edit put a held text right; it is no entry.
+    const QScopedValueRollback typing(m_typingKey, true);
     const QString held = holdsTypedText(lineEdit()->text()) ? lineEdit()->text() : QString();
     QDateEdit::mousePressEvent(event);
     restoreHeldText(held);
@@ -284,9 +319,14 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
     }
     const QChar typed = typedCharacter(*event);
     const bool digit = typed.isDigit();
+    const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+    // The dates on the way to a typed one are not entered; Home and the arrows that move the caret
+    // type nothing either, and may make the date edit put a held text right.
+    const bool stepKey = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_PageUp
+        || event->key() == Qt::Key_PageDown;
+    const QScopedValueRollback typing(m_typingKey, !enter && !stepKey);
     // Moving the caret into another part (Home, the arrows) makes the date edit put a held text
     // right; it stays as typed for its correction.
-    const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
     const QString held
         = !typed.isLetterOrNumber() && !deleting && holdsTypedText(lineEdit()->text()) ? lineEdit()->text() : QString();
     const bool separator = typed == u'.' || typed == u',' || typed == u'/';

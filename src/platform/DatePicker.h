@@ -24,6 +24,11 @@
 // typed, the picker keeps the typed text and the focus, and its date is the one it held before the
 // typing, so nothing typed is stored. Enter or leaving again then takes the date shown, if it is
 // one.
+//
+// The date edit's dateChanged() comes key by key while a date is typed, with dates on the way to
+// the typed one; dateEntered() comes only for a date the picker has taken: typed and ended by Enter
+// or by leaving the picker, picked from the calendar, stepped by the arrow keys or the wheel, or
+// set by the program. A refused typing enters nothing.
 class DatePicker : public QDateEdit
 {
     Q_OBJECT
@@ -32,6 +37,10 @@ public:
     explicit DatePicker(QWidget *parent = nullptr);
 
     QValidator::State validate(QString &input, int &pos) const override;
+    void stepBy(int steps) override;
+
+signals:
+    void dateEntered(QDate date);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -40,6 +49,10 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // A date changed by the date edit: entered at once, or, while it is typed, when the typing ends.
+    void noteDateChanged(QDate date);
+    // Enter or leaving ended the typing: the typed date is entered unless it is to be refused.
+    void finishTyping();
     // True when what was typed is refused (the message shown, the date as before the typing).
     bool refuseTyped();
     // True when the date edit would complete the text by changing a part typed other than the
@@ -78,6 +91,10 @@ private:
     // A key typed since then was refused.
     bool m_keyRefused = false;
     bool m_refusing = false;
+    // Set while a key or a click that types or edits the text is handled.
+    bool m_typingKey = false;
+    // The date changed while it was typed and has not been entered yet.
+    bool m_entryPending = false;
     // Set by the last reading of the text when it was kept as typed instead of being put right.
     mutable bool m_textHeld = false;
     // The text with a day left open by keepDayOpen(), until the next key.
