@@ -84,6 +84,7 @@ void DatePicker::noteDateChanged(QDate date)
         return;
     }
     m_entryPending = false;
+    m_dateBefore = date;
     emit dateEntered(date);
 }
 
@@ -94,6 +95,7 @@ void DatePicker::finishTyping()
     if (!m_entryPending || m_keyRefused || completionChangesTypedParts())
         return;
     m_entryPending = false;
+    m_dateBefore = date();
     emit dateEntered(date());
 }
 
@@ -241,17 +243,19 @@ bool DatePicker::refuseTyped()
     if (!m_keyRefused && !completionChangesTypedParts())
         return false;
     m_keyRefused = false;
-    // Nothing typed is entered: the date goes back to the one entered before.
-    m_entryPending = false;
     const QString typed = lineEdit()->text();
     const int cursor = lineEdit()->cursorPosition();
     {
         const QScopedValueRollback refusing(m_refusing, true);
         ShowRefusal(BadDateMessage());
     }
-    // The date goes back to what it was; the typed text stays shown for correction.
-    if (m_dateBefore.isValid() && date() != m_dateBefore)
+    // The date goes back to the one entered before, which is no new entry; the typed text stays
+    // shown for correction.
+    if (m_dateBefore.isValid() && date() != m_dateBefore) {
+        const QScopedValueRollback typing(m_typingKey, true);
         setDate(m_dateBefore);
+    }
+    m_entryPending = false;
     const QSignalBlocker blocker(lineEdit());
     lineEdit()->setText(typed);
     lineEdit()->setCursorPosition(cursor);

@@ -86,7 +86,7 @@ private:
     // The part whose digits are being typed or deleted, -1 for none: the next digit goes on
     // there instead of replacing the part.
     int m_editedSection = -1;
-    // The date when the picker got the focus: what a refused typing leaves it at.
+    // The date when the picker got the focus, or entered since: what a refused typing leaves it at.
     QDate m_dateBefore;
     // A key typed since then was refused.
     bool m_keyRefused = false;

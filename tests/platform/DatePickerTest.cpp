@@ -251,3 +251,57 @@ TEST_F(DatePickerRefusalTest, AnImpossibleDateIsRefusedWithAMessageAndNothingIsT
         EXPECT_EQ(picker->date(), valid);
     }
 }
+
+// A date is entered when it is set, stepped by an arrow key, or typed and ended by Enter or by
+// leaving the picker; the dates on the way while it is typed, and a typing refused, enter nothing.
+TEST_F(DatePickerRefusalTest, OnlyADateTakenWholeIsEntered)
+{
+    QWidget window;
+    auto *picker = new DatePicker(&window);
+    auto *next = new QLineEdit(&window);
+    next->move(0, 40);
+    picker->setDisplayFormat(u"dd.MM.yyyy"_s);
+    picker->setDate(QDate(2026, 12, 16));
+    QList<QDate> entered;
+    QObject::connect(picker, &DatePicker::dateEntered, picker, [&](QDate date) { entered.append(date); });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    picker->setDate(QDate(2026, 3, 1));
+    EXPECT_EQ(entered, QList<QDate>({ QDate(2026, 3, 1) }));
+    entered.clear();
+
+    // Typed: the days on the way ("03.03.2026", ...) are no entries; Enter enters the date once.
+    picker->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(picker, u"31.12.2025"_s);
+    EXPECT_EQ(picker->date(), QDate(2025, 12, 31));
+    EXPECT_TRUE(entered.isEmpty());
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_EQ(entered, QList<QDate>({ QDate(2025, 12, 31) }));
+    entered.clear();
+
+    // An arrow key on the focused picker steps the date and enters it.
+    QTest::keyClick(picker, Qt::Key_Home);
+    QTest::keyClick(picker, Qt::Key_Down);
+    EXPECT_EQ(entered, QList<QDate>({ QDate(2025, 12, 30) }));
+    entered.clear();
+
+    // Refused: nothing is entered, neither on the way nor when the date goes back.
+    QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(picker, u"31.02.2026"_s);
+    dialogs().expectMessage(u"Neplatné datum. Zadejte datum ve tvaru d.m.rrrr."_s, mrOk);
+    next->setFocus(Qt::TabFocusReason);
+    QTest::qWait(1);
+    QCoreApplication::processEvents();
+    dialogs().verifyAllConsumed();
+    EXPECT_EQ(picker->date(), QDate(2025, 12, 30));
+    EXPECT_TRUE(entered.isEmpty()) << entered.size();
+
+    // Put right and left: the corrected date is entered.
+    QTest::keyClick(picker, Qt::Key_Home);
+    QTest::keyClicks(picker, u"14"_s);
+    next->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(entered, QList<QDate>({ QDate(2026, 2, 14) }));
+}
