@@ -77,7 +77,9 @@ std::optional<QVariant> valueOfText(FieldType type, QString text)
     }
 }
 
-// Digits, a leading minus and (with decimals) one comma; what is typed is put right as it comes.
+// Digits, a leading minus and (with decimals) one comma; blanks and a decimal point are put right
+// as they come. Any other text is kept as typed: the field it is typed for refuses it with a
+// message when the entry ends, as a grid's number cell does, rather than dropping keys unseen.
 class NumberInputValidator : public QValidator
 {
 public:
@@ -93,7 +95,7 @@ public:
         static const QRegularExpression whole(u"^-?\\d*$"_s);
         static const QRegularExpression decimal(u"^-?\\d*,?\\d*$"_s);
         if (!(m_decimals ? decimal : whole).match(input).hasMatch())
-            return Invalid;
+            return Intermediate;
         return valueOfText(m_decimals ? FieldType::Float : FieldType::Integer, input) ? Acceptable : Intermediate;
     }
 

@@ -14,6 +14,8 @@ class QWidget;
 
 // Makes a line edit take numbers as the program writes them: digits, a leading minus, and with
 // decimals one decimal comma (a point typed becomes the comma). Blanks are dropped as they come.
+// Other characters (a letter, a second comma) stay as typed, for the field the edit is bound to, or
+// the grid cell it edits, to refuse with a message when Enter is pressed or the edit is left.
 void UseNumberInput(QLineEdit &edit, bool decimals);
 
 // Data-aware editors: a line edit, a memo, a check box or a combo box that shows one field of a

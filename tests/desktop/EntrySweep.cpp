@@ -1,7 +1,9 @@
 #include "desktop/EntrySweep.h"
 
 #include "core/AppGlobals.h"
+#include "platform/ClientDataSet.h"
 #include "platform/Clock.h"
+#include "platform/DataControls.h"
 #include "platform/DataGrid.h"
 #include "platform/TestProbe.h"
 #include "platform/WheelRule.h"
@@ -590,7 +592,30 @@ bool EntrySweepTest::enterTable(QTableView &table, const EntryField &field)
 namespace {
 
 // The kind of a field, which tells the checks that fit it.
-enum class FieldKind { Text, Combo, DateOrNumber, GridText, GridCombo, GridFixedList, GridDateOrNumber, TableCell };
+enum class FieldKind {
+    Text,
+    NumberText,
+    Combo,
+    DateOrNumber,
+    GridText,
+    GridCombo,
+    GridFixedList,
+    GridDateOrNumber,
+    TableCell
+};
+
+// The number field a line edit writes, or nullptr for another editor.
+const FieldDef *NumberFieldOf(const QWidget &widget)
+{
+    const FieldLink *link = qobject_cast<const QLineEdit *>(&widget) ? FieldLink::of(&widget) : nullptr;
+    const int index = link && link->dataSet() ? link->dataSet()->fieldIndex(link->fieldName()) : -1;
+    if (index < 0)
+        return nullptr;
+    const FieldDef &def = link->dataSet()->fieldDefs()[index];
+    const bool number
+        = def.type == FieldType::Integer || def.type == FieldType::Float || def.type == FieldType::Currency;
+    return number ? &def : nullptr;
+}
 
 FieldKind KindOf(const QWidget &widget, const QString &column)
 {
@@ -607,6 +632,8 @@ FieldKind KindOf(const QWidget &widget, const QString &column)
         return box->count() > 0 ? FieldKind::Combo : FieldKind::Text;
     if (qobject_cast<const QAbstractSpinBox *>(&widget))
         return FieldKind::DateOrNumber;
+    if (NumberFieldOf(widget))
+        return FieldKind::NumberText;
     return FieldKind::Text;
 }
 
@@ -619,6 +646,11 @@ QString FieldValue(const QWidget &widget)
         return QString::number(spin->value());
     if (const auto *spin = qobject_cast<const QDoubleSpinBox *>(&widget))
         return QString::number(spin->value());
+    // A number edit keeps a refused text shown for correction: its field holds the value.
+    if (NumberFieldOf(widget)) {
+        const FieldLink &link = *FieldLink::of(&widget);
+        return link.dataSet()->FieldByName(link.fieldName()).asString();
+    }
     return ShownText(widget);
 }
 
@@ -678,6 +710,8 @@ QList<EntryCheck> ChecksOfKind(FieldKind kind, bool hasList)
     switch (kind) {
     case FieldKind::Text:
         return { C::SelectAll };
+    case FieldKind::NumberText:
+        return { C::SelectAll, C::BadInput };
     case FieldKind::Combo:
         if (hasList)
             return { C::SelectAll, C::ListCase, C::ListBeginning, C::ListItem, C::Wheel };
@@ -716,8 +750,6 @@ QList<EntryCheck> ChecksOf(FieldKind kind, bool hasList, bool pageKeys)
 const char *KnownFault(const QString &windowClass, const QString &key, EntryCheck check, bool comboOrSpin)
 {
     static const std::map<QString, const char *> faults = {
-        { u"TForm0titul|dtpDatOd/bad input"_s, "an impossible date typed into it moves \"do\" on and leaves it there" },
-        { u"TForm0titul|dtpDatDo/bad input"_s, "an impossible date typed into it moves \"od\" back and leaves it there" },
     };
     const QString name = QString::fromLatin1(EntryCheckName(check));
     if (const auto fault = faults.find(windowClass + u'|' + key + u'/' + name); fault != faults.end())
@@ -745,6 +777,8 @@ QStringList BadValues(const QWidget &widget, const QString &column)
         return { u"31.02.2026"_s };
     if (qobject_cast<const QAbstractSpinBox *>(&widget))
         return { u"999999999999"_s };
+    if (NumberFieldOf(widget))
+        return { u"abc"_s };
     const auto &grid = static_cast<const DataGrid &>(widget);
     if (grid.column(grid.columnIndex(column)).kind == Kind::Date)
         return { u"31.02.2026"_s };

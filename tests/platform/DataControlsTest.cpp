@@ -235,8 +235,6 @@ TEST_F(DataControlsTest, NumbersTakeACommaOrAPointAndNothingElse)
         { u"0,35"_s, u"0,35"_s, u"0,35"_s },
         { u"0.35"_s, u"0,35"_s, u"0,35"_s },
         { u"12 5.5"_s, u"125,5"_s, u"125,5"_s },
-        { u"abc"_s, QString(), QString() },
-        { u"1,2,3"_s, u"1,23"_s, u"1,23"_s },
         { u"-2"_s, u"-2"_s, u"-2"_s },
     };
     for (const Case &c : cases) {
@@ -269,6 +267,37 @@ TEST_F(DataControlsTest, NumbersTakeACommaOrAPointAndNothingElse)
     typeText(count, u"1 2"_s);
     name->setFocus();
     EXPECT_EQ(table.visibleRow(0).text(u"Pocet"_s), u"12"_s);
+}
+
+// Letters or a second comma typed into a number edit stay as typed and are not written; leaving the
+// edit says once what may be typed, however many such keys were typed, and keeps the text and the
+// focus for correction, and the field holds what it held before the typing. A number typed over it
+// then is taken without a word.
+TEST_F(DataControlsTest, ANumberEditRefusesWhatIsNoNumberOnceWhenLeft)
+{
+    table.Edit();
+    table.FieldByName(u"Odpor"_s).setAsFloat(0.5);
+    table.Post();
+    for (const QString &typed : { u"abc"_s, u"1,2,3"_s, u"2x5"_s }) {
+        SCOPED_TRACE(typed.toStdString());
+        resistance->setFocus();
+        resistance->selectAll();
+        QTest::keyClicks(resistance, typed);
+        EXPECT_EQ(resistance->text(), typed);
+        dialogs().expectMessage(u"Neplatné číslo. Zadejte číslo, desetinná místa za desetinnou čárkou"_s, mrOk);
+        name->setFocus();
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        dialogs().verifyAllConsumed();
+        EXPECT_EQ(resistance->text(), typed);
+        EXPECT_TRUE(resistance->hasFocus());
+        EXPECT_EQ(table.visibleRow(0).text(u"Odpor"_s), u"0,5"_s);
+    }
+    resistance->selectAll();
+    QTest::keyClicks(resistance, u"2.5"_s);
+    name->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table.visibleRow(0).text(u"Odpor"_s), u"2,5"_s);
 }
 
 // A number typed into a spin box beyond what it holds is refused with a message when it is
