@@ -2,8 +2,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 
-#include "editor/TablePageFixture.h"
-#include "support/DesktopInput.h"
+#include "desktop/JobPageDesktopTest.h"
 
 #include <QScrollArea>
 
@@ -14,21 +13,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class TitleDateRangeDesktopTest : public TablePageTest
+class TitleDateRangeDesktopTest : public JobPageDesktopTest
 {
-protected:
-    void SetUp() override
-    {
-        TablePageTest::SetUp();
-        if (const QString reason = DesktopTestSkipReason({ u"xdotool"_s }); !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-    }
-
-    void TearDown() override
-    {
-        WaitForStartedXdotool();
-        TablePageTest::TearDown();
-    }
 };
 
 const QString BadDate = u"Neplatné datum. Zadejte datum ve tvaru d.m.rrrr."_s;

@@ -1,8 +1,7 @@
 #include "editor/Form0titul.h"
 #include "editor/TitlePageGrid.h"
 
-#include "editor/TablePageFixture.h"
-#include "support/DesktopInput.h"
+#include "desktop/JobPageDesktopTest.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -18,22 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class TitlePickListsDesktopTest : public TablePageTest
+class TitlePickListsDesktopTest : public JobPageDesktopTest
 {
 protected:
-    void SetUp() override
-    {
-        TablePageTest::SetUp();
-        if (const QString reason = DesktopTestSkipReason({ u"xdotool"_s }); !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-    }
-
-    void TearDown() override
-    {
-        WaitForStartedXdotool();
-        TablePageTest::TearDown();
-    }
-
     static QComboBox *openBox(QTableWidget &grid)
     {
         return qobject_cast<QComboBox *>(grid.indexWidget(grid.currentIndex()));

@@ -112,6 +112,17 @@ TEST_F(Form7merTest, NumbersOfTheHeaderTakeDigitsACommaOrAPoint)
     ASSERT_NE(page, nullptr);
     page->dbePocetJimacu->setFocus();
     type(u"1a2.34"_s);
+    // A letter stays as typed (the field takes three characters); leaving says what may be typed
+    // and keeps the text and the focus for its correction.
+    EXPECT_EQ(page->dbePocetJimacu->text(), u"1a2"_s);
+    dialogs().expectMessage(u"Neplatné číslo. Zadejte celé číslo, např. 12."_s, mrOk);
+    page->dbeNamereno->setFocus();
+    QTest::qWait(1);
+    QCoreApplication::processEvents();
+    dialogs().verifyAllConsumed();
+    EXPECT_TRUE(page->dbePocetJimacu->hasFocus());
+    page->dbePocetJimacu->selectAll();
+    type(u"12 3"_s);
     EXPECT_EQ(page->dbePocetJimacu->text(), u"123"_s);
     page->dbeNamereno->setFocus();
     type(u"2.75"_s);
