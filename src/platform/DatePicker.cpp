@@ -106,8 +106,10 @@ void DatePicker::stepBy(int steps)
     const QDate before = date();
     const bool pending = std::exchange(m_entryPending, false);
     QDateEdit::stepBy(steps);
-    if (pending && date() == before)
-        emit dateEntered(date());
+    if (pending && date() == before) {
+        m_dateBefore = before;
+        emit dateEntered(before);
+    }
 }
 
 void DatePicker::startTypingDigits()
