@@ -814,12 +814,17 @@ bool EntrySweepTest::enterBad(QWidget &window, const EntryField &field, const QS
     }
     TypeOnDisplay(bad, KeyDelay);
     QTest::qWait(100);
-    // A field whose keys refuse the characters as they are typed holds no bad value to leave. A
-    // date picker takes every digit, and its sections the separators.
+    // A field that cut the typed value to its length holds no bad value to leave. A date picker
+    // takes every digit, and its sections the separators.
     QWidget *editor = grid ? grid->cellEditor() : widget;
     QString inField = editor ? ShownText(*editor) : QString();
     inField.remove(u' ');
     if (inField != bad && !qobject_cast<QDateEdit *>(widget)) {
+        // Only a text too long for the field may be cut: letters are kept for a message.
+        const auto *line = qobject_cast<const QLineEdit *>(editor);
+        EXPECT_FALSE(line && bad.size() <= line->maxLength())
+            << "\"" << bad.toStdString() << "\" was dropped without a word: the field shows \""
+            << inField.toStdString() << "\"";
         // Esc gives the cell's text up; a window's field keeps it for the value typed next (Esc
         // there closes the window).
         if (grid) {
