@@ -83,8 +83,12 @@ bool ReadBiffSheetNumbers(QByteArrayView file, SheetChoice choice, BiffSheetNumb
 // hostile archive (a "zip bomb") and stops the reading.
 constexpr qint64 MaxWorkbookPartSize = qint64(512) << 20;
 
+// A large sheet part is unpacked this much at a time, and its rows read on every core meanwhile.
+constexpr qint64 XlsxSheetWindow = qint64(64) << 20;
+
 // The readers of one kind each, with a reason without the file name on failure.
 bool ReadXlsxWorkbook(const QString &path, SpreadsheetContent *content, QString *reason,
-    SheetChoice sheet = SheetChoice::FirstWorksheet, qint64 partLimit = MaxWorkbookPartSize);
+    SheetChoice sheet = SheetChoice::FirstWorksheet, qint64 partLimit = MaxWorkbookPartSize,
+    qint64 window = XlsxSheetWindow);
 bool ReadXlsWorkbook(
     const QString &path, SpreadsheetContent *content, QString *reason, SheetChoice sheet = SheetChoice::FirstWorksheet);

@@ -218,8 +218,8 @@ int sharedStringIndex(QByteArrayView text, bool *ok)
 class WorkbookReader
 {
 public:
-    WorkbookReader(zip_t *archive, SheetChoice choice, qint64 partLimit)
-        : m_archive(archive), m_choice(choice), m_partLimit(partLimit)
+    WorkbookReader(zip_t *archive, SheetChoice choice, qint64 partLimit, qint64 window)
+        : m_archive(archive), m_choice(choice), m_partLimit(partLimit), m_window(std::max<qint64>(window, 1))
     {
     }
 
@@ -261,12 +261,11 @@ private:
     bool readSharedStrings(const QString &partName);
     bool readStyles(const QString &partName);
     bool readSheet(const QString &partName, SpreadsheetContent *content);
-    // The sheet unpacked whole and its rows read in pieces on every core; false when the part is
-    // too small to gain by it or too large to hold, or when any piece does not read (the part is
-    // then read from its start, which finds the fault and says where).
+    // The sheet unpacked a window at a time and the rows of each window read in pieces on every
+    // core; false when the part is too small to gain by it, or when any piece does not read (the
+    // part is then read from its start, which finds the fault and says where).
     bool readSheetInPieces(const QString &partName, SpreadsheetContent *content);
     static constexpr qint64 MinSheetForPieces = qint64(1) << 20;
-    static constexpr qint64 MaxSheetForPieces = qint64(256) << 20;
     static constexpr qsizetype PieceOfRows = qsizetype(512) << 10;
     static constexpr qsizetype MaxPiecesOfRows = 256;
     QString valueText(QByteArrayView type, QByteArrayView value, int style) const;
@@ -280,6 +279,7 @@ private:
     zip_t *m_archive;
     SheetChoice m_choice;
     qint64 m_partLimit;
+    qint64 m_window; // of a large sheet unpacked at a time
     QString m_reason;
     XML_Parser m_parser = nullptr; // of the part being read
     QStringList m_sheets; // the relation ids of the sheets, in the workbook's order
@@ -826,17 +826,18 @@ private:
     StringItem m_inline;
 };
 
-// Where the rows of a sheet part lie: between the start and end tags of its sheet data, each row
-// starting with rowTag ("<row", or "<x:row" under a prefix), and the XML declaration every piece
-// of them is read under.
+// Where the rows of a sheet part begin: after the start tag of its sheet data, each row starting
+// with rowTag ("<row", or "<x:row" under a prefix), up to endTag; and the XML declaration every
+// piece of them is read under.
 struct SheetLayout
 {
-    QByteArrayView declaration;
+    QByteArray declaration;
     QByteArray rowTag;
+    QByteArray endTag;
     qsizetype rowsStart = 0;
-    qsizetype rowsEnd = 0;
 };
 
+// The layout from the beginning of the part, which holds the start of its sheet data.
 std::optional<SheetLayout> sheetLayoutOf(QByteArrayView xml)
 {
     SheetLayout layout;
@@ -844,7 +845,7 @@ std::optional<SheetLayout> sheetLayoutOf(QByteArrayView xml)
         const qsizetype end = xml.indexOf("?>");
         if (end < 0)
             return std::nullopt;
-        layout.declaration = xml.first(end + 2);
+        layout.declaration = xml.first(end + 2).toByteArray();
     }
     const qsizetype name = xml.indexOf("sheetData");
     if (name < 1)
@@ -854,31 +855,53 @@ std::optional<SheetLayout> sheetLayoutOf(QByteArrayView xml)
         --open;
     if (xml[open] != '<')
         return std::nullopt;
-    const QByteArrayView prefix = xml.sliced(open + 1, name - open - 1);
+    const QByteArray prefix = xml.sliced(open + 1, name - open - 1).toByteArray();
     const qsizetype tagEnd = xml.indexOf('>', name);
     if (tagEnd < 0 || xml[tagEnd - 1] == '/')
         return std::nullopt;
     layout.rowsStart = tagEnd + 1;
-    layout.rowsEnd = xml.lastIndexOf(QByteArray("</" + prefix.toByteArray() + "sheetData"));
-    if (layout.rowsEnd < layout.rowsStart)
-        return std::nullopt;
-    layout.rowTag = "<" + prefix.toByteArray() + "row";
+    layout.rowTag = "<" + prefix + "row";
+    layout.endTag = "</" + prefix + "sheetData";
     return layout;
 }
 
-// The start of the first row at or after `from` (the end of the rows when there is none).
-qsizetype nextRowStart(QByteArrayView xml, const SheetLayout &layout, qsizetype from)
+// Whether a row's start tag begins at `at` (and not, say, a "<rowBreaks"); false when what
+// follows the tag's name is not in `xml`.
+bool rowStartsAt(QByteArrayView xml, const SheetLayout &layout, qsizetype at)
 {
-    while (from < layout.rowsEnd) {
+    const qsizetype after = at + layout.rowTag.size();
+    if (after >= xml.size())
+        return false;
+    const char c = xml[after];
+    return c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The start of the first row at or after `from` and before `end` (`end` when there is none).
+qsizetype nextRowStart(QByteArrayView xml, const SheetLayout &layout, qsizetype from, qsizetype end)
+{
+    while (from < end) {
         const qsizetype at = xml.indexOf(layout.rowTag, from);
-        if (at < 0 || at >= layout.rowsEnd)
+        if (at < 0 || at >= end)
             break;
-        const char after = xml[at + layout.rowTag.size()];
-        if (after == ' ' || after == '>' || after == '/' || after == '\t' || after == '\n' || after == '\r')
+        if (rowStartsAt(xml, layout, at))
             return at;
         from = at + 1;
     }
-    return layout.rowsEnd;
+    return end;
+}
+
+// The start of the last row that begins after `from` (`from` when there is none).
+qsizetype lastRowStart(QByteArrayView xml, const SheetLayout &layout, qsizetype from)
+{
+    for (qsizetype before = xml.size(); before > from;) {
+        const qsizetype at = xml.lastIndexOf(layout.rowTag, before - 1);
+        if (at <= from)
+            break;
+        if (rowStartsAt(xml, layout, at))
+            return at;
+        before = at;
+    }
+    return from;
 }
 
 // Parses a document given in pieces, one after another; false when it is no well-formed XML or
@@ -895,67 +918,136 @@ bool WorkbookReader::readSheetInPieces(const QString &partName, SpreadsheetConte
 {
     qint64 size = -1;
     const ZipFile file = openPart(partName, &size);
-    if (!file || size < MinSheetForPieces || size > MaxSheetForPieces)
+    if (!file || size < MinSheetForPieces)
         return false;
-    QByteArray xml(size, Qt::Uninitialized);
-    // Unpacked to its end, so that the archive checks what it unpacked, and no longer than it
-    // says it is.
-    char beyond = 0;
-    if (zip_fread(file.get(), xml.data(), zip_uint64_t(size)) != size || zip_fread(file.get(), &beyond, 1) != 0)
+    // The part is unpacked a window at a time, so that a large one is never held whole; each
+    // window's rows are read while the next window is unpacked.
+    qint64 unpacked = 0;
+    bool unpackedAll = false;
+    const auto unpack = [&](QByteArray &xml) {
+        // A byte more than the archive says is left, so that the end is seen (and the archive
+        // checks what it unpacked) or a longer part found.
+        const qsizetype wanted = qsizetype(std::min(m_window, size - unpacked + 1));
+        const qsizetype kept = xml.size();
+        xml.resize(kept + wanted);
+        qsizetype got = 0;
+        while (got < wanted) {
+            const zip_int64_t read = zip_fread(file.get(), xml.data() + kept + got, zip_uint64_t(wanted - got));
+            if (read < 0)
+                return false;
+            if (read == 0) {
+                unpackedAll = true;
+                break;
+            }
+            got += qsizetype(read);
+        }
+        xml.resize(kept + got);
+        unpacked += got;
+        // No longer than the archive says the part is, nor than any part may be.
+        return unpacked <= size && unpacked <= m_partLimit && (!unpackedAll || unpacked == size);
+    };
+    QByteArray xml;
+    if (!unpack(xml))
         return false;
     const std::optional<SheetLayout> layout = sheetLayoutOf(xml);
     if (!layout)
         return false;
-    const QByteArrayView whole(xml);
-    // Reads a document made of the pieces through the handler; false on any fault.
-    const auto readDocument = [](Sheet &sheet, XML_Parser parser, std::initializer_list<QByteArrayView> pieces) {
-        bool refused = false;
-        ParseContext context { &sheet, [&] {
-                                  refused = true;
-                                  XML_StopParser(parser, XML_FALSE);
-                              } };
-        connectHandler(parser, context);
-        return parsePieces(parser, pieces) && !refused && !sheet.failed();
-    };
 
-    // What lies around the rows (the used range, the views and their selection) first, as one
-    // document without them.
+    // What lies around the rows (the used range, the views and their selection) is read as one
+    // document without them: what stands before them first, what follows them at the end.
     const XmlParser outer(XML_ParserCreate(nullptr));
     if (!outer)
         return false;
     Sheet around(*this, content, outer.get(), 0);
-    if (!readDocument(around, outer.get(), { whole.first(layout->rowsStart), whole.sliced(layout->rowsEnd) }))
+    bool refused = false;
+    ParseContext context { &around, [&] {
+                              refused = true;
+                              XML_StopParser(outer.get(), XML_FALSE);
+                          } };
+    connectHandler(outer.get(), context);
+    const auto readAround = [&](QByteArrayView text, bool last) {
+        return XML_Parse(outer.get(), text.data(), int(text.size()), last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK
+            && !refused && !around.failed();
+    };
+    if (!readAround(QByteArrayView(xml).first(layout->rowsStart), false))
         return false;
+    const int sheetColumns = around.sheetColumns();
 
-    // The rows in pieces of about equal size, each starting at a row, read on every core.
-    const qsizetype rows = layout->rowsEnd - layout->rowsStart;
-    const qsizetype count = std::clamp<qsizetype>(rows / PieceOfRows, 1, MaxPiecesOfRows);
-    std::vector<qsizetype> starts { layout->rowsStart };
-    for (qsizetype piece = 1; piece < count; ++piece)
-        starts.push_back(std::max(starts.back(), nextRowStart(xml, *layout, layout->rowsStart + rows * piece / count)));
-    starts.push_back(layout->rowsEnd);
+    // A piece's rows from the first one it holds: the rows before it are not kept empty with
+    // every piece.
     struct Piece
     {
+        size_t firstRow = 0;
         std::vector<QStringList> rows;
         bool read = false;
     };
-    std::vector<Piece> pieces(starts.size() - 1);
-    const int sheetColumns = around.sheetColumns();
-    const auto readPiece = [&](qsizetype index) {
+    std::vector<Piece> pieces;
+    const auto readPiece = [&](QByteArrayView rowsOfPiece, Piece &piece) {
         const XmlParser parser(XML_ParserCreate(nullptr));
         if (!parser)
             return;
         Sheet sheet(*this, nullptr, parser.get(), sheetColumns);
-        const qsizetype start = starts[size_t(index)];
-        const QByteArrayView rowsOfPiece = whole.sliced(start, starts[size_t(index) + 1] - start);
-        if (readDocument(sheet, parser.get(), { layout->declaration, "<piece>", rowsOfPiece, "</piece>" }))
-            pieces[size_t(index)] = { sheet.takeRows(), true };
+        bool pieceRefused = false;
+        ParseContext pieceContext { &sheet, [&] {
+                                       pieceRefused = true;
+                                       XML_StopParser(parser.get(), XML_FALSE);
+                                   } };
+        connectHandler(parser.get(), pieceContext);
+        if (parsePieces(parser.get(), { layout->declaration, "<piece>", rowsOfPiece, "</piece>" }) && !pieceRefused
+            && !sheet.failed()) {
+            std::vector<QStringList> rows = sheet.takeRows();
+            const auto first
+                = std::find_if(rows.begin(), rows.end(), [](const QStringList &row) { return !row.isEmpty(); });
+            const size_t firstRow = size_t(first - rows.begin());
+            rows.erase(rows.begin(), first);
+            piece = { firstRow, std::move(rows), true };
+        }
     };
-    Workers workers(qsizetype(pieces.size()), [&](WorkQueue &queue) {
-        for (qsizetype index = 0; queue.take(index);)
-            readPiece(index);
-    });
-    workers.finish();
+
+    qsizetype begin = layout->rowsStart;
+    for (;;) {
+        // The window's rows up to the last one that may go on in the next window; in the last
+        // window, up to the end of the sheet data.
+        const bool lastWindow = unpackedAll;
+        const qsizetype end = lastWindow ? xml.lastIndexOf(layout->endTag) : lastRowStart(xml, *layout, begin);
+        // A row longer than a window, or sheet data without its end, is read from the start.
+        if (end < begin || xml.size() - end > qsizetype(m_window))
+            return false;
+        // Pieces of about equal size, each starting at a row, read on every core.
+        const qsizetype rows = end - begin;
+        const qsizetype count = std::clamp<qsizetype>(rows / PieceOfRows, 1, MaxPiecesOfRows);
+        std::vector<qsizetype> starts { begin };
+        for (qsizetype piece = 1; piece < count; ++piece)
+            starts.push_back(std::max(starts.back(), nextRowStart(xml, *layout, begin + rows * piece / count, end)));
+        starts.push_back(end);
+        const size_t first = pieces.size();
+        pieces.resize(first + starts.size() - 1);
+        const QByteArrayView current(xml);
+        QByteArray next;
+        bool unpackedNext = true;
+        {
+            Workers workers(qsizetype(starts.size() - 1), [&](WorkQueue &queue) {
+                for (qsizetype index = 0; queue.take(index);) {
+                    const qsizetype start = starts[size_t(index)];
+                    readPiece(current.sliced(start, starts[size_t(index) + 1] - start), pieces[first + size_t(index)]);
+                }
+            });
+            if (!lastWindow) {
+                next = current.sliced(end).toByteArray();
+                unpackedNext = unpack(next);
+            }
+            workers.finish();
+        }
+        if (lastWindow) {
+            if (!readAround(current.sliced(end), true))
+                return false;
+            break;
+        }
+        if (!unpackedNext)
+            return false;
+        xml = std::move(next);
+        begin = 0;
+    }
 
     // The pieces' rows in the sheet's order; a row written twice keeps what came later, as when
     // the part is read from its start to its end.
@@ -964,11 +1056,11 @@ bool WorkbookReader::readSheetInPieces(const QString &partName, SpreadsheetConte
     for (Piece &piece : pieces) {
         if (!piece.read)
             return false;
-        if (piece.rows.size() > sheetRows.size())
-            sheetRows.resize(piece.rows.size());
+        if (piece.firstRow + piece.rows.size() > sheetRows.size())
+            sheetRows.resize(piece.firstRow + piece.rows.size());
         for (size_t r = 0; r < piece.rows.size(); ++r) {
             QStringList &cells = piece.rows[r];
-            QStringList &target = sheetRows[r];
+            QStringList &target = sheetRows[piece.firstRow + r];
             if (target.isEmpty()) {
                 stored += cells.size();
                 target = std::move(cells);
@@ -982,6 +1074,7 @@ bool WorkbookReader::readSheetInPieces(const QString &partName, SpreadsheetConte
                     target[c] = std::move(cells[c]);
             stored += target.size();
         }
+        piece = {};
     }
     if (stored > SheetCells::MaxStoredCells)
         return false;
@@ -1056,8 +1149,8 @@ bool WorkbookReader::read(SpreadsheetContent *content, QString *reason)
 
 } // namespace
 
-bool ReadXlsxWorkbook(
-    const QString &path, SpreadsheetContent *content, QString *reason, SheetChoice sheet, qint64 partLimit)
+bool ReadXlsxWorkbook(const QString &path, SpreadsheetContent *content, QString *reason, SheetChoice sheet,
+    qint64 partLimit, qint64 window)
 {
     int code = 0;
     const QByteArray name = QFile::encodeName(path);
@@ -1067,5 +1160,5 @@ bool ReadXlsxWorkbook(
                                                              : u"sešit xlsx je poškozený (není to úplný archiv zip)"_s;
         return false;
     }
-    return WorkbookReader(archive.get(), sheet, partLimit).read(content, reason);
+    return WorkbookReader(archive.get(), sheet, partLimit, window).read(content, reason);
 }

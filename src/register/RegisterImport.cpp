@@ -178,13 +178,18 @@ private:
     // line breaks.
     QString text(const ColumnField &column, QString value)
     {
-        if (m_layout.layout == 2)
+        if (m_layout.layout == 2 && value.contains(RegisterCsvLineBreak))
             value.replace(RegisterCsvLineBreak, u"\r\n"_s);
         return RegisterRowImport::text(column.textSize, column.name, value);
     }
 
     int type(const QString &field, const QString &value)
     {
+        // The types as the register's own export writes them need no examining.
+        if (value == u"R"_s)
+            return 0;
+        if (value == u"ZK"_s)
+            return 1;
         const QString examined = WithoutSpaces(value).toLower();
         if (examined == u"r"_s)
             return 0;

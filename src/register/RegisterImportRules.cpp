@@ -4,6 +4,7 @@
 #include "core/TextHelpers.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DateTime.h"
+#include "platform/FormatSettings.h"
 #include "platform/SpreadsheetReader.h"
 
 #include <algorithm>
@@ -112,13 +113,16 @@ void RegisterRowImport::start(const ImportFieldIndex &fields, const StartFields 
 
 void RegisterRowImport::begin()
 {
-    // The measurements are sorted once at the end rather than placed one by one.
+    // The items and measurements are sorted once at the end rather than placed one by one.
+    m_itemIndex = m_tables.items.indexFieldNames();
+    m_tables.items.setIndexFieldNames({});
     m_measurementIndex = m_tables.measurements.indexFieldNames();
     m_tables.measurements.setIndexFieldNames({});
 }
 
 QStringList RegisterRowImport::finish()
 {
+    m_tables.items.setIndexFieldNames(m_itemIndex);
     m_tables.measurements.setIndexFieldNames(m_measurementIndex);
     ClientDataSet &rooms = m_tables.rooms;
     // The rooms stand in the order they were added: their Sort keys grow.
@@ -172,10 +176,32 @@ QString RegisterRowImport::text(int size, const QString &field, const QString &v
     return value.left(size);
 }
 
+namespace {
+
+// A date written to the day with its four-digit year ("05.03.2024"): it reads the same whenever
+// it is read. A date without its year, or with two digits of it, takes them from today.
+bool hasFullYear(const QString &text)
+{
+    constexpr qsizetype Digits = 4;
+    if (text.size() <= Digits || text.at(text.size() - Digits - 1) != FormatSettings::current().dateSeparator)
+        return false;
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    return std::all_of(text.end() - Digits, text.end(), digit)
+        && std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+} // namespace
+
 double RegisterRowImport::date(const QString &field, const QString &value, bool reported)
 {
-    if (const std::optional<double> day = SpreadsheetCellDate(value))
+    // A sheet repeats few dates in many rows: each is read once.
+    if (const auto known = m_fullDates.constFind(value); known != m_fullDates.constEnd())
+        return *known;
+    if (const std::optional<double> day = SpreadsheetCellDate(value)) {
+        if (m_fullDates.size() < MaxRememberedDates && hasFullYear(value))
+            m_fullDates.insert(value, *day);
         return *day;
+    }
     const QString examined = WithoutSpaces(value);
     if (reported)
         problem(field, examined);
@@ -184,6 +210,11 @@ double RegisterRowImport::date(const QString &field, const QString &value, bool 
 
 int RegisterRowImport::state(const QString &field, const QString &value, bool reported)
 {
+    // The words as the register's own export writes them need no examining.
+    if (value == u"vyhovuje"_s)
+        return 1;
+    if (value == u"nevyhovuje"_s)
+        return 2;
     const QString examined = WithoutSpaces(value).toLower();
     if (examined == u"vyhovuje"_s)
         return 1;

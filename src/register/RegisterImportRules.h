@@ -64,7 +64,7 @@ private:
 
 // The frame of an import into fresh register tables: begin() before the first row, then per row
 // setSheetRow() and the row's reading, finish() after the last. The rooms' counts are kept here
-// and written once at the end; the measurements are sorted once at the end too.
+// and written once at the end; the items and measurements are sorted once at the end too.
 class RegisterRowImport
 {
 public:
@@ -132,6 +132,11 @@ private:
     ImportProblemList m_problems;
     std::vector<Room> m_rooms;
     QHash<QString, int> m_roomByName;
+    // The dates with their full year read so far, by their cells' text; bounded, as a hostile
+    // sheet may hold a different date in every cell.
+    static constexpr qsizetype MaxRememberedDates = qsizetype(1) << 14;
+    QHash<QString, double> m_fullDates;
+    QString m_itemIndex;
     QString m_measurementIndex;
     int m_sheetRow = 0;
 };

@@ -335,7 +335,17 @@ TEST_F(SpreadsheetReaderTest, LargeSheetsReadInPiecesGiveWhatTheWholeSheetSays)
                 return r == 11000 ? QByteArray("<row r=\"11000\"><c r=\"1A\"><v>1</v></c></row>") : rowXml(r, true);
             },
             {}, u"buňka má neplatný odkaz \"1A\""_s },
+        { "a row longer than a window",
+            [&](int r) {
+                QByteArray row = rowXml(r, true);
+                if (r == 3000)
+                    row.insert(row.indexOf('>') + 1, QByteArray(100'000, ' '));
+                return row;
+            },
+            {}, {} },
     };
+    // The part unpacked a window at a time, small enough that the rows span many windows.
+    const qint64 windows[] = { 64 << 10, 256 << 10 };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QByteArray data;
@@ -358,6 +368,13 @@ TEST_F(SpreadsheetReaderTest, LargeSheetsReadInPiecesGiveWhatTheWholeSheetSays)
         ASSERT_TRUE(writeZip(path, parts));
         if (!c.refusal.isEmpty()) {
             expectRefused(path, c.refusal);
+            for (const qint64 window : windows) {
+                SpreadsheetContent content;
+                QString reason;
+                EXPECT_FALSE(ReadXlsxWorkbook(
+                    path, &content, &reason, SheetChoice::FirstWorksheet, MaxWorkbookPartSize, window));
+                EXPECT_TRUE(reason.contains(c.refusal)) << reason.toStdString();
+            }
             continue;
         }
         std::vector<QStringList> want = expected;
@@ -367,6 +384,17 @@ TEST_F(SpreadsheetReaderTest, LargeSheetsReadInPiecesGiveWhatTheWholeSheetSays)
         EXPECT_EQ(content.rows, want);
         EXPECT_EQ(content.firstSelectedRow, 2);
         EXPECT_EQ(content.lastSelectedRow, 3);
+        for (const qint64 window : windows) {
+            SCOPED_TRACE(window);
+            SpreadsheetContent windowed;
+            QString reason;
+            ASSERT_TRUE(
+                ReadXlsxWorkbook(path, &windowed, &reason, SheetChoice::FirstWorksheet, MaxWorkbookPartSize, window))
+                << reason.toStdString();
+            EXPECT_EQ(windowed.rows, want);
+            EXPECT_EQ(windowed.firstSelectedRow, 2);
+            EXPECT_EQ(windowed.lastSelectedRow, 3);
+        }
     }
 }
 

@@ -249,6 +249,49 @@ TEST_F(RegisterImportTest, DateCellsOfAWorkbookGiveTheirDaysWhateverTheirFormat)
     }
 }
 
+// A date repeated down the sheet gives in every row what it gives on its own, also where it takes
+// its year from today and today changes while the sheet is read.
+TEST_F(RegisterImportTest, RepeatedDatesGiveInEveryRowWhatTheyGiveAlone)
+{
+    struct Case
+    {
+        QString cell;
+        double before; // read in 2024
+        double after; // read in 2025
+    };
+    const std::vector<Case> cases = {
+        { u"05.03.2024"_s, day(2024, 3, 5), day(2024, 3, 5) },
+        { u"5.3.2024"_s, day(2024, 3, 5), day(2024, 3, 5) },
+        { u"5.3."_s, day(2024, 3, 5), day(2025, 3, 5) },
+        // Two digits of the year fall within fifty years of today.
+        { u"5.3.74"_s, day(1974, 3, 5), day(2074, 3, 5) },
+        { u"5. 3. 2074"_s, day(2074, 3, 5), day(2074, 3, 5) },
+    };
+    std::vector<QStringList> rows = { sheetRow(43, { { 0, u"xwsb"_s } }) };
+    for (int year = 0; year < 2; ++year)
+        for (const Case &c : cases)
+            rows.push_back(sheetRow(43, with(with(exchangeItem(), 13, c.cell), 30, c.cell)));
+    SpreadsheetContent sheet;
+    sheet.rows = rows;
+    const int half = int(cases.size());
+    const RegisterImportResult result
+        = ImportRegisterSheet(sheet, u"s"_s, u"Jan Novák"_s, { rooms, items, measurements }, [&](int remaining) {
+              if (remaining == half - 1)
+                  Clock::setFixed(QDateTime(QDate(2025, 6, 1), QTime(9, 0)));
+          });
+    EXPECT_EQ(result.problems, QStringList());
+    ASSERT_EQ(items.visibleCount(), 2 * half);
+    for (int r = 0; r < 2 * half; ++r) {
+        const Case &c = cases[size_t(r % half)];
+        SCOPED_TRACE(c.cell.toStdString() + (r < half ? " in 2024" : " in 2025"));
+        const double expected = r < half ? c.before : c.after;
+        EXPECT_EQ(itemValue(u"DatMerPosl"_s, r).toDouble(), expected);
+        const qint64 item = items.visibleRow(r).integer(u"idSpot"_s);
+        ASSERT_TRUE(measurements.Locate(u"idSpot"_s, item));
+        EXPECT_EQ(measurements.FieldByName(u"DatMer"_s).asDateTime(), expected);
+    }
+}
+
 TEST_F(RegisterImportTest, CellsThatDoNotFitGetDefaultsAndProblemLines)
 {
     struct Case
