@@ -13,6 +13,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -206,9 +207,13 @@ template<typename NameOf> std::optional<qint32> IniFile::NameTable::find(QString
 
 template<typename NameOf> qint32 IniFile::NameTable::add(qint32 entry, QStringView name, NameOf nameOf)
 {
+    return add(entry, name, foldedHash(name), nameOf);
+}
+
+template<typename NameOf> qint32 IniFile::NameTable::add(qint32 entry, QStringView name, quint32 hash, NameOf nameOf)
+{
     if (2 * (m_count + 1) > qsizetype(m_slots.size()))
         grow();
-    const quint32 hash = foldedHash(name);
     const size_t mask = m_slots.size() - 1;
     size_t slot = hash & mask;
     for (; m_slots[slot].entry >= 0; slot = (slot + 1) & mask) {
@@ -219,6 +224,12 @@ template<typename NameOf> qint32 IniFile::NameTable::add(qint32 entry, QStringVi
     m_slots[slot] = {hash, entry};
     ++m_count;
     return entry;
+}
+
+void IniFile::NameTable::prefetch(quint32 hash) const
+{
+    if (!m_slots.empty())
+        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
 }
 
 void IniFile::NameTable::grow()
@@ -362,10 +373,30 @@ void IniFile::Document::indexKeys(qsizetype index)
     keys = {};
     const auto keyOf = [this](qint32 line) { return keyAt(line); };
     const Section &section = m_sections[size_t(index)];
-    for (qint32 i = section.header + 1; i < section.end; ++i) {
-        const QStringView key = keyAt(i);
-        if (!key.isEmpty())
-            keys.add(i, key, keyOf);
+    // The keys go in by batches, in the order of their lines: the places of a batch's keys are
+    // asked of the memory together before any is filled, so that a table far larger than the
+    // cache (a section of millions of keys) is not waited on key by key. A batch that grows the
+    // table has asked for places that moved, which costs it that time only.
+    struct Pending
+    {
+        qint32 line;
+        QStringView key;
+        quint32 hash;
+    };
+    constexpr qint32 Batch = 32;
+    std::array<Pending, Batch> pending;
+    for (qint32 first = section.header + 1; first < section.end; first += Batch) {
+        size_t count = 0;
+        for (qint32 i = first; i < std::min(first + Batch, section.end); ++i) {
+            const QStringView key = keyAt(i);
+            if (key.isEmpty())
+                continue;
+            pending[count] = {i, key, foldedHash(key)};
+            keys.prefetch(pending[count].hash);
+            ++count;
+        }
+        for (size_t p = 0; p < count; ++p)
+            keys.add(pending[p].line, pending[p].key, pending[p].hash, keyOf);
     }
 }
 

@@ -123,6 +123,10 @@ private:
         template<typename NameOf> std::optional<qint32> find(QStringView name, NameOf nameOf) const;
         // Adds the entry unless its name is there already; the entry that holds the name.
         template<typename NameOf> qint32 add(qint32 entry, QStringView name, NameOf nameOf);
+        // The same for a name whose hash is known.
+        template<typename NameOf> qint32 add(qint32 entry, QStringView name, quint32 hash, NameOf nameOf);
+        // Asks the processor to bring the place of a name of that hash into its cache.
+        void prefetch(quint32 hash) const;
         qsizetype size() const { return m_count; }
         // The entries in ascending order.
         std::vector<qint32> entries() const;
