@@ -226,6 +226,35 @@ template<typename NameOf> qint32 IniFile::NameTable::add(qint32 entry, QStringVi
     return entry;
 }
 
+template<typename NameOf> void IniFile::NameTable::addAll(qint32 first, qint32 end, NameOf nameOf, bool keepEmpty)
+{
+    // The entries go in by batches, in their order: the places of a batch's names are asked of the
+    // memory together before any is filled, so that a table far larger than the cache (millions of
+    // names) is not waited on name by name. A batch that grows the table has asked for places that
+    // moved, which costs it that time only.
+    struct Pending
+    {
+        qint32 entry;
+        QStringView name;
+        quint32 hash;
+    };
+    constexpr qint32 Batch = 32;
+    std::array<Pending, Batch> pending;
+    for (qint32 from = first; from < end; from += Batch) {
+        size_t count = 0;
+        for (qint32 entry = from; entry < std::min(from + Batch, end); ++entry) {
+            const QStringView name = nameOf(entry);
+            if (name.isEmpty() && !keepEmpty)
+                continue;
+            pending[count] = {entry, name, foldedHash(name)};
+            prefetch(pending[count].hash);
+            ++count;
+        }
+        for (size_t p = 0; p < count; ++p)
+            add(pending[p].entry, pending[p].name, pending[p].hash, nameOf);
+    }
+}
+
 void IniFile::NameTable::prefetch(quint32 hash) const
 {
     if (!m_slots.empty())
@@ -373,31 +402,7 @@ void IniFile::Document::indexKeys(qsizetype index)
     keys = {};
     const auto keyOf = [this](qint32 line) { return keyAt(line); };
     const Section &section = m_sections[size_t(index)];
-    // The keys go in by batches, in the order of their lines: the places of a batch's keys are
-    // asked of the memory together before any is filled, so that a table far larger than the
-    // cache (a section of millions of keys) is not waited on key by key. A batch that grows the
-    // table has asked for places that moved, which costs it that time only.
-    struct Pending
-    {
-        qint32 line;
-        QStringView key;
-        quint32 hash;
-    };
-    constexpr qint32 Batch = 32;
-    std::array<Pending, Batch> pending;
-    for (qint32 first = section.header + 1; first < section.end; first += Batch) {
-        size_t count = 0;
-        for (qint32 i = first; i < std::min(first + Batch, section.end); ++i) {
-            const QStringView key = keyAt(i);
-            if (key.isEmpty())
-                continue;
-            pending[count] = {i, key, foldedHash(key)};
-            keys.prefetch(pending[count].hash);
-            ++count;
-        }
-        for (size_t p = 0; p < count; ++p)
-            keys.add(pending[p].line, pending[p].key, pending[p].hash, keyOf);
-    }
+    keys.addAll(section.header + 1, section.end, keyOf, false);
 }
 
 void IniFile::Document::reindex()
@@ -415,7 +420,6 @@ void IniFile::Document::reindex()
             if (!m_sections.empty())
                 m_sections.back().end = qint32(i);
             m_sections.push_back({qint32(i), qint32(i + 1), -1});
-            m_firstSection.add(qint32(m_sections.size() - 1), *name, nameOf);
             continue;
         }
         if (!m_sections.empty() && !keyOfLine(text).isEmpty())
@@ -423,6 +427,7 @@ void IniFile::Document::reindex()
     }
     if (!m_sections.empty())
         m_sections.back().end = qint32(m_lines.size());
+    m_firstSection.addAll(0, qint32(m_sections.size()), nameOf, true);
     for (qsizetype index = 0; index < qsizetype(m_sections.size()); ++index) {
         if (isIndexed(m_sections[size_t(index)]))
             indexKeys(index);
