@@ -107,7 +107,11 @@ void BM_ReadCircuitCsv(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_WriteCircuitWorkbook)->ArgsProduct({ BenchSupport::BenchSizes(Circuits) })->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadCircuitWorkbook)->ArgsProduct({ BenchSupport::BenchSizes(Circuits) })->Unit(benchmark::kMillisecond);
+// A large sheet is read in pieces on every core: its processor time is that of every thread.
+BENCHMARK(BM_ReadCircuitWorkbook)
+    ->ArgsProduct({ BenchSupport::BenchSizes(Circuits) })
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCircuitCsv)->ArgsProduct({ BenchSupport::BenchSizes(Circuits) })->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -2,7 +2,8 @@
 // circuits, and 4 and 16 times as many: the export writes every row into a workbook and saves it
 // as an xlsx file; the import reads that file and appends its rows to the empty tables of an open
 // job, whose circuits follow the current switchboard as on the page. Target: under 1 s each for
-// 4,000 circuits, and the time per row ("per_row") the same at every size.
+// 4,000 circuits, and the time per row ("per_row") the same at every size. The import reads a
+// large sheet on every core: its "cpu_ms" is the processor time of all threads.
 
 #include "core/AppGlobals.h"
 #include "core/FormDB.h"
@@ -114,19 +115,24 @@ void BM_ImportSwitchboardsFromSpreadsheet(benchmark::State &state)
         return;
     }
     QElapsedTimer clock;
+    double processor = 0;
     for (auto _ : state) {
         const std::unique_ptr<TFormDB> db = emptyJob(1000 + scale);
+        const double processorBefore = BenchSupport::ProcessSeconds();
         clock.start();
         SpreadsheetContent content;
         const bool read = ReadSpreadsheetFile(workbookPath(scale), &content);
         const ImportCounts counts = ImportPageRows(
             content, ExchangeModeOf(3), *db->cdsRozv1, *db->cdsRozv2, {}, {}, [](const QString &) { return true; });
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        processor += BenchSupport::ProcessSeconds() - processorBefore;
         if (!read || counts.masters != Switchboards * scale || counts.details != Circuits * scale) {
             state.SkipWithError("the rows did not come back whole");
             break;
         }
     }
+    // A large sheet is read in pieces on every core: the processor time of every thread.
+    state.counters["cpu_ms"] = benchmark::Counter(processor * 1000, benchmark::Counter::kAvgIterations);
     BenchSupport::ReportTimePerItem(state, rowsOf(scale), "per_row");
 }
 

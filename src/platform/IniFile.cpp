@@ -13,6 +13,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -206,9 +207,13 @@ template<typename NameOf> std::optional<qint32> IniFile::NameTable::find(QString
 
 template<typename NameOf> qint32 IniFile::NameTable::add(qint32 entry, QStringView name, NameOf nameOf)
 {
+    return add(entry, name, foldedHash(name), nameOf);
+}
+
+template<typename NameOf> qint32 IniFile::NameTable::add(qint32 entry, QStringView name, quint32 hash, NameOf nameOf)
+{
     if (2 * (m_count + 1) > qsizetype(m_slots.size()))
         grow();
-    const quint32 hash = foldedHash(name);
     const size_t mask = m_slots.size() - 1;
     size_t slot = hash & mask;
     for (; m_slots[slot].entry >= 0; slot = (slot + 1) & mask) {
@@ -219,6 +224,41 @@ template<typename NameOf> qint32 IniFile::NameTable::add(qint32 entry, QStringVi
     m_slots[slot] = {hash, entry};
     ++m_count;
     return entry;
+}
+
+template<typename NameOf> void IniFile::NameTable::addAll(qint32 first, qint32 end, NameOf nameOf, bool keepEmpty)
+{
+    // The entries go in by batches, in their order: the places of a batch's names are asked of the
+    // memory together before any is filled, so that a table far larger than the cache (millions of
+    // names) is not waited on name by name. A batch that grows the table has asked for places that
+    // moved, which costs it that time only.
+    struct Pending
+    {
+        qint32 entry;
+        QStringView name;
+        quint32 hash;
+    };
+    constexpr qint32 Batch = 32;
+    std::array<Pending, Batch> pending;
+    for (qint32 from = first; from < end; from += Batch) {
+        size_t count = 0;
+        for (qint32 entry = from; entry < std::min(from + Batch, end); ++entry) {
+            const QStringView name = nameOf(entry);
+            if (name.isEmpty() && !keepEmpty)
+                continue;
+            pending[count] = {entry, name, foldedHash(name)};
+            prefetch(pending[count].hash);
+            ++count;
+        }
+        for (size_t p = 0; p < count; ++p)
+            add(pending[p].entry, pending[p].name, pending[p].hash, nameOf);
+    }
+}
+
+void IniFile::NameTable::prefetch(quint32 hash) const
+{
+    if (!m_slots.empty())
+        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
 }
 
 void IniFile::NameTable::grow()
@@ -362,11 +402,7 @@ void IniFile::Document::indexKeys(qsizetype index)
     keys = {};
     const auto keyOf = [this](qint32 line) { return keyAt(line); };
     const Section &section = m_sections[size_t(index)];
-    for (qint32 i = section.header + 1; i < section.end; ++i) {
-        const QStringView key = keyAt(i);
-        if (!key.isEmpty())
-            keys.add(i, key, keyOf);
-    }
+    keys.addAll(section.header + 1, section.end, keyOf, false);
 }
 
 void IniFile::Document::reindex()
@@ -384,7 +420,6 @@ void IniFile::Document::reindex()
             if (!m_sections.empty())
                 m_sections.back().end = qint32(i);
             m_sections.push_back({qint32(i), qint32(i + 1), -1});
-            m_firstSection.add(qint32(m_sections.size() - 1), *name, nameOf);
             continue;
         }
         if (!m_sections.empty() && !keyOfLine(text).isEmpty())
@@ -392,6 +427,7 @@ void IniFile::Document::reindex()
     }
     if (!m_sections.empty())
         m_sections.back().end = qint32(m_lines.size());
+    m_firstSection.addAll(0, qint32(m_sections.size()), nameOf, true);
     for (qsizetype index = 0; index < qsizetype(m_sections.size()); ++index) {
         if (isIndexed(m_sections[size_t(index)]))
             indexKeys(index);

@@ -123,6 +123,9 @@ private:
         template<typename NameOf> std::optional<qint32> find(QStringView name, NameOf nameOf) const;
         // Adds the entry unless its name is there already; the entry that holds the name.
         template<typename NameOf> qint32 add(qint32 entry, QStringView name, NameOf nameOf);
+        // Adds the entries from first to end (not included) in their order, as add() does one by
+        // one; an entry whose name is empty only if keepEmpty.
+        template<typename NameOf> void addAll(qint32 first, qint32 end, NameOf nameOf, bool keepEmpty);
         qsizetype size() const { return m_count; }
         // The entries in ascending order.
         std::vector<qint32> entries() const;
@@ -134,6 +137,9 @@ private:
             qint32 entry = -1; // -1 where free
         };
         void grow();
+        template<typename NameOf> qint32 add(qint32 entry, QStringView name, quint32 hash, NameOf nameOf);
+        // Asks the processor to bring the place of a name of that hash into its cache.
+        void prefetch(quint32 hash) const;
 
         std::vector<Slot> m_slots; // a power of two, at most half full
         qsizetype m_count = 0;

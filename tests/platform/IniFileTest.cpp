@@ -199,6 +199,35 @@ TEST_F(IniFileTest, LongSectionsReadAndGrowAsShortOnes)
     EXPECT_EQ(ini.ReadInteger(u"A"_s, u"klic1"_s, 0), -3);
 }
 
+TEST_F(IniFileTest, ASectionOfThousandsOfKeysFindsEachAtItsFirstLine)
+{
+    // Keys among comment and blank lines, each given again further down in other letters: every
+    // key reads the value of its first line, wherever the lines fall in the index.
+    QByteArray bytes = "[A]\r\n";
+    for (int i = 1; i <= 3000; ++i) {
+        bytes += "k" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+        if (i % 7 == 0)
+            bytes += "; " + QByteArray::number(i) + "\r\n";
+        if (i % 11 == 0)
+            bytes += "\r\n";
+        if (i % 5 == 0)
+            bytes += "K" + QByteArray::number(i / 5) + "=again\r\n";
+    }
+    bytes += "[B]\r\nk1=b\r\n";
+    writeIni(bytes);
+    const IniFile ini(iniPath());
+    QStringList wrong;
+    for (int i = 1; i <= 3000; ++i) {
+        const QString key = (i % 2 ? u"K"_s : u"k"_s) + QString::number(i);
+        if (ini.ReadString(u"a"_s, key, {}) != QString::number(i))
+            wrong << key;
+    }
+    EXPECT_EQ(wrong, QStringList());
+    EXPECT_EQ(ini.ReadString(u"A"_s, u"k3001"_s, u"-"_s), u"-"_s);
+    EXPECT_EQ(ini.ReadString(u"B"_s, u"k1"_s, {}), u"b"_s);
+    EXPECT_EQ(ini.ReadSection(u"A"_s).size(), 3000);
+}
+
 TEST_F(IniFileTest, KeysRewrittenManyTimesLeaveTheOtherLinesAsTheyWere)
 {
     // Each rewrite leaves the old text of its line behind; once that outweighs the rest the text is
