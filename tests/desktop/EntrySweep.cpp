@@ -39,6 +39,29 @@ namespace {
 
 using Kind = DataGridColumn::Kind;
 
+// Notes a double click on a widget while it lives.
+class DoubleClickWatch : public QObject
+{
+public:
+    explicit DoubleClickWatch(QWidget &widget) : m_widget(&widget) { widget.installEventFilter(this); }
+    ~DoubleClickWatch() override
+    {
+        if (m_widget)
+            m_widget->removeEventFilter(this);
+    }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        seen = seen || event->type() == QEvent::MouseButtonDblClick;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
 bool TypedColumn(const DataGridColumn &column)
 {
     return column.editable
@@ -194,7 +217,6 @@ void TypeAndPress(const QString &typed, const QString &key)
     if (!typed.isEmpty())
         TypeOnDisplay(typed, EntrySweepTest::KeyDelay);
     PressKeysOnDisplay({ key });
-    QTest::qWait(100);
 }
 
 QString CellText(const DataGrid &grid, int row, int column)
@@ -205,6 +227,28 @@ QString CellText(const DataGrid &grid, int row, int column)
 void ClickCell(DataGrid &grid, int row, int column)
 {
     EntrySweepTest::clickCell(grid, row, column);
+}
+
+// A second click on a cell just clicked, which is not the second click of a double click: it lands
+// farther from the first than a double click may stray, where the cell is wide enough for it, and
+// otherwise once the double-click time has passed. Fails where the view took a double click.
+QPoint AwayFromClick(const QAbstractItemView &view, const QPoint &first)
+{
+    const int stray = QGuiApplication::styleHints()->mouseDoubleClickDistance() + 4;
+    const QModelIndex index = view.indexAt(first);
+    const QPoint beside = first + QPoint(first.x() - stray > view.visualRect(index).left() + 1 ? -stray : stray, 0);
+    if (view.indexAt(beside) == index && view.viewport()->rect().contains(beside))
+        return beside;
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    return first;
+}
+
+void ClickAgainNotDouble(QAbstractItemView &view, const QPoint &first)
+{
+    const QPoint at = AwayFromClick(view, first);
+    DoubleClickWatch watch(*view.viewport());
+    ClickOnDisplay(*view.viewport(), at);
+    EXPECT_FALSE(watch.seen) << "the second click on the cell was taken for a double click";
 }
 
 // Two clicks of the left button within the double-click time.
@@ -221,21 +265,20 @@ void DoubleClickOnDisplay(const QWidget &widget, const QPoint &point)
 bool OpenSelectedCell(DataGrid &grid, int row, int column, EntryWay way)
 {
     ClickCell(grid, row, column);
-    if (grid.cellEditor()) {
+    if (grid.cellEditor())
         PressKeysOnDisplay({ u"Escape"_s });
-        QTest::qWait(100);
-    }
     if (grid.currentCell() != GridCell { row, column })
         return false;
-    // Not a double click.
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
     const QModelIndex index = grid.model()->index(row, column);
-    if (way == EntryWay::F2)
+    const QPoint center = grid.visualRect(index).center();
+    if (way == EntryWay::F2) {
         PressKeysOnDisplay({ u"F2"_s });
-    else if (way == EntryWay::DoubleClick)
-        DoubleClickOnDisplay(*grid.viewport(), grid.visualRect(index).center());
-    else
-        ClickCell(grid, row, column);
+    } else if (way == EntryWay::DoubleClick) {
+        // A double click of its own, not one with the click that selected the cell.
+        DoubleClickOnDisplay(*grid.viewport(), AwayFromClick(grid, center));
+    } else {
+        ClickAgainNotDouble(grid, center);
+    }
     return QTest::qWaitFor([&] { return grid.cellEditor() != nullptr; }, 2000);
 }
 
@@ -356,7 +399,6 @@ void EntrySweepTest::clickCell(DataGrid &grid, int row, int column)
     grid.scrollTo(index);
     ScrollIntoView(*grid.viewport(), grid.visualRect(index).center());
     ClickOnDisplay(*grid.viewport(), grid.visualRect(index).center());
-    QTest::qWait(150);
 }
 
 QWidget *EntrySweepTest::widgetOf(QWidget &window, const QString &name)
@@ -538,10 +580,8 @@ bool EntrySweepTest::enterTable(QTableView &table, const EntryField &field)
         return focus && focus != &table && table.isAncestorOf(focus);
     };
     // An editor that Enter opened on the next cell, with nothing typed, is closed first.
-    if (field.way != EntryWay::EnterWalk && editing()) {
+    if (field.way != EntryWay::EnterWalk && editing())
         PressKeysOnDisplay({ u"Escape"_s });
-        QTest::qWait(100);
-    }
     switch (field.way) {
     case EntryWay::TypeOver:
     case EntryWay::DroppedList:
@@ -553,19 +593,16 @@ bool EntrySweepTest::enterTable(QTableView &table, const EntryField &field)
         const QPoint at = table.visualRect(*cell).center();
         ScrollIntoView(*table.viewport(), at);
         ClickOnDisplay(*table.viewport(), at);
-        QTest::qWait(150);
-        if (editing() && field.way != EntryWay::TypeOver && field.way != EntryWay::DroppedList) {
+        if (editing() && field.way != EntryWay::TypeOver && field.way != EntryWay::DroppedList)
             PressKeysOnDisplay({ u"Escape"_s });
-            QTest::qWait(100);
-        }
         if (!editing()) {
-            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
-            if (field.way == EntryWay::F2)
+            if (field.way == EntryWay::F2) {
                 PressKeysOnDisplay({ u"F2"_s });
-            else if (field.way == EntryWay::DoubleClick)
-                DoubleClickOnDisplay(*table.viewport(), at);
-            else
-                ClickOnDisplay(*table.viewport(), at);
+            } else if (field.way == EntryWay::DoubleClick) {
+                DoubleClickOnDisplay(*table.viewport(), AwayFromClick(table, at));
+            } else {
+                ClickAgainNotDouble(table, at);
+            }
             (void)QTest::qWaitFor(editing, 1000);
         }
         EXPECT_EQ(table.currentIndex(), *cell) << "the click selected another cell";
@@ -779,7 +816,6 @@ bool EntrySweepTest::enterBad(QWidget &window, const EntryField &field, const QS
         PressKeysOnDisplay({ u"ctrl+a"_s });
     }
     TypeOnDisplay(bad, KeyDelay);
-    QTest::qWait(100);
     // A field whose keys refuse the characters as they are typed holds no bad value to leave. A
     // date picker takes every digit, and its sections the separators.
     QWidget *editor = grid ? grid->cellEditor() : widget;
@@ -788,10 +824,8 @@ bool EntrySweepTest::enterBad(QWidget &window, const EntryField &field, const QS
     if (inField != bad && !qobject_cast<QDateEdit *>(widget)) {
         // Esc gives the cell's text up; a window's field keeps it for the value typed next (Esc
         // there closes the window).
-        if (grid) {
+        if (grid)
             PressKeysOnDisplay({ u"Escape"_s });
-            QTest::qWait(100);
-        }
         return true;
     }
     const qsizetype shownBefore = script().shownMessages().size();
@@ -806,12 +840,11 @@ bool EntrySweepTest::enterBad(QWidget &window, const EntryField &field, const QS
     EXPECT_TRUE(kind == mkError || kind == mkWarning)
         << "the message on \"" << bad.toStdString() << "\" is of kind " << kind << ": "
         << script().shownMessages().last().text.toStdString();
-    QTest::qWait(100);
+    // What the field does once the message is answered.
+    SettleDisplayInput();
     // The typed text stays for correction; Esc gives it up in a cell.
-    if (grid && grid->cellEditor()) {
+    if (grid && grid->cellEditor())
         PressKeysOnDisplay({ u"Escape"_s });
-        QTest::qWait(100);
-    }
     return true;
 }
 
@@ -941,10 +974,8 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
     // A cell that the case's way left in edit (with its list open) is written first.
     if (cell && (QApplication::activePopupWidget() || (grid && grid->cellEditor())
                     || (table && QApplication::focusWidget() && table->isAncestorOf(QApplication::focusWidget())
-                        && QApplication::focusWidget() != table))) {
+                        && QApplication::focusWidget() != table)))
         PressKeysOnDisplay({ u"Return"_s });
-        QTest::qWait(150);
-    }
     const QString wanted = shown();
     const auto ran = [&](std::initializer_list<EntryCheck> checks) {
         for (const EntryCheck check : checks) {
@@ -963,10 +994,8 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
         if (!enter(window, entry(way, value)))
             return;
         // A cell that stays in edit on a list item (it opens its list) takes a second Enter.
-        if ((grid || table) && (QApplication::activePopupWidget() || (grid && grid->cellEditor()))) {
+        if ((grid || table) && (QApplication::activePopupWidget() || (grid && grid->cellEditor())))
             PressKeysOnDisplay({ u"Return"_s });
-            QTest::qWait(100);
-        }
         const QString now = shown();
         EXPECT_TRUE(expected.isNull() ? now == wanted : ShowsHeld(now, expected))
             << entryCase.name << ": " << key.toStdString() << ", " << EntryWayName(way) << " \""
@@ -1026,7 +1055,6 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
             SCOPED_TRACE("empty list left");
             if (OpenSelectedCell(*grid, row, column, reopen)) {
                 PressKeysOnDisplay({ u"ctrl+a"_s, u"BackSpace"_s, u"Return"_s });
-                QTest::qWait(150);
                 if (OpenSelectedCell(*grid, row, column, W::TypeOver)) {
                     // Away from where the list drops, which the pointer would choose in.
                     const QPoint corner = window.mapToGlobal(QPoint(4, 4));
@@ -1034,13 +1062,9 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
                     const auto *box = qobject_cast<QComboBox *>(grid->cellEditor());
                     if (box && !box->view()->isVisible())
                         PressKeysOnDisplay({ u"alt+Down"_s });
-                    QTest::qWait(150);
                     PressKeysOnDisplay({ u"Return"_s });
-                    QTest::qWait(150);
-                    if (grid->cellEditor()) {
+                    if (grid->cellEditor())
                         PressKeysOnDisplay({ u"Return"_s });
-                        QTest::qWait(100);
-                    }
                 }
                 EXPECT_EQ(shown().toStdString(), "")
                     << entryCase.name << ": " << key.toStdString() << " took an item of a list left without a choice";
@@ -1085,7 +1109,6 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
         ScrollIntoView(*widget, ClickPoint(*widget));
         ClickOnDisplay(*widget, ClickPoint(*widget), 5);
         ClickOnDisplay(*widget, ClickPoint(*widget), 5);
-        QTest::qWait(150);
         EXPECT_EQ(shown().toStdString(), wanted.toStdString())
             << entryCase.name << ": the wheel changed " << key.toStdString();
         ran({ C::Wheel });

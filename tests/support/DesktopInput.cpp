@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+// Last: its macros (None, Bool, Status) would clash with the names of the headers above.
+#include <X11/Xlib.h>
+
 using namespace Qt::StringLiterals;
 
 QString DesktopTestSkipReason(const QStringList &tools)
@@ -39,10 +42,28 @@ bool RunTool(const QString &program, const QStringList &arguments, const QByteAr
     if (!ended)
         tool.kill();
     const bool done = ended && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    // What the tool has sent reaches the program before the test looks at it.
+    SettleDisplayInput();
     if (!done)
         ADD_FAILURE() << program.toStdString() << " " << arguments.join(u' ').toStdString() << ": "
                       << tool.readAllStandardError().toStdString();
     return done;
+}
+
+void SettleDisplayInput()
+{
+    if (QGuiApplication::platformName() == u"xcb"_s) {
+        // A round trip on the program's own connection: the X server answers only after it has
+        // handled the input of every request before it (a tool's fake keys and clicks among
+        // them), so those events are then in the program's queue.
+        if (const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->display())
+            XSync(x11->display(), False);
+    }
+    // The events, then what they posted (a queued call, a zero timer), then what that posted.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
 }
 
 namespace {
@@ -77,7 +98,15 @@ void WaitForStartedXdotool()
 
 void PressKeysOnDisplay(const QStringList &keys)
 {
-    RunTool(u"xdotool"_s, QStringList { u"key"_s, u"--delay"_s, u"60"_s } + keys);
+    if (keys.isEmpty())
+        return;
+    // A pause between two keys as a hand makes; none after the last one, whose effect the
+    // settling after the tool waits for.
+    QStringList arguments;
+    if (keys.size() > 1)
+        arguments << u"key"_s << u"--delay"_s << u"60"_s << keys.first(keys.size() - 1);
+    arguments << u"key"_s << u"--delay"_s << u"0"_s << keys.last();
+    RunTool(u"xdotool"_s, arguments);
 }
 
 void TypeOnDisplay(const QString &text, int delay)
@@ -90,8 +119,11 @@ void ClickOnDisplay(const QWidget &widget, const QPoint &point, int button)
     // The events of the X test extension arrive in their order, the move before the click. (With
     // --sync xdotool would wait for a move that does not come when the pointer is there already.)
     const QPoint at = widget.mapToGlobal(point);
+    // The click's own pause after the button (100 ms) is left out: the settling after the tool
+    // waits for its effect.
     RunTool(u"xdotool"_s,
-        { u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, QString::number(button) });
+        { u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"--delay"_s, u"0"_s,
+            QString::number(button) });
 }
 
 void ClickOnDisplay(const QWidget &widget, int button)

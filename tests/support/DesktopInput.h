@@ -21,6 +21,11 @@ QString DesktopTestSkipReason(const QStringList &tools);
 // user types. A tool that fails fails the test.
 bool RunTool(const QString &program, const QStringList &arguments, const QByteArray &input = {});
 
+// Waits until the input sent to the display so far has reached the program and the program has
+// handled it and what it posted on the way: an X round trip, then the events processed. Done after
+// every tool; what the window manager does in turn (a window activated) still takes a wait for it.
+void SettleDisplayInput();
+
 // Starts xdotool with the arguments of each command in turn and returns at once, so that a modal
 // window's own event loop takes the input; the tool ends on its own.
 void StartXdotool(const QList<QStringList> &commands);
