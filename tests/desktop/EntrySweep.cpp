@@ -245,10 +245,7 @@ QPoint AwayFromClick(const QAbstractItemView &view, const QPoint &first)
 
 void ClickAgainNotDouble(QAbstractItemView &view, const QPoint &first)
 {
-    const QPoint at = AwayFromClick(view, first);
-    DoubleClickWatch watch(*view.viewport());
-    ClickOnDisplay(*view.viewport(), at);
-    EXPECT_FALSE(watch.seen) << "the second click on the cell was taken for a double click";
+    EntrySweepTest::clickAgain(view, first);
 }
 
 // Two clicks of the left button within the double-click time.
@@ -399,6 +396,14 @@ void EntrySweepTest::clickCell(DataGrid &grid, int row, int column)
     grid.scrollTo(index);
     ScrollIntoView(*grid.viewport(), grid.visualRect(index).center());
     ClickOnDisplay(*grid.viewport(), grid.visualRect(index).center());
+}
+
+void EntrySweepTest::clickAgain(QAbstractItemView &view, const QPoint &first)
+{
+    const QPoint at = AwayFromClick(view, first);
+    DoubleClickWatch watch(*view.viewport());
+    ClickOnDisplay(*view.viewport(), at);
+    EXPECT_FALSE(watch.seen) << "the second click on the cell was taken for a double click";
 }
 
 QWidget *EntrySweepTest::widgetOf(QWidget &window, const QString &name)

@@ -16,6 +16,8 @@
 #include <vector>
 
 class DataGrid;
+class QAbstractItemView;
+class QPoint;
 class QTableView;
 class QWidget;
 
@@ -138,6 +140,10 @@ public:
 
     // A real click on a cell of the grid, which selects it.
     static void clickCell(DataGrid &grid, int row, int column);
+    // A click on the cell of the view clicked at `first` just before, which the view does not take
+    // for the second click of a double click: a little beside the first one (farther than a double
+    // click may stray), or where the cell is too narrow, there once the double-click time is over.
+    static void clickAgain(QAbstractItemView &view, const QPoint &first);
 
     // The widget of the window by its object name (the window itself by its own name).
     static QWidget *widgetOf(QWidget &window, const QString &name);
