@@ -229,32 +229,29 @@ void ClickCell(DataGrid &grid, int row, int column)
     EntrySweepTest::clickCell(grid, row, column);
 }
 
-// A second click on a cell just clicked, which is not the second click of a double click: it lands
-// farther from the first than a double click may stray, where the cell is wide enough for it, and
-// otherwise once the double-click time has passed. Fails where the view took a double click.
-QPoint AwayFromClick(const QAbstractItemView &view, const QPoint &first)
+// Where a single click goes at a point of the widget, inside `within`: there, or a little beside
+// it (farther than a double click may stray) where a click there would make a double click with
+// the last one. Where neither serves, the click waits for the double-click time to pass.
+QPoint SingleClickPoint(const QWidget &widget, const QPoint &point, const QRect &within)
 {
     const int stray = QGuiApplication::styleHints()->mouseDoubleClickDistance() + 4;
-    const QModelIndex index = view.indexAt(first);
-    const QPoint beside = first + QPoint(first.x() - stray > view.visualRect(index).left() + 1 ? -stray : stray, 0);
-    if (view.indexAt(beside) == index && view.viewport()->rect().contains(beside))
-        return beside;
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
-    return first;
+    for (const QPoint &at : { point, point - QPoint(stray, 0), point + QPoint(stray, 0) })
+        if (within.contains(at) && !WouldMakeDoubleClick(widget.mapToGlobal(at)))
+            return at;
+    return point;
 }
 
-void ClickAgainNotDouble(QAbstractItemView &view, const QPoint &first)
+// The same inside the cell of the view at the point.
+QPoint SingleClickPoint(const QAbstractItemView &view, const QPoint &point)
 {
-    EntrySweepTest::clickAgain(view, first);
+    const QRect cell = view.visualRect(view.indexAt(point)).adjusted(1, 1, -1, -1);
+    return SingleClickPoint(*view.viewport(), point, cell & view.viewport()->rect());
 }
 
-// Two clicks of the left button within the double-click time.
-void DoubleClickOnDisplay(const QWidget &widget, const QPoint &point)
+// Where the user clicks into a field, as a click of its own.
+QPoint FieldClickPoint(const QWidget &widget)
 {
-    const QPoint at = widget.mapToGlobal(point);
-    RunTool(u"xdotool"_s,
-        { u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"--repeat"_s, u"2"_s,
-            u"--delay"_s, u"80"_s, u"1"_s });
+    return SingleClickPoint(widget, ClickPoint(widget), widget.rect());
 }
 
 // The cell selected, not in edit, then opened as the user does to type over it: a click on the
@@ -266,15 +263,14 @@ bool OpenSelectedCell(DataGrid &grid, int row, int column, EntryWay way)
         PressKeysOnDisplay({ u"Escape"_s });
     if (grid.currentCell() != GridCell { row, column })
         return false;
-    const QModelIndex index = grid.model()->index(row, column);
-    const QPoint center = grid.visualRect(index).center();
+    const QPoint center = grid.visualRect(grid.model()->index(row, column)).center();
     if (way == EntryWay::F2) {
         PressKeysOnDisplay({ u"F2"_s });
     } else if (way == EntryWay::DoubleClick) {
         // A double click of its own, not one with the click that selected the cell.
-        DoubleClickOnDisplay(*grid.viewport(), AwayFromClick(grid, center));
+        DoubleClickOnDisplay(*grid.viewport(), SingleClickPoint(grid, center));
     } else {
-        ClickAgainNotDouble(grid, center);
+        EntrySweepTest::clickAgain(grid, center);
     }
     return QTest::qWaitFor([&] { return grid.cellEditor() != nullptr; }, 2000);
 }
@@ -395,14 +391,13 @@ void EntrySweepTest::clickCell(DataGrid &grid, int row, int column)
     const QModelIndex index = grid.model()->index(row, column);
     grid.scrollTo(index);
     ScrollIntoView(*grid.viewport(), grid.visualRect(index).center());
-    ClickOnDisplay(*grid.viewport(), grid.visualRect(index).center());
+    ClickOnDisplay(*grid.viewport(), SingleClickPoint(grid, grid.visualRect(index).center()));
 }
 
 void EntrySweepTest::clickAgain(QAbstractItemView &view, const QPoint &first)
 {
-    const QPoint at = AwayFromClick(view, first);
     DoubleClickWatch watch(*view.viewport());
-    ClickOnDisplay(*view.viewport(), at);
+    ClickOnDisplay(*view.viewport(), SingleClickPoint(view, first));
     EXPECT_FALSE(watch.seen) << "the second click on the cell was taken for a double click";
 }
 
@@ -535,7 +530,7 @@ bool EntrySweepTest::enter(QWidget &window, const EntryField &field)
             return false;
         }
         ScrollIntoView(*widget, ClickPoint(*widget));
-        ClickOnDisplay(*widget, ClickPoint(*widget));
+        ClickOnDisplay(*widget, FieldClickPoint(*widget));
         if (!QTest::qWaitFor([&] { return HasFocusWithin(*widget); }, 2000)) {
             ADD_FAILURE() << "the click gave the focus to " << FocusName().toStdString();
             return false;
@@ -597,16 +592,16 @@ bool EntrySweepTest::enterTable(QTableView &table, const EntryField &field)
         table.scrollTo(*cell);
         const QPoint at = table.visualRect(*cell).center();
         ScrollIntoView(*table.viewport(), at);
-        ClickOnDisplay(*table.viewport(), at);
+        ClickOnDisplay(*table.viewport(), SingleClickPoint(table, at));
         if (editing() && field.way != EntryWay::TypeOver && field.way != EntryWay::DroppedList)
             PressKeysOnDisplay({ u"Escape"_s });
         if (!editing()) {
             if (field.way == EntryWay::F2) {
                 PressKeysOnDisplay({ u"F2"_s });
             } else if (field.way == EntryWay::DoubleClick) {
-                DoubleClickOnDisplay(*table.viewport(), AwayFromClick(table, at));
+                DoubleClickOnDisplay(*table.viewport(), SingleClickPoint(table, at));
             } else {
-                ClickAgainNotDouble(table, at);
+                clickAgain(table, at);
             }
             (void)QTest::qWaitFor(editing, 1000);
         }
@@ -813,7 +808,7 @@ bool EntrySweepTest::enterBad(QWidget &window, const EntryField &field, const QS
         return false;
     } else {
         ScrollIntoView(*widget, ClickPoint(*widget));
-        ClickOnDisplay(*widget, ClickPoint(*widget));
+        ClickOnDisplay(*widget, FieldClickPoint(*widget));
         if (!QTest::qWaitFor([&] { return HasFocusWithin(*widget); }, 2000)) {
             ADD_FAILURE() << "the click gave the focus to " << FocusName().toStdString();
             return false;

@@ -143,6 +143,7 @@ public:
     // A click on the cell of the view clicked at `first` just before, which the view does not take
     // for the second click of a double click: a little beside the first one (farther than a double
     // click may stray), or where the cell is too narrow, there once the double-click time is over.
+    // Fails where the view took it for one.
     static void clickAgain(QAbstractItemView &view, const QPoint &first);
 
     // The widget of the window by its object name (the window itself by its own name).

@@ -36,9 +36,16 @@ void WaitForStartedXdotool();
 // pause between two keys in milliseconds.
 void PressKeysOnDisplay(const QStringList &keys);
 void TypeOnDisplay(const QString &text, int delay = 30);
-// A click of the mouse button (1 left, 4 and 5 the wheel) at a point of the widget.
+// A click of the mouse button (1 left, 4 and 5 the wheel) at a point of the widget. It is a click
+// of its own: where it would make a double click with the last click sent here, it waits until
+// the double-click time has passed.
 void ClickOnDisplay(const QWidget &widget, const QPoint &point, int button = 1);
 void ClickOnDisplay(const QWidget &widget, int button = 1);
+// Two clicks of the left button at a point of the widget, within the double-click time.
+void DoubleClickOnDisplay(const QWidget &widget, const QPoint &point);
+// A click of the button at the point of the screen now would be the second click of a double
+// click with the last click sent by the functions above.
+bool WouldMakeDoubleClick(const QPoint &global, int button = 1);
 
 // The NumLock of the display's keyboard as the X server shows it (xset); nullopt when xset cannot
 // tell. Switched by a press of the key where it is not as wanted; false when that fails.
