@@ -18,7 +18,8 @@ class QWidget;
 QString DesktopTestSkipReason(const QStringList &tools);
 
 // Runs a tool of the X display to its end while the program's events go on, as they do while a
-// user types. A tool that fails fails the test.
+// user types, then waits until the program has handled what the tool sent (SettleDisplayInput).
+// A tool that fails fails the test.
 bool RunTool(const QString &program, const QStringList &arguments, const QByteArray &input = {});
 
 // Waits until the input sent to the display so far has reached the program and the program has
