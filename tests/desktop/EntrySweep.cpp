@@ -41,6 +41,29 @@ namespace {
 
 using Kind = DataGridColumn::Kind;
 
+// Notes a double click on a widget while it lives.
+class DoubleClickWatch : public QObject
+{
+public:
+    explicit DoubleClickWatch(QWidget &widget) : m_widget(&widget) { widget.installEventFilter(this); }
+    ~DoubleClickWatch() override
+    {
+        if (m_widget)
+            m_widget->removeEventFilter(this);
+    }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        seen = seen || event->type() == QEvent::MouseButtonDblClick;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
 bool TypedColumn(const DataGridColumn &column)
 {
     return column.editable
@@ -196,7 +219,6 @@ void TypeAndPress(const QString &typed, const QString &key)
     if (!typed.isEmpty())
         TypeOnDisplay(typed, EntrySweepTest::KeyDelay);
     PressKeysOnDisplay({ key });
-    QTest::qWait(100);
 }
 
 QString CellText(const DataGrid &grid, int row, int column)
@@ -209,13 +231,29 @@ void ClickCell(DataGrid &grid, int row, int column)
     EntrySweepTest::clickCell(grid, row, column);
 }
 
-// Two clicks of the left button within the double-click time.
-void DoubleClickOnDisplay(const QWidget &widget, const QPoint &point)
+// Where a single click goes at a point of the widget, inside `within`: there, or a little beside
+// it (farther than a double click may stray) where a click there would make a double click with
+// the last one. Where neither serves, the click waits for the double-click time to pass.
+QPoint SingleClickPoint(const QWidget &widget, const QPoint &point, const QRect &within)
 {
-    const QPoint at = widget.mapToGlobal(point);
-    RunTool(u"xdotool"_s,
-        { u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"--repeat"_s, u"2"_s,
-            u"--delay"_s, u"80"_s, u"1"_s });
+    const int stray = QGuiApplication::styleHints()->mouseDoubleClickDistance() + 4;
+    for (const QPoint &at : { point, point - QPoint(stray, 0), point + QPoint(stray, 0) })
+        if (within.contains(at) && !WouldMakeDoubleClick(widget.mapToGlobal(at)))
+            return at;
+    return point;
+}
+
+// The same inside the cell of the view at the point.
+QPoint SingleClickPoint(const QAbstractItemView &view, const QPoint &point)
+{
+    const QRect cell = view.visualRect(view.indexAt(point)).adjusted(1, 1, -1, -1);
+    return SingleClickPoint(*view.viewport(), point, cell & view.viewport()->rect());
+}
+
+// Where the user clicks into a field, as a click of its own.
+QPoint FieldClickPoint(const QWidget &widget)
+{
+    return SingleClickPoint(widget, ClickPoint(widget), widget.rect());
 }
 
 // The cell selected, not in edit, then opened as the user does to type over it: a click on the
@@ -223,21 +261,19 @@ void DoubleClickOnDisplay(const QWidget &widget, const QPoint &point)
 bool OpenSelectedCell(DataGrid &grid, int row, int column, EntryWay way)
 {
     ClickCell(grid, row, column);
-    if (grid.cellEditor()) {
+    if (grid.cellEditor())
         PressKeysOnDisplay({ u"Escape"_s });
-        QTest::qWait(100);
-    }
     if (grid.currentCell() != GridCell { row, column })
         return false;
-    // Not a double click.
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
-    const QModelIndex index = grid.model()->index(row, column);
-    if (way == EntryWay::F2)
+    const QPoint center = grid.visualRect(grid.model()->index(row, column)).center();
+    if (way == EntryWay::F2) {
         PressKeysOnDisplay({ u"F2"_s });
-    else if (way == EntryWay::DoubleClick)
-        DoubleClickOnDisplay(*grid.viewport(), grid.visualRect(index).center());
-    else
-        ClickCell(grid, row, column);
+    } else if (way == EntryWay::DoubleClick) {
+        // A double click of its own, not one with the click that selected the cell.
+        DoubleClickOnDisplay(*grid.viewport(), SingleClickPoint(grid, center));
+    } else {
+        EntrySweepTest::clickAgain(grid, center);
+    }
     return QTest::qWaitFor([&] { return grid.cellEditor() != nullptr; }, 2000);
 }
 
@@ -357,8 +393,14 @@ void EntrySweepTest::clickCell(DataGrid &grid, int row, int column)
     const QModelIndex index = grid.model()->index(row, column);
     grid.scrollTo(index);
     ScrollIntoView(*grid.viewport(), grid.visualRect(index).center());
-    ClickOnDisplay(*grid.viewport(), grid.visualRect(index).center());
-    QTest::qWait(150);
+    ClickOnDisplay(*grid.viewport(), SingleClickPoint(grid, grid.visualRect(index).center()));
+}
+
+void EntrySweepTest::clickAgain(QAbstractItemView &view, const QPoint &first)
+{
+    DoubleClickWatch watch(*view.viewport());
+    ClickOnDisplay(*view.viewport(), SingleClickPoint(view, first));
+    EXPECT_FALSE(watch.seen) << "the second click on the cell was taken for a double click";
 }
 
 QWidget *EntrySweepTest::widgetOf(QWidget &window, const QString &name)
@@ -490,7 +532,7 @@ bool EntrySweepTest::enter(QWidget &window, const EntryField &field)
             return false;
         }
         ScrollIntoView(*widget, ClickPoint(*widget));
-        ClickOnDisplay(*widget, ClickPoint(*widget));
+        ClickOnDisplay(*widget, FieldClickPoint(*widget));
         if (!QTest::qWaitFor([&] { return HasFocusWithin(*widget); }, 2000)) {
             ADD_FAILURE() << "the click gave the focus to " << FocusName().toStdString();
             return false;
@@ -540,10 +582,8 @@ bool EntrySweepTest::enterTable(QTableView &table, const EntryField &field)
         return focus && focus != &table && table.isAncestorOf(focus);
     };
     // An editor that Enter opened on the next cell, with nothing typed, is closed first.
-    if (field.way != EntryWay::EnterWalk && editing()) {
+    if (field.way != EntryWay::EnterWalk && editing())
         PressKeysOnDisplay({ u"Escape"_s });
-        QTest::qWait(100);
-    }
     switch (field.way) {
     case EntryWay::TypeOver:
     case EntryWay::DroppedList:
@@ -554,20 +594,17 @@ bool EntrySweepTest::enterTable(QTableView &table, const EntryField &field)
         table.scrollTo(*cell);
         const QPoint at = table.visualRect(*cell).center();
         ScrollIntoView(*table.viewport(), at);
-        ClickOnDisplay(*table.viewport(), at);
-        QTest::qWait(150);
-        if (editing() && field.way != EntryWay::TypeOver && field.way != EntryWay::DroppedList) {
+        ClickOnDisplay(*table.viewport(), SingleClickPoint(table, at));
+        if (editing() && field.way != EntryWay::TypeOver && field.way != EntryWay::DroppedList)
             PressKeysOnDisplay({ u"Escape"_s });
-            QTest::qWait(100);
-        }
         if (!editing()) {
-            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
-            if (field.way == EntryWay::F2)
+            if (field.way == EntryWay::F2) {
                 PressKeysOnDisplay({ u"F2"_s });
-            else if (field.way == EntryWay::DoubleClick)
-                DoubleClickOnDisplay(*table.viewport(), at);
-            else
-                ClickOnDisplay(*table.viewport(), at);
+            } else if (field.way == EntryWay::DoubleClick) {
+                DoubleClickOnDisplay(*table.viewport(), SingleClickPoint(table, at));
+            } else {
+                clickAgain(table, at);
+            }
             (void)QTest::qWaitFor(editing, 1000);
         }
         EXPECT_EQ(table.currentIndex(), *cell) << "the click selected another cell";
@@ -805,7 +842,7 @@ bool EntrySweepTest::enterBad(QWidget &window, const EntryField &field, const QS
         return false;
     } else {
         ScrollIntoView(*widget, ClickPoint(*widget));
-        ClickOnDisplay(*widget, ClickPoint(*widget));
+        ClickOnDisplay(*widget, FieldClickPoint(*widget));
         if (!QTest::qWaitFor([&] { return HasFocusWithin(*widget); }, 2000)) {
             ADD_FAILURE() << "the click gave the focus to " << FocusName().toStdString();
             return false;
@@ -813,7 +850,6 @@ bool EntrySweepTest::enterBad(QWidget &window, const EntryField &field, const QS
         PressKeysOnDisplay({ u"ctrl+a"_s });
     }
     TypeOnDisplay(bad, KeyDelay);
-    QTest::qWait(100);
     // A field that cut the typed value to its length holds no bad value to leave. A date picker
     // takes every digit, and its sections the separators.
     QWidget *editor = grid ? grid->cellEditor() : widget;
@@ -827,10 +863,8 @@ bool EntrySweepTest::enterBad(QWidget &window, const EntryField &field, const QS
             << inField.toStdString() << "\"";
         // Esc gives the cell's text up; a window's field keeps it for the value typed next (Esc
         // there closes the window).
-        if (grid) {
+        if (grid)
             PressKeysOnDisplay({ u"Escape"_s });
-            QTest::qWait(100);
-        }
         return true;
     }
     const qsizetype shownBefore = script().shownMessages().size();
@@ -845,12 +879,11 @@ bool EntrySweepTest::enterBad(QWidget &window, const EntryField &field, const QS
     EXPECT_TRUE(kind == mkError || kind == mkWarning)
         << "the message on \"" << bad.toStdString() << "\" is of kind " << kind << ": "
         << script().shownMessages().last().text.toStdString();
-    QTest::qWait(100);
+    // What the field does once the message is answered.
+    SettleDisplayInput();
     // The typed text stays for correction; Esc gives it up in a cell.
-    if (grid && grid->cellEditor()) {
+    if (grid && grid->cellEditor())
         PressKeysOnDisplay({ u"Escape"_s });
-        QTest::qWait(100);
-    }
     return true;
 }
 
@@ -980,10 +1013,8 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
     // A cell that the case's way left in edit (with its list open) is written first.
     if (cell && (QApplication::activePopupWidget() || (grid && grid->cellEditor())
                     || (table && QApplication::focusWidget() && table->isAncestorOf(QApplication::focusWidget())
-                        && QApplication::focusWidget() != table))) {
+                        && QApplication::focusWidget() != table)))
         PressKeysOnDisplay({ u"Return"_s });
-        QTest::qWait(150);
-    }
     const QString wanted = shown();
     const auto ran = [&](std::initializer_list<EntryCheck> checks) {
         for (const EntryCheck check : checks) {
@@ -1002,10 +1033,8 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
         if (!enter(window, entry(way, value)))
             return;
         // A cell that stays in edit on a list item (it opens its list) takes a second Enter.
-        if ((grid || table) && (QApplication::activePopupWidget() || (grid && grid->cellEditor()))) {
+        if ((grid || table) && (QApplication::activePopupWidget() || (grid && grid->cellEditor())))
             PressKeysOnDisplay({ u"Return"_s });
-            QTest::qWait(100);
-        }
         const QString now = shown();
         EXPECT_TRUE(expected.isNull() ? now == wanted : ShowsHeld(now, expected))
             << entryCase.name << ": " << key.toStdString() << ", " << EntryWayName(way) << " \""
@@ -1065,7 +1094,6 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
             SCOPED_TRACE("empty list left");
             if (OpenSelectedCell(*grid, row, column, reopen)) {
                 PressKeysOnDisplay({ u"ctrl+a"_s, u"BackSpace"_s, u"Return"_s });
-                QTest::qWait(150);
                 if (OpenSelectedCell(*grid, row, column, W::TypeOver)) {
                     // Away from where the list drops, which the pointer would choose in.
                     const QPoint corner = window.mapToGlobal(QPoint(4, 4));
@@ -1073,13 +1101,9 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
                     const auto *box = qobject_cast<QComboBox *>(grid->cellEditor());
                     if (box && !box->view()->isVisible())
                         PressKeysOnDisplay({ u"alt+Down"_s });
-                    QTest::qWait(150);
                     PressKeysOnDisplay({ u"Return"_s });
-                    QTest::qWait(150);
-                    if (grid->cellEditor()) {
+                    if (grid->cellEditor())
                         PressKeysOnDisplay({ u"Return"_s });
-                        QTest::qWait(100);
-                    }
                 }
                 EXPECT_EQ(shown().toStdString(), "")
                     << entryCase.name << ": " << key.toStdString() << " took an item of a list left without a choice";
@@ -1124,7 +1148,6 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
         ScrollIntoView(*widget, ClickPoint(*widget));
         ClickOnDisplay(*widget, ClickPoint(*widget), 5);
         ClickOnDisplay(*widget, ClickPoint(*widget), 5);
-        QTest::qWait(150);
         EXPECT_EQ(shown().toStdString(), wanted.toStdString())
             << entryCase.name << ": the wheel changed " << key.toStdString();
         ran({ C::Wheel });

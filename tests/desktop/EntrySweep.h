@@ -16,6 +16,8 @@
 #include <vector>
 
 class DataGrid;
+class QAbstractItemView;
+class QPoint;
 class QTableView;
 class QWidget;
 
@@ -138,6 +140,11 @@ public:
 
     // A real click on a cell of the grid, which selects it.
     static void clickCell(DataGrid &grid, int row, int column);
+    // A click on the cell of the view at `first`, clicked just before, that the view does not take
+    // for the second click of a double click: a little beside the last click (farther than a
+    // double click may stray), or where the cell is too narrow, once the double-click time is over.
+    // Fails where the view took it for one.
+    static void clickAgain(QAbstractItemView &view, const QPoint &first);
 
     // The widget of the window by its object name (the window itself by its own name).
     static QWidget *widgetOf(QWidget &window, const QString &name);

@@ -63,14 +63,19 @@ QLineEdit *OpenEditor(const PropertyList &inspector)
     return nullptr;
 }
 
-// A real click into the item's value, away from its end (where a picker button may stand).
+// Where the user clicks into the item's value: away from its end (where a picker button may stand).
+QPoint ValuePoint(const PropertyList &inspector, const QTreeWidgetItem &item)
+{
+    return { inspector.columnViewportPosition(PropertyList::ValueColumn)
+            + inspector.columnWidth(PropertyList::ValueColumn) / 3,
+        inspector.visualItemRect(&item).center().y() };
+}
+
+// A real click into the item's value.
 void ClickValue(PropertyList &inspector, QTreeWidgetItem &item)
 {
     inspector.scrollToItem(&item);
-    const QPoint value(inspector.columnViewportPosition(PropertyList::ValueColumn)
-            + inspector.columnWidth(PropertyList::ValueColumn) / 3,
-        inspector.visualItemRect(&item).center().y());
-    ClickOnDisplay(*inspector.viewport(), value);
+    ClickOnDisplay(*inspector.viewport(), ValuePoint(inspector, item));
 }
 
 void CollectItems(const PropertyList &inspector, const QTreeWidgetItem &parent, QStringList &items)
@@ -102,10 +107,8 @@ std::function<void(QWidget &)> EditItem(const QString &inspector, const QString 
                 << "the click selected " << list->selectedItemName().toStdString();
             // The item was selected before the click, which has opened its editor; or the click has
             // selected it, and the next one edits it.
-            if (!QTest::qWaitFor([&] { return OpenEditor(*list) != nullptr; }, 300)) {
-                QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
-                ClickValue(*list, *shown);
-            }
+            if (!OpenEditor(*list))
+                EntrySweepTest::clickAgain(*list, ValuePoint(*list, *shown));
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor(*list) && OpenEditor(*list)->hasFocus(); }, 2000))
             << "the item " << item.toStdString() << " opened no editor";

@@ -361,9 +361,8 @@ EntryCase InvoiceCase()
                 const QRect cell = inspector.visualItemRect(target);
                 const int valueLeft = inspector.header()->sectionPosition(PropertyList::ValueColumn);
                 ClickOnDisplay(*inspector.viewport(), QPoint(valueLeft + 20, cell.center().y()));
-                QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
                 if (!EntrySweepTest::widgetOf(window, name)) {
-                    ClickOnDisplay(*inspector.viewport(), QPoint(valueLeft + 20, cell.center().y()));
+                    EntrySweepTest::clickAgain(inspector, QPoint(valueLeft + 20, cell.center().y()));
                     (void)QTest::qWaitFor([&] { return EntrySweepTest::widgetOf(window, name) != nullptr; }, 2000);
                 }
             } };

@@ -1,17 +1,26 @@
 #include "support/DesktopInput.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+// Last: its macros (None, Bool, Status) would clash with the names of the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -39,10 +48,91 @@ bool RunTool(const QString &program, const QStringList &arguments, const QByteAr
     if (!ended)
         tool.kill();
     const bool done = ended && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    // What the tool has sent reaches the program before the test looks at it.
+    SettleDisplayInput();
     if (!done)
         ADD_FAILURE() << program.toStdString() << " " << arguments.join(u' ').toStdString() << ": "
                       << tool.readAllStandardError().toStdString();
     return done;
+}
+
+namespace {
+
+// A window of the test's own connection to the X server that is never shown. A change of its
+// property comes back as an event behind every event the server has sent the test before: once
+// the event has been read, so have they.
+class InputMarker : public QAbstractNativeEventFilter
+{
+public:
+    explicit InputMarker(Display *display)
+        : m_display(display), m_window(XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)),
+          m_atom(XInternAtom(display, "TESSORA_TEST_INPUT_MARK", False))
+    {
+        XSelectInput(display, m_window, PropertyChangeMask);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    // The window goes with the connection at the end of the run.
+
+    // False when the mark has not come back in time.
+    bool pass(int timeoutMs)
+    {
+        const long mark = ++m_sent;
+        XChangeProperty(m_display, m_window, m_atom, XA_INTEGER, 32, PropModeReplace,
+            reinterpret_cast<const unsigned char *>(&mark), 1);
+        XFlush(m_display);
+        return QTest::qWaitFor([&] { return m_arrived >= mark; }, timeoutMs);
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *notify = static_cast<const xcb_property_notify_event_t *>(message);
+        if (notify->window != m_window || notify->atom != m_atom)
+            return false;
+        ++m_arrived;
+        return true;
+    }
+
+private:
+    Display *m_display;
+    Window m_window;
+    Atom m_atom;
+    long m_sent = 0;
+    long m_arrived = 0;
+};
+
+// The marker of the application's connection; none off an X display.
+InputMarker *Marker()
+{
+    static const auto display = []() -> Display * {
+        if (QGuiApplication::platformName() != u"xcb"_s)
+            return nullptr;
+        const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        return x11 ? x11->display() : nullptr;
+    }();
+    if (!display)
+        return nullptr;
+    static InputMarker marker(display);
+    return &marker;
+}
+
+} // namespace
+
+void SettleDisplayInput()
+{
+    // The tools that have ended have had their input handled by the X server, which has sent the
+    // events to the program before the answer to any later request.
+    if (InputMarker *marker = Marker(); marker && !marker->pass(10000))
+        ADD_FAILURE() << "the X server has not answered the test for 10 s";
+    // The events read, then what they posted (a queued call, a zero timer), then what that posted.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
 }
 
 namespace {
@@ -77,7 +167,15 @@ void WaitForStartedXdotool()
 
 void PressKeysOnDisplay(const QStringList &keys)
 {
-    RunTool(u"xdotool"_s, QStringList { u"key"_s, u"--delay"_s, u"60"_s } + keys);
+    if (keys.isEmpty())
+        return;
+    // A pause between two keys as a hand makes; none after the last one, whose effect the
+    // settling after the tool waits for.
+    QStringList arguments;
+    if (keys.size() > 1)
+        arguments << u"key"_s << u"--delay"_s << u"60"_s << keys.first(keys.size() - 1);
+    arguments << u"key"_s << u"--delay"_s << u"0"_s << keys.last();
+    RunTool(u"xdotool"_s, arguments);
 }
 
 void TypeOnDisplay(const QString &text, int delay)
@@ -85,13 +183,83 @@ void TypeOnDisplay(const QString &text, int delay)
     RunTool(u"xdotool"_s, { u"type"_s, u"--delay"_s, QString::number(delay), text });
 }
 
+namespace {
+
+// The last click of a button sent by ClickOnDisplay or DoubleClickOnDisplay: where, which button,
+// and since when it has been done.
+struct LastClick
+{
+    QPoint at;
+    int button = 0;
+    QElapsedTimer since;
+};
+
+LastClick &lastClick()
+{
+    static LastClick last;
+    return last;
+}
+
+bool IsButton(int button)
+{
+    // 4 to 7 turn the wheel.
+    return button >= 1 && button <= 3;
+}
+
+// How long a click must come after the last one not to make a double click with it.
+int DoubleClickTimeLeft(const QPoint &at, int button)
+{
+    const LastClick &last = lastClick();
+    const int stray = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    if (!last.since.isValid() || last.button != button || qAbs(at.x() - last.at.x()) > stray
+        || qAbs(at.y() - last.at.y()) > stray)
+        return 0;
+    // The timer starts after the tool had sent the click, so the X server's times of the two
+    // clicks are at least this far apart.
+    return qMax(0, QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20 - int(last.since.elapsed()));
+}
+
+void NoteClick(const QPoint &at, int button)
+{
+    lastClick() = { at, button, {} };
+    lastClick().since.start();
+}
+
+} // namespace
+
+bool WouldMakeDoubleClick(const QPoint &global, int button)
+{
+    return DoubleClickTimeLeft(global, button) > 0;
+}
+
 void ClickOnDisplay(const QWidget &widget, const QPoint &point, int button)
 {
     // The events of the X test extension arrive in their order, the move before the click. (With
     // --sync xdotool would wait for a move that does not come when the pointer is there already.)
     const QPoint at = widget.mapToGlobal(point);
+    if (IsButton(button)) {
+        if (const int left = DoubleClickTimeLeft(at, button); left > 0)
+            QTest::qWait(left);
+    }
+    // The click's own pause after the button (100 ms) is left out: the settling after the tool
+    // waits for its effect.
     RunTool(u"xdotool"_s,
-        { u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, QString::number(button) });
+        { u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"--delay"_s, u"0"_s,
+            QString::number(button) });
+    if (IsButton(button))
+        NoteClick(at, button);
+}
+
+void DoubleClickOnDisplay(const QWidget &widget, const QPoint &point)
+{
+    const QPoint at = widget.mapToGlobal(point);
+    // Its first click is not the second one of a double click with the click before it.
+    if (const int left = DoubleClickTimeLeft(at, 1); left > 0)
+        QTest::qWait(left);
+    RunTool(u"xdotool"_s,
+        { u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"--repeat"_s, u"2"_s,
+            u"--delay"_s, u"80"_s, u"1"_s });
+    NoteClick(at, 1);
 }
 
 void ClickOnDisplay(const QWidget &widget, int button)

@@ -18,8 +18,14 @@ class QWidget;
 QString DesktopTestSkipReason(const QStringList &tools);
 
 // Runs a tool of the X display to its end while the program's events go on, as they do while a
-// user types. A tool that fails fails the test.
+// user types, then waits until the program has handled what the tool sent (SettleDisplayInput).
+// A tool that fails fails the test.
 bool RunTool(const QString &program, const QStringList &arguments, const QByteArray &input = {});
+
+// Waits until the input sent to the display so far has reached the program and the program has
+// handled it and what it posted on the way: an X round trip, then the events processed. Done after
+// every tool; what the window manager does in turn (a window activated) still takes a wait for it.
+void SettleDisplayInput();
 
 // Starts xdotool with the arguments of each command in turn and returns at once, so that a modal
 // window's own event loop takes the input; the tool ends on its own.
@@ -31,9 +37,16 @@ void WaitForStartedXdotool();
 // pause between two keys in milliseconds.
 void PressKeysOnDisplay(const QStringList &keys);
 void TypeOnDisplay(const QString &text, int delay = 30);
-// A click of the mouse button (1 left, 4 and 5 the wheel) at a point of the widget.
+// A click of the mouse button (1 left, 4 and 5 the wheel) at a point of the widget. It is a click
+// of its own: where it would make a double click with the last click sent here, it waits until
+// the double-click time has passed.
 void ClickOnDisplay(const QWidget &widget, const QPoint &point, int button = 1);
 void ClickOnDisplay(const QWidget &widget, int button = 1);
+// Two clicks of the left button at a point of the widget, within the double-click time.
+void DoubleClickOnDisplay(const QWidget &widget, const QPoint &point);
+// A click of the button at the point of the screen now would be the second click of a double
+// click with the last click sent by the functions above.
+bool WouldMakeDoubleClick(const QPoint &global, int button = 1);
 
 // The NumLock of the display's keyboard as the X server shows it (xset); nullopt when xset cannot
 // tell. Switched by a press of the key where it is not as wanted; false when that fails.
