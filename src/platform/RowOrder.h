@@ -69,6 +69,8 @@ public:
     RowOrder &operator=(const std::vector<int> &rows)
     {
         clear();
+        m_pieces.reserve(rows.size() / pieceSize + 1);
+        m_ends.reserve(rows.size() / pieceSize + 1);
         for (size_t at = 0; at < rows.size(); at += pieceSize) {
             const size_t end = std::min(rows.size(), at + pieceSize);
             m_pieces.emplace_back(rows.begin() + std::ptrdiff_t(at), rows.begin() + std::ptrdiff_t(end));
@@ -92,6 +94,7 @@ public:
     {
         m_pieces.clear();
         m_ends.clear();
+        m_even = true;
     }
 
     const_iterator begin() const { return { this, 0 }; }
@@ -119,7 +122,9 @@ public:
         }
         size_t begin = 0;
         // The end of the order belongs to the last piece.
-        const size_t piece = position == size() ? lastPiece(&begin) : pieceIndex(position, &begin);
+        const bool atEnd = position == size();
+        const size_t piece = atEnd ? lastPiece(&begin) : pieceIndex(position, &begin);
+        m_even = m_even && atEnd;
         std::vector<int> &rows = m_pieces[piece];
         rows.insert(rows.begin() + std::ptrdiff_t(position - begin), row);
         for (size_t p = piece; p < m_ends.size(); ++p)
@@ -132,6 +137,7 @@ public:
         const auto position = size_t(at.position());
         size_t begin = 0;
         const size_t piece = pieceIndex(position, &begin);
+        m_even = m_even && piece + 1 == m_pieces.size() && m_pieces[piece].size() > 1;
         std::vector<int> &rows = m_pieces[piece];
         rows.erase(rows.begin() + std::ptrdiff_t(position - begin));
         for (size_t p = piece; p < m_ends.size(); ++p)
@@ -148,6 +154,11 @@ private:
     // The piece holding a position, and the position of its first row.
     size_t pieceIndex(size_t position, size_t *begin) const
     {
+        if (m_even) {
+            const size_t piece = std::min(position / pieceSize, m_pieces.size() - 1);
+            *begin = piece * pieceSize;
+            return piece;
+        }
         const auto piece = size_t(std::upper_bound(m_ends.begin(), m_ends.end(), position) - m_ends.begin());
         *begin = piece == 0 ? 0 : m_ends[piece - 1];
         return piece;
@@ -177,4 +188,7 @@ private:
 
     std::vector<std::vector<int>> m_pieces;
     std::vector<size_t> m_ends; // the position after each piece's last row
+    // Every piece but the last holds pieceSize rows, as rows added at the end leave them: a
+    // position's piece is then found by a division.
+    bool m_even = true;
 };

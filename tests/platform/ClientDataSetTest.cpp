@@ -54,6 +54,42 @@ QStringList column(ClientDataSet &ds, const QString &field)
     return values;
 }
 
+// The rows as the cursor shows them, each by its place in the order of adding (Cislo - 1).
+std::vector<int> shownByAdding(const ClientDataSet &ds)
+{
+    std::vector<int> order;
+    for (int i = 0; i < ds.visibleCount(); ++i)
+        order.push_back(int(ds.visibleRow(i).integer(u"Cislo"_s)) - 1);
+    return order;
+}
+
+struct IndexCase
+{
+    QStringList fields;
+    QStringList descending;
+};
+
+// The places in the order of adding (`added`) of the rows, in the order an index gives them:
+// compareField(field, a, b) compares one field, and rows of equal keys keep the order of adding.
+template<typename Row, typename CompareField>
+std::vector<int> indexOrderOf(std::vector<Row> rows, const IndexCase &index, CompareField compareField)
+{
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
+        for (const QString &field : index.fields) {
+            int c = compareField(field, a, b);
+            if (index.descending.contains(field))
+                c = -c;
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    std::vector<int> order;
+    for (const Row &row : rows)
+        order.push_back(row.added);
+    return order;
+}
+
 class ClientDataSetTest : public TessoraTest
 {
 protected:
@@ -884,42 +920,20 @@ TEST_F(ClientDataSetTest, TextIndexesOrderAsAPlainComparisonOfTheTexts)
             return int(bool(a)) - int(bool(b));
         return QStringView(*a).compare(QStringView(*b));
     };
-    const auto shownOrder = [&] {
-        std::vector<int> order;
-        for (int i = 0; i < ds.visibleCount(); ++i)
-            order.push_back(int(ds.visibleRow(i).integer(u"Cislo"_s)) - 1);
-        return order;
-    };
-    const struct
-    {
-        QStringList fields;
-        QStringList descending;
-    } indexes[] = {
+    const IndexCase indexes[] = {
         { { u"Sort"_s }, {} },
         { { u"Sort"_s }, { u"Sort"_s } },
         { { u"Sort"_s, u"Poznamka"_s }, { u"Poznamka"_s } },
         { { u"Poznamka"_s, u"Pocet"_s }, { u"Poznamka"_s } },
     };
-    for (const auto &index : indexes) {
+    for (const IndexCase &index : indexes) {
         SCOPED_TRACE(index.fields.join(u';').toStdString());
         ds.setIndex(index.fields, index.descending);
-        std::vector<Row> expected = rows;
-        std::stable_sort(expected.begin(), expected.end(), [&](const Row &a, const Row &b) {
-            for (const QString &field : index.fields) {
-                int c = field == u"Pocet"_s ? a.pocet - b.pocet
-                    : field == u"Sort"_s    ? compare(a.sort, b.sort)
-                                            : compare(a.firma, b.firma);
-                if (index.descending.contains(field))
-                    c = -c;
-                if (c != 0)
-                    return c < 0;
-            }
-            return false;
-        });
-        std::vector<int> expectedOrder;
-        for (const Row &row : expected)
-            expectedOrder.push_back(row.added);
-        EXPECT_EQ(shownOrder(), expectedOrder);
+        EXPECT_EQ(shownByAdding(ds), indexOrderOf(rows, index, [&](const QString &field, const Row &a, const Row &b) {
+            return field == u"Pocet"_s ? a.pocet - b.pocet
+                : field == u"Sort"_s   ? compare(a.sort, b.sort)
+                                       : compare(a.firma, b.firma);
+        }));
     }
 }
 
@@ -973,11 +987,7 @@ TEST_F(ClientDataSetTest, NumberIndexesOrderAsTheirValuesWithNullsFirst)
             return compare(a.datum, b.datum);
         return compare(a.sort, b.sort);
     };
-    const struct
-    {
-        QStringList fields;
-        QStringList descending;
-    } indexes[] = {
+    const IndexCase indexes[] = {
         { { u"Pocet"_s }, {} },
         { { u"Pocet"_s }, { u"Pocet"_s } },
         { { u"Castka"_s, u"Datum"_s }, { u"Castka"_s } },
@@ -985,27 +995,10 @@ TEST_F(ClientDataSetTest, NumberIndexesOrderAsTheirValuesWithNullsFirst)
         { { u"Datum"_s, u"Sort"_s }, { u"Datum"_s } },
         { { u"Sort"_s, u"Pocet"_s }, {} },
     };
-    for (const auto &index : indexes) {
+    for (const IndexCase &index : indexes) {
         SCOPED_TRACE(index.fields.join(u';').toStdString() + " desc " + index.descending.join(u';').toStdString());
         ds.setIndex(index.fields, index.descending);
-        std::vector<Row> expected = rows;
-        std::stable_sort(expected.begin(), expected.end(), [&](const Row &a, const Row &b) {
-            for (const QString &field : index.fields) {
-                int c = compareField(field, a, b);
-                if (index.descending.contains(field))
-                    c = -c;
-                if (c != 0)
-                    return c < 0;
-            }
-            return false;
-        });
-        std::vector<int> expectedOrder;
-        for (const Row &row : expected)
-            expectedOrder.push_back(row.added);
-        std::vector<int> shown;
-        for (int i = 0; i < ds.visibleCount(); ++i)
-            shown.push_back(int(ds.visibleRow(i).integer(u"Cislo"_s)) - 1);
-        EXPECT_EQ(shown, expectedOrder);
+        EXPECT_EQ(shownByAdding(ds), indexOrderOf(rows, index, compareField));
     }
 }
 
