@@ -1172,7 +1172,9 @@ bool ClientDataSet::sortByPackedKeys()
             used = 2;
             break;
         }
-        case Kind::Blob: whole = false; break;
+        case Kind::Blob:
+            whole = false;
+            break;
         }
     }
     whole = whole && i == m_indexFields.size();

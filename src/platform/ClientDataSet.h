@@ -353,12 +353,12 @@ private:
     QHash<QString, int> m_fieldByName; // lower-cased names
     QHash<QString, int> m_fieldByExactName; // the names as defined
     std::unique_ptr<Storage> m_storage;
-    RowOrder m_order;            // live stored rows in index order
+    RowOrder m_order; // live stored rows in index order
     // While an index is set: the stored rows in the order in which they were added (rows inserted
     // into an unindexed table at their place), deleted rows included. Clearing the index returns
     // to it, and files are written in it.
     std::vector<int> m_natural;
-    RowOrder m_visible;          // the rows of m_order that pass the filter
+    RowOrder m_visible; // the rows of m_order that pass the filter
     std::vector<char> m_isVisible;
 
     State m_state = State::Inactive;

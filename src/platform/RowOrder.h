@@ -26,7 +26,7 @@ public:
         using reference = const int &;
 
         const_iterator() = default;
-        const_iterator(const RowOrder *order, difference_type position) : m_order(order), m_position(position) {}
+        const_iterator(const RowOrder *order, difference_type position) : m_order(order), m_position(position) { }
 
         reference operator*() const
         {
@@ -38,12 +38,38 @@ public:
         pointer operator->() const { return &**this; }
         reference operator[](difference_type n) const { return *(*this + n); }
 
-        const_iterator &operator++() { ++m_position; return *this; }
-        const_iterator operator++(int) { const_iterator was = *this; ++m_position; return was; }
-        const_iterator &operator--() { --m_position; return *this; }
-        const_iterator operator--(int) { const_iterator was = *this; --m_position; return was; }
-        const_iterator &operator+=(difference_type n) { m_position += n; return *this; }
-        const_iterator &operator-=(difference_type n) { m_position -= n; return *this; }
+        const_iterator &operator++()
+        {
+            ++m_position;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator was = *this;
+            ++m_position;
+            return was;
+        }
+        const_iterator &operator--()
+        {
+            --m_position;
+            return *this;
+        }
+        const_iterator operator--(int)
+        {
+            const_iterator was = *this;
+            --m_position;
+            return was;
+        }
+        const_iterator &operator+=(difference_type n)
+        {
+            m_position += n;
+            return *this;
+        }
+        const_iterator &operator-=(difference_type n)
+        {
+            m_position -= n;
+            return *this;
+        }
         friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
         friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
         friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
@@ -51,8 +77,14 @@ public:
         {
             return a.m_position - b.m_position;
         }
-        friend bool operator==(const const_iterator &a, const const_iterator &b) { return a.m_position == b.m_position; }
-        friend auto operator<=>(const const_iterator &a, const const_iterator &b) { return a.m_position <=> b.m_position; }
+        friend bool operator==(const const_iterator &a, const const_iterator &b)
+        {
+            return a.m_position == b.m_position;
+        }
+        friend auto operator<=>(const const_iterator &a, const const_iterator &b)
+        {
+            return a.m_position <=> b.m_position;
+        }
 
         difference_type position() const { return m_position; }
 
