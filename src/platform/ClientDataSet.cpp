@@ -1273,19 +1273,27 @@ void ClientDataSet::placeRowAfterPost(int row, bool isNew, int orderPosition)
     }
 
     const auto less = [this](int a, int b) { return lessInIndex(a, b); };
+    // Where the row goes among rows in index order. New rows mostly take keys after every other
+    // (the row keys grow), and a look at the last row then spares a search through the whole
+    // table, whose keys lie all over the memory.
+    const auto placeOf = [&](const RowOrder &rows) {
+        if (rows.empty() || less(rows[rows.size() - 1], row))
+            return rows.end();
+        return std::upper_bound(rows.begin(), rows.end(), row, less);
+    };
     beginRowsReset();
     if (isNew) {
         if (!m_indexFields.isEmpty())
             m_natural.push_back(row);
         if (!m_indexFields.isEmpty())
-            m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), row, less), row);
+            m_order.insert(placeOf(m_order), row);
         else if (m_insertBefore >= 0)
             m_order.insert(std::find(m_order.begin(), m_order.end(), m_insertBefore), row);
         else
             m_order.push_back(row);
     } else if (!inPlace) {
         m_order.erase(m_order.begin() + orderPosition);
-        m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), row, less), row);
+        m_order.insert(placeOf(m_order), row);
     }
     // An edited row of an unindexed table keeps its place in the order.
 
@@ -1298,7 +1306,7 @@ void ClientDataSet::placeRowAfterPost(int row, bool isNew, int orderPosition)
         auto at = m_visible.end();
         if (!m_indexFields.isEmpty()) {
             // The visible rows keep the index order, so the row's place is found by halving.
-            at = std::upper_bound(m_visible.begin(), m_visible.end(), row, less);
+            at = placeOf(m_visible);
         } else if (!isNew || m_insertBefore >= 0) {
             // The row goes after the nearest visible row that precedes it in the order.
             auto before = std::find(m_order.begin(), m_order.end(), row);
