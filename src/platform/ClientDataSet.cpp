@@ -399,13 +399,19 @@ int ClientDataSet::currentRowOrThrow() const
     return m_visible[m_cursor];
 }
 
+// Views told of a deleted last row read before the cursor comes back onto the rows: the cursor
+// then stands after them, on no row.
+int ClientDataSet::cursorRow() const
+{
+    return m_cursor >= 0 && m_cursor < int(m_visible.size()) ? m_visible[m_cursor] : -1;
+}
+
 bool ClientDataSet::currentIsNull(int field) const
 {
     if (m_state == State::Edit || m_state == State::Insert)
         return m_buffer[field].isNull();
-    if (m_cursor < 0)
-        return true;
-    return storedIsNull(m_visible[m_cursor], field);
+    const int row = cursorRow();
+    return row < 0 || storedIsNull(row, field);
 }
 
 QVariant ClientDataSet::currentValue(int field) const
@@ -413,9 +419,8 @@ QVariant ClientDataSet::currentValue(int field) const
     if (m_state == State::Edit || m_state == State::Insert)
         return m_buffer[field];
     requireActive();
-    if (m_cursor < 0)
-        return {};
-    return storedValue(m_visible[m_cursor], field);
+    const int row = cursorRow();
+    return row < 0 ? QVariant() : storedValue(row, field);
 }
 
 void ClientDataSet::setCurrentValue(int field, const QVariant &value)
@@ -658,7 +663,7 @@ void ClientDataSet::Insert()
     checkBrowseMode();
     m_buffer = QVariantList(fieldCount());
     m_editRow = -1;
-    m_insertBefore = m_cursor >= 0 ? m_visible[m_cursor] : -1;
+    m_insertBefore = cursorRow();
     m_state = State::Insert;
     m_modified = false;
     m_bof = m_eof = false;
@@ -962,7 +967,7 @@ void ClientDataSet::setIndex(const QStringList &fields, const QStringList &desce
         m_storage->columns[size_t(field)].layOutValues();
 
     // The cursor stays on its row.
-    const int current = m_cursor >= 0 ? m_visible[m_cursor] : -1;
+    const int current = cursorRow();
     beginRowsReset();
     if (toNatural) {
         m_order = natural;
@@ -1535,9 +1540,9 @@ QVariant ClientDataSet::Lookup(const QString &keyField, const QVariant &keyValue
 
 ClientDataSet::Bookmark ClientDataSet::GetBookmark() const
 {
-    if (!active() || m_cursor < 0)
+    if (!active() || cursorRow() < 0)
         return {};
-    return {m_visible[m_cursor], m_generation};
+    return { cursorRow(), m_generation };
 }
 
 bool ClientDataSet::BookmarkValid(const Bookmark &bookmark) const

@@ -306,6 +306,8 @@ private:
     QVariant currentValue(int field) const;
     void setCurrentValue(int field, const QVariant &value);
     int currentRowOrThrow() const;
+    // The stored row under the cursor, -1 when it stands on none.
+    int cursorRow() const;
 
     // LoadFromFile of the fields given, or of every field without them.
     LoadResult loadFile(const QString &path, const QStringList *fields);

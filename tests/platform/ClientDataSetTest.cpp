@@ -1047,6 +1047,25 @@ TEST_F(ClientDataSetTest, LargeIndexedTablesKeepTheirOrderThroughPostsEditsAndDe
     EXPECT_EQ(ds.RecNo(), int(shownKeys.size() / 2) + 1);
 }
 
+TEST_F(ClientDataSetTest, AViewToldOfADeletedLastRowReadsNothingAndTheCursorGoesToTheNewLast)
+{
+    // Enough rows for the sorted order to be kept in several pieces, the last of them one row.
+    for (int i = 0; i < 4097; ++i)
+        addRow(ds, u"%1"_s.arg(i, 5, 10, QChar(u'0')), u"f%1"_s.arg(i), i);
+    ds.setIndex({ u"Pocet"_s }, { u"Pocet"_s });
+    QStringList readOnReset;
+    QObject::connect(&ds, &ClientDataSet::rowsReset, &ds, [&] {
+        readOnReset.append(ds.FieldByName(u"Firma"_s).asString() + u"|"_s
+            + (ds.FieldByName(u"Pocet"_s).isNull() ? u"null"_s : u"value"_s));
+    });
+    ds.Last();
+    ds.Delete();
+    EXPECT_EQ(readOnReset, QStringList { u"|null"_s });
+    EXPECT_EQ(ds.RecordCount(), 4096);
+    EXPECT_EQ(ds.RecNo(), 4096);
+    EXPECT_EQ(ds.FieldByName(u"Firma"_s).asString(), u"f1"_s);
+}
+
 TEST_F(ClientDataSetTest, BookmarksSurviveIndexAndFilterChangesButNotDeletion)
 {
     for (int i = 1; i <= 5; ++i)
