@@ -403,13 +403,16 @@ void BM_DataSetMemory(benchmark::State &state)
 }
 
 // Appending rows one by one, as an import does: Append, the fields, Post, into a fresh table of
-// `rows` rows, without an index and with one on a key that grows with every row (the program's
-// Sort keys), so that every new row goes last. The time per row must not grow with the rows
-// already there: "per_row" at 5,000, 20,000 and 80,000 rows.
+// `rows` rows, without an index, with one on a key that grows with every row (the program's Sort
+// keys), so that every new row goes last, and with one on a scattered key, so that every new row
+// goes among the others. The time per row must not grow with the rows already there: "per_row" at
+// 5,000, 20,000 and 80,000 rows.
 void BM_DataSetAppend(benchmark::State &state)
 {
     const int rows = int(state.range(0));
+    // 0: no index, 1: the growing key, 2: the scattered key.
     const bool indexed = state.range(1) != 0;
+    const bool scattered = state.range(1) == 2;
     for (auto _ : state) {
         auto ds = std::make_unique<ClientDataSet>();
         defineFields(*ds);
@@ -417,7 +420,7 @@ void BM_DataSetAppend(benchmark::State &state)
             ds->setIndexFieldNames(u"Text0"_s);
         ds->CreateDataSet();
         for (int r = 0; r < rows; ++r)
-            appendRow(*ds, r, BenchSupport::sortKey(r));
+            appendRow(*ds, r, scattered ? sortKey(r, rows) : BenchSupport::sortKey(r));
         if (ds->RecordCount() != rows)
             state.SkipWithError("rows were lost");
         // Freeing the rows is not part of appending them.
@@ -453,7 +456,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::RegisterBenchmark("BM_DataSetAppend", BM_DataSetAppend)
-        ->ArgsProduct({ BenchSupport::BenchSizes(5'000), { 0, 1 } })
+        ->ArgsProduct({ BenchSupport::BenchSizes(5'000), { 0, 1, 2 } })
         ->ArgNames({ "rows", "indexed" })
         ->Unit(benchmark::kMillisecond)
         ->MinTime(BenchSupport::MinTime(1));

@@ -6,6 +6,7 @@
 #include "platform/Numbers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -398,13 +399,19 @@ int ClientDataSet::currentRowOrThrow() const
     return m_visible[m_cursor];
 }
 
+// Views told of a deleted last row read before the cursor comes back onto the rows: the cursor
+// then stands after them, on no row.
+int ClientDataSet::cursorRow() const
+{
+    return m_cursor >= 0 && m_cursor < int(m_visible.size()) ? m_visible[m_cursor] : -1;
+}
+
 bool ClientDataSet::currentIsNull(int field) const
 {
     if (m_state == State::Edit || m_state == State::Insert)
         return m_buffer[field].isNull();
-    if (m_cursor < 0)
-        return true;
-    return storedIsNull(m_visible[m_cursor], field);
+    const int row = cursorRow();
+    return row < 0 || storedIsNull(row, field);
 }
 
 QVariant ClientDataSet::currentValue(int field) const
@@ -412,9 +419,8 @@ QVariant ClientDataSet::currentValue(int field) const
     if (m_state == State::Edit || m_state == State::Insert)
         return m_buffer[field];
     requireActive();
-    if (m_cursor < 0)
-        return {};
-    return storedValue(m_visible[m_cursor], field);
+    const int row = cursorRow();
+    return row < 0 ? QVariant() : storedValue(row, field);
 }
 
 void ClientDataSet::setCurrentValue(int field, const QVariant &value)
@@ -657,7 +663,7 @@ void ClientDataSet::Insert()
     checkBrowseMode();
     m_buffer = QVariantList(fieldCount());
     m_editRow = -1;
-    m_insertBefore = m_cursor >= 0 ? m_visible[m_cursor] : -1;
+    m_insertBefore = cursorRow();
     m_state = State::Insert;
     m_modified = false;
     m_bof = m_eof = false;
@@ -730,7 +736,7 @@ void ClientDataSet::AppendRowsOf(const ClientDataSet &source)
     from.reserve(size_t(fieldCount()));
     for (const FieldDef &def : m_defs)
         from.push_back(source.fieldIndex(def.name));
-    const std::vector<int> rows = source.m_order;
+    const std::vector<int> rows = source.m_order.toVector();
     const auto appendRow = [&](int sourceRow) {
         // Numbered as a new row's buffer is, before anything of the row is stored.
         m_buffer = QVariantList(fieldCount());
@@ -793,7 +799,7 @@ void ClientDataSet::TakeRowsOf(ClientDataSet &source)
     }
     beginRowsReset();
     // The rows in the order AppendRowsOf would add them: the source's order.
-    std::vector<int> rows = source.m_order;
+    std::vector<int> rows = source.m_order.toVector();
     const qint64 next = source.m_autoIncNext;
     const bool exhausted = source.m_autoIncExhausted;
     // The source gets this table's empty store, then is emptied as usual.
@@ -804,7 +810,7 @@ void ClientDataSet::TakeRowsOf(ClientDataSet &source)
     m_autoIncExhausted = m_autoIncExhausted || exhausted;
     m_buffer.clear();
     m_natural = m_indexFields.isEmpty() ? std::vector<int>() : rows;
-    m_order = std::move(rows);
+    m_order = rows;
     m_isVisible.assign(size_t(m_storage->rowCount), 0);
     ++m_generation;
     sortOrder();
@@ -961,13 +967,13 @@ void ClientDataSet::setIndex(const QStringList &fields, const QStringList &desce
         m_storage->columns[size_t(field)].layOutValues();
 
     // The cursor stays on its row.
-    const int current = m_cursor >= 0 ? m_visible[m_cursor] : -1;
+    const int current = cursorRow();
     beginRowsReset();
     if (toNatural) {
-        m_order = std::move(natural);
+        m_order = natural;
         m_natural.clear();
     } else if (!wasIndexed && !indexes.isEmpty()) {
-        m_natural = m_order;
+        m_natural = m_order.toVector();
     }
     sortOrder();
     rebuildVisible();
@@ -1027,7 +1033,7 @@ bool ClientDataSet::lessInIndex(int a, int b) const
 std::vector<int> ClientDataSet::naturalOrder() const
 {
     if (m_indexFields.isEmpty())
-        return m_order;
+        return m_order.toVector();
     std::vector<int> rows;
     rows.reserve(m_order.size());
     for (const int row : m_natural)
@@ -1044,108 +1050,156 @@ void ClientDataSet::sortOrder()
     // Rows whose keys were given in the order of adding need no sort (the usual row keys).
     if (std::is_sorted(m_order.begin(), m_order.end(), less))
         return;
-    const Column &first = m_storage->columns[m_indexFields[0]];
-    if (first.kind != Kind::Text || m_indexCaseInsensitive) {
-        std::stable_sort(m_order.begin(), m_order.end(), less);
-        return;
+    if (!sortByPackedKeys()) {
+        std::vector<int> rows = m_order.toVector();
+        std::stable_sort(rows.begin(), rows.end(), less);
+        m_order = rows;
     }
-    // A text key is sorted as views of the texts beside their rows, so a comparison reads the two
-    // texts and nothing on the way to them; so is a second text key, which decides wherever the
-    // first has only a few values (a year, a month). Equal keys go on as the index says.
-    // Each key also carries the first four code units of its text after the part that all texts
-    // share (a "Revize č. " in front of every job name): most comparisons are decided by them, without
-    // reading the texts, which lie all over the memory of a large table.
+}
+
+namespace {
+
+constexpr quint64 signBit = quint64(1) << 63;
+
+// The first code units of a text after the part that all the index's texts share, packed so
+// that the numbers order as the texts do; a text that ends within them counts as zeros there, so
+// equal numbers say nothing and the texts decide.
+quint64 packedTextUnits(QStringView text, qsizetype from)
+{
+    quint64 packed = 0;
+    for (qsizetype i = from; i < from + 4; ++i)
+        packed = packed << 16 | (i < text.size() ? quint64(text[i].unicode()) : 0);
+    return packed;
+}
+
+// A float as an unsigned number of the same order; -0 and 0 are one value, as they compare equal.
+quint64 orderedBits(double value)
+{
+    const quint64 bits = std::bit_cast<quint64>(value == 0 ? 0.0 : value);
+    return bits & signBit ? ~bits : bits | signBit;
+}
+
+} // namespace
+
+// An index sorted through the rows' values would read them all over the memory of a large table
+// at every comparison. Each row gets a key of two numbers instead, made of its index values in
+// their order (a number field takes one, a text field the rest: its first code units after the
+// part all its texts share), so that the numbers never order two rows against the index and most
+// comparisons end in them; equal numbers leave the decision to the values themselves, unless the
+// numbers hold every index field whole. Nulls count as the smallest number, and a descending field
+// takes its numbers inverted.
+bool ClientDataSet::sortByPackedKeys()
+{
+    const int rows = m_storage->rowCount;
+    std::vector<char> listed(size_t(rows), 0);
+    for (const int row : m_order)
+        listed[size_t(row)] = 1;
+    // A float key that is no number equals every other: the order is then partial and only the
+    // stable sort of the values gives it.
+    for (const int field : m_indexFields) {
+        const Column &column = m_storage->columns[size_t(field)];
+        if (column.kind != Kind::Real)
+            continue;
+        for (int row = 0; row < rows; ++row)
+            if (listed[size_t(row)] && !column.nulls[size_t(row)] && std::isnan(column.reals[size_t(row)]))
+                return false;
+    }
+
     struct Key
     {
-        QStringView text;
-        QStringView second;
-        quint64 head;
-        bool null;
-        bool secondNull;
+        quint64 words[2];
         int row;
-    };
-    const Column *second = m_indexFields.size() > 1 && m_storage->columns[m_indexFields[1]].kind == Kind::Text
-        ? &m_storage->columns[m_indexFields[1]]
-        : nullptr;
-    qsizetype shared = -1;
-    QStringView firstText;
-    for (const int row : m_order) {
-        if (first.nulls[row])
-            continue;
-        const QStringView text = first.texts.view(row);
-        if (shared < 0) {
-            firstText = text;
-            shared = text.size();
-        }
-        qsizetype same = 0;
-        const qsizetype most = std::min(shared, text.size());
-        while (same < most && text[same] == firstText[same])
-            ++same;
-        shared = same;
-    }
-    shared = std::max<qsizetype>(shared, 0);
-    // The units packed so that the numbers order as the texts do; a text that ends within them
-    // counts as zeros, so equal heads say nothing and the texts decide.
-    const auto headOf = [shared](QStringView text) {
-        quint64 head = 0;
-        for (qsizetype i = 0; i < 4; ++i)
-            head = head << 16 | (shared + i < text.size() ? quint64(text[shared + i].unicode()) : 0);
-        return head;
     };
     std::vector<Key> keys;
     keys.reserve(m_order.size());
-    for (const int row : m_order) {
-        const bool null = first.nulls[row] != 0;
-        const QStringView text = first.texts.view(row);
-        Key key { text, {}, null ? 0 : headOf(text), null, true, row };
-        if (second) {
-            key.second = second->texts.view(row);
-            key.secondNull = second->nulls[row] != 0;
+    for (int row = 0; row < rows; ++row)
+        if (listed[size_t(row)])
+            keys.push_back({ { 0, 0 }, row });
+    if (keys.size() != m_order.size())
+        return false;
+
+    int used = 0;
+    bool whole = true; // the numbers hold every index field whole
+    int i = 0;
+    for (; i < m_indexFields.size() && used < 2 && whole; ++i) {
+        const Column &column = m_storage->columns[size_t(m_indexFields[i])];
+        const quint64 flip = m_indexDescending[i] ? ~quint64(0) : 0;
+        const int word = used;
+        switch (column.kind) {
+        case Kind::Int:
+            for (Key &key : keys) {
+                const auto row = size_t(key.row);
+                // The smallest integer shares its number with a null, so the values must decide.
+                if (!column.nulls[row] && column.ints[row] == std::numeric_limits<qint64>::min())
+                    whole = false;
+                key.words[word] = (column.nulls[row] ? 0 : quint64(column.ints[row]) ^ signBit) ^ flip;
+            }
+            ++used;
+            break;
+        case Kind::Real:
+            for (Key &key : keys) {
+                const auto row = size_t(key.row);
+                key.words[word] = (column.nulls[row] ? 0 : orderedBits(column.reals[row])) ^ flip;
+            }
+            ++used;
+            break;
+        case Kind::Text: {
+            whole = false;
+            if (m_indexCaseInsensitive)
+                break;
+            qsizetype shared = -1;
+            QStringView firstText;
+            for (const Key &key : keys) {
+                if (column.nulls[size_t(key.row)])
+                    continue;
+                const QStringView text = column.texts.view(key.row);
+                if (shared < 0) {
+                    firstText = text;
+                    shared = text.size();
+                }
+                qsizetype same = 0;
+                const qsizetype most = std::min(shared, text.size());
+                while (same < most && text[same] == firstText[same])
+                    ++same;
+                shared = same;
+            }
+            shared = std::max<qsizetype>(shared, 0);
+            for (Key &key : keys) {
+                if (column.nulls[size_t(key.row)]) {
+                    for (int w = word; w < 2; ++w)
+                        key.words[w] = flip;
+                    continue;
+                }
+                const QStringView text = column.texts.view(key.row);
+                for (int w = word; w < 2; ++w)
+                    key.words[w] = packedTextUnits(text, shared + 4 * (w - word)) ^ flip;
+            }
+            used = 2;
+            break;
         }
-        keys.push_back(key);
+        case Kind::Blob:
+            whole = false;
+            break;
+        }
     }
-    const bool descending = m_indexDescending[0];
-    const bool secondDescending = second && m_indexDescending[1];
-    // Code unit by code unit, as QStringView::compare orders them, but inline: the keys are
-    // mostly a few characters long, where the call would cost more than the comparison.
-    const auto compareText = [](QStringView a, bool aNull, QStringView b, bool bNull) {
-        if (aNull || bNull)
-            return compareValues(aNull, bNull, 0, 0);
-        const qsizetype common = std::min(a.size(), b.size());
-        const char16_t *x = a.utf16();
-        const char16_t *y = b.utf16();
-        for (qsizetype i = 0; i < common; ++i)
-            if (x[i] != y[i])
-                return x[i] < y[i] ? -1 : 1;
-        return compareValues(false, false, a.size(), b.size());
-    };
-    const auto before = [&](const Key &a, const Key &b) {
-        int c = 0;
-        if (!a.null && !b.null && a.head != b.head)
-            c = a.head < b.head ? -1 : 1;
-        else
-            c = compareText(a.text, a.null, b.text, b.null);
-        if (c != 0)
-            return descending ? c > 0 : c < 0;
-        if (second) {
-            c = compareText(a.second, a.secondNull, b.second, b.secondNull);
-            if (c != 0)
-                return secondDescending ? c > 0 : c < 0;
-        }
-        return lessInIndex(a.row, b.row);
-    };
-    // Rows of equal keys go by their row number, so the order is total and any sort gives the same
-    // one; the sort in place keeps the keys it works on within the cache, where the merge of the
-    // stable sort moves all of them at every pass. A float key (NaN equals everything) leaves the
-    // order partial: the stable sort then.
-    const bool total = std::none_of(m_indexFields.begin(), m_indexFields.end(),
-        [this](int field) { return m_storage->columns[field].kind == Kind::Real; });
-    if (total)
-        std::sort(keys.begin(), keys.end(), before);
-    else
-        std::stable_sort(keys.begin(), keys.end(), before);
+    whole = whole && i == m_indexFields.size();
+    if (used == 0)
+        return false;
+
+    // Rows of equal keys go by their row number, so the order is total and the sort in place gives
+    // the one the index asks for, while keeping the keys it works on within the cache.
+    std::sort(keys.begin(), keys.end(), [this, whole](const Key &a, const Key &b) {
+        if (a.words[0] != b.words[0])
+            return a.words[0] < b.words[0];
+        if (a.words[1] != b.words[1])
+            return a.words[1] < b.words[1];
+        return whole ? a.row < b.row : lessInIndex(a.row, b.row);
+    });
+    std::vector<int> sorted(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
-        m_order[i] = keys[i].row;
+        sorted[i] = keys[i].row;
+    m_order = sorted;
+    return true;
 }
 
 bool ClientDataSet::passesFilter(int row) const
@@ -1174,7 +1228,6 @@ void ClientDataSet::rebuildVisible()
                 passes[row] = 1;
         }
     }
-    m_visible.reserve(m_order.size());
     for (int row : m_order) {
         if (indexed ? passes[row] != 0 : m_filter(RowView(*this, row))) {
             m_visible.push_back(row);
@@ -1183,7 +1236,7 @@ void ClientDataSet::rebuildVisible()
     }
 }
 
-int ClientDataSet::indexedPosition(const std::vector<int> &rows, int row) const
+int ClientDataSet::indexedPosition(const RowOrder &rows, int row) const
 {
     if (!m_indexFields.isEmpty()) {
         const auto it
@@ -1225,19 +1278,27 @@ void ClientDataSet::placeRowAfterPost(int row, bool isNew, int orderPosition)
     }
 
     const auto less = [this](int a, int b) { return lessInIndex(a, b); };
+    // Where the row goes among rows in index order. New rows mostly take keys after every other
+    // (the row keys grow), and a look at the last row then spares a search through the whole
+    // table, whose keys lie all over the memory.
+    const auto placeOf = [&](const RowOrder &rows) {
+        if (rows.empty() || less(rows[rows.size() - 1], row))
+            return rows.end();
+        return std::upper_bound(rows.begin(), rows.end(), row, less);
+    };
     beginRowsReset();
     if (isNew) {
         if (!m_indexFields.isEmpty())
             m_natural.push_back(row);
         if (!m_indexFields.isEmpty())
-            m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), row, less), row);
+            m_order.insert(placeOf(m_order), row);
         else if (m_insertBefore >= 0)
             m_order.insert(std::find(m_order.begin(), m_order.end(), m_insertBefore), row);
         else
             m_order.push_back(row);
     } else if (!inPlace) {
         m_order.erase(m_order.begin() + orderPosition);
-        m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), row, less), row);
+        m_order.insert(placeOf(m_order), row);
     }
     // An edited row of an unindexed table keeps its place in the order.
 
@@ -1250,7 +1311,7 @@ void ClientDataSet::placeRowAfterPost(int row, bool isNew, int orderPosition)
         auto at = m_visible.end();
         if (!m_indexFields.isEmpty()) {
             // The visible rows keep the index order, so the row's place is found by halving.
-            at = std::upper_bound(m_visible.begin(), m_visible.end(), row, less);
+            at = placeOf(m_visible);
         } else if (!isNew || m_insertBefore >= 0) {
             // The row goes after the nearest visible row that precedes it in the order.
             auto before = std::find(m_order.begin(), m_order.end(), row);
@@ -1479,9 +1540,9 @@ QVariant ClientDataSet::Lookup(const QString &keyField, const QVariant &keyValue
 
 ClientDataSet::Bookmark ClientDataSet::GetBookmark() const
 {
-    if (!active() || m_cursor < 0)
+    if (!active() || cursorRow() < 0)
         return {};
-    return {m_visible[m_cursor], m_generation};
+    return { cursorRow(), m_generation };
 }
 
 bool ClientDataSet::BookmarkValid(const Bookmark &bookmark) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RowOrder.h"
+
 #include <QByteArray>
 #include <QFlags>
 #include <QHash>
@@ -304,6 +306,8 @@ private:
     QVariant currentValue(int field) const;
     void setCurrentValue(int field, const QVariant &value);
     int currentRowOrThrow() const;
+    // The stored row under the cursor, -1 when it stands on none.
+    int cursorRow() const;
 
     // LoadFromFile of the fields given, or of every field without them.
     LoadResult loadFile(const QString &path, const QStringList *fields);
@@ -311,6 +315,8 @@ private:
     // Order and filter.
     bool lessInIndex(int a, int b) const;
     void sortOrder();
+    // The sort of sortOrder by compact keys; false when the index needs its values compared.
+    bool sortByPackedKeys();
     // The live stored rows in the order in which they were added.
     std::vector<int> naturalOrder() const;
     // Files keep the index order of the rows beside them, so a table loaded with the same index
@@ -329,7 +335,7 @@ private:
     // `orderPosition`: where an edited row stood in m_order before the post (indexed tables).
     void placeRowAfterPost(int row, bool isNew, int orderPosition);
     // The place of a stored row in rows kept in index order (m_order, m_visible); -1 when absent.
-    int indexedPosition(const std::vector<int> &rows, int row) const;
+    int indexedPosition(const RowOrder &rows, int row) const;
     int findVisiblePosition(int row) const;
     int findInVisible(const QList<int> &fields, const QVariantList &values, LocateOptions options) const;
     bool rowMatches(int row, const QList<int> &fields, const QVariantList &values, LocateOptions options) const;
@@ -349,12 +355,12 @@ private:
     QHash<QString, int> m_fieldByName; // lower-cased names
     QHash<QString, int> m_fieldByExactName; // the names as defined
     std::unique_ptr<Storage> m_storage;
-    std::vector<int> m_order;    // live stored rows in index order
+    RowOrder m_order; // live stored rows in index order
     // While an index is set: the stored rows in the order in which they were added (rows inserted
     // into an unindexed table at their place), deleted rows included. Clearing the index returns
     // to it, and files are written in it.
     std::vector<int> m_natural;
-    std::vector<int> m_visible;  // the rows of m_order that pass the filter
+    RowOrder m_visible; // the rows of m_order that pass the filter
     std::vector<char> m_isVisible;
 
     State m_state = State::Inactive;

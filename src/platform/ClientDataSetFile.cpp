@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <limits>
+#include <numeric>
 
 #include <sqlite3.h>
 
@@ -371,12 +372,12 @@ ClientDataSet::LoadResult ClientDataSet::loadFile(const QString &path, const QSt
                     highest = std::max(highest, m_storage->columns[f].ints[r]);
     m_autoIncExhausted = highest == top || counterAtTop;
     m_autoIncNext = highest == top ? top : highest + 1;
-    m_order.resize(m_storage->rowCount);
-    for (int r = 0; r < m_storage->rowCount; ++r)
-        m_order[r] = r;
+    std::vector<int> stored(size_t(m_storage->rowCount));
+    std::iota(stored.begin(), stored.end(), 0);
+    m_order = stored;
     m_natural.clear();
     if (!m_indexFields.isEmpty())
-        m_natural = m_order;
+        m_natural = std::move(stored);
     m_isVisible.assign(m_storage->rowCount, 0);
     if (m_indexFields.isEmpty() || orderIndex != indexSignature() || !adoptOrderFromFile(order))
         sortOrder();
@@ -431,7 +432,7 @@ bool ClientDataSet::adoptOrderFromFile(const QByteArray &order)
     // A file changed by another hand is never trusted: the order must be the index's.
     if (!std::is_sorted(candidate.begin(), candidate.end(), [this](int a, int b) { return lessInIndex(a, b); }))
         return false;
-    m_order = std::move(candidate);
+    m_order = candidate;
     return true;
 }
 

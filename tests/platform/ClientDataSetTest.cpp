@@ -54,6 +54,42 @@ QStringList column(ClientDataSet &ds, const QString &field)
     return values;
 }
 
+// The rows as the cursor shows them, each by its place in the order of adding (Cislo - 1).
+std::vector<int> shownByAdding(const ClientDataSet &ds)
+{
+    std::vector<int> order;
+    for (int i = 0; i < ds.visibleCount(); ++i)
+        order.push_back(int(ds.visibleRow(i).integer(u"Cislo"_s)) - 1);
+    return order;
+}
+
+struct IndexCase
+{
+    QStringList fields;
+    QStringList descending;
+};
+
+// The places in the order of adding (`added`) of the rows, in the order an index gives them:
+// compareField(field, a, b) compares one field, and rows of equal keys keep the order of adding.
+template<typename Row, typename CompareField>
+std::vector<int> indexOrderOf(std::vector<Row> rows, const IndexCase &index, CompareField compareField)
+{
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
+        for (const QString &field : index.fields) {
+            int c = compareField(field, a, b);
+            if (index.descending.contains(field))
+                c = -c;
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    std::vector<int> order;
+    for (const Row &row : rows)
+        order.push_back(row.added);
+    return order;
+}
+
 class ClientDataSetTest : public TessoraTest
 {
 protected:
@@ -884,43 +920,150 @@ TEST_F(ClientDataSetTest, TextIndexesOrderAsAPlainComparisonOfTheTexts)
             return int(bool(a)) - int(bool(b));
         return QStringView(*a).compare(QStringView(*b));
     };
-    const auto shownOrder = [&] {
-        std::vector<int> order;
-        for (int i = 0; i < ds.visibleCount(); ++i)
-            order.push_back(int(ds.visibleRow(i).integer(u"Cislo"_s)) - 1);
-        return order;
-    };
-    const struct
-    {
-        QStringList fields;
-        QStringList descending;
-    } indexes[] = {
+    const IndexCase indexes[] = {
         { { u"Sort"_s }, {} },
         { { u"Sort"_s }, { u"Sort"_s } },
         { { u"Sort"_s, u"Poznamka"_s }, { u"Poznamka"_s } },
         { { u"Poznamka"_s, u"Pocet"_s }, { u"Poznamka"_s } },
     };
-    for (const auto &index : indexes) {
+    for (const IndexCase &index : indexes) {
         SCOPED_TRACE(index.fields.join(u';').toStdString());
         ds.setIndex(index.fields, index.descending);
-        std::vector<Row> expected = rows;
-        std::stable_sort(expected.begin(), expected.end(), [&](const Row &a, const Row &b) {
-            for (const QString &field : index.fields) {
-                int c = field == u"Pocet"_s ? a.pocet - b.pocet
-                    : field == u"Sort"_s    ? compare(a.sort, b.sort)
-                                            : compare(a.firma, b.firma);
-                if (index.descending.contains(field))
-                    c = -c;
-                if (c != 0)
-                    return c < 0;
-            }
-            return false;
-        });
-        std::vector<int> expectedOrder;
-        for (const Row &row : expected)
-            expectedOrder.push_back(row.added);
-        EXPECT_EQ(shownOrder(), expectedOrder);
+        EXPECT_EQ(shownByAdding(ds), indexOrderOf(rows, index, [&](const QString &field, const Row &a, const Row &b) {
+            return field == u"Pocet"_s ? a.pocet - b.pocet
+                : field == u"Sort"_s   ? compare(a.sort, b.sort)
+                                       : compare(a.firma, b.firma);
+        }));
     }
+}
+
+TEST_F(ClientDataSetTest, NumberIndexesOrderAsTheirValuesWithNullsFirst)
+{
+    // Extreme and equal numbers, both zeros of a float, nulls and keys of several fields: the order
+    // of each index must be the one a comparison of the values gives, equal keys in the order of
+    // adding.
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    constexpr qint64 highest = std::numeric_limits<qint64>::max();
+    const std::optional<qint64> counts[] = { std::nullopt, lowest, -5, 0, 3, highest };
+    const std::optional<double> amounts[] = { std::nullopt, -0.0, 0.0, -2.5, 1e300, -1e300 };
+    const std::optional<double> dates[] = { std::nullopt, 40000, 40001, -1 };
+    const std::optional<QString> sorts[] = { std::nullopt, u""_s, u"a"_s, u"ab"_s, u"b"_s };
+    struct Row
+    {
+        std::optional<qint64> pocet;
+        std::optional<double> castka;
+        std::optional<double> datum;
+        std::optional<QString> sort;
+        int added;
+    };
+    QRandomGenerator random(5);
+    std::vector<Row> rows;
+    for (int i = 0; i < 300; ++i) {
+        rows.push_back({ counts[random.bounded(6)], amounts[random.bounded(6)], dates[random.bounded(4)],
+            sorts[random.bounded(5)], i });
+        const Row &row = rows.back();
+        ds.Append();
+        if (row.pocet)
+            ds.FieldByName(u"Pocet"_s).setAsInteger(*row.pocet);
+        if (row.castka)
+            ds.FieldByName(u"Castka"_s).setAsFloat(*row.castka);
+        if (row.datum)
+            ds.FieldByName(u"Datum"_s).setAsDateTime(*row.datum);
+        if (row.sort)
+            ds.FieldByName(u"Sort"_s).setAsString(*row.sort);
+        ds.Post();
+    }
+    const auto compare = [](const auto &a, const auto &b) {
+        if (!a || !b)
+            return int(bool(a)) - int(bool(b));
+        return *a < *b ? -1 : (*b < *a ? 1 : 0);
+    };
+    const auto compareField = [&](const QString &field, const Row &a, const Row &b) {
+        if (field == u"Pocet"_s)
+            return compare(a.pocet, b.pocet);
+        if (field == u"Castka"_s)
+            return compare(a.castka, b.castka);
+        if (field == u"Datum"_s)
+            return compare(a.datum, b.datum);
+        return compare(a.sort, b.sort);
+    };
+    const IndexCase indexes[] = {
+        { { u"Pocet"_s }, {} },
+        { { u"Pocet"_s }, { u"Pocet"_s } },
+        { { u"Castka"_s, u"Datum"_s }, { u"Castka"_s } },
+        { { u"Datum"_s, u"Castka"_s, u"Pocet"_s }, { u"Pocet"_s } },
+        { { u"Datum"_s, u"Sort"_s }, { u"Datum"_s } },
+        { { u"Sort"_s, u"Pocet"_s }, {} },
+    };
+    for (const IndexCase &index : indexes) {
+        SCOPED_TRACE(index.fields.join(u';').toStdString() + " desc " + index.descending.join(u';').toStdString());
+        ds.setIndex(index.fields, index.descending);
+        EXPECT_EQ(shownByAdding(ds), indexOrderOf(rows, index, compareField));
+    }
+}
+
+TEST_F(ClientDataSetTest, LargeIndexedTablesKeepTheirOrderThroughPostsEditsAndDeletes)
+{
+    // Thousands of rows posted in scattered order under an index and a filter, then moved by edits
+    // and thinned out from the front: the shown order and the cursor must be what a plain sorted
+    // list of the keys gives at every step.
+    const int pocet = ds.fieldIndex(u"Pocet"_s);
+    ds.setIndexFieldNames(u"Pocet"_s);
+    ds.setFilter([pocet](const RowView &row) { return row.integer(pocet) % 3 != 0; });
+    ds.setFiltered(true);
+    std::vector<qint64> shownKeys; // the keys the filter lets through, sorted
+    const auto post = [&](qint64 key) {
+        ds.FieldByName(u"Pocet"_s).setAsInteger(key);
+        ds.Post();
+        if (key % 3 == 0)
+            return;
+        const auto at = std::lower_bound(shownKeys.begin(), shownKeys.end(), key);
+        const int position = int(at - shownKeys.begin());
+        shownKeys.insert(at, key);
+        ASSERT_EQ(ds.RecNo(), position + 1) << key;
+    };
+    constexpr int rows = 9000;
+    for (int i = 0; i < rows; ++i) {
+        ds.Append();
+        post(qint64(i) * 7919 % rows * 2);
+    }
+    // Odd keys never taken before, moving rows from all over the order to all over it.
+    for (int i = 0; i < 500; ++i) {
+        ds.setRecNo(int(qint64(i) * 4099 % qint64(shownKeys.size())) + 1);
+        const qint64 old = ds.FieldByName(u"Pocet"_s).asInteger();
+        shownKeys.erase(std::find(shownKeys.begin(), shownKeys.end(), old));
+        ds.Edit();
+        post(qint64(i) * 7 % (2 * rows) | 1);
+    }
+    for (int i = 0; i < 3000; ++i) {
+        ds.First();
+        ds.Delete();
+        shownKeys.erase(shownKeys.begin());
+    }
+    ASSERT_EQ(ds.RecordCount(), int(shownKeys.size()));
+    for (int i = 0; i < ds.visibleCount(); ++i)
+        ASSERT_EQ(ds.visibleRow(i).integer(pocet), shownKeys[size_t(i)]) << i;
+    ASSERT_TRUE(ds.Locate(u"Pocet"_s, shownKeys[shownKeys.size() / 2]));
+    EXPECT_EQ(ds.RecNo(), int(shownKeys.size() / 2) + 1);
+}
+
+TEST_F(ClientDataSetTest, AViewToldOfADeletedLastRowReadsNothingAndTheCursorGoesToTheNewLast)
+{
+    // Enough rows for the sorted order to be kept in several pieces, the last of them one row.
+    for (int i = 0; i < 4097; ++i)
+        addRow(ds, u"%1"_s.arg(i, 5, 10, QChar(u'0')), u"f%1"_s.arg(i), i);
+    ds.setIndex({ u"Pocet"_s }, { u"Pocet"_s });
+    QStringList readOnReset;
+    QObject::connect(&ds, &ClientDataSet::rowsReset, &ds, [&] {
+        readOnReset.append(ds.FieldByName(u"Firma"_s).asString() + u"|"_s
+            + (ds.FieldByName(u"Pocet"_s).isNull() ? u"null"_s : u"value"_s));
+    });
+    ds.Last();
+    ds.Delete();
+    EXPECT_EQ(readOnReset, QStringList { u"|null"_s });
+    EXPECT_EQ(ds.RecordCount(), 4096);
+    EXPECT_EQ(ds.RecNo(), 4096);
+    EXPECT_EQ(ds.FieldByName(u"Firma"_s).asString(), u"f1"_s);
 }
 
 TEST_F(ClientDataSetTest, BookmarksSurviveIndexAndFilterChangesButNotDeletion)
