@@ -1009,6 +1009,17 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
         PressKeysOnDisplay({ u"Return"_s });
         QTest::qWait(150);
     }
+    // A cell that the other ways of an earlier field have set anew (a changed date of measurement
+    // sets the next date) gets the case's value back before its own ways are tried.
+    if (grid && kind != FieldKind::GridFixedList
+        && !ShowsHeld(shown(), field.expected.isEmpty() ? typed : field.expected)
+        && std::ranges::any_of(fitting, [&](EntryCheck check) { return due({ check }); })) {
+        SCOPED_TRACE("the case's value back");
+        if (enter(window, entry(EntryWay::DoubleClick, typed)) && grid->cellEditor()) {
+            PressKeysOnDisplay({ u"Return"_s });
+            QTest::qWait(100);
+        }
+    }
     const QString wanted = shown();
     const auto ran = [&](std::initializer_list<EntryCheck> checks) {
         for (const EntryCheck check : checks) {
