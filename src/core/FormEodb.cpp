@@ -60,6 +60,8 @@ void TFormEodb::CreateComponents()
     auto *layout = new QVBoxLayout(this);
     ndbiOdber = new PropertyList(this);
     ndbiOdber->setObjectName(u"ndbiOdber"_s);
+    // Enter goes on to the next field, as in the program's other forms.
+    ndbiOdber->setEnterMovesOn(true);
     // The items first, so that binding shows the current customer in all of them at once.
     for (const GroupDef &group : customerGroups()) {
         QTreeWidgetItem *groupItem = ndbiOdber->addGroup(TranslateUiText(group.caption));

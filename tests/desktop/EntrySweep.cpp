@@ -1,6 +1,9 @@
 #include "desktop/EntrySweep.h"
 
 #include "core/AppGlobals.h"
+#include "core/PageFactory.h"
+#include "core/PageNavigation.h"
+#include "editor/TitlePageGrid.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Clock.h"
 #include "platform/DataControls.h"
@@ -277,6 +280,44 @@ bool OpenSelectedCell(DataGrid &grid, int row, int column, EntryWay way)
     return QTest::qWaitFor([&] { return grid.cellEditor() != nullptr; }, 2000);
 }
 
+// The focus in an editor of the table's cell.
+bool EditingIn(const QTableView &table)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && focus != &table && table.isAncestorOf(focus);
+}
+
+// The table's cell selected by a click, then opened as the user does to type over it: a second
+// click (a table that opens its editor on the first one keeps it), F2 or a double click. A table
+// that opens no editor so takes the keys typed onto the selected cell.
+void OpenTableCell(QTableView &table, const QModelIndex &cell, EntryWay way)
+{
+    table.scrollTo(cell);
+    const QPoint at = table.visualRect(cell).center();
+    ScrollIntoView(*table.viewport(), at);
+    ClickOnDisplay(*table.viewport(), SingleClickPoint(table, at));
+    if (EditingIn(table) && way != EntryWay::TypeOver && way != EntryWay::DroppedList)
+        PressKeysOnDisplay({ u"Escape"_s });
+    if (EditingIn(table))
+        return;
+    if (way == EntryWay::F2) {
+        PressKeysOnDisplay({ u"F2"_s });
+    } else if (way == EntryWay::DoubleClick) {
+        // A double click of its own, not one with the click that selected the cell.
+        DoubleClickOnDisplay(*table.viewport(), SingleClickPoint(table, at));
+    } else {
+        EntrySweepTest::clickAgain(table, at);
+    }
+    (void)QTest::qWaitFor([&] { return EditingIn(table); }, 1000);
+}
+
+// The pointer to the window's corner, away from where a list drops, which it would choose in.
+void MovePointerAway(const QWidget &window)
+{
+    const QPoint corner = window.mapToGlobal(QPoint(4, 4));
+    RunTool(u"xdotool"_s, { u"mousemove"_s, QString::number(corner.x()), QString::number(corner.y()) });
+}
+
 // A value of the kind of the typed one (a number, a date, a text) that differs from it, for a
 // field to hold before it is typed over; as short as the typed one, for a field that holds little.
 QString HeldValueFor(const QString &typed)
@@ -386,6 +427,19 @@ QStringList ListEditableControls(const QWidget &window, bool hiddenToo)
 QStringList EditableControls(const QWidget &window)
 {
     return ListEditableControls(window, false);
+}
+
+EntryCase WithF2AsPageKey(EntryCase entryCase)
+{
+    QSet<QString> given;
+    for (const EntryField &field : entryCase.fields) {
+        const QString reason = FieldKey(field) + u"/F2"_s;
+        if (field.column.isEmpty() || given.contains(reason))
+            continue;
+        given.insert(reason);
+        entryCase.notSwept.emplace_back(reason, "F2 asks for chapter 2: the page sees the keys of its cells first");
+    }
+    return entryCase;
 }
 
 void EntrySweepTest::clickCell(DataGrid &grid, int row, int column)
@@ -577,40 +631,18 @@ bool EntrySweepTest::enterTable(QTableView &table, const EntryField &field)
         return false;
     }
     m_enteredRow = cell->row();
-    const auto editing = [&] {
-        const QWidget *focus = QApplication::focusWidget();
-        return focus && focus != &table && table.isAncestorOf(focus);
-    };
     // An editor that Enter opened on the next cell, with nothing typed, is closed first.
-    if (field.way != EntryWay::EnterWalk && editing())
+    if (field.way != EntryWay::EnterWalk && EditingIn(table))
         PressKeysOnDisplay({ u"Escape"_s });
     switch (field.way) {
     case EntryWay::TypeOver:
     case EntryWay::DroppedList:
     case EntryWay::F2:
-    case EntryWay::DoubleClick: {
-        // Selected by a click, then clicked again (or F2, or a double click); a table that opens
-        // no editor so takes the keys typed onto the selected cell.
-        table.scrollTo(*cell);
-        const QPoint at = table.visualRect(*cell).center();
-        ScrollIntoView(*table.viewport(), at);
-        ClickOnDisplay(*table.viewport(), SingleClickPoint(table, at));
-        if (editing() && field.way != EntryWay::TypeOver && field.way != EntryWay::DroppedList)
-            PressKeysOnDisplay({ u"Escape"_s });
-        if (!editing()) {
-            if (field.way == EntryWay::F2) {
-                PressKeysOnDisplay({ u"F2"_s });
-            } else if (field.way == EntryWay::DoubleClick) {
-                DoubleClickOnDisplay(*table.viewport(), SingleClickPoint(table, at));
-            } else {
-                clickAgain(table, at);
-            }
-            (void)QTest::qWaitFor(editing, 1000);
-        }
+    case EntryWay::DoubleClick:
+        OpenTableCell(table, *cell, field.way);
         EXPECT_EQ(table.currentIndex(), *cell) << "the click selected another cell";
         TypeAndPress(field.typed, u"Return"_s);
         break;
-    }
     case EntryWay::EnterWalk:
         EXPECT_TRUE(QTest::qWaitFor([&] { return HasFocusWithin(table) && table.currentIndex() == *cell; }, 3000))
             << "the table stands on " << table.currentIndex().row() << ":" << table.currentIndex().column()
@@ -638,8 +670,17 @@ enum class FieldKind {
     GridCombo,
     GridFixedList,
     GridDateOrNumber,
-    TableCell
+    TableCell,
+    TableListCell, // a table's cell whose editor drops a pick list
 };
+
+// The pick list a table's cell drops in its editor (the title page's small grids); none for a
+// cell of plain text.
+QStringList TableCellItems(const QTableView &table, const QModelIndex &index)
+{
+    const auto *delegate = qobject_cast<const TitleGridDelegate *>(table.itemDelegateForIndex(index));
+    return delegate && delegate->items ? delegate->items(index.row(), index.column()) : QStringList();
+}
 
 // The number field a line edit writes, or nullptr for another editor.
 const FieldDef *NumberFieldOf(const QWidget &widget)
@@ -663,8 +704,10 @@ FieldKind KindOf(const QWidget &widget, const QString &column)
             return grid->column(index).comboFreeText ? FieldKind::GridCombo : FieldKind::GridFixedList;
         return kind == Kind::Number || kind == Kind::Date ? FieldKind::GridDateOrNumber : FieldKind::GridText;
     }
-    if (qobject_cast<const QTableView *>(&widget))
-        return FieldKind::TableCell;
+    if (const auto *table = qobject_cast<const QTableView *>(&widget)) {
+        const std::optional<QModelIndex> cell = TableCell(*table, column);
+        return cell && !TableCellItems(*table, *cell).isEmpty() ? FieldKind::TableListCell : FieldKind::TableCell;
+    }
     if (const auto *box = qobject_cast<const QComboBox *>(&widget))
         return box->count() > 0 ? FieldKind::Combo : FieldKind::Text;
     if (qobject_cast<const QAbstractSpinBox *>(&widget))
@@ -768,17 +811,22 @@ QList<EntryCheck> ChecksOfKind(FieldKind kind, bool hasList)
         return { C::Click, C::ListItem };
     case FieldKind::TableCell:
         return { C::Click, C::F2, C::DoubleClick };
+    case FieldKind::TableListCell:
+        if (hasList)
+            return { C::Click, C::F2, C::DoubleClick, C::ListCase, C::ListBeginning, C::ListItem, C::EmptyListLeft };
+        return { C::Click, C::F2, C::DoubleClick, C::EmptyListLeft };
     }
     return {};
 }
 
-QList<EntryCheck> ChecksOf(FieldKind kind, bool hasList, bool pageKeys)
+// F2 asks for chapter 2 on a report page that sees its controls' keys first, cells in edit
+// included, unless the page is chapter 2 or the job has fewer chapters: there F2 opens no cell.
+bool F2ChangesPage(const QWidget &window)
 {
-    QList<EntryCheck> checks = ChecksOfKind(kind, hasList);
-    // On a report page F1 to F12 go to other pages.
-    if (pageKeys)
-        checks.removeAll(EntryCheck::F2);
-    return checks;
+    const bool takesPageKeys = window.inherits("ReportPageWindow") || window.inherits("TForm0titul")
+        || window.inherits("TForm1txt") || window.inherits("TForm6zav") || window.inherits("TForm8stroj");
+    const PageNavigator *navigator = PageNavigator::current();
+    return takesPageKeys && navigator && navigator->PageForm() == &window && PageForKey(Qt::Key_F2) != PageCodes::None;
 }
 
 // Faults the sweep has found that are still open, by "window class|control/check" or, for every
@@ -964,14 +1012,22 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
     if (const auto *box = qobject_cast<QComboBox *>(widget))
         for (int i = 0; i < box->count(); ++i)
             items << box->itemText(i);
+    if (table && kind == FieldKind::TableListCell)
+        items = TableCellItems(*table, table->model()->index(row, column));
     const QString item = ItemToType(items, typed);
     const QString beginning = BeginningOf(item, items);
     // A list of names: its items are typed in other case, in part and whole.
     const bool listWays = !item.isEmpty() && !beginning.isEmpty();
-    // A report page takes F1 to F12 as its keys to other pages.
-    const bool pageKeys = navigator().PageForm() == &window;
-    const QList<EntryCheck> fitting = ChecksOf(kind, listWays, pageKeys);
+    // Where F2 goes to another page, the case gives that as the reason F2 is not tried.
+    const bool f2ChangesPage = F2ChangesPage(window);
+    const QList<EntryCheck> fitting = ChecksOfKind(kind, listWays);
     const QString tag = QString::fromLatin1(entryCase.windowClass) + u'|' + key + u'/';
+    // A page where F2 opens the cell (chapter 2) has it tried: no reason holds there.
+    const PageNavigator *pages = PageNavigator::current();
+    EXPECT_FALSE(fitting.contains(EntryCheck::F2) && !f2ChangesPage && pages && pages->PageForm() == &window
+        && std::any_of(entryCase.notSwept.begin(), entryCase.notSwept.end(),
+            [&](const auto &reason) { return reason.first == key + u"/F2"_s; }))
+        << entryCase.name << ": F2 opens " << key.toStdString() << " on this page, but the case says it is not tried";
     bool ranAny = false;
     const auto name = [](EntryCheck check) { return QString::fromLatin1(EntryCheckName(check)); };
     // Not run on this control of the window in an earlier case.
@@ -1015,6 +1071,15 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
                     || (table && QApplication::focusWidget() && table->isAncestorOf(QApplication::focusWidget())
                         && QApplication::focusWidget() != table)))
         PressKeysOnDisplay({ u"Return"_s });
+    // A cell that the other ways of an earlier field have set anew (a changed date of measurement
+    // sets the next date) gets the case's value back before its own ways are tried.
+    if (grid && kind != FieldKind::GridFixedList
+        && !ShowsHeld(shown(), field.expected.isEmpty() ? typed : field.expected)
+        && std::ranges::any_of(fitting, [&](EntryCheck check) { return due({ check }); })) {
+        SCOPED_TRACE("the case's value back");
+        if (enter(window, entry(EntryWay::DoubleClick, typed)) && grid->cellEditor())
+            PressKeysOnDisplay({ u"Return"_s });
+    }
     const QString wanted = shown();
     const auto ran = [&](std::initializer_list<EntryCheck> checks) {
         for (const EntryCheck check : checks) {
@@ -1033,7 +1098,8 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
         if (!enter(window, entry(way, value)))
             return;
         // A cell that stays in edit on a list item (it opens its list) takes a second Enter.
-        if ((grid || table) && (QApplication::activePopupWidget() || (grid && grid->cellEditor())))
+        if ((grid || table)
+            && (QApplication::activePopupWidget() || (grid && grid->cellEditor()) || (table && EditingIn(*table))))
             PressKeysOnDisplay({ u"Return"_s });
         const QString now = shown();
         EXPECT_TRUE(expected.isNull() ? now == wanted : ShowsHeld(now, expected))
@@ -1064,8 +1130,8 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
             tryWay({}, W::TabOut, typed, QString());
     } else {
         // Where F2 is a page key, the cell is opened by a click on it instead.
-        const W reopen = pageKeys ? W::TypeOver : W::F2;
-        const C reopened = pageKeys ? C::Click : C::F2;
+        const W reopen = f2ChangesPage ? W::TypeOver : W::F2;
+        const C reopened = f2ChangesPage ? C::Click : C::F2;
         if (kind == FieldKind::GridFixedList) {
             if (!item.isEmpty() && due({ C::Click, C::ListItem }))
                 tryWay({ C::Click, C::ListItem }, W::TypeOver, item, item);
@@ -1095,9 +1161,7 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
             if (OpenSelectedCell(*grid, row, column, reopen)) {
                 PressKeysOnDisplay({ u"ctrl+a"_s, u"BackSpace"_s, u"Return"_s });
                 if (OpenSelectedCell(*grid, row, column, W::TypeOver)) {
-                    // Away from where the list drops, which the pointer would choose in.
-                    const QPoint corner = window.mapToGlobal(QPoint(4, 4));
-                    RunTool(u"xdotool"_s, { u"mousemove"_s, QString::number(corner.x()), QString::number(corner.y()) });
+                    MovePointerAway(window);
                     const auto *box = qobject_cast<QComboBox *>(grid->cellEditor());
                     if (box && !box->view()->isVisible())
                         PressKeysOnDisplay({ u"alt+Down"_s });
@@ -1108,6 +1172,28 @@ void EntrySweepTest::tryChecks(QWidget &window, const EntryCase &entryCase, cons
                 EXPECT_EQ(shown().toStdString(), "")
                     << entryCase.name << ": " << key.toStdString() << " took an item of a list left without a choice";
                 ran({ C::EmptyListLeft });
+            }
+        }
+        if (table && kind == FieldKind::TableListCell && due({ C::EmptyListLeft })) {
+            // Emptied, then its list dropped and left by Enter without a choice.
+            SCOPED_TRACE("empty list left");
+            const QModelIndex index = table->model()->index(row, column);
+            OpenTableCell(*table, index, W::TypeOver);
+            PressKeysOnDisplay({ u"ctrl+a"_s, u"BackSpace"_s, u"Return"_s });
+            OpenTableCell(*table, index, W::TypeOver);
+            if (auto *box = qobject_cast<QComboBox *>(table->indexWidget(index))) {
+                MovePointerAway(window);
+                PressKeysOnDisplay({ u"alt+Down"_s });
+                EXPECT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }, 2000)) << "no list dropped";
+                PressKeysOnDisplay({ u"Return"_s });
+                // The list closed, the cell is left by a second Enter.
+                if (EditingIn(*table))
+                    PressKeysOnDisplay({ u"Return"_s });
+                EXPECT_EQ(shown().toStdString(), "")
+                    << entryCase.name << ": " << key.toStdString() << " took an item of a list left without a choice";
+                ran({ C::EmptyListLeft });
+            } else {
+                ADD_FAILURE() << key.toStdString() << " opened no list box";
             }
         }
         if (ranAny && shown() != wanted)

@@ -92,6 +92,12 @@ inline void PrintTo(const EntryCase &entryCase, std::ostream *out)
     *out << entryCase.name;
 }
 
+// The case with F2 given as a page key on every grid and table column of its fields
+// ("widget.column/F2" in notSwept): a report page sees its controls' keys first and takes F2 to
+// ask for chapter 2, so F2 opens no cell there. The sweep fails such a reason on a page where F2
+// does open the cell (chapter 2 itself).
+EntryCase WithF2AsPageKey(EntryCase entryCase);
+
 std::vector<EntryCase> EditorEntryCases(); // EntrySweepEditor.cpp
 std::vector<EntryCase> RegisterEntryCases(); // EntrySweepRegister.cpp
 std::vector<EntryCase> DocumentEntryCases(); // EntrySweepDocuments.cpp

@@ -96,21 +96,22 @@ EntryCase CustomerCase()
         },
         .fields = InspectorFields(u"ndbiOdber"_s,
             {
+                // Enter goes on from the name to every field after it, over the groups' rows.
                 { u"Firma"_s, W::TypeOver, u"SBD Velké Meziříčí, o. d."_s, {} },
-                { u"FirmaPoznamka"_s, W::TabOut, u"správa domů Vysočina"_s, {} },
-                { u"Ulice"_s, W::TabOut, u"Nádražní 1234/56"_s, {} },
-                { u"Mesto"_s, W::TabOut, u"Nové Město na Moravě"_s, {} },
-                { u"PSC"_s, W::TabOut, u"591 01"_s, {} },
-                { u"Jmeno"_s, W::TabOut, u"Ing. Věra Horáčková"_s, {} },
-                { u"TelPevny"_s, W::TabOut, u"+420 566 123 456"_s, {} },
-                { u"TelMobil"_s, W::TabOut, u"+420 732 654 321"_s, {} },
-                { u"Fax"_s, W::TabOut, u"566 123 457"_s, {} },
-                { u"EMail"_s, W::TabOut, u"sprava@sbd-zdar.cz"_s, {} },
-                { u"ICO"_s, W::TabOut, u"00043184"_s, {} },
-                { u"DIC"_s, W::TabOut, u"CZ00043184"_s, {} },
-                { u"Banka"_s, W::TabOut, u"Spořitelna Vysočina, a.s."_s, {} },
-                { u"cUctu"_s, W::TabOut, u"1234567890/0800"_s, {} },
-                { u"Poznamka"_s, W::TypeOver, u"klíče u správce, vchod ze dvora"_s, {} },
+                { u"FirmaPoznamka"_s, W::EnterWalk, u"správa domů Vysočina"_s, {} },
+                { u"Ulice"_s, W::EnterWalk, u"Nádražní 1234/56"_s, {} },
+                { u"Mesto"_s, W::EnterWalk, u"Nové Město na Moravě"_s, {} },
+                { u"PSC"_s, W::EnterWalk, u"591 01"_s, {} },
+                { u"Jmeno"_s, W::EnterWalk, u"Ing. Věra Horáčková"_s, {} },
+                { u"TelPevny"_s, W::EnterWalk, u"+420 566 123 456"_s, {} },
+                { u"TelMobil"_s, W::EnterWalk, u"+420 732 654 321"_s, {} },
+                { u"Fax"_s, W::EnterWalk, u"566 123 457"_s, {} },
+                { u"EMail"_s, W::EnterWalk, u"sprava@sbd-zdar.cz"_s, {} },
+                { u"ICO"_s, W::EnterWalk, u"00043184"_s, {} },
+                { u"DIC"_s, W::EnterWalk, u"CZ00043184"_s, {} },
+                { u"Banka"_s, W::EnterWalk, u"Spořitelna Vysočina, a.s."_s, {} },
+                { u"cUctu"_s, W::EnterWalk, u"1234567890/0800"_s, {} },
+                { u"Poznamka"_s, W::EnterWalk, u"klíče u správce, vchod ze dvora"_s, {} },
                 // The name typed over once more, longer than the field holds: cut where it ends.
                 { u"Firma"_s, W::TypeOver, u"Stavební bytové družstvo Velké Meziříčí"_s,
                     u"Stavební bytové družstvo Velké"_s },
@@ -124,8 +125,7 @@ EntryCase CustomerCase()
         .stored =
             [](EntrySweepTest &test, const EntryField &field) {
                 return SavedField(test.dataPath(u"odberatl.xw"_s), u"CisloOdberatele"_s, 2, ItemField(field));
-            },
-        .notSwept = { { u"Enter walk"_s, "the customer editor is entered by Tab here: its Enter is not walked" } } });
+            } });
 }
 
 // ---- Technician editor ----------------------------------------------------------------------

@@ -126,7 +126,7 @@ const Places SwitchboardPlaces = {
 std::vector<EntryCase> SwitchboardCases()
 {
     return {
-        { .name = "editor_Form3rozv",
+        WithF2AsPageKey({ .name = "editor_Form3rozv",
             .windowClass = "TForm3rozv",
             .open = OpenSwitchboards,
             .fields = SwitchboardFields({ { .widget = u"nxdbRozv2"_s,
@@ -134,9 +134,9 @@ std::vector<EntryCase> SwitchboardCases()
                 .way = EntryWay::EnterWalk,
                 .typed = u"2000"_s } }),
             .save = CloseJob,
-            .stored = SavedFirstRows(SwitchboardPlaces) },
+            .stored = SavedFirstRows(SwitchboardPlaces) }),
         // The split view: resistance and loop impedance in one field, 16 characters and 4.
-        { .name = "editor_Form3rozv_split",
+        WithF2AsPageKey({ .name = "editor_Form3rozv_split",
             .windowClass = "TForm3rozv",
             .open =
                 [](EntrySweepTest &test) {
@@ -155,7 +155,7 @@ std::vector<EntryCase> SwitchboardCases()
                     if (field.column == u"NxVC2"_s)
                         return test.savedText(Table::Rozv2, 0, u"IzolacniOdpor"_s).mid(16);
                     return SavedFirstRows(SwitchboardPlaces)(test, field);
-                } },
+                } }),
     };
 }
 
@@ -215,7 +215,7 @@ std::vector<EntryCase> RoomCases()
     presets.insert(presets.end(), presetAppliances.begin(), presetAppliances.end());
 
     return {
-        {
+        WithF2AsPageKey({
             .name = "editor_Form4mist",
             .windowClass = "TForm4mist",
             .open =
@@ -231,7 +231,7 @@ std::vector<EntryCase> RoomCases()
                                          { u"dbcbJednotka"_s, { Table::Mist1, u"MernaJednotka"_s } },
                                      }
                 + AppliancePlaces(u"nxdbMist2"_s, Table::Mist2, u"PocetSpotrebicu"_s)),
-        },
+        }),
         { .name = "editor_Form4mistS",
             .windowClass = "TForm4mistS",
             .open = [](EntrySweepTest &test) -> QWidget * {
@@ -261,7 +261,7 @@ std::function<void(QWidget &)> ClickCell(const QString &grid, int row, const QSt
 
 std::vector<EntryCase> LightningCases()
 {
-    return { {
+    return { WithF2AsPageKey({
         .name = "editor_Form7mer",
         .windowClass = "TForm7mer",
         .open =
@@ -299,7 +299,7 @@ std::vector<EntryCase> LightningCases()
             { u"nxdbMer2.Zemnic"_s, { Table::Mer2, u"Zemnic"_s } },
             { u"nxdbMer2.Odpor"_s, { Table::Mer2, u"Odpor"_s } },
         }),
-    } };
+    }) };
 }
 
 // The machine grids take Enter in the cell: each cell is clicked and typed over.
@@ -312,7 +312,7 @@ std::vector<EntryCase> MachineCases()
         };
     };
     return {
-        { .name = "editor_Form8stroj_measurements",
+        WithF2AsPageKey({ .name = "editor_Form8stroj_measurements",
             .windowClass = "TForm8stroj",
             .open = open(1),
             .fields = {
@@ -332,7 +332,7 @@ std::vector<EntryCase> MachineCases()
                 { u"nxdbgM.Jednotka"_s, { Table::Mereni, u"Jednotka"_s } },
                 { u"nxdbgM.Poznamka"_s, { Table::Mereni, u"Poznamka"_s } },
             }),
-            .notSwept = { { u"Enter walk"_s, "the machine grids take Enter in the cell" } } },
+            .notSwept = { { u"Enter walk"_s, "the machine grids take Enter in the cell" } } }),
         // "vyhovuje" and "nevyhovuje" are listed: a capital keeps its case.
         { .name = "editor_Form8stroj_checks",
             .windowClass = "TForm8stroj",
@@ -358,7 +358,7 @@ std::vector<EntryCase> MachineCases()
 
 std::vector<EntryCase> DefectCases()
 {
-    return { {
+    return { WithF2AsPageKey({
         .name = "editor_Form6zav",
         .windowClass = "TForm6zav",
         .open =
@@ -386,7 +386,7 @@ std::vector<EntryCase> DefectCases()
             { u"dbcbPoznamka"_s, { Table::Zav, u"Poznamka"_s } },
             { u"dbeTechnikPozn"_s, { Table::Zav, u"TechnikPozn"_s } },
         }),
-    } };
+    }) };
 }
 
 // ---- Title pages --------------------------------------------------------------------------------
@@ -503,12 +503,18 @@ std::vector<EntryField> CommonTitleFields()
     };
 }
 
-EntryCase TitleCase(const char *name, int type, std::vector<EntryField> fields)
+EntryCase TitleCase(const char *name, int type, std::vector<EntryField> fields,
+    std::vector<std::pair<QString, const char *>> notSwept = {})
 {
     const QString letter = JobTypeLetter(type);
     std::vector<EntryField> all = CommonTitleFields();
+    notSwept.insert(notSwept.end(),
+        { { u"Enter walk"_s, "the title page moves on by Tab: Enter is a new line in its memos" },
+            // Its items are the caption padded, then "@" and the instrument's name, number and date.
+            { u"nxgPristroje.0/list item"_s, "a caption typed whole is picked: the cell takes the caption alone, "
+                                             "the row the instrument's parts" } });
     all.insert(all.end(), fields.begin(), fields.end());
-    return {
+    return WithF2AsPageKey({
         .name = name,
         .windowClass = "TForm0titul",
         .open = [type](EntrySweepTest &test) -> QWidget * {
@@ -524,8 +530,8 @@ EntryCase TitleCase(const char *name, int type, std::vector<EntryField> fields)
         .save = CloseJob,
         .stored
         = [letter](EntrySweepTest &test, const EntryField &field) { return SavedTitleValue(test, letter, field); },
-        .notSwept = { { u"Enter walk"_s, "the title page moves on by Tab: Enter is a new line in its memos" } },
-    };
+        .notSwept = notSwept,
+    });
 }
 
 std::vector<EntryCase> TitleCases()
@@ -572,7 +578,10 @@ std::vector<EntryCase> TitleCases()
                     TitleCell(u"nxgPredmetS"_s, u"0:1"_s, u"Soustruh SV 18"_s),
                     TitleCell(u"nxgDalsiUdaje"_s, u"0:1"_s, u"Strojírny Vysočina"_s),
                 },
-                technicalData(u"nxgSpecifikace"_s, true, true))),
+                technicalData(u"nxgSpecifikace"_s, true, true)),
+            { { u"nxgSpecifikace.0/list item"_s,
+                "an item typed whole is picked: its unit in brackets goes into the unit cell, the cell takes "
+                "the name alone" } }),
         TitleCase("editor_Form0titul_V", 8,
             join({ TitleField(u"mPredmetTessora"_s, u"Rozvodna 22 kV"_s), TitleField(u"mPoznamky"_s, u"bez závad"_s) },
                 technicalData(u"nxgSpecifikace"_s, true, false))),

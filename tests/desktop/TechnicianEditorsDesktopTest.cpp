@@ -1,5 +1,8 @@
+#include "core/DataLayout.h"
+#include "core/FormEodb.h"
 #include "core/FormEprist.h"
 #include "core/FormEtechnik.h"
+#include "core/FormMain.h"
 #include "core/Technician.h"
 #include "core/TechnicianEditors.h"
 #include "platform/PropertyList.h"
@@ -7,11 +10,15 @@
 #include "editor/TablePageFixture.h"
 #include "support/DesktopInput.h"
 
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QStyleHints>
+
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
-// The technician editor and the instrument editor filled in with real keys through the X server,
+// The technician, instrument and customer editors filled in with real keys through the X server,
 // the fields one after another with Enter, as in the program's other forms.
 
 namespace {
@@ -117,4 +124,51 @@ TEST_F(TechnicianEditorsDesktopTest, EnterWalksTheTechniciansFieldsAcrossTheirGr
     EXPECT_EQ(saved(file, u"Firma"_s), u"Elektro Novak"_s);
     EXPECT_EQ(saved(file, u"Ulice"_s), u"Hlavni 5"_s);
     EXPECT_EQ(saved(file, u"Mesto"_s), QString());
+}
+
+// The customer's fields typed one after another with Enter, on over the group rows, are all
+// stored; the item after the last one typed keeps what it held.
+TEST_F(TechnicianEditorsDesktopTest, EnterWalksTheCustomersFieldsAcrossTheirGroupsAndEveryValueIsStored)
+{
+    // One customer, as "Nový" leaves it.
+    ClientDataSet &customers = *mainWindow().cdsOdber;
+    ASSERT_TRUE(customers.IsEmpty());
+    customers.Append();
+    customers.FieldByName(u"Firma"_s).setAsString(u"Škola"_s);
+    customers.Post();
+    {
+        // As "Opravit" opens it: on the customer, its name selected.
+        TFormEodb editor(&customers, &mainWindow());
+        editor.selectItem(u"Název firmy"_s);
+        showActive(editor);
+        PropertyList &items = *editor.ndbiOdber;
+        ASSERT_EQ(items.selectedItemName(), u"Firma"_s);
+        const auto editing = [&] {
+            const auto *edit = items.viewport()->findChild<QLineEdit *>();
+            return edit && edit->isVisible() && edit->hasFocus();
+        };
+        // A click on the selected name's value edits it.
+        QTreeWidgetItem &name = *items.item(u"Firma"_s);
+        const QPoint value(items.columnViewportPosition(PropertyList::ValueColumn)
+                + items.columnWidth(PropertyList::ValueColumn) / 3,
+            items.visualItemRect(&name).center().y());
+        ClickOnDisplay(*items.viewport(), value);
+        if (!QTest::qWaitFor(editing, 300)) {
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+            ClickOnDisplay(*items.viewport(), value);
+        }
+        ASSERT_TRUE(QTest::qWaitFor(editing, 2000)) << "the name opened no editor";
+        // The note ends the first group: Enter goes on over the address group's row.
+        typeWithEnter({ u"Stavby Jih"_s, u"pobocka Tabor"_s, u"Nadrazni 12"_s, u"Tabor"_s });
+        EXPECT_EQ(items.selectedItemName(), u"PSC"_s);
+        ClickOnDisplay(*editor.nxbSave);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.isVisible(); }, 2000));
+    }
+    ASSERT_TRUE(mainWindow().SaveJobLists());
+    const QString file = dataPath(DataLayout::CustomersFile);
+    EXPECT_EQ(saved(file, u"Firma"_s), u"Stavby Jih"_s);
+    EXPECT_EQ(saved(file, u"FirmaPoznamka"_s), u"pobocka Tabor"_s);
+    EXPECT_EQ(saved(file, u"Ulice"_s), u"Nadrazni 12"_s);
+    EXPECT_EQ(saved(file, u"Mesto"_s), u"Tabor"_s);
+    EXPECT_EQ(saved(file, u"PSC"_s), QString());
 }
