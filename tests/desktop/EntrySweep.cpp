@@ -259,6 +259,18 @@ QPoint FieldClickPoint(const QWidget &widget)
     return SingleClickPoint(widget, ClickPoint(widget), widget.rect());
 }
 
+// A selected cell of a view opened as the user does to type over it: F2, a double click of its
+// own (not one with the click that selected the cell), or a second click.
+void ReopenSelectedCell(QAbstractItemView &view, const QPoint &at, EntryWay way)
+{
+    if (way == EntryWay::F2)
+        PressKeysOnDisplay({ u"F2"_s });
+    else if (way == EntryWay::DoubleClick)
+        DoubleClickOnDisplay(*view.viewport(), SingleClickPoint(view, at));
+    else
+        EntrySweepTest::clickAgain(view, at);
+}
+
 // The cell selected, not in edit, then opened as the user does to type over it: a click on the
 // selected cell, F2 or a double click.
 bool OpenSelectedCell(DataGrid &grid, int row, int column, EntryWay way)
@@ -268,15 +280,7 @@ bool OpenSelectedCell(DataGrid &grid, int row, int column, EntryWay way)
         PressKeysOnDisplay({ u"Escape"_s });
     if (grid.currentCell() != GridCell { row, column })
         return false;
-    const QPoint center = grid.visualRect(grid.model()->index(row, column)).center();
-    if (way == EntryWay::F2) {
-        PressKeysOnDisplay({ u"F2"_s });
-    } else if (way == EntryWay::DoubleClick) {
-        // A double click of its own, not one with the click that selected the cell.
-        DoubleClickOnDisplay(*grid.viewport(), SingleClickPoint(grid, center));
-    } else {
-        EntrySweepTest::clickAgain(grid, center);
-    }
+    ReopenSelectedCell(grid, grid.visualRect(grid.model()->index(row, column)).center(), way);
     return QTest::qWaitFor([&] { return grid.cellEditor() != nullptr; }, 2000);
 }
 
@@ -300,14 +304,7 @@ void OpenTableCell(QTableView &table, const QModelIndex &cell, EntryWay way)
         PressKeysOnDisplay({ u"Escape"_s });
     if (EditingIn(table))
         return;
-    if (way == EntryWay::F2) {
-        PressKeysOnDisplay({ u"F2"_s });
-    } else if (way == EntryWay::DoubleClick) {
-        // A double click of its own, not one with the click that selected the cell.
-        DoubleClickOnDisplay(*table.viewport(), SingleClickPoint(table, at));
-    } else {
-        EntrySweepTest::clickAgain(table, at);
-    }
+    ReopenSelectedCell(table, at, way);
     (void)QTest::qWaitFor([&] { return EditingIn(table); }, 1000);
 }
 
