@@ -41,12 +41,15 @@ test: deps
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ../tests/with-window-manager.sh ctest --output-on-failure -j $(JOBS)
 
+# The benchmarks run on a virtual X display with the window manager, as the program does on a
+# technician's screen: a window painted offscreen costs about a third less than one painted on X,
+# so offscreen figures of the windows would promise more than the program gives.
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSORA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench_*; do \
 		[ -f "$$b" ] && [ -x "$$b" ] || continue; \
-		echo "== $$b"; "$$b" || exit 1; \
+		echo "== $$b"; QT_QPA_PLATFORM=xcb tests/with-window-manager.sh "$$b" || exit 1; \
 	done
 
 # Each fuzz target runs for FUZZ_SECONDS, starting from the sample inputs in fuzz/corpus/<target>/

@@ -130,8 +130,9 @@ inline std::unique_ptr<benchmark::BenchmarkReporter> requestedReporter(int argc,
         colour ? benchmark::ConsoleReporter::OO_Color : benchmark::ConsoleReporter::OO_None);
 }
 
-// Benchmarks of windows and printouts run without a display, unless the caller names one; called
-// before the QApplication is made.
+// Benchmarks of windows and printouts run without a display unless the caller names one (`make
+// bench` runs them on a virtual X display, the smoke runs of `make test` offscreen); called before
+// the QApplication is made.
 inline void UseOffscreenUnlessNamed()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
